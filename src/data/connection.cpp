@@ -8,13 +8,13 @@
 
 namespace {
 QAtomicInt counter;
+QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
 
-QString errorText(const QSqlError& e)
-{
-    QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("database error") : t;
-}
+QString place(const QString& sql) { return sql.simplified().left(120); }
 } // namespace
+
+int Connection::busyTimeoutMs() { return busyTimeout.loadRelaxed(); }
+void Connection::setBusyTimeoutMs(int ms) { busyTimeout.storeRelaxed(ms); }
 
 Connection::Connection() : Connection(shared().DatabaseFile) {}
 
@@ -23,10 +23,17 @@ Connection::Connection(const QString& file)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
+    open();
+}
+
+bool Connection::open() const
+{
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.isValid()) return false;
     if (!db.open()) {
-        error_ = errorText(db.lastError());
-        return;
+        failure_ = FailureOf(db.lastError(), QStringLiteral("open ") + file_);
+        return false;
     }
     QSqlQuery q(db);
     // A rollback journal: the file may live on a shared folder that several
@@ -35,11 +42,15 @@ Connection::Connection(const QString& file)
     for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
                                "PRAGMA foreign_keys=OFF", "PRAGMA temp_store=MEMORY"}) {
         if (!q.exec(QString::fromLatin1(pragma))) {
-            error_ = errorText(q.lastError());
+            failure_ = FailureOf(q.lastError(), QStringLiteral("open ") + file_);
+            q.finish();
             db.close();
-            return;
+            return false;
         }
     }
+    q.finish();
+    failure_ = DbFailure();
+    return true;
 }
 
 Connection::~Connection()
@@ -51,9 +62,13 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen(); }
+bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen() || open(); }
 
-QSqlDatabase Connection::db() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::db() const
+{
+    isOpen();
+    return QSqlDatabase::database(name_, false);
+}
 
 QSqlQuery Connection::query(const QString& sql) const
 {
@@ -71,7 +86,8 @@ bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings, QString* error)
         q.bindValue(QLatin1Char(':') + QString::fromLatin1(b.first), nullText ? QVariant(QStringLiteral("")) : b.second);
     }
     if (q.exec()) return true;
-    if (error) *error = errorText(q.lastError());
+    const DbFailure f = FailureOf(q.lastError(), place(q.lastQuery()));
+    if (error) *error = f.text;
     return false;
 }
 
@@ -109,11 +125,102 @@ std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std:
     return rowMap(q);
 }
 
+namespace {
+
+void bindAll(QSqlQuery& q, Bindings bindings)
+{
+    for (const Binding& b : bindings) {
+        const bool nullText = b.second.typeId() == QMetaType::QString && b.second.toString().isNull();
+        q.bindValue(QLatin1Char(':') + QString::fromLatin1(b.first), nullText ? QVariant(QStringLiteral("")) : b.second);
+    }
+}
+
+// A query prepared and run, or the failure; a connection that is not open
+// fails with the reason it could not be opened.
+DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, Bindings bindings)
+{
+    if (!c.isOpen()) {
+        DbFailure f = c.openFailure();
+        f.where = place(sql);
+        return f;
+    }
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) return FailureOf(q.lastError(), place(sql));
+    bindAll(q, bindings);
+    if (!q.exec()) return FailureOf(q.lastError(), place(sql));
+    return q;
+}
+
+} // namespace
+
+DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings)
+{
+    bindAll(q, bindings);
+    if (!q.exec()) return FailureOf(q.lastError(), place(q.lastQuery()));
+    return Succeeded();
+}
+
+DbResult<std::optional<QVariantMap>> FetchRow(const Connection& c, const QString& sql, Bindings bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
+    if (!q) return q.failure();
+    std::optional<QVariantMap> row;
+    if (q->next()) row = rowMap(*q);
+    else if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
+    q->finish();
+    return row;
+}
+
+DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, Bindings bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
+    if (!q) return q.failure();
+    QList<QVariantMap> rows;
+    while (q->next()) rows.append(rowMap(*q));
+    if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
+    q->finish();
+    return rows;
+}
+
+DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
+    if (!q) return q.failure();
+    std::optional<QVariant> value;
+    if (q->next()) value = q->value(0);
+    else if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
+    q->finish();
+    return value;
+}
+
+DbResult<int> Execute(const Connection& c, const QString& sql, Bindings bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
+    if (!q) return q.failure();
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
+}
+
+DbStatus ExecuteOnRow(const Connection& c, const QString& sql, Bindings bindings)
+{
+    const DbResult<int> n = Execute(c, sql, bindings);
+    if (!n) return n.failure();
+    if (*n <= 0) return MissingRow(place(sql));
+    return Succeeded();
+}
+
 WriteTransaction::WriteTransaction(const Connection& c) : c_(c)
 {
+    if (!c.isOpen()) {
+        failure_ = c.openFailure();
+        failure_.where = QStringLiteral("BEGIN IMMEDIATE");
+        return;
+    }
     QSqlQuery q(c.db());
-    active_ = c.isOpen() && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!active_) error_ = c.isOpen() ? errorText(q.lastError()) : c.lastError();
+    active_ = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!active_) failure_ = FailureOf(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 WriteTransaction::~WriteTransaction()
@@ -129,11 +236,17 @@ bool WriteTransaction::commit()
     if (!active_) return false;
     QSqlQuery q(c_.db());
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        error_ = errorText(q.lastError());
+        failure_ = FailureOf(q.lastError(), QStringLiteral("COMMIT"));
         return false; // still active: the destructor rolls back
     }
     active_ = false;
     return true;
+}
+
+DbStatus WriteTransaction::commitStatus()
+{
+    if (commit()) return Succeeded();
+    return failure_;
 }
 
 QString SaveFailedText() { return QStringLiteral("ขณะนี้ ไม่สามารถบันทึกข้อมูลได้ "); }

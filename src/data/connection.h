@@ -1,8 +1,13 @@
 #pragma once
 // One database connection per window: opened when the window is created,
 // closed when it is destroyed. Every connection waits for a lock held by
-// another workstation for up to BusyTimeoutMs before a statement fails.
+// another workstation for up to busyTimeoutMs() before a statement fails.
+// A connection that could not be opened (the file was locked at that
+// moment) is opened again by the next statement run on it.
 
+#include "data/dbresult.h"
+
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -16,6 +21,9 @@
 class Connection {
 public:
     static constexpr int BusyTimeoutMs = 5000;
+    // The wait of connections opened from now on (tests shorten it).
+    static int busyTimeoutMs();
+    static void setBusyTimeoutMs(int ms);
 
     // Opens the shared database file (SharedState::DatabaseFile).
     Connection();
@@ -25,8 +33,11 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Whether the connection is open; one that failed to open is tried again.
     bool isOpen() const;
-    QString lastError() const { return error_; }
+    QString lastError() const { return failure_.text; }
+    // Why the connection is not open (valid when isOpen() is false).
+    const DbFailure& openFailure() const { return failure_; }
     QSqlDatabase db() const;
     const QString& file() const { return file_; }
 
@@ -35,9 +46,11 @@ public:
     QSqlQuery query(const QString& sql) const;
 
 private:
+    bool open() const;
+
     QString name_;
     QString file_;
-    QString error_;
+    mutable DbFailure failure_;
 };
 
 using Binding = std::pair<const char*, QVariant>;
@@ -59,6 +72,23 @@ QVariantMap rowMap(const QSqlQuery& q);
 // The first row of a statement, or nothing when it has none or fails.
 std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {});
 
+// Statements that tell a failure from "no row". The failure's place is the
+// statement's text.
+using Bindings = std::initializer_list<Binding>;
+// The first row, or an empty optional when the statement gives none.
+DbResult<std::optional<QVariantMap>> FetchRow(const Connection& c, const QString& sql, Bindings bindings = {});
+// Every row.
+DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, Bindings bindings = {});
+// The first column of the first row, or an empty optional when there is no row.
+DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings = {});
+// Runs a statement; gives the number of rows it changed.
+DbResult<int> Execute(const Connection& c, const QString& sql, Bindings bindings = {});
+// Runs an update or delete of rows that must be there: none changed is a
+// Missing failure (another computer deleted or changed them meanwhile).
+DbStatus ExecuteOnRow(const Connection& c, const QString& sql, Bindings bindings = {});
+// Binds and runs a prepared query; the failure of the driver when it fails.
+DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings = {});
+
 // A write transaction that takes the write lock at its start (BEGIN
 // IMMEDIATE), so that a check and the writes that follow it see the same
 // data. Rolled back when destroyed without commit().
@@ -70,13 +100,16 @@ public:
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     bool isActive() const { return active_; }
-    QString lastError() const { return error_; }
+    QString lastError() const { return failure_.text; }
+    const DbFailure& failure() const { return failure_; }
     bool commit();
+    // Commits; the failure of the commit, or of the start when it never began.
+    DbStatus commitStatus();
 
 private:
     const Connection& c_;
     bool active_ = false;
-    QString error_;
+    DbFailure failure_;
 };
 
 // The message of a wrapped save that fails.

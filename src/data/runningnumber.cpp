@@ -76,22 +76,27 @@ std::optional<QString> NewDocumentNumber(const QString& head, const QString& las
     return number;
 }
 
-QString LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head)
+DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head)
 {
     // Table and column names come from the program, never from the user.
     // The range keeps the search inside the head on the index; the prefix
     // test repeats the head check for heads shorter than five characters.
     QString upper = head;
     if (!upper.isEmpty()) upper[upper.size() - 1] = QChar(upper.back().unicode() + 1);
-    QSqlQuery q = c.query(QStringLiteral("select max(%2) from %1 where %2 >= :head_bill and %2 < :head_next"
-                                         " and substr(%2, 1, 5) = :head_bill")
-                              .arg(table, column));
-    if (!exec(q, {{"head_bill", head}, {"head_next", upper}}) || !q.next()) return {};
-    return q.value(0).toString();
+    const DbResult<std::optional<QVariant>> last =
+        FetchValue(c,
+                   QStringLiteral("select max(%2) from %1 where %2 >= :head_bill and %2 < :head_next"
+                                  " and substr(%2, 1, 5) = :head_bill")
+                       .arg(table, column),
+                   {{"head_bill", head}, {"head_next", upper}});
+    if (!last) return last.failure();
+    return last->value_or(QVariant()).toString();
 }
 
-bool NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number)
+DbStatus NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number)
 {
-    return execSql(c, QStringLiteral("update que set %1 =:pnumber where que_no =:pno").arg(queColumn),
-                   {{"pnumber", number}, {"pno", QStringLiteral("0")}});
+    const DbResult<int> n = Execute(c, QStringLiteral("update que set %1 =:pnumber where que_no =:pno").arg(queColumn),
+                                    {{"pnumber", number}, {"pno", QStringLiteral("0")}});
+    if (!n) return n.failure();
+    return Succeeded();
 }

@@ -4,6 +4,8 @@
 // with leading zeros. Every head has its own sequence; the first number of a
 // head is asked once, every later one is the highest stored number plus one.
 
+#include "data/dbresult.h"
+
 #include <QString>
 
 #include <optional>
@@ -37,8 +39,10 @@ class Connection;
 // The highest stored number under a head in a document table's number
 // column (e.g. service.SERV_NO), or empty when the head has none. Numbers
 // under one head all have a 6-digit running part, so the highest text is
-// the highest number; the lookup reads the column's unique index.
-QString LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head);
+// the highest number; the lookup reads the column's unique index. A read
+// that fails is a failure, never "no number yet" (which would ask the first
+// number again).
+DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head);
 
 // Notes a new number in its column of the number record (que).
-bool NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number);
+DbStatus NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number);

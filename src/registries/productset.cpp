@@ -3,22 +3,23 @@
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/failures.h"
+#include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
+#include "registries/itempicker.h"
 #include "registries/productsetreport.h"
 
-#include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,9 +28,7 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-const QString Normal = QStringLiteral("normal");
-const QString Adding = QStringLiteral("add");
-const QString Editing = QStringLiteral("edit");
+QString text(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column)).toString(); }
 
 // A stored number in its general form (12, 0.5); empty stays empty.
 QString numberText(const QVariant& v)
@@ -76,6 +75,18 @@ QString fitted(const QString& text, const char* table, const char* column)
     return width > 0 ? text.left(width) : text;
 }
 
+// The item as a line that no longer has one in the registry shows it.
+QVariantMap itemOfLine(const QVariantMap& line)
+{
+    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("SPR_NO"))},
+            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
+            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
+            {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
+            {QStringLiteral("TAX_RATE"), line.value(QStringLiteral("TAX_RATE"))},
+            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))},
+            {QStringLiteral("PRO_SPRICE"), line.value(QStringLiteral("P_PERU"))}};
+}
+
 } // namespace
 
 Tfsuit_product::Tfsuit_product(QWidget* parent) : QWidget(parent)
@@ -101,31 +112,28 @@ Tfsuit_product::Tfsuit_product(QWidget* parent) : QWidget(parent)
     head->setColumnStretch(3, 2);
     top->addLayout(head);
 
-    auto* commands = new QHBoxLayout;
-    auto command = [&](const char* name, const QString& caption, auto run) {
+    auto* row = new QHBoxLayout;
+    auto command = [&](const char* name, const QString& caption) {
         QPushButton* b = makeButton(this, name, caption);
-        commands->addWidget(b);
-        connect(b, &QPushButton::clicked, this, run);
+        b->setAutoDefault(true); // Enter on the focused button presses it
+        row->addWidget(b);
         return b;
     };
-    add_ = command("btnAdd", S("เพิ่ม"), [this] { addSet(); });
-    edit_ = command("btnEdit", S("แก้ไข"), [this] { editSet(); });
-    delete_ = command("btnDelete", S("ลบ"), [this] { deleteSet(); });
-    save_ = command("btnSave", S("บันทึก"), [this] { saveSet(); });
-    cancel_ = command("btnCancel", S("ยกเลิก"), [this] { cancelSet(); });
-    print_ = command("btnPrint", S("พิมพ์"), [this] { printSet(); });
-    QPushButton* close = command("btnClose", S("เลิก"), [this] { closeWindow(this); });
-    commands->addSpacing(16);
-    QPushButton* first = command("btnFirst", QStringLiteral("|<"), [this] { setCurrentSet(0); });
-    QPushButton* prior = command("btnPrior", QStringLiteral("<"), [this] { if (current_ > 0) setCurrentSet(current_ - 1); });
-    QPushButton* next = command("btnNext", QStringLiteral(">"), [this] {
-        if (current_ + 1 < sets_.size()) setCurrentSet(current_ + 1);
-    });
-    QPushButton* last = command("btnLast", QStringLiteral(">|"), [this] { setCurrentSet(int(sets_.size()) - 1); });
-    commands->addStretch();
-    setCommands_ = {add_, edit_, delete_, print_, close, first, prior, next, last};
-    save_->setAutoDefault(true); // Enter on the focused button saves
-    top->addLayout(commands);
+    Commands& c = commands_;
+    c.add = command("btnAdd", S("เพิ่ม"));
+    c.edit = command("btnEdit", S("แก้ไข"));
+    c.remove = command("btnDelete", S("ลบ"));
+    c.save = command("btnSave", S("บันทึก"));
+    c.cancel = command("btnCancel", S("ยกเลิก"));
+    c.print = command("btnPrint", S("พิมพ์"));
+    c.close = command("btnClose", S("เลิก"));
+    row->addSpacing(16);
+    c.first = command("btnFirst", QStringLiteral("|<"));
+    c.prior = command("btnPrior", QStringLiteral("<"));
+    c.next = command("btnNext", QStringLiteral(">"));
+    c.last = command("btnLast", QStringLiteral(">|"));
+    row->addStretch();
+    top->addLayout(row);
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
@@ -137,105 +145,123 @@ Tfsuit_product::Tfsuit_product(QWidget* parent) : QWidget(parent)
                             S("การตัดสต๊อค")});
     linesLayout->addWidget(linesGrid_, 1);
     auto* lineCommands = new QVBoxLayout;
-    lineAdd_ = makeButton(linesPage_, "btnLineAdd", S("เพิ่ม"));
-    lineEdit_ = makeButton(linesPage_, "btnLineEdit", S("แก้ไข"));
-    lineDelete_ = makeButton(linesPage_, "btnLineDelete", S("ลบ"));
-    for (QPushButton* b : {lineAdd_, lineEdit_, lineDelete_}) lineCommands->addWidget(b);
+    c.lineAdd = makeButton(linesPage_, "btnLineAdd", S("เพิ่ม"));
+    c.lineEdit = makeButton(linesPage_, "btnLineEdit", S("แก้ไข"));
+    c.lineDelete = makeButton(linesPage_, "btnLineDelete", S("ลบ"));
+    for (QPushButton* b : {c.lineAdd, c.lineEdit, c.lineDelete}) {
+        b->setAutoDefault(true);
+        lineCommands->addWidget(b);
+    }
     lineCommands->addStretch();
     linesLayout->addLayout(lineCommands);
-    connect(lineAdd_, &QPushButton::clicked, this, [this] { addLine(); });
-    connect(lineEdit_, &QPushButton::clicked, this, [this] { editLine(); });
-    connect(lineDelete_, &QPushButton::clicked, this, [this] { deleteLine(); });
     connect(linesGrid_, &QTableWidget::currentCellChanged, this, [this] { showLineSelection(); });
     connect(linesGrid_, &QTableWidget::cellClicked, this, [this] { showLineSelection(); });
 
     emptyPage_ = new QWidget(pages_);
     emptyPage_->setObjectName(QStringLiteral("emptyPage"));
-    panel_ = new QWidget(pages_);
-    panel_->setObjectName(QStringLiteral("linePanel"));
-    buildPanel(panel_);
+    buildPanel();
     pages_->addWidget(linesPage_);
     pages_->addWidget(emptyPage_);
-    pages_->addWidget(panel_);
+    pages_->addWidget(panel_.panel);
     top->addWidget(pages_, 1);
 
     // Enter: code to name, name to save.
-    chainEnter({code_, name_}, save_);
+    chainEnter({code_, name_}, c.save);
     code_->installEventFilter(this);
-    applyState();
+    bindCommands();
+    doc_.setLineItemChosen(false);
+    doc_.setLineSelected(false);
 }
 
-void Tfsuit_product::buildPanel(QWidget* page)
+void Tfsuit_product::buildPanel()
 {
-    auto* layout = new QHBoxLayout(page);
-    auto* left = new QVBoxLayout;
-    auto* by = new QGroupBox(S("  ค้นหาสินค้า โดย  "), page);
-    by->setObjectName(QStringLiteral("grpSearchBy"));
-    auto* byRow = new QHBoxLayout(by);
-    byCode_ = new QRadioButton(S("รหัส"), by);
-    byCode_->setObjectName(QStringLiteral("rbByCode"));
-    byName_ = new QRadioButton(S("ชื่อ"), by);
-    byName_->setObjectName(QStringLiteral("rbByName"));
-    auto* group = new QButtonGroup(by);
-    group->addButton(byCode_);
-    group->addButton(byName_);
-    byCode_->setChecked(true);
-    byRow->addWidget(byCode_);
-    byRow->addWidget(byName_);
-    left->addWidget(by);
-    // The search text only shows the item picked.
-    search_ = makeLineEdit(page, "edSearch", ColumnWidth(QStringLiteral("product"), QStringLiteral("PRO_NAME")));
-    search_->setReadOnly(true);
-    left->addWidget(search_);
-    itemsGrid_ = makeTable(page, "items", {S("รหัส"), S("ชื่อ")});
-    left->addWidget(itemsGrid_, 1);
-    layout->addLayout(left, 1);
-    connect(group, &QButtonGroup::buttonClicked, this, [this] {
-        readItemList();
-        showPanelItem(lastItem_);
-        search_->clear();
-        search_->setFocus(Qt::OtherFocusReason);
-    });
-    connect(itemsGrid_, &QTableWidget::cellClicked, this, [this](int row) { pickItem(row); });
+    ItemPickerConfig pick;
+    pick.optionTitle = S("  ค้นหาสินค้า โดย  ");
+    pick.listTitles = {S("รหัส"), S("ชื่อ")};
+    pick.searchMaxLength = ColumnWidth(QStringLiteral("product"), QStringLiteral("PRO_NAME"));
+    pick.searchTyping = false; // the search text only shows the item picked
+    pick.byCodeName = "rbByCode";
+    pick.byNameName = "rbByName";
+    pick.searchName = "edSearch";
+    pick.listName = "items";
+    panel_.picker = new ItemPicker(db_, pick, pages_);
 
-    auto* form = new QGridLayout;
-    itemCode_ = display(page, "edItemCode");
-    itemName_ = display(page, "edItemName");
-    unit_ = display(page, "edUnit");
-    group_ = display(page, "edGroup");
-    taxRate_ = display(page, "edTaxRate");
-    cutStock_ = display(page, "edCutStock");
-    qty_ = makeLineEdit(page, "edQty", 15);
-    price_ = makeLineEdit(page, "edPrice", 15);
-    int row = 0;
-    auto put = [&](const QString& label, QWidget* w, const QString& note = {}) {
-        form->addWidget(new QLabel(label, page), row, 0);
-        form->addWidget(w, row, 1);
-        if (!note.isEmpty()) form->addWidget(new QLabel(note, page), row, 2);
-        ++row;
-    };
-    put(S("รหัส"), itemCode_);
-    put(S("ชื่อ"), itemName_);
-    put(S("หน่วยนับ"), unit_);
-    put(S("กลุ่ม"), group_);
-    put(S("อัตราภาษี"), taxRate_);
-    put(S("ตัด Stock"), cutStock_, S("0=ไม่ตัด 1=ตัด"));
-    put(S("จำนวน"), qty_);
-    put(S("ราคาต่อหน่วย"), price_);
-    auto* buttons = new QHBoxLayout;
-    lineSave_ = makeButton(page, "btnLineSave", S("บันทึก"));
-    lineCancel_ = makeButton(page, "btnLineCancel", S("ยกเลิก"));
-    buttons->addWidget(lineSave_);
-    buttons->addWidget(lineCancel_);
-    form->addLayout(buttons, row, 0, 1, 3);
-    form->setRowStretch(row + 1, 1);
-    layout->addLayout(form, 1);
-    connect(lineSave_, &QPushButton::clicked, this, [this] { saveLine(); });
-    connect(lineCancel_, &QPushButton::clicked, this, [this] { cancelLine(); });
-    qty_->installEventFilter(this);
-    price_->installEventFilter(this);
-    lineSave_->setAutoDefault(true);
-    chainEnter({qty_, price_}, lineSave_);
+    LinePanelConfig config;
+    config.fields = {{"edItemCode", S("รหัส")},
+                     {"edItemName", S("ชื่อ")},
+                     {"edUnit", S("หน่วยนับ")},
+                     {"edGroup", S("กลุ่ม")},
+                     {"edTaxRate", S("อัตราภาษี")},
+                     {"edCutStock", S("ตัด Stock"), false, 0, S("0=ไม่ตัด 1=ตัด")},
+                     {"edQty", S("จำนวน"), true, 15, {}, true},
+                     {"edPrice", S("ราคาต่อหน่วย"), true, 15, {}, true}};
+    config.saveCaption = S("บันทึก");
+    config.cancelCaption = S("ยกเลิก");
+    panel_.panel = new LinePanel(config, panel_.picker, pages_);
+    panel_.panel->show(); // a page of the stack: the stack shows it
+    panel_.code = panel_.panel->field("edItemCode");
+    panel_.name = panel_.panel->field("edItemName");
+    panel_.unit = panel_.panel->field("edUnit");
+    panel_.group = panel_.panel->field("edGroup");
+    panel_.taxRate = panel_.panel->field("edTaxRate");
+    panel_.cutStock = panel_.panel->field("edCutStock");
+    panel_.qty = panel_.panel->field("edQty");
+    panel_.price = panel_.panel->field("edPrice");
+    panel_.qty->installEventFilter(this);
+    panel_.price->installEventFilter(this);
+
+    connect(panel_.picker, &ItemPicker::choiceChanged, this, [this] { showPanelItem(lastItem_); });
+    connect(panel_.picker, &ItemPicker::picked, this, [this](const QVariantMap& item) { itemPicked(item); });
+    connect(panel_.panel, &LinePanel::saveClicked, this, &Tfsuit_product::saveLine);
+    connect(panel_.panel, &LinePanel::cancelClicked, this, &Tfsuit_product::cancelLine);
+}
+
+void Tfsuit_product::bindCommands()
+{
+    Commands& c = commands_;
+    doc_.bind(DocCommand::Navigate, {c.first, c.prior, c.next, c.last});
+    doc_.bind(DocCommand::Add, c.add);
+    doc_.bind(DocCommand::Edit, c.edit);
+    doc_.bind(DocCommand::Delete, c.remove);
+    doc_.bind(DocCommand::Save, c.save);
+    doc_.bind(DocCommand::Cancel, c.cancel);
+    doc_.bind(DocCommand::Close, c.close);
+    doc_.bind(DocCommand::DocumentTool, c.print);
+    doc_.bind(DocCommand::LineAdd, c.lineAdd);
+    doc_.bind(DocCommand::LineChange, {c.lineEdit, c.lineDelete});
+    doc_.bind(DocCommand::LineSave, panel_.panel->saveButton());
+    doc_.bind(DocCommand::LineCancel, panel_.panel->cancelButton());
+    doc_.bind(DocCommand::LinesGrid, linesGrid_);
+    connect(&doc_, &DocumentController::changed, this, [this] {
+        code_->setReadOnly(doc_.header() != HeaderState::Adding);
+        name_->setReadOnly(doc_.header() == HeaderState::Browse);
+        // The lines page gives way to an empty page while the set is added
+        // or edited, and to the panel while a line is.
+        QWidget* shown = doc_.header() != HeaderState::Browse ? emptyPage_
+                         : doc_.line() != LineState::Browse   ? static_cast<QWidget*>(panel_.panel)
+                                                              : linesPage_;
+        pages_->setCurrentWidget(shown);
+    });
+
+    connect(c.add, &QPushButton::clicked, this, &Tfsuit_product::addSet);
+    connect(c.edit, &QPushButton::clicked, this, &Tfsuit_product::editSet);
+    connect(c.remove, &QPushButton::clicked, this, &Tfsuit_product::deleteSet);
+    connect(c.save, &QPushButton::clicked, this, &Tfsuit_product::saveSet);
+    connect(c.cancel, &QPushButton::clicked, this, &Tfsuit_product::cancelSet);
+    connect(c.print, &QPushButton::clicked, this, &Tfsuit_product::printSet);
+    connect(c.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    connect(c.first, &QPushButton::clicked, this, [this] { setCurrentSet(0); });
+    connect(c.prior, &QPushButton::clicked, this, [this] {
+        if (current_ > 0) setCurrentSet(current_ - 1);
+    });
+    connect(c.next, &QPushButton::clicked, this, [this] {
+        if (current_ + 1 < sets_.size()) setCurrentSet(current_ + 1);
+    });
+    connect(c.last, &QPushButton::clicked, this, [this] { setCurrentSet(int(sets_.size()) - 1); });
+    connect(c.lineAdd, &QPushButton::clicked, this, &Tfsuit_product::addLine);
+    connect(c.lineEdit, &QPushButton::clicked, this, &Tfsuit_product::editLine);
+    connect(c.lineDelete, &QPushButton::clicked, this, &Tfsuit_product::deleteLine);
+    doc_.apply();
 }
 
 void Tfsuit_product::showEvent(QShowEvent* e)
@@ -247,32 +273,61 @@ void Tfsuit_product::showEvent(QShowEvent* e)
     setCurrentSet(0);
 }
 
-// --- state ----------------------------------------------------------------
+// --- the sets and their lines -----------------------------------------------
 
-void Tfsuit_product::applyState()
+bool Tfsuit_product::readSets()
 {
-    const bool browsing = setMode_ == Normal && lineMode_ == Normal;
-    const bool hasSet = current_ >= 0;
-    for (QPushButton* b : setCommands_) b->setEnabled(browsing);
-    edit_->setEnabled(browsing && hasSet);
-    delete_->setEnabled(browsing && hasSet);
-    print_->setEnabled(browsing && hasSet);
-    save_->setEnabled(setMode_ != Normal);
-    cancel_->setEnabled(setMode_ != Normal);
-    code_->setReadOnly(setMode_ != Adding);
-    name_->setReadOnly(setMode_ == Normal);
-    // A line belongs to a set: with no set there is nothing to add it to.
-    lineAdd_->setEnabled(browsing && hasSet);
-    lineEdit_->setEnabled(browsing && hasSet && currentLine() >= 0);
-    lineDelete_->setEnabled(browsing && hasSet && currentLine() >= 0);
-    linesGrid_->setEnabled(browsing);
-    lineSave_->setEnabled(lineMode_ != Normal && shownItem_.has_value());
-    lineCancel_->setEnabled(lineMode_ != Normal);
-    QWidget* page = setMode_ != Normal ? emptyPage_ : lineMode_ != Normal ? panel_ : linesPage_;
-    pages_->setCurrentWidget(page);
+    const DbResult<QList<QVariantMap>> rows = FetchRows(db_, QStringLiteral(" select * from suit  order by suit_no "));
+    if (!rows) {
+        TellFailure(rows.failure());
+        return false;
+    }
+    sets_.clear();
+    for (const QVariantMap& r : *rows) sets_.append({text(r, "SUIT_NO"), text(r, "SUIT_NAME")});
+    return true;
 }
 
 QString Tfsuit_product::currentSetCode() const { return current_ >= 0 ? sets_.at(current_).code : QString(); }
+
+void Tfsuit_product::setCurrentSet(int index)
+{
+    if (!doc_.allows(DocCommand::Navigate) && activated_ && doc_.header() == HeaderState::Browse) return;
+    current_ = (index >= 0 && index < sets_.size()) ? index : (sets_.isEmpty() ? -1 : qBound(0, index, int(sets_.size()) - 1));
+    showSet();
+    readLines();
+    doc_.setHasDocument(current_ >= 0);
+}
+
+bool Tfsuit_product::readLines()
+{
+    const int keep = currentLine();
+    lines_.clear();
+    bool ok = true;
+    if (current_ >= 0) {
+        const DbResult<QList<QVariantMap>> rows =
+            FetchRows(db_, QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"),
+                      {{"psuit_no", currentSetCode()}});
+        if (rows) lines_ = *rows;
+        else TellFailure(rows.failure());
+        ok = rows.ok();
+    }
+    const bool blocked = linesGrid_->blockSignals(true);
+    linesGrid_->setRowCount(int(lines_.size()));
+    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
+    for (int row = 0; row < lines_.size(); ++row) {
+        const QVariantMap& r = lines_.at(row);
+        setCell(linesGrid_, row, 0, text(r, "SPR_NO"));
+        setCell(linesGrid_, row, 1, text(r, "DESCRIP"));
+        setCell(linesGrid_, row, 2, numberText(r.value(QStringLiteral("QTY"))), number);
+        setCell(linesGrid_, row, 3, text(r, "U_NAME"));
+        setCell(linesGrid_, row, 4, text(r, "GROUP"));
+        setCell(linesGrid_, row, 5, numberText(r.value(QStringLiteral("P_PERU"))), number);
+        setCell(linesGrid_, row, 6, text(r, "CUT_STOCK"), Qt::AlignCenter);
+    }
+    linesGrid_->blockSignals(blocked);
+    setCurrentLine(lines_.isEmpty() ? -1 : qBound(0, keep, int(lines_.size()) - 1));
+    return ok;
+}
 
 int Tfsuit_product::currentLine() const
 {
@@ -280,219 +335,123 @@ int Tfsuit_product::currentLine() const
     return row >= 0 && row < lines_.size() ? row : -1;
 }
 
-void Tfsuit_product::setCurrentSet(int index)
-{
-    current_ = sets_.isEmpty() ? -1 : qBound(0, index, int(sets_.size()) - 1);
-    showSet();
-    readLines();
-    applyState();
-}
-
 void Tfsuit_product::setCurrentLine(int index)
 {
-    if (index < 0 || index >= lines_.size())
+    if (index < 0 || index >= lines_.size()) {
         linesGrid_->setCurrentCell(-1, -1);
-    else
+        linesGrid_->clearSelection();
+    } else {
         linesGrid_->setCurrentCell(index, 0);
+    }
     showLineSelection();
-    applyState();
-}
-
-// --- reading --------------------------------------------------------------
-
-void Tfsuit_product::readSets()
-{
-    sets_.clear();
-    QSqlQuery q = db_.query(QStringLiteral(" select * from suit  order by suit_no "));
-    q.setForwardOnly(true);
-    QString error;
-    if (!exec(q, {}, &error)) messages().error(error);
-    while (q.next())
-        sets_.append({q.value(QStringLiteral("SUIT_NO")).toString(), q.value(QStringLiteral("SUIT_NAME")).toString()});
-    q.finish();
-}
-
-void Tfsuit_product::readLines()
-{
-    const int keep = linesGrid_->currentRow();
-    lines_.clear();
-    if (current_ >= 0) {
-        QSqlQuery q = db_.query(QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"));
-        q.setForwardOnly(true);
-        QString error;
-        if (!exec(q, {{"psuit_no", currentSetCode()}}, &error)) messages().error(error);
-        while (q.next()) lines_.append(q.record());
-        q.finish();
-    }
-    const bool blocked = linesGrid_->blockSignals(true);
-    linesGrid_->setRowCount(int(lines_.size()));
-    const Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter;
-    for (int row = 0; row < lines_.size(); ++row) {
-        const QSqlRecord& r = lines_.at(row);
-        setCell(linesGrid_, row, 0, r.value(QStringLiteral("SPR_NO")).toString());
-        setCell(linesGrid_, row, 1, r.value(QStringLiteral("DESCRIP")).toString());
-        setCell(linesGrid_, row, 2, numberText(r.value(QStringLiteral("QTY"))), number);
-        setCell(linesGrid_, row, 3, r.value(QStringLiteral("U_NAME")).toString());
-        setCell(linesGrid_, row, 4, r.value(QStringLiteral("GROUP")).toString());
-        setCell(linesGrid_, row, 5, numberText(r.value(QStringLiteral("P_PERU"))), number);
-        setCell(linesGrid_, row, 6, r.value(QStringLiteral("CUT_STOCK")).toString(), Qt::AlignCenter);
-    }
-    linesGrid_->blockSignals(blocked);
-    setCurrentLine(lines_.isEmpty() ? -1 : qBound(0, keep, int(lines_.size()) - 1));
 }
 
 void Tfsuit_product::showSet()
 {
-    code_->setText(currentSetCode());
-    name_->setText(current_ >= 0 ? sets_.at(current_).name : QString());
+    setTextWhole(code_, currentSetCode());
+    setTextWhole(name_, current_ >= 0 ? sets_.at(current_).name : QString());
 }
 
 void Tfsuit_product::showLineSelection()
 {
     const int row = currentLine();
-    lineCode_->setText(row >= 0 ? lines_.at(row).value(QStringLiteral("SPR_NO")).toString() : QString());
-    lineName_->setText(row >= 0 ? lines_.at(row).value(QStringLiteral("DESCRIP")).toString() : QString());
-    lineEdit_->setEnabled(setMode_ == Normal && lineMode_ == Normal && row >= 0);
-    lineDelete_->setEnabled(setMode_ == Normal && lineMode_ == Normal && row >= 0);
-}
-
-void Tfsuit_product::readItemList()
-{
-    const QString order = byName_->isChecked() ? QStringLiteral(" order by pro_name ") : QStringLiteral(" order by pro_no ");
-    QSqlQuery q = db_.query(QStringLiteral(" select pro_no, pro_name from product ") + order);
-    q.setForwardOnly(true);
-    QString error;
-    if (!exec(q, {}, &error)) messages().error(error);
-    QList<std::pair<QString, QString>> items;
-    while (q.next()) items.append({q.value(0).toString(), q.value(1).toString()});
-    q.finish();
-    itemsGrid_->setRowCount(int(items.size()));
-    for (int row = 0; row < items.size(); ++row) {
-        setCell(itemsGrid_, row, 0, items.at(row).first);
-        setCell(itemsGrid_, row, 1, items.at(row).second);
-    }
-}
-
-std::optional<Tfsuit_product::PanelItem> Tfsuit_product::readItem(const QString& code)
-{
-    QSqlQuery q = db_.query(QStringLiteral(" select * from product  where  pro_no = :ppro_no"));
-    QString error;
-    if (!exec(q, {{"ppro_no", code}}, &error)) {
-        messages().error(error);
-        return std::nullopt;
-    }
-    if (!q.next()) return std::nullopt;
-    PanelItem item{q.value(QStringLiteral("PRO_NO")).toString(),
-                   q.value(QStringLiteral("PRO_NAME")).toString(),
-                   q.value(QStringLiteral("PRO_UNIT")).toString(),
-                   q.value(QStringLiteral("PRO_GROUP")).toString(),
-                   numberText(q.value(QStringLiteral("TAX_RATE"))),
-                   q.value(QStringLiteral("CUT_STOCK")).toString(),
-                   q.value(QStringLiteral("PRO_SPRICE"))};
-    q.finish();
-    return item;
+    lineCode_->setText(row >= 0 ? text(lines_.at(row), "SPR_NO") : QString());
+    lineName_->setText(row >= 0 ? text(lines_.at(row), "DESCRIP") : QString());
+    doc_.setLineSelected(row >= 0);
 }
 
 // --- the line panel -------------------------------------------------------
 
-void Tfsuit_product::showPanelItem(const std::optional<PanelItem>& item)
+void Tfsuit_product::showPanelItem(const std::optional<QVariantMap>& item)
 {
     shownItem_ = item;
-    itemCode_->setText(item ? item->code : QString());
-    itemName_->setText(item ? item->name : QString());
-    unit_->setText(item ? item->unit : QString());
-    group_->setText(item ? item->group : QString());
-    taxRate_->setText(item ? item->taxRate : QString());
-    cutStock_->setText(item ? item->cutStock : QString());
+    setTextWhole(panel_.code, item ? text(*item, "PRO_NO") : QString());
+    setTextWhole(panel_.name, item ? text(*item, "PRO_NAME") : QString());
+    setTextWhole(panel_.unit, item ? text(*item, "PRO_UNIT") : QString());
+    setTextWhole(panel_.group, item ? text(*item, "PRO_GROUP") : QString());
+    setTextWhole(panel_.taxRate, item ? numberText(item->value(QStringLiteral("TAX_RATE"))) : QString());
+    setTextWhole(panel_.cutStock, item ? text(*item, "CUT_STOCK") : QString());
     showPanelAmounts();
-    applyState();
+    doc_.setLineItemChosen(shownItem_.has_value());
 }
 
 // Quantity and price: a new line starts with 0 at the item's sale price, a
 // changed line with its own quantity and price.
 void Tfsuit_product::showPanelAmounts()
 {
-    if (lineMode_ == Editing) {
-        qty_->setText(numberText(editedLine_.value(QStringLiteral("QTY"))));
-        price_->setText(numberText(editedLine_.value(QStringLiteral("P_PERU"))));
+    if (doc_.line() == LineState::Changing) {
+        const QVariantMap& line = doc_.lineSession().original;
+        setTextWhole(panel_.qty, numberText(line.value(QStringLiteral("QTY"))));
+        setTextWhole(panel_.price, numberText(line.value(QStringLiteral("P_PERU"))));
         return;
     }
-    qty_->setText(QStringLiteral("0"));
-    price_->setText(shownItem_ ? numberText(shownItem_->salePrice) : QStringLiteral("0"));
-    if (price_->text().isEmpty()) price_->setText(QStringLiteral("0"));
+    setTextWhole(panel_.qty, QStringLiteral("0"));
+    const QString price = shownItem_ ? numberText(shownItem_->value(QStringLiteral("PRO_SPRICE"))) : QString();
+    setTextWhole(panel_.price, price.isEmpty() ? QStringLiteral("0") : price);
 }
 
 void Tfsuit_product::addLine()
 {
-    if (setMode_ != Normal || lineMode_ != Normal || current_ < 0) return;
-    lineMode_ = Adding;
-    editedLine_ = QSqlRecord();
+    if (!doc_.allows(DocCommand::LineAdd)) return;
+    doc_.beginLine(LineState::Adding, currentSetCode());
     lineCode_->clear();
     lineName_->clear();
-    readItemList();
+    panel_.picker->start(false);
     showPanelItem(lastItem_);
-    search_->clear();
-    search_->setFocus(Qt::OtherFocusReason);
+    panel_.picker->searchText()->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfsuit_product::editLine()
 {
     const int row = currentLine();
-    if (setMode_ != Normal || lineMode_ != Normal || row < 0) return;
-    lineMode_ = Editing;
-    editedLine_ = lines_.at(row);
-    readItemList();
-    const QString code = editedLine_.value(QStringLiteral("SPR_NO")).toString();
-    const QList<QTableWidgetItem*> found = itemsGrid_->findItems(code, Qt::MatchExactly);
-    std::optional<PanelItem> item;
-    for (QTableWidgetItem* cell : found) {
-        if (cell->column() != 0) continue;
-        itemsGrid_->setCurrentCell(cell->row(), 0);
-        itemsGrid_->scrollToItem(cell);
-        item = readItem(code);
-        break;
+    if (!doc_.allows(DocCommand::LineChange) || row < 0) return;
+    const QVariantMap line = lines_.at(row);
+    const QString code = text(line, "SPR_NO");
+    std::optional<QVariantMap> item;
+    const DbResult<std::optional<QVariantMap>> found = ReadItem(db_, code);
+    if (!found) {
+        TellFailure(found.failure());
+        return;
     }
-    if (item) {
+    doc_.beginLine(LineState::Changing, currentSetCode(), line.value(QStringLiteral("AUTO")), line);
+    panel_.picker->start(false);
+    panel_.picker->standOn(code, false);
+    // Only the quantity and price of a line change; its item stays.
+    if (found->has_value()) {
+        item = **found;
         lastItem_ = item;
     } else {
-        // The item is no longer in the registry: the line keeps its own.
-        item = PanelItem{code,
-                         editedLine_.value(QStringLiteral("DESCRIP")).toString(),
-                         editedLine_.value(QStringLiteral("U_NAME")).toString(),
-                         editedLine_.value(QStringLiteral("GROUP")).toString(),
-                         numberText(editedLine_.value(QStringLiteral("TAX_RATE"))),
-                         editedLine_.value(QStringLiteral("CUT_STOCK")).toString(),
-                         editedLine_.value(QStringLiteral("P_PERU"))};
+        item = itemOfLine(line); // no longer in the registry: the line keeps its own
     }
     showPanelItem(item);
-    search_->setText(code);
-    qty_->setFocus(Qt::OtherFocusReason);
+    panel_.qty->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfsuit_product::pickItem(int row)
+void Tfsuit_product::pickItem(int row) { panel_.picker->pickRow(row); }
+
+void Tfsuit_product::itemPicked(const QVariantMap& item)
 {
-    if (lineMode_ == Normal || row < 0 || row >= itemsGrid_->rowCount()) return;
-    const QString code = itemsGrid_->item(row, 0)->text();
-    search_->setText(byName_->isChecked() ? itemsGrid_->item(row, 1)->text() : code);
-    if (const std::optional<PanelItem> item = readItem(code)) {
-        lastItem_ = item;
-        showPanelItem(item);
-    }
-    search_->setText(shownItem_ ? shownItem_->code : QString());
+    if (doc_.line() == LineState::Browse) return;
+    lastItem_ = item;
+    showPanelItem(item);
+    panel_.picker->searchText()->setText(text(item, "PRO_NO"));
 }
 
 bool Tfsuit_product::saveLine()
 {
-    if (lineMode_ == Normal || !shownItem_) return false;
+    const LineSession session = doc_.lineSession();
+    if (session.state == LineState::Browse || !shownItem_) return false;
+    // The line belongs to the set it was started on, and only while that set is shown.
+    if (session.document != currentSetCode()) return false;
     // Each value must read as a number; the check tells the user otherwise.
-    for (QLineEdit* e : {qty_, price_, taxRate_}) {
+    for (QLineEdit* e : {panel_.qty, panel_.price, panel_.taxRate}) {
         if (!IsNumberText(e->text())) {
-            if (e != taxRate_) e->setFocus(Qt::OtherFocusReason);
+            if (e != panel_.taxRate) e->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
-    const PanelItem& item = *shownItem_;
-    const bool adding = lineMode_ == Adding;
+    const QVariantMap& item = *shownItem_;
+    const bool adding = session.state == LineState::Adding;
     const QString columns = QStringLiteral(
         " suit_no=:psuit_no,qty=:pqty,spr_no=:pspr_no,descrip=:pdescrip, "
         " u_name=:pu_name,\"group\"=:pgroup,warn_term=:pwarn_term,warn_date=:pwarn_date, "
@@ -507,109 +466,108 @@ bool Tfsuit_product::saveLine()
                                 " :pwarn_date,:pp_peru,:pdisc,:psum,:ptax_rate, "
                                 " :ptax,:ptotal, "
                                 " :pcut_stock,:pstk_post) ")
-               : QStringLiteral(" update suit1  set ") + columns + QStringLiteral(" where auto = :pauto");
+               : QStringLiteral(" update suit1  set ") + columns + QStringLiteral(" where auto = :pauto and suit_no = :psuit_no");
     QSqlQuery q = db_.query(sql);
-    if (!adding) q.bindValue(QStringLiteral(":pauto"), editedLine_.value(QStringLiteral("AUTO")));
-    QString error;
-    const bool ok = exec(q,
-                         {{"psuit_no", currentSetCode()},
-                          {"pqty", *ReadNumber(qty_->text())},
-                          {"pspr_no", fitted(item.code, "suit1", "SPR_NO")},
-                          {"pdescrip", fitted(item.name, "suit1", "DESCRIP")},
-                          {"pu_name", fitted(item.unit, "suit1", "U_NAME")},
-                          {"pgroup", fitted(item.group, "suit1", "GROUP")},
+    if (!adding) q.bindValue(QStringLiteral(":pauto"), session.lineKey);
+    DbStatus st = ExecutePrepared(q, {{"psuit_no", session.document},
+                          {"pqty", *ReadNumber(panel_.qty->text())},
+                          {"pspr_no", fitted(text(item, "PRO_NO"), "suit1", "SPR_NO")},
+                          {"pdescrip", fitted(text(item, "PRO_NAME"), "suit1", "DESCRIP")},
+                          {"pu_name", fitted(text(item, "PRO_UNIT"), "suit1", "U_NAME")},
+                          {"pgroup", fitted(text(item, "PRO_GROUP"), "suit1", "GROUP")},
                           {"pwarn_term", QString()},
                           {"pwarn_date", QString()},
-                          {"pp_peru", *ReadNumber(price_->text())},
+                          {"pp_peru", *ReadNumber(panel_.price->text())},
                           {"pdisc", 0.0},
                           {"psum", 0.0},
-                          {"ptax_rate", *ReadNumber(taxRate_->text())},
+                          {"ptax_rate", *ReadNumber(panel_.taxRate->text())},
                           {"ptax", 0.0},
                           {"ptotal", 0.0},
-                          {"pcut_stock", fitted(item.cutStock, "suit1", "CUT_STOCK")},
-                          {"pstk_post", 1.0}},
-                         &error);
-    const QVariant key = adding ? q.lastInsertId() : editedLine_.value(QStringLiteral("AUTO"));
+                          {"pcut_stock", fitted(text(item, "CUT_STOCK"), "suit1", "CUT_STOCK")},
+                          {"pstk_post", 1.0}});
+    if (st && q.numRowsAffected() <= 0) st = MissingRow(QStringLiteral("suit1 line"));
+    const QVariant key = adding ? q.lastInsertId() : session.lineKey;
     q.finish();
-    if (!ok) {
-        messages().error(error);
+    if (!st) {
+        TellFailure(st.failure()); // the panel stays open with what was typed
         return false;
     }
-    lineMode_ = Normal;
-    editedLine_ = QSqlRecord();
+    endLine();
     readLines();
     int row = adding ? int(lines_.size()) - 1 : -1;
     for (int i = 0; !adding && i < lines_.size(); ++i)
         if (lines_.at(i).value(QStringLiteral("AUTO")) == key) row = i;
     setCurrentLine(row);
-    applyState();
     return true;
+}
+
+void Tfsuit_product::endLine()
+{
+    doc_.endLine();
+    doc_.setLineItemChosen(false);
 }
 
 void Tfsuit_product::cancelLine()
 {
-    if (lineMode_ == Normal) return;
-    lineMode_ = Normal;
-    editedLine_ = QSqlRecord();
-    applyState();
+    if (doc_.line() == LineState::Browse) return;
+    endLine();
     showLineSelection();
 }
 
 void Tfsuit_product::deleteLine()
 {
     const int row = currentLine();
-    if (setMode_ != Normal || lineMode_ != Normal || row < 0) return;
+    if (!doc_.allows(DocCommand::LineChange) || row < 0) return;
     if (!messages().question(S("ต้องการลบข้อมูลนี้ ?"))) return;
-    QString error;
-    if (!execSql(db_, QStringLiteral(" delete from suit1  where auto = :pauto"),
-                 {{"pauto", lines_.at(row).value(QStringLiteral("AUTO"))}}, &error))
-        messages().error(error);
+    const DbStatus st = ExecuteOnRow(db_, QStringLiteral(" delete from suit1  where auto = :pauto"),
+                                     {{"pauto", lines_.at(row).value(QStringLiteral("AUTO"))}});
+    if (!st) TellFailure(st.failure());
     readLines();
-    applyState();
 }
 
 // --- the sets -------------------------------------------------------------
 
 void Tfsuit_product::addSet()
 {
-    if (setMode_ != Normal || lineMode_ != Normal) return;
-    setMode_ = Adding;
+    if (!doc_.allows(DocCommand::Add)) return;
+    rememberedSet_ = current_;
+    doc_.setHeader(HeaderState::Adding);
     code_->clear();
     name_->clear();
-    applyState();
     code_->setFocus(Qt::OtherFocusReason);
 }
 
 void Tfsuit_product::editSet()
 {
-    if (setMode_ != Normal || lineMode_ != Normal || current_ < 0) return;
-    setMode_ = Editing;
+    if (!doc_.allows(DocCommand::Edit)) return;
     rememberedSet_ = current_;
-    applyState();
+    doc_.setHeader(HeaderState::Editing);
     name_->setFocus(Qt::OtherFocusReason);
 }
 
 bool Tfsuit_product::saveSet()
 {
-    if (setMode_ == Normal) return false;
+    if (!doc_.allows(DocCommand::Save)) return false;
     const QString code = code_->text();
     if (code.isEmpty()) {
         messages().information(S("ไม่มีรหัสข้อมูล..."));
         return false;
     }
-    const bool adding = setMode_ == Adding;
-    QString error;
-    const bool ok = adding ? execSql(db_,
-                                     QStringLiteral(" insert into suit  (suit_no,suit_name)  values  (:psuit_no,:psuit_name) "),
-                                     {{"psuit_no", code}, {"psuit_name", name_->text()}}, &error)
-                           : execSql(db_,
-                                     QStringLiteral(" update suit  set  suit_name=:psuit_name  where suit_no =:psuit_no "),
-                                     {{"psuit_no", code}, {"psuit_name", name_->text()}}, &error);
-    if (!ok) {
-        messages().error(error);
+    const bool adding = doc_.header() == HeaderState::Adding;
+    const DbStatus st =
+        adding ? [&]() -> DbStatus {
+            const DbResult<int> n = Execute(db_, QStringLiteral(" insert into suit  (suit_no,suit_name)  values  (:psuit_no,:psuit_name) "),
+                                            {{"psuit_no", code}, {"psuit_name", name_->text()}});
+            if (!n) return n.failure();
+            return Succeeded();
+        }()
+               : ExecuteOnRow(db_, QStringLiteral(" update suit  set  suit_name=:psuit_name  where suit_no =:psuit_no "),
+                              {{"psuit_no", code}, {"psuit_name", name_->text()}});
+    if (!st) {
+        TellFailure(st.failure()); // the add or edit state stays with what was typed
         return false;
     }
-    setMode_ = Normal;
+    doc_.setHeader(HeaderState::Browse);
     readSets();
     setCurrentSet(adding ? int(sets_.size()) - 1 : rememberedSet_);
     return true;
@@ -617,20 +575,24 @@ bool Tfsuit_product::saveSet()
 
 void Tfsuit_product::cancelSet()
 {
-    if (setMode_ == Normal) return;
-    setMode_ = Normal;
+    if (!doc_.allows(DocCommand::Cancel)) return;
+    doc_.setHeader(HeaderState::Browse);
     showSet();
-    applyState();
 }
 
 void Tfsuit_product::deleteSet()
 {
-    if (setMode_ != Normal || lineMode_ != Normal || current_ < 0) return;
+    if (!doc_.allows(DocCommand::Delete)) return;
     const QString code = currentSetCode();
     const QString hasLinesText = S("ต้องลบรายการสินค้าย่อย ออกให้หมดก่อน...");
     const QString countSql = QStringLiteral("select count(*) from suit1 where suit_no = :psuit_no");
     // The stored lines decide, not the lines read when the set was shown.
-    if (!lines_.isEmpty() || scalar(db_, countSql, {{"psuit_no", code}}).toInt() > 0) {
+    const DbResult<std::optional<QVariant>> stored = FetchValue(db_, countSql, {{"psuit_no", code}});
+    if (!stored) {
+        TellFailure(stored.failure(), S("ไม่สามารถลบรายการได้..."));
+        return;
+    }
+    if (!lines_.isEmpty() || stored->value_or(0).toInt() > 0) {
         messages().information(hasLinesText);
         readLines();
         return;
@@ -639,30 +601,30 @@ void Tfsuit_product::deleteSet()
     // The check again and the delete in one transaction: a line added at
     // another workstation meanwhile keeps the set.
     bool linesAdded = false;
-    bool ok = false;
+    DbStatus st = Succeeded();
     {
         WriteTransaction tx(db_);
-        if (tx.isActive()) {
-            QSqlQuery count = db_.query(countSql);
-            ok = exec(count, {{"psuit_no", code}}) && count.next();
-            linesAdded = ok && count.value(0).toInt() > 0;
-            count.finish();
-            ok = ok && !linesAdded &&
-                 execSql(db_, QStringLiteral(" delete from suit  where suit_no = :psuit_no"), {{"psuit_no", code}}) &&
-                 tx.commit();
-        }
+        if (!tx.isActive()) st = tx.failure();
+        DbResult<std::optional<QVariant>> count = st ? FetchValue(db_, countSql, {{"psuit_no", code}}) : st.failure();
+        if (!count) st = count.failure();
+        linesAdded = st && count->value_or(0).toInt() > 0;
+        if (st && !linesAdded)
+            st = ExecuteOnRow(db_, QStringLiteral(" delete from suit  where suit_no = :psuit_no"), {{"psuit_no", code}});
+        if (st && !linesAdded) st = tx.commitStatus();
     }
     readSets();
     setCurrentSet(0);
     if (linesAdded)
         messages().information(hasLinesText);
+    else if (st)
+        messages().information(S("ลบรายการสำเร็จ..."));
     else
-        messages().information(ok ? S("ลบรายการสำเร็จ...") : S("ไม่สามารถลบรายการได้..."));
+        TellFailure(st.failure(), S("ไม่สามารถลบรายการได้..."));
 }
 
 void Tfsuit_product::printSet()
 {
-    if (setMode_ != Normal || lineMode_ != Normal || current_ < 0) return;
+    if (!doc_.allows(DocCommand::DocumentTool)) return;
     QString error;
     const std::optional<PageDocument> doc = BuildProductSetReport(db_, currentSetCode(), &error);
     if (!doc) {
@@ -676,11 +638,21 @@ void Tfsuit_product::printSet()
 
 void Tfsuit_product::checkDuplicateCode()
 {
-    if (setMode_ != Adding) return;
+    if (doc_.header() != HeaderState::Adding) return;
     const QString code = code_->text();
-    if (!code.isEmpty() && scalar(db_, QStringLiteral(" select suit_no from suit  where suit_no = :psuit_no"),
-                                  {{"psuit_no", code}})
-                               .isValid()) {
+    if (code.isEmpty()) {
+        name_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const DbResult<std::optional<QVariant>> taken =
+        FetchValue(db_, QStringLiteral(" select suit_no from suit  where suit_no = :psuit_no"), {{"psuit_no", code}});
+    if (!taken) {
+        // Not known to be free: the focus stays on the code.
+        TellFailure(taken.failure());
+        QTimer::singleShot(0, code_, [this] { code_->setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    if (taken->has_value()) {
         messages().information(S("รหัสซ้ำ..."));
         code_->clear();
         QTimer::singleShot(0, code_, [this] { code_->setFocus(Qt::OtherFocusReason); });
@@ -696,8 +668,8 @@ bool Tfsuit_product::eventFilter(QObject* watched, QEvent* e)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == code_) checkDuplicateCode();
-            if (watched == qty_ && qty_->text().isEmpty()) qty_->setText(QStringLiteral("1"));
-            if (watched == price_ && price_->text().isEmpty()) price_->setText(QStringLiteral("0"));
+            if (watched == panel_.qty && panel_.qty->text().isEmpty()) panel_.qty->setText(QStringLiteral("1"));
+            if (watched == panel_.price && panel_.price->text().isEmpty()) panel_.price->setText(QStringLiteral("0"));
         }
     }
     return QWidget::eventFilter(watched, e);

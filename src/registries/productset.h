@@ -17,17 +17,19 @@
 // edPrice, btnLineSave, btnLineCancel).
 
 #include "data/connection.h"
+#include "platform/ui/documentstate.h"
 
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
 
+class ItemPicker;
+class LinePanel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
 
@@ -36,8 +38,9 @@ class Tfsuit_product : public QWidget {
 public:
     explicit Tfsuit_product(QWidget* parent = nullptr);
 
-    QString setMode() const { return setMode_; }
-    QString lineMode() const { return lineMode_; }
+    QString setMode() const { return StateWord(doc_.header()); }
+    QString lineMode() const { return StateWord(doc_.line()); }
+    const DocumentController& document() const { return doc_; }
     int setCount() const { return int(sets_.size()); }
     int currentSet() const { return current_; } // -1: none
     QString currentSetCode() const;
@@ -69,68 +72,46 @@ private:
         QString code;
         QString name;
     };
-    // An item as the line panel shows it.
-    struct PanelItem {
-        QString code, name, unit, group, taxRate, cutStock;
-        QVariant salePrice;
+    struct Commands {
+        QPushButton *add, *edit, *remove, *save, *cancel, *print, *close, *first, *prior, *next, *last;
+        QPushButton *lineAdd, *lineEdit, *lineDelete;
+    };
+    struct PanelFields {
+        LinePanel* panel;
+        ItemPicker* picker;
+        QLineEdit *code, *name, *unit, *group, *taxRate, *cutStock, *qty, *price;
     };
 
-    void buildPanel(QWidget* page);
-    void applyState();
-    void readSets();
-    void readLines();
+    void buildPanel();
+    void bindCommands();
+    bool readSets();
+    bool readLines();
     void showSet();
     void showLineSelection();
-    void readItemList();
-    std::optional<PanelItem> readItem(const QString& code);
-    void showPanelItem(const std::optional<PanelItem>& item);
+    void showPanelItem(const std::optional<QVariantMap>& item);
     void showPanelAmounts();
+    void itemPicked(const QVariantMap& item);
     void checkDuplicateCode();
+    void endLine();
 
     Connection db_;
+    DocumentController doc_;
     bool activated_ = false;
-    QString setMode_ = QStringLiteral("normal");
-    QString lineMode_ = QStringLiteral("normal");
     QList<SetRow> sets_;
     int current_ = -1;
     int rememberedSet_ = -1;
-    QList<QSqlRecord> lines_;
-    QSqlRecord editedLine_;              // the line being changed
-    std::optional<PanelItem> lastItem_;  // the item last read in this window
-    std::optional<PanelItem> shownItem_; // the item the panel shows
+    QList<QVariantMap> lines_;
+    std::optional<QVariantMap> lastItem_;  // the item last read in this window
+    std::optional<QVariantMap> shownItem_; // the item the panel shows
 
     QLineEdit* code_;
     QLineEdit* name_;
     QLineEdit* lineCode_;
     QLineEdit* lineName_;
-    QList<QPushButton*> setCommands_; // add, edit, delete, print, close, navigator
-    QPushButton* add_;
-    QPushButton* edit_;
-    QPushButton* delete_;
-    QPushButton* print_;
-    QPushButton* save_;
-    QPushButton* cancel_;
+    Commands commands_;
     QStackedWidget* pages_;
     QWidget* linesPage_;
     QWidget* emptyPage_;
-    QWidget* panel_;
     QTableWidget* linesGrid_;
-    QPushButton* lineAdd_;
-    QPushButton* lineEdit_;
-    QPushButton* lineDelete_;
-
-    QRadioButton* byCode_;
-    QRadioButton* byName_;
-    QLineEdit* search_;
-    QTableWidget* itemsGrid_;
-    QLineEdit* itemCode_;
-    QLineEdit* itemName_;
-    QLineEdit* unit_;
-    QLineEdit* group_;
-    QLineEdit* taxRate_;
-    QLineEdit* cutStock_;
-    QLineEdit* qty_;
-    QLineEdit* price_;
-    QPushButton* lineSave_;
-    QPushButton* lineCancel_;
+    PanelFields panel_;
 };

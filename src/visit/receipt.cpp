@@ -1,5 +1,7 @@
 #include "visit/receipt.h"
 
+#include "platform/ui/failures.h"
+
 #include "app/sharedstate.h"
 #include "data/bahttext.h"
 #include "data/numbers.h"
@@ -493,33 +495,41 @@ QString ReceiptAmountInWords(double total)
 
 std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& visitNumber, QString* error)
 {
-    const auto visit = readRow(c, QStringLiteral("select * from Service where Serv_No = :mmServ_No "), {{"mmServ_No", visitNumber}});
-    if (!visit) {
+    // A read that fails stops the receipt: it never prints blanks for a row it could not read.
+    auto failed = [error](const DbFailure& f) {
+        if (error) *error = FailureMessage(f);
+        return std::nullopt;
+    };
+    const auto visit = FetchRow(c, QStringLiteral("select * from Service where Serv_No = :mmServ_No "), {{"mmServ_No", visitNumber}});
+    if (!visit) return failed(visit.failure());
+    if (!visit->has_value()) {
         if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
         return std::nullopt;
     }
     ReceiptData d;
-    d.visit = *visit;
-    bool ok = true;
-    d.lines = ReadVisitLines(c, visitNumber, &ok);
-    if (!ok) {
-        if (error) *error = QStringLiteral("อ่านรายการของใบตรวจ-รักษาเลขที่ %1 ไม่ได้").arg(visitNumber);
-        return std::nullopt;
-    }
-    d.settings = readRow(c, QStringLiteral("select * from sevrsys")).value_or(QVariantMap());
-    d.office = readRow(c, QStringLiteral("select * from quorvexsys")).value_or(QVariantMap());
-    const QVariantMap patient = readRow(c, QStringLiteral("select * from customer where cust_no =:p_cust_no"),
-                                        {{"p_cust_no", visit->value(QStringLiteral("CUST_NO"))}})
-                                    .value_or(QVariantMap());
+    d.visit = **visit;
+    const auto lines = ReadVisitLines(c, visitNumber);
+    if (!lines) return failed(lines.failure());
+    d.lines = *lines;
+    const auto settings = FetchRow(c, QStringLiteral("select * from sevrsys"));
+    if (!settings) return failed(settings.failure());
+    d.settings = settings->value_or(QVariantMap());
+    const auto office = FetchRow(c, QStringLiteral("select * from quorvexsys"));
+    if (!office) return failed(office.failure());
+    d.office = office->value_or(QVariantMap());
+    const auto customer = FetchRow(c, QStringLiteral("select * from customer where cust_no =:p_cust_no"),
+                                   {{"p_cust_no", d.visit.value(QStringLiteral("CUST_NO"))}});
+    if (!customer) return failed(customer.failure());
+    const QVariantMap patient = customer->value_or(QVariantMap());
     auto p = [&patient](const char* col) { return patient.value(QString::fromLatin1(col)).toString(); };
     d.address1 = p("CUST_ADD1");
     d.address2 = p("CUST_ADD2");
     d.province = p("CUST_ADD4");
     d.zip = p("CUST_ZIP");
     d.telephone = p("CUST_TEL");
-    d.visitDate = visit->value(QStringLiteral("SERV_DATE")).toString();
-    d.doctorName = visit->value(QStringLiteral("MAKER_NAME")).toString();
-    d.overallDiscount = visit->value(QStringLiteral("DISCOUNT")).toDouble();
+    d.visitDate = d.visit.value(QStringLiteral("SERV_DATE")).toString();
+    d.doctorName = d.visit.value(QStringLiteral("MAKER_NAME")).toString();
+    d.overallDiscount = d.visit.value(QStringLiteral("DISCOUNT")).toDouble();
     d.mode = TaxModeOfVisit(visitNumber);
     d.workingFolder = QDir::currentPath();
     d.dataFolder = shared().DataFolder;

@@ -1,118 +1,113 @@
 // The visit screen's drug-label panel: which line's item goes to which of
 // the twelve positions of the label sheet.
 
-#include "visit/visitscreen.h"
+#include "visit/visitpages.h"
 
-#include "platform/print/printpreview.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
-#include "visit/visitprints.h"
-#include "visit/visitstore.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
-#include <algorithm>
-
-QGroupBox* TRecieve_Rent::buildLabelPanel(QWidget* parent)
+DrugLabelPanel::DrugLabelPanel(QWidget* parent) : QWidget(parent)
 {
-    auto* panel = new QGroupBox(QStringLiteral("กำหนดดวงที่จะพิมพ์ สติ๊กเกอร์อเนกประสงค์  ขนาด A12"), parent);
-    panel->setObjectName(QStringLiteral("labelPanel"));
-    auto* layout = new QHBoxLayout(panel);
+    setObjectName(QStringLiteral("labelPanel"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QGroupBox(QStringLiteral("กำหนดดวงที่จะพิมพ์ สติ๊กเกอร์อเนกประสงค์  ขนาด A12"), this);
+    outer->addWidget(box);
+    auto* layout = new QHBoxLayout(box);
     auto* positions = new QGridLayout;
     for (int k = 0; k < 12; ++k) {
-        auto* tick = new QCheckBox(QString::number(k + 1), panel);
+        auto* tick = new QCheckBox(QString::number(k + 1), box);
         tick->setObjectName(QStringLiteral("cbLabel%1").arg(k + 1));
-        QLineEdit* code = makeLineEdit(panel, QStringLiteral("edLabel%1").arg(k + 1).toLatin1().constData());
+        QLineEdit* code = makeLineEdit(box, QStringLiteral("edLabel%1").arg(k + 1).toLatin1().constData());
         code->setReadOnly(true);
-        labelTicks_ << tick;
-        labelCodes_ << code;
+        ticks_ << tick;
+        codes_ << code;
         // Two columns of six.
         positions->addWidget(tick, k % 6, (k / 6) * 2);
         positions->addWidget(code, k % 6, (k / 6) * 2 + 1);
-        connect(tick, &QCheckBox::clicked, this, [this, k](bool on) { tickLabel(k + 1, on); });
+        connect(tick, &QCheckBox::clicked, this, [this, k](bool on) { this->tick(k + 1, on); });
     }
     layout->addLayout(positions, 2);
-    auto* printer = new QGroupBox(QStringLiteral("  การตั้งค่าเครื่องพิมพ์  "), panel);
+    auto* printer = new QGroupBox(QStringLiteral("  การตั้งค่าเครื่องพิมพ์  "), box);
     auto* form = new QFormLayout(printer);
-    QLineEdit* top = makeLineEdit(printer, "edLabelTop");
-    QLineEdit* left = makeLineEdit(printer, "edLabelLeft");
-    top->setReadOnly(true);
-    left->setReadOnly(true);
-    edits_.insert(top->objectName(), top);
-    edits_.insert(left->objectName(), left);
-    form->addRow(QStringLiteral("ระยะกั้นบน (Top)"), top);
-    form->addRow(QStringLiteral("ระยะกั้นซ้าย (Left)"), left);
+    top_ = makeLineEdit(printer, "edLabelTop");
+    left_ = makeLineEdit(printer, "edLabelLeft");
+    top_->setReadOnly(true);
+    left_->setReadOnly(true);
+    form->addRow(QStringLiteral("ระยะกั้นบน (Top)"), top_);
+    form->addRow(QStringLiteral("ระยะกั้นซ้าย (Left)"), left_);
     QPushButton* print = makeButton(printer, "btnLabelPrint", QStringLiteral("พิมพ์ "));
     QPushButton* back = makeButton(printer, "btnLabelBack", QStringLiteral("กลับ"));
+    print->setAutoDefault(true);
+    back->setAutoDefault(true);
     form->addRow(print);
     form->addRow(back);
     layout->addWidget(printer, 1);
-    connect(back, &QPushButton::clicked, panel, &QWidget::hide);
-    connect(print, &QPushButton::clicked, this, &TRecieve_Rent::printLabels);
-    panel->hide();
-    return panel;
+    connect(back, &QPushButton::clicked, this, [this] {
+        hide();
+        Q_EMIT closed();
+    });
+    connect(print, &QPushButton::clicked, this, [this] {
+        hide();
+        Q_EMIT printRequested();
+        Q_EMIT closed();
+    });
+    hide();
 }
 
-void TRecieve_Rent::openLabelPanel()
+void DrugLabelPanel::open(double top, double left)
 {
-    labelRequest_ = DrugLabelRequest();
-    labelRequest_.top = settings_.value(QStringLiteral("LABEL_TOP")).toDouble();
-    labelRequest_.left = settings_.value(QStringLiteral("LABEL_LEFT")).toDouble();
-    edits_.value(QStringLiteral("edLabelTop"))->setText(QString::number(labelRequest_.top));
-    edits_.value(QStringLiteral("edLabelLeft"))->setText(QString::number(labelRequest_.left));
+    request_ = DrugLabelRequest();
+    request_.top = top;
+    request_.left = left;
+    top_->setText(QString::number(top));
+    left_->setText(QString::number(left));
     for (int k = 0; k < 12; ++k) {
-        labelTicks_.at(k)->setChecked(false);
-        labelCodes_.at(k)->clear();
+        ticks_.at(k)->setChecked(false);
+        codes_.at(k)->clear();
     }
-    selectedCode_.clear();
-    linesGrid_->clearSelection();
-    labelPanel_->show();
+    code_.clear();
+    show();
 }
 
-void TRecieve_Rent::selectLabelLine(int row)
+void DrugLabelPanel::selectLine(const QString& itemCode, const QString& customerNo, const QString& customerName,
+                                const QString& age)
 {
-    if (row < 0 || row >= lines_.size()) return;
-    selectedCode_ = lines_.at(row).value(QStringLiteral("SPR_NO")).toString();
-    // The age in completed years; no age when the birth date is missing,
-    // so that the sheet prints no dose for a guessed age group.
-    selectedAge_ = LabelAgeForBirthDate(patient_.value(QStringLiteral("CUST_BIRTH")).toString());
+    code_ = itemCode;
+    customerNo_ = customerNo;
+    customerName_ = customerName;
+    age_ = age;
 }
 
-void TRecieve_Rent::tickLabel(int position, bool on)
+void DrugLabelPanel::tick(int position, bool on)
 {
     const int k = position - 1;
     if (k < 0 || k >= 12) return;
     if (!on) {
-        labelCodes_.at(k)->clear();
-        labelRequest_.printed[size_t(k)] = false;
-        labelRequest_.items[size_t(k)].clear();
+        ticks_.at(k)->setChecked(false);
+        codes_.at(k)->clear();
+        request_.printed[size_t(k)] = false;
+        request_.items[size_t(k)].clear();
         return;
     }
-    if (selectedCode_.isEmpty()) {
+    if (code_.isEmpty()) {
         messages().information(QStringLiteral("ยังไม่ได้เลือกรายการ..."));
-        labelTicks_.at(k)->setChecked(false);
+        ticks_.at(k)->setChecked(false);
         return;
     }
-    labelTicks_.at(k)->setChecked(true);
-    labelCodes_.at(k)->setText(selectedCode_);
-    labelRequest_.printed[size_t(k)] = true;
-    labelRequest_.items[size_t(k)] = selectedCode_;
-    labelRequest_.customerNo = patient_.value(QStringLiteral("CUST_NO")).toString();
-    labelRequest_.customerName = patient_.value(QStringLiteral("CUST_NAME")).toString();
-    labelRequest_.age = selectedAge_;
-}
-
-void TRecieve_Rent::printLabels()
-{
-    labelPanel_->hide();
-    if (DoseColumnForAge(labelRequest_.age).isEmpty() &&
-        std::any_of(labelRequest_.printed.begin(), labelRequest_.printed.end(), [](bool on) { return on; }))
-        messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
-    showPrintPreview(DrugLabelDocument(db_, labelRequest_, LabelBusinessName(db_)), this);
+    ticks_.at(k)->setChecked(true);
+    codes_.at(k)->setText(code_);
+    request_.printed[size_t(k)] = true;
+    request_.items[size_t(k)] = code_;
+    request_.customerNo = customerNo_;
+    request_.customerName = customerName_;
+    request_.age = age_;
 }

@@ -1,10 +1,10 @@
 #include "visit/visitlinepicker.h"
 
 #include "data/numbers.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,8 +13,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo, QWidget* parent)
-    : QWidget(parent), source_(source), visitNumber_(visitNumber)
+TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
+                                   std::function<bool()> stillCurrent, QWidget* parent)
+    : QWidget(parent), source_(source), visitNumber_(visitNumber), customerNo_(customerNo),
+      stillCurrent_(std::move(stillCurrent))
 {
     const bool set = source == LineSource::ProductSet;
     setObjectName(set ? QStringLiteral("Tfsuit") : QStringLiteral("Tfold_drug"));
@@ -42,35 +44,55 @@ TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber
     auto* buttons = new QHBoxLayout;
     QPushButton* use = makeButton(this, "btnUseLines", QStringLiteral("กลับ -ใช้รายการยานี้"));
     QPushButton* back = makeButton(this, "btnBack", QStringLiteral("กลับ / ยกเลิก"));
+    use->setAutoDefault(true);
+    back->setAutoDefault(true);
     buttons->addStretch();
     buttons->addWidget(use);
     buttons->addWidget(back);
     layout->addLayout(buttons);
     resize(620, 420);
 
-    QSqlQuery q = set ? db_.query(QStringLiteral(" Select suit_no from suit  order by suit_no "))
-                      : db_.query(QStringLiteral(" Select distinct(serv_no) from service  where cust_no =:pcust_no"
-                                                 " order by serv_no DESC "));
-    q.setForwardOnly(true);
-    if (exec(q, set ? std::initializer_list<Binding>{} : std::initializer_list<Binding>{{"pcust_no", customerNo}}))
-        while (q.next()) choice_->addItem(q.value(0).toString());
-    q.finish();
+    readChoices();
     connect(choice_, &QComboBox::currentTextChanged, this, &TVisitLinePicker::loadLines);
     connect(use, &QPushButton::clicked, this, &TVisitLinePicker::useLines);
     connect(back, &QPushButton::clicked, this, [this] { closeWindow(this); });
     loadLines();
 }
 
-void TVisitLinePicker::loadLines()
+void TVisitLinePicker::readChoices()
+{
+    const bool set = source_ == LineSource::ProductSet;
+    const DbResult<QList<QVariantMap>> rows =
+        set ? FetchRows(db_, QStringLiteral(" Select suit_no from suit  order by suit_no "))
+            : FetchRows(db_, QStringLiteral(" Select distinct(serv_no) from service  where cust_no =:pcust_no order by serv_no DESC "),
+                        {{"pcust_no", customerNo_}});
+    if (!rows) {
+        TellFailure(rows.failure());
+        return;
+    }
+    const QSignalBlocker quiet(choice_);
+    choice_->clear();
+    for (const QVariantMap& r : *rows) choice_->addItem(r.first().toString());
+    choicesRead_ = true;
+}
+
+bool TVisitLinePicker::loadLines()
 {
     lines_.clear();
+    linesRead_ = false;
+    grid_->setRowCount(0);
     const bool set = source_ == LineSource::ProductSet;
-    QSqlQuery q = set ? db_.query(QStringLiteral(" Select * from suit1  where suit_no =:psuit_no order by auto"))
-                      : db_.query(QStringLiteral(" Select * from service1  where serv_no =:pserv_no order by auto"));
-    q.setForwardOnly(true);
-    if (exec(q, {{set ? "psuit_no" : "pserv_no", choice_->currentText()}}))
-        while (q.next()) lines_.append(rowMap(q));
-    q.finish();
+    const DbResult<QList<QVariantMap>> rows =
+        set ? FetchRows(db_, QStringLiteral(" Select * from suit1  where suit_no =:psuit_no order by auto"),
+                        {{"psuit_no", choice_->currentText()}})
+            : FetchRows(db_, QStringLiteral(" Select * from service1  where serv_no =:pserv_no order by auto"),
+                        {{"pserv_no", choice_->currentText()}});
+    if (!rows) {
+        TellFailure(rows.failure());
+        return false;
+    }
+    lines_ = *rows;
+    linesRead_ = true;
     grid_->setRowCount(int(lines_.size()));
     const QString pattern = QStringLiteral("###,###,##0.00");
     for (int i = 0; i < lines_.size(); ++i) {
@@ -83,17 +105,29 @@ void TVisitLinePicker::loadLines()
                                                     FormatNumber(v("QTY").toDouble(), pattern), v("U_NAME").toString()};
         for (int c = 0; c < cells.size(); ++c) grid_->setItem(i, c, new QTableWidgetItem(cells.at(c)));
     }
+    return true;
 }
 
 bool TVisitLinePicker::useLines()
 {
+    if (stillCurrent_ && !stillCurrent_()) {
+        messages().information(QStringLiteral("ไม่สามารถเพิ่มรายการได้..."));
+        return false;
+    }
+    // Lists that could not be read when the window opened (the file was
+    // locked) are read now; lines never go in unseen.
+    if (!choicesRead_) {
+        readChoices();
+        if (!choicesRead_) return false;
+    }
+    if (!linesRead_ && !loadLines()) return false;
     const CopyLinesResult r = CopyLinesIntoVisit(db_, visitNumber_, lines_, source_);
     switch (r.outcome) {
     case LineSaveOutcome::NotEnoughStock:
         messages().information(QStringLiteral("สินค้ารหัส  ") + r.shortItem + QStringLiteral("  มีจำนวนไม่พอ ..."));
         return false;
     case LineSaveOutcome::Failed:
-        messages().information(LockedSaveFailedText());
+        TellFailure(r.failure, LockedSaveFailedText());
         return false;
     case LineSaveOutcome::Saved:
         break;
@@ -101,10 +135,4 @@ bool TVisitLinePicker::useLines()
     Q_EMIT linesAdded();
     closeWindow(this);
     return true;
-}
-
-void TVisitLinePicker::closeEvent(QCloseEvent* e)
-{
-    Q_EMIT closed();
-    QWidget::closeEvent(e);
 }

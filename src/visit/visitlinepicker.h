@@ -1,11 +1,15 @@
 #pragma once
 // The two twin windows that add lines to the visit shown: the lines of a
-// product set (Tfsuit) or of one of the patient's earlier visits (Tfold_drug).
+// product set (Tfsuit) or of one of the patient's earlier visits
+// (Tfold_drug). A window works on the visit of its opening: it copies its
+// lines there only while that visit is still the one its screen shows.
 
 #include "data/connection.h"
 #include "visit/visitstore.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QTableWidget;
@@ -13,26 +17,30 @@ class QTableWidget;
 class TVisitLinePicker : public QWidget {
     Q_OBJECT
 public:
-    TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo, QWidget* parent = nullptr);
+    // stillCurrent tells whether the visit is still the one the screen shows.
+    TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
+                     std::function<bool()> stillCurrent = {}, QWidget* parent = nullptr);
 
     LineSource source() const { return source_; }
+    QString visitNumber() const { return visitNumber_; }
     // "กลับ -ใช้รายการยานี้": copies the lines shown into the visit.
     bool useLines();
 
 Q_SIGNALS:
     void linesAdded(); // the visit's lines and totals changed
-    void closed();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
-    void loadLines();
+    void readChoices();
+    bool loadLines();
 
     Connection db_;
     LineSource source_;
     QString visitNumber_;
+    QString customerNo_;
+    std::function<bool()> stillCurrent_;
+    bool choicesRead_ = false;
     QComboBox* choice_;
     QTableWidget* grid_;
     QList<QVariantMap> lines_;
+    bool linesRead_ = false;
 };

@@ -1,5 +1,7 @@
 #include "visit/visitprints.h"
 
+#include "platform/ui/failures.h"
+
 #include "app/sharedstate.h"
 #include "labels/druglabels.h"
 #include "platform/print/printcommand.h"
@@ -52,18 +54,26 @@ PageDocument LabResultDocument(const QVariantMap& lab, const QString& patientNam
 
 std::optional<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber, QString* error)
 {
-    const auto visit = readRow(c, QStringLiteral("select * from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
-    if (!visit) {
+    auto failed = [error](const DbFailure& f) {
+        if (error) *error = FailureMessage(f);
+        return std::nullopt;
+    };
+    const auto visit = FetchRow(c, QStringLiteral("select * from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
+    if (!visit) return failed(visit.failure());
+    if (!visit->has_value()) {
         if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
         return std::nullopt;
     }
-    const QVariantMap lab =
-        readRow(c, QStringLiteral(" select * from lap  where serv_no =:p_serv_no "), {{"p_serv_no", visitNumber}}).value_or(QVariantMap());
+    const QVariantMap& v = **visit;
+    const auto lab = FetchRow(c, QStringLiteral(" select * from lap  where serv_no =:p_serv_no "), {{"p_serv_no", visitNumber}});
+    if (!lab) return failed(lab.failure());
     // The patient's name as the registry has it, or as the visit kept it.
-    QString patient = scalar(c, QStringLiteral("select cust_name from customer where cust_no =:p_cust_no"),
-                             {{"p_cust_no", visit->value(QStringLiteral("CUST_NO"))}}).toString();
-    if (patient.isEmpty()) patient = visit->value(QStringLiteral("CUST_NAME")).toString();
-    return LabResultDocument(lab, patient, visitNumber, visit->value(QStringLiteral("MAKER_NAME")).toString());
+    const auto name = FetchValue(c, QStringLiteral("select cust_name from customer where cust_no =:p_cust_no"),
+                                 {{"p_cust_no", v.value(QStringLiteral("CUST_NO"))}});
+    if (!name) return failed(name.failure());
+    QString patient = name->value_or(QVariant()).toString();
+    if (patient.isEmpty()) patient = v.value(QStringLiteral("CUST_NAME")).toString();
+    return LabResultDocument(lab->value_or(QVariantMap()), patient, visitNumber, v.value(QStringLiteral("MAKER_NAME")).toString());
 }
 
 QString LabelBusinessName(const Connection& c)

@@ -2,20 +2,24 @@
 
 #include "app/cashdrawer.h"
 #include "app/sharedstate.h"
-#include "data/conversion.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/stock.h"
 #include "data/terms.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/failures.h"
+#include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
-#include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
+#include "registries/itempicker.h"
 #include "visit/certificate.h"
 #include "visit/receipt.h"
-#include "visit/visitstore.h"
+#include "visit/visitlinepicker.h"
+#include "visit/visitpages.h"
+#include "visit/visitprints.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -25,11 +29,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +44,12 @@ bool isVisitDate(const QString& text) { return ReadDateQuietly(text).isValid(); 
 
 QString money(double v) { return FormatNumber(v, QStringLiteral("##,###,##0.00")); }
 
+int columnWidth(const char* table, const char* column) { return ColumnWidth(QString::fromLatin1(table), QString::fromLatin1(column)); }
+
+QString text(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column)).toString(); }
+
+const QString cannotAddLine = QStringLiteral("ไม่สามารถเพิ่มรายการได้...");
+
 } // namespace
 
 TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
@@ -47,17 +58,62 @@ TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("  ตรวจ - รักษา"));
     resize(992, 633);
     auto* top = new QVBoxLayout(this);
+
+    tools_.bar = new QWidget(this);
+    tools_.bar->setObjectName(QStringLiteral("toolbar"));
+    auto* bar = new QHBoxLayout(tools_.bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    auto tool = [&](const char* name, const char* caption) {
+        QPushButton* b = makeButton(tools_.bar, name, QString::fromUtf8(caption));
+        b->setAutoDefault(true);
+        bar->addWidget(b);
+        return b;
+    };
+    tools_.search = tool("btnSearch", "ค้นหา");
+    tools_.add = tool("btnAdd", "เ&พิ่ม");
+    tools_.edit = tool("btnEdit", "แ&ก้ไข");
+    tools_.remove = tool("btnDelete", "ล&บ");
+    tools_.lab = tool("btnLab", "ผลแลบ");
+    tools_.appointment = tool("btnAppointment", "นัดตรวจ");
+    tools_.certificate = tool("btnCertificate", "ใบรับรอง");
+    tools_.cancel = tool("btnCancel", "&ยกเลิก");
+    tools_.save = tool("btnSave", "บัน&ทึก");
+    tools_.prior = tool("btnPrior", "<");
+    tools_.next = tool("btnNext", ">");
+    tools_.refresh = tool("btnRefresh", "Refresh");
+    tools_.receipt = tool("btnReceipt", "ใบเสร็จ");
+    tools_.close = tool("btnClose", "เ&ลิก");
+    top->addWidget(tools_.bar);
+
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
-    top->addWidget(pages_);
+    top->addWidget(pages_, 1);
+    patientPage_ = new VisitPatientPage(db_, this);
+    diseasePage_ = new VisitDiseasePage(db_, this);
+    textPage_ = new VisitTextPage(this);
+    labPage_ = new VisitLabPage(db_, this);
+    appointmentPage_ = new VisitAppointmentPage(db_, this);
+    searchPage_ = new VisitSearchPage(db_, this);
+    findPage_ = new VisitFindPage(db_, this);
     pages_->addWidget(buildMainPage());
-    pages_->addWidget(buildPatientPage());
-    pages_->addWidget(buildDiseasePage());
-    pages_->addWidget(buildTextPage());
-    pages_->addWidget(buildLabPage());
-    pages_->addWidget(buildAppointmentPage());
-    pages_->addWidget(buildSearchPage());
-    pages_->addWidget(buildFindPage());
+    for (QWidget* p : std::initializer_list<QWidget*>{patientPage_, diseasePage_, textPage_, labPage_, appointmentPage_,
+                                                       searchPage_, findPage_})
+        pages_->addWidget(p);
+    // The toolbar belongs to the main page.
+    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) { tools_.bar->setVisible(index == MainPage); });
+
+    bindCommands();
+    connectPages();
+    doc_.setMayChange(shared().UserLevel <= 3);
+    connect(&doc_, &DocumentController::changed, this, &TRecieve_Rent::applyFieldAccess);
+    doc_.apply();
+}
+
+TRecieve_Rent::~TRecieve_Rent()
+{
+    // Windows that add lines to a visit of this screen go with it.
+    for (const QPointer<QWidget>& w : std::as_const(windows_))
+        if (w) closeWindow(w);
 }
 
 int TRecieve_Rent::page() const { return pages_->currentIndex(); }
@@ -65,54 +121,38 @@ int TRecieve_Rent::page() const { return pages_->currentIndex(); }
 QWidget* TRecieve_Rent::buildMainPage()
 {
     auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("mainPage"));
     auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
 
-    toolbar_ = new QWidget(page);
-    toolbar_->setObjectName(QStringLiteral("toolbar"));
-    auto* bar = new QHBoxLayout(toolbar_);
-    bar->setContentsMargins(0, 0, 0, 0);
-    struct B { const char* name; const char* caption; };
-    const B tools[] = {{"btnSearch", "ค้นหา"},      {"btnAdd", "เ&พิ่ม"},         {"btnEdit", "แ&ก้ไข"},
-                       {"btnDelete", "ล&บ"},       {"btnLab", "ผลแลบ"},         {"btnAppointment", "นัดตรวจ"},
-                       {"btnCertificate", "ใบรับรอง"}, {"btnCancel", "&ยกเลิก"},     {"btnSave", "บัน&ทึก"},
-                       {"btnPrior", "<"},          {"btnNext", ">"},            {"btnRefresh", "Refresh"},
-                       {"btnReceipt", "ใบเสร็จ"},   {"btnClose", "เ&ลิก"}};
-    for (const B& b : tools) {
-        QPushButton* button = makeButton(toolbar_, b.name, QString::fromUtf8(b.caption));
-        buttons_.insert(QString::fromLatin1(b.name), button);
-        bar->addWidget(button);
-    }
-    layout->addWidget(toolbar_);
-
-    auto edit = [this](QWidget* parent, const char* name, const char* column, bool readOnly = true) {
-        const QString col = QString::fromLatin1(column);
-        QLineEdit* e = makeLineEdit(parent, name, col.isEmpty() ? 0 : ColumnWidth(QStringLiteral("service"), col));
-        e->setReadOnly(readOnly);
-        edits_.insert(QString::fromLatin1(name), e);
+    auto readOnly = [](QLineEdit* e) {
+        e->setReadOnly(true);
         return e;
     };
 
     // Header row.
     auto* headerRow = new QHBoxLayout;
     headerRow->addWidget(new QLabel(QStringLiteral("เลขที่ใบสำคัญ"), page));
-    headerRow->addWidget(edit(page, "edNumber", ""));
-    QPushButton* find = makeButton(page, "btnFindNumber", QStringLiteral("..."));
-    buttons_.insert(QStringLiteral("btnFindNumber"), find);
-    find->setMaximumWidth(28);
-    headerRow->addWidget(find);
+    header_.number = readOnly(makeLineEdit(page, "edNumber", columnWidth("service", "SERV_NO")));
+    headerRow->addWidget(header_.number);
+    header_.find = makeButton(page, "btnFindNumber", QStringLiteral("..."));
+    header_.find->setMaximumWidth(28);
+    headerRow->addWidget(header_.find);
     headerRow->addWidget(new QLabel(QStringLiteral("วันที่รักษา"), page));
-    QLineEdit* date = edit(page, "edDate", "", false);
-    date->setInputMask(QStringLiteral("99/99/9999; "));
-    date->setToolTip(QStringLiteral("รูปแบบ พ.ศ. เช่น 31/01/2545"));
-    headerRow->addWidget(date);
+    header_.date = makeLineEdit(page, "edDate");
+    header_.date->setInputMask(QStringLiteral("99/99/9999; "));
+    header_.date->setToolTip(QStringLiteral("รูปแบบ พ.ศ. เช่น 31/01/2545"));
+    headerRow->addWidget(header_.date);
     headerRow->addWidget(new QLabel(QStringLiteral("เครดิต"), page));
-    credit_ = new QComboBox(page);
-    credit_->setObjectName(QStringLiteral("cbCredit"));
-    credit_->setEditable(true);
-    credit_->addItems(CreditTerms());
-    headerRow->addWidget(credit_);
+    header_.credit = new QComboBox(page);
+    header_.credit->setObjectName(QStringLiteral("cbCredit"));
+    header_.credit->setEditable(true);
+    header_.credit->addItems(CreditTerms());
+    header_.credit->lineEdit()->setMaxLength(columnWidth("service", "CUST_CRE"));
+    headerRow->addWidget(header_.credit);
     headerRow->addWidget(new QLabel(QStringLiteral("กำหนดชำระ"), page));
-    headerRow->addWidget(edit(page, "edDue", ""));
+    header_.due = readOnly(makeLineEdit(page, "edDue", columnWidth("service", "DUE_DATE")));
+    headerRow->addWidget(header_.due);
     headerRow->addStretch();
     layout->addLayout(headerRow);
 
@@ -122,189 +162,329 @@ QWidget* TRecieve_Rent::buildMainPage()
     // Patient, read-only, filled from the registry.
     auto* patientBox = new QGroupBox(page);
     auto* pf = new QFormLayout(patientBox);
-    struct P { const char* name; const char* label; };
-    const P patientFields[] = {{"ed_CUST_NO", "รหัสลูกค้า"}, {"ed_CUST_CARD", "เลขประชาชน"}, {"ed_CUST_NAME", "ชื่อลูกค้า"},
-                               {"ed_CUST_BIRTH", "วดป.เกิด"}, {"edAge", "อายุ"},          {"ed_CUST_SEX", "เพศ"},
-                               {"ed_CUST_BLOOD", "หมู่โลหิต"}, {"ed_CUST_WGHT", "น้ำหนัก"},   {"ed_CUST_TALL", "ส่วนสูง"},
-                               {"ed_CUST_HPS", "แพ้ยา"},      {"ed_CUST_ADD1", "ที่อยู่"},    {"ed_CUST_ADD2", ""},
-                               {"ed_CUST_ADD4", "จังหวัด"},   {"ed_CUST_TEL", "โทร"}};
-    QList<QWidget*> order;
-    for (const P& p : patientFields) {
-        QLineEdit* e = edit(patientBox, p.name, "");
-        order << e;
-        if (QLatin1String(p.name) == QLatin1String("ed_CUST_NAME")) {
-            auto* row = new QHBoxLayout;
-            row->addWidget(e);
-            QPushButton* pick = makeButton(patientBox, "btnPatient", QStringLiteral("..."));
-            pick->setMaximumWidth(28);
-            buttons_.insert(QStringLiteral("btnPatient"), pick);
-            row->addWidget(pick);
-            pf->addRow(QString::fromUtf8(p.label), row);
-        } else {
-            pf->addRow(QString::fromUtf8(p.label), e);
-        }
-    }
-    edits_.value(QStringLiteral("ed_CUST_HPS"))->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    pf->setVerticalSpacing(2);
+    auto patient = [&](const char* name, const char* label) {
+        QLineEdit* e = readOnly(makeLineEdit(patientBox, name));
+        pf->addRow(QString::fromUtf8(label), e);
+        return e;
+    };
+    PatientFields& p = patientFields_;
+    p.number = patient("ed_CUST_NO", "รหัสลูกค้า");
+    p.card = patient("ed_CUST_CARD", "เลขประชาชน");
+    p.name = readOnly(makeLineEdit(patientBox, "ed_CUST_NAME"));
+    p.pick = makeButton(patientBox, "btnPatient", QStringLiteral("..."));
+    p.pick->setMaximumWidth(28);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(p.name);
+    nameRow->addWidget(p.pick);
+    pf->addRow(QStringLiteral("ชื่อลูกค้า"), nameRow);
+    p.birth = patient("ed_CUST_BIRTH", "วดป.เกิด");
+    p.age = patient("edAge", "อายุ");
+    p.sex = patient("ed_CUST_SEX", "เพศ");
+    p.blood = patient("ed_CUST_BLOOD", "หมู่โลหิต");
+    p.weight = patient("ed_CUST_WGHT", "น้ำหนัก");
+    p.height = patient("ed_CUST_TALL", "ส่วนสูง");
+    p.allergy = patient("ed_CUST_HPS", "แพ้ยา");
+    p.allergy->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    p.address1 = patient("ed_CUST_ADD1", "ที่อยู่");
+    p.address2 = patient("ed_CUST_ADD2", "");
+    p.province = patient("ed_CUST_ADD4", "จังหวัด");
+    p.telephone = patient("ed_CUST_TEL", "โทร");
     columns->addWidget(patientBox, 2);
 
     // Doctor, complaint, disease, symptoms and diagnosis.
+    VisitFields& v = visitFields_;
     auto* visitBox = new QGroupBox(page);
     auto* vf = new QGridLayout(visitBox);
-    doctor_ = new QComboBox(visitBox);
-    doctor_->setObjectName(QStringLiteral("cbDoctor"));
-    QPushButton* reload = makeButton(visitBox, "btnReloadDoctors", QStringLiteral("R"));
-    reload->setMaximumWidth(28);
-    buttons_.insert(QStringLiteral("btnReloadDoctors"), reload);
+    v.doctor = new QComboBox(visitBox);
+    v.doctor->setObjectName(QStringLiteral("cbDoctor"));
+    v.reloadDoctors = makeButton(visitBox, "btnReloadDoctors", QStringLiteral("R"));
+    v.reloadDoctors->setMaximumWidth(28);
     vf->addWidget(new QLabel(QStringLiteral("แพทย์"), visitBox), 0, 0);
-    vf->addWidget(doctor_, 0, 1);
-    vf->addWidget(reload, 0, 2);
+    vf->addWidget(v.doctor, 0, 1);
+    vf->addWidget(v.reloadDoctors, 0, 2);
     vf->addWidget(new QLabel(QStringLiteral("อาการที่รับแจ้ง"), visitBox), 1, 0);
-    vf->addWidget(edit(visitBox, "ed_DAMAGE", "DAMAGE", false), 1, 1, 1, 2);
+    v.complaint = makeLineEdit(visitBox, "ed_DAMAGE", columnWidth("service", "DAMAGE"));
+    vf->addWidget(v.complaint, 1, 1, 1, 2);
     vf->addWidget(new QLabel(QStringLiteral("ป่วยเป็นโรค"), visitBox), 2, 0);
-    vf->addWidget(edit(visitBox, "ed_SICKNESS", "SICKNESS"), 2, 1);
-    QPushButton* disease = makeButton(visitBox, "btnDisease", QStringLiteral("?"));
-    disease->setMaximumWidth(28);
-    buttons_.insert(QStringLiteral("btnDisease"), disease);
-    vf->addWidget(disease, 2, 2);
+    v.sickness = readOnly(makeLineEdit(visitBox, "ed_SICKNESS", columnWidth("service", "SICKNESS")));
+    vf->addWidget(v.sickness, 2, 1);
+    v.disease = makeButton(visitBox, "btnDisease", QStringLiteral("?"));
+    v.disease->setMaximumWidth(28);
+    vf->addWidget(v.disease, 2, 2);
     vf->addWidget(new QLabel(QStringLiteral("กลุ่มโรค"), visitBox), 3, 0);
-    vf->addWidget(edit(visitBox, "ed_SICK_GROUP", "SICK_GROUP"), 3, 1);
-    symptoms_ = new QPlainTextEdit(visitBox);
-    symptoms_->setObjectName(QStringLiteral("te_REM2"));
-    diagnosis_ = new QPlainTextEdit(visitBox);
-    diagnosis_->setObjectName(QStringLiteral("te_REM"));
-    QPushButton* symptomsPage = makeButton(visitBox, "btnSymptomsPage", QStringLiteral(">>"));
-    QPushButton* diagnosisPage = makeButton(visitBox, "btnDiagnosisPage", QStringLiteral(">>"));
-    for (QPushButton* b : {symptomsPage, diagnosisPage}) b->setMaximumWidth(28);
+    v.sickGroup = readOnly(makeLineEdit(visitBox, "ed_SICK_GROUP", columnWidth("service", "SICK_GROUP")));
+    vf->addWidget(v.sickGroup, 3, 1);
+    v.symptoms = new QPlainTextEdit(visitBox);
+    v.symptoms->setObjectName(QStringLiteral("te_REM2"));
+    limitTyping(v.symptoms, columnWidth("service", "REM2"));
+    v.diagnosis = new QPlainTextEdit(visitBox);
+    v.diagnosis->setObjectName(QStringLiteral("te_REM"));
+    limitTyping(v.diagnosis, columnWidth("service", "REM"));
+    v.symptomsPage = makeButton(visitBox, "btnSymptomsPage", QStringLiteral(">>"));
+    v.diagnosisPage = makeButton(visitBox, "btnDiagnosisPage", QStringLiteral(">>"));
+    for (QPushButton* b : {v.symptomsPage, v.diagnosisPage}) b->setMaximumWidth(28);
     vf->addWidget(new QLabel(QStringLiteral("อาการ - การรักษา"), visitBox), 4, 0);
-    vf->addWidget(symptoms_, 4, 1);
-    vf->addWidget(symptomsPage, 4, 2);
+    vf->addWidget(v.symptoms, 4, 1);
+    vf->addWidget(v.symptomsPage, 4, 2);
     vf->addWidget(new QLabel(QStringLiteral("คำวินิจฉัยแพทย์"), visitBox), 5, 0);
-    vf->addWidget(diagnosis_, 5, 1);
-    vf->addWidget(diagnosisPage, 5, 2);
+    vf->addWidget(v.diagnosis, 5, 1);
+    vf->addWidget(v.diagnosisPage, 5, 2);
     columns->addWidget(visitBox, 3);
 
     auto* side = new QVBoxLayout;
-    picture_ = new QLabel(page);
-    picture_->setObjectName(QStringLiteral("imgClinic"));
-    picture_->setFixedSize(180, 120);
-    picture_->setAlignment(Qt::AlignCenter);
-    bigTotal_ = new QLabel(QStringLiteral("0.00"), page);
-    bigTotal_->setObjectName(QStringLiteral("lblBigTotal"));
-    bigTotal_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    bigTotal_->setStyleSheet(QStringLiteral("font-size: 28pt; font-weight: bold; color: #003080; background: #f0f4ff"));
-    side->addWidget(picture_);
-    side->addWidget(bigTotal_);
+    v.picture = new QLabel(page);
+    v.picture->setObjectName(QStringLiteral("imgClinic"));
+    v.picture->setFixedSize(180, 120);
+    v.picture->setAlignment(Qt::AlignCenter);
+    totals_.big = new QLabel(QStringLiteral("0.00"), page);
+    totals_.big->setObjectName(QStringLiteral("lblBigTotal"));
+    totals_.big->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    totals_.big->setStyleSheet(QStringLiteral("font-size: 26pt; font-weight: bold; color: #003399"));
+    side->addWidget(v.picture);
+    side->addWidget(totals_.big);
     side->addStretch();
     columns->addLayout(side, 1);
 
-    // Lines, line commands, totals.
+    // Lines and line commands.
     auto* linesRow = new QHBoxLayout;
-    linesGrid_ = new QTableWidget(0, 7, page);
-    linesGrid_->setObjectName(QStringLiteral("gridLines"));
-    linesGrid_->setHorizontalHeaderLabels({QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
-                                           QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
-                                           QStringLiteral("รวม")});
-    linesGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    linesGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    linesGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    linesGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    linesGrid_->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
-    linesRow->addWidget(linesGrid_, 1);
-    auto* lineCommands = new QVBoxLayout;
-    const B lineButtons[] = {{"btnLineAdd", "เพิ่ม"},
-                             {"btnLineCopy", "เพิ่ม (Copy จากที่เคยได้รับ)"},
-                             {"btnLineSet", "เพิ่ม (สินค้าที่จัดเป็นชุด)"},
-                             {"btnLineEdit", "แก้ไข"},
-                             {"btnLineDelete", "ลบ"}};
-    for (const B& b : lineButtons) {
-        QPushButton* button = makeButton(page, b.name, QString::fromUtf8(b.caption));
-        buttons_.insert(QString::fromLatin1(b.name), button);
-        lineCommands->addWidget(button);
-    }
-    lineCommands->addStretch();
-    linesRow->addLayout(lineCommands);
+    QTableWidget* grid = new QTableWidget(0, 7, page);
+    lineCommands_.grid = grid;
+    grid->setObjectName(QStringLiteral("gridLines"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
+                                     QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
+                                     QStringLiteral("รวม")});
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->verticalHeader()->setDefaultSectionSize(22);
+    grid->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
+    linesRow->addWidget(grid, 1);
+    auto* commands = new QVBoxLayout;
+    auto lineButton = [&](const char* name, const char* caption) {
+        QPushButton* b = makeButton(page, name, QString::fromUtf8(caption));
+        b->setAutoDefault(true);
+        commands->addWidget(b);
+        return b;
+    };
+    lineCommands_.add = lineButton("btnLineAdd", "เพิ่ม");
+    lineCommands_.copy = lineButton("btnLineCopy", "เพิ่ม (Copy จากที่เคยได้รับ)");
+    lineCommands_.set = lineButton("btnLineSet", "เพิ่ม (สินค้าที่จัดเป็นชุด)");
+    lineCommands_.edit = lineButton("btnLineEdit", "แก้ไข");
+    lineCommands_.remove = lineButton("btnLineDelete", "ลบ");
+    commands->addStretch();
+    linesRow->addLayout(commands);
     layout->addLayout(linesRow, 1);
-    linePanel_ = buildLinePanel(page);
-    layout->addWidget(linePanel_);
-    labelPanel_ = buildLabelPanel(page);
+    buildLinePanel(page);
+    layout->addWidget(line_.panel);
+    labelPanel_ = new DrugLabelPanel(page);
     layout->addWidget(labelPanel_);
 
+    // Totals.
     auto* totals = new QHBoxLayout;
     auto label = [page](const char* name, const QString& text) {
         auto* l = new QLabel(text, page);
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    sumLabel_ = label("lblSum", QStringLiteral("0.00"));
-    discountCaption_ = label("lblDiscountCaption", QStringLiteral("ส่วนลดรวม/บาท"));
-    QLineEdit* discount = edit(page, "edDiscount", "", false);
-    discount->setMaximumWidth(110);
-    taxCaption_ = label("lblTaxCaption", QStringLiteral("ภาษี"));
-    taxLabel_ = label("lblTax", QStringLiteral("0.00"));
-    totalLabel_ = label("lblTotal", QStringLiteral("0.00"));
+    totals_.sum = label("lblSum", QStringLiteral("0.00"));
+    totals_.discountCaption = label("lblDiscountCaption", QStringLiteral("ส่วนลดรวม/บาท"));
+    totals_.discount = makeLineEdit(page, "edDiscount", 14);
+    totals_.discount->setMaximumWidth(110);
+    totals_.taxCaption = label("lblTaxCaption", QStringLiteral("ภาษี"));
+    totals_.tax = label("lblTax", QStringLiteral("0.00"));
+    totals_.total = label("lblTotal", QStringLiteral("0.00"));
     totals->addWidget(label("lblSumCaption", QStringLiteral("รวม")));
-    totals->addWidget(sumLabel_);
-    totals->addWidget(discountCaption_);
-    totals->addWidget(discount);
-    totals->addWidget(taxCaption_);
-    totals->addWidget(taxLabel_);
+    totals->addWidget(totals_.sum);
+    totals->addWidget(totals_.discountCaption);
+    totals->addWidget(totals_.discount);
+    totals->addWidget(totals_.taxCaption);
+    totals->addWidget(totals_.tax);
     totals->addWidget(label("lblTotalCaption", QStringLiteral("รวมเงิน")));
-    totals->addWidget(totalLabel_);
+    totals->addWidget(totals_.total);
     totals->addStretch();
-    QPushButton* labels = makeButton(page, "btnLabels", QStringLiteral("พิมพ์ฉลากยา"));
-    buttons_.insert(QStringLiteral("btnLabels"), labels);
-    totals->addWidget(labels);
+    totals_.labels = makeButton(page, "btnLabels", QStringLiteral("พิมพ์ฉลากยา"));
+    totals_.labels->setAutoDefault(true);
+    totals->addWidget(totals_.labels);
     layout->addLayout(totals);
 
-    // Enter order of the main page.
-    order << doctor_ << edits_.value(QStringLiteral("ed_DAMAGE")) << edits_.value(QStringLiteral("ed_SICKNESS"))
-          << edits_.value(QStringLiteral("ed_SICK_GROUP"));
-    // The patient number moves on only when it holds a number, or while browsing.
-    QWidget* patientNo = order.takeFirst();
-    onEnter(patientNo, [this, patientNo, next = order.first()] {
-        if (!qobject_cast<QLineEdit*>(patientNo)->text().isEmpty() || mode_ == QLatin1String("normal")) next->setFocus();
+    // Enter order of the main page. The patient number moves on only when
+    // it holds a number, or while browsing.
+    QList<QWidget*> order = {p.card, p.name, p.birth, p.age, p.sex, p.blood, p.weight, p.height, p.allergy,
+                             p.address1, p.address2, p.province, p.telephone, v.doctor, v.complaint, v.sickness,
+                             v.sickGroup};
+    onEnter(p.number, [this] {
+        if (!patientFields_.number->text().isEmpty() || doc_.header() == HeaderState::Browse)
+            patientFields_.card->setFocus();
     });
-    chainEnter(order, symptoms_);
-
-    connect(buttons_.value(QStringLiteral("btnAdd")), &QPushButton::clicked, this, &TRecieve_Rent::addVisit);
-    connect(buttons_.value(QStringLiteral("btnEdit")), &QPushButton::clicked, this, &TRecieve_Rent::editVisit);
-    connect(buttons_.value(QStringLiteral("btnSave")), &QPushButton::clicked, this, &TRecieve_Rent::saveVisit);
-    connect(buttons_.value(QStringLiteral("btnCancel")), &QPushButton::clicked, this, &TRecieve_Rent::cancelVisit);
-    connect(buttons_.value(QStringLiteral("btnDelete")), &QPushButton::clicked, this, &TRecieve_Rent::deleteVisit);
-    connect(buttons_.value(QStringLiteral("btnPrior")), &QPushButton::clicked, this, [this] { moveVisit(-1); });
-    connect(buttons_.value(QStringLiteral("btnNext")), &QPushButton::clicked, this, [this] { moveVisit(1); });
-    connect(buttons_.value(QStringLiteral("btnRefresh")), &QPushButton::clicked, this, &TRecieve_Rent::refreshVisits);
-    connect(buttons_.value(QStringLiteral("btnClose")), &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(buttons_.value(QStringLiteral("btnPatient")), &QPushButton::clicked, this, &TRecieve_Rent::openPatientPage);
-    connect(buttons_.value(QStringLiteral("btnReloadDoctors")), &QPushButton::clicked, this, &TRecieve_Rent::loadDoctors);
-    connect(buttons_.value(QStringLiteral("btnDisease")), &QPushButton::clicked, this, [this] { pages_->setCurrentIndex(DiseasePage); });
-    connect(symptomsPage, &QPushButton::clicked, this, [this] { openTextPage(symptoms_, QStringLiteral("อาการ - การรักษา")); });
-    connect(diagnosisPage, &QPushButton::clicked, this, [this] { openTextPage(diagnosis_, QStringLiteral("การวินิจฉัยโรค")); });
-    connect(buttons_.value(QStringLiteral("btnLineAdd")), &QPushButton::clicked, this, &TRecieve_Rent::addLine);
-    connect(buttons_.value(QStringLiteral("btnLineEdit")), &QPushButton::clicked, this, &TRecieve_Rent::editLine);
-    connect(buttons_.value(QStringLiteral("btnLineDelete")), &QPushButton::clicked, this, &TRecieve_Rent::deleteLine);
-    connect(buttons_.value(QStringLiteral("btnLineCopy")), &QPushButton::clicked, this, [this] { openLinePicker(false); });
-    connect(buttons_.value(QStringLiteral("btnLineSet")), &QPushButton::clicked, this, [this] { openLinePicker(true); });
-    connect(buttons_.value(QStringLiteral("btnLab")), &QPushButton::clicked, this, &TRecieve_Rent::openLabPage);
-    connect(buttons_.value(QStringLiteral("btnAppointment")), &QPushButton::clicked, this, &TRecieve_Rent::openAppointmentPage);
-    connect(buttons_.value(QStringLiteral("btnSearch")), &QPushButton::clicked, this, &TRecieve_Rent::openSearchPage);
-    connect(buttons_.value(QStringLiteral("btnFindNumber")), &QPushButton::clicked, this, &TRecieve_Rent::openFindPage);
-    connect(buttons_.value(QStringLiteral("btnLabels")), &QPushButton::clicked, this, &TRecieve_Rent::openLabelPanel);
-    connect(linesGrid_, &QTableWidget::cellClicked, this, [this](int row) { selectLabelLine(row); });
-    connect(buttons_.value(QStringLiteral("btnCertificate")), &QPushButton::clicked, this, [this] {
-        if (!current_.isEmpty() && mode_ == QLatin1String("normal")) openBeside(this, new TCertificate(current_));
-    });
-    connect(buttons_.value(QStringLiteral("btnReceipt")), &QPushButton::clicked, this, &TRecieve_Rent::printReceipt);
-
-    // The due date follows the visit date and the credit term.
-    connect(date, &QLineEdit::returnPressed, this, [this] {
-        recomputeDueDate();
-        credit_->setFocus();
-    });
-    connect(credit_, &QComboBox::textActivated, this, [this] { recomputeDueDate(); });
-    connect(doctor_, &QComboBox::activated, this, [this] { edits_.value(QStringLiteral("ed_DAMAGE"))->setFocus(); });
+    chainEnter(order, v.symptoms);
     return page;
 }
+
+void TRecieve_Rent::buildLinePanel(QWidget* parent)
+{
+    ItemPickerConfig pick;
+    pick.listTitles = {QStringLiteral("รหัสยา"), QStringLiteral("ชื่อยา / เวชภัณฑ์")};
+    pick.searchLabel = QStringLiteral("ข้อมูลที่ต้องการค้นหา");
+    pick.searchMaxLength = 15;
+    pick.refreshButton = true;
+    line_.picker = new ItemPicker(db_, pick, parent);
+
+    LinePanelConfig panel;
+    panel.fields = {{"edStock", QStringLiteral("จำนวนคงเหลือ")},
+                    {"edQty", QStringLiteral("จำนวนที่ใช้"), true, 12, {}, true},
+                    {"edUnit", QStringLiteral("หน่วยเรียก")},
+                    {"edPrice", QStringLiteral("ราคา/หน่วย"), true, 14, {}, true},
+                    {"edTaxRate", QStringLiteral("ภาษี %"), false, 6},
+                    {"edDisc", QStringLiteral("ลด %"), true, 6, {}, true}};
+    panel.saveCaption = QStringLiteral("บัน&ทึก");
+    panel.cancelName = "btnLineDone";
+    panel.cancelCaption = QStringLiteral("จบ&ยกเลิก");
+    panel.columns = 2;
+    line_.panel = new LinePanel(panel, line_.picker, parent);
+    line_.stock = line_.panel->field("edStock");
+    line_.qty = line_.panel->field("edQty");
+    line_.unit = line_.panel->field("edUnit");
+    line_.price = line_.panel->field("edPrice");
+    line_.taxRate = line_.panel->field("edTaxRate");
+    line_.discount = line_.panel->field("edDisc");
+    line_.allergy = new QLabel(line_.panel);
+    line_.allergy->setObjectName(QStringLiteral("lblAllergy"));
+    line_.allergy->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold; font-size: 13pt"));
+    line_.allergy->setWordWrap(true);
+    line_.panel->addBelow(line_.allergy);
+
+    connect(line_.picker, &ItemPicker::picked, this, &TRecieve_Rent::itemPicked);
+    connect(line_.picker, &ItemPicker::notPicked, this, [this] { lineItem_.reset(); });
+    connect(line_.panel, &LinePanel::saveClicked, this, &TRecieve_Rent::saveLine);
+    connect(line_.panel, &LinePanel::cancelClicked, this, &TRecieve_Rent::closeLinePanel);
+}
+
+void TRecieve_Rent::bindCommands()
+{
+    doc_.bind(DocCommand::Navigate, {tools_.prior, tools_.next, tools_.refresh});
+    doc_.bind(DocCommand::Search, {tools_.search, header_.find});
+    doc_.bind(DocCommand::Add, tools_.add);
+    doc_.bind(DocCommand::Edit, tools_.edit);
+    doc_.bind(DocCommand::Delete, tools_.remove);
+    doc_.bind(DocCommand::Save, tools_.save);
+    doc_.bind(DocCommand::Cancel, tools_.cancel);
+    doc_.bind(DocCommand::Close, tools_.close);
+    doc_.bind(DocCommand::HeaderTools, {patientFields_.pick, visitFields_.reloadDoctors, visitFields_.disease,
+                                        visitFields_.doctor, header_.credit});
+    doc_.bind(DocCommand::DocumentTool,
+              {tools_.lab, tools_.appointment, tools_.certificate, tools_.receipt, totals_.labels});
+    doc_.bind(DocCommand::LineAdd, {lineCommands_.add, lineCommands_.copy, lineCommands_.set});
+    doc_.bind(DocCommand::LineChange, {lineCommands_.edit, lineCommands_.remove});
+    doc_.bind(DocCommand::LineSave, line_.panel->saveButton());
+    doc_.bind(DocCommand::LineCancel, line_.panel->cancelButton());
+    doc_.bind(DocCommand::LinesGrid, lineCommands_.grid);
+
+    connect(tools_.add, &QPushButton::clicked, this, &TRecieve_Rent::addVisit);
+    connect(tools_.edit, &QPushButton::clicked, this, &TRecieve_Rent::editVisit);
+    connect(tools_.save, &QPushButton::clicked, this, &TRecieve_Rent::saveVisit);
+    connect(tools_.cancel, &QPushButton::clicked, this, &TRecieve_Rent::cancelVisit);
+    connect(tools_.remove, &QPushButton::clicked, this, &TRecieve_Rent::deleteVisit);
+    connect(tools_.prior, &QPushButton::clicked, this, [this] { moveVisit(-1); });
+    connect(tools_.next, &QPushButton::clicked, this, [this] { moveVisit(1); });
+    connect(tools_.refresh, &QPushButton::clicked, this, &TRecieve_Rent::refreshVisits);
+    connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    connect(tools_.lab, &QPushButton::clicked, this, &TRecieve_Rent::openLabPage);
+    connect(tools_.appointment, &QPushButton::clicked, this, &TRecieve_Rent::openAppointmentPage);
+    connect(tools_.certificate, &QPushButton::clicked, this, &TRecieve_Rent::printCertificate);
+    connect(tools_.receipt, &QPushButton::clicked, this, &TRecieve_Rent::printReceipt);
+    connect(tools_.search, &QPushButton::clicked, this, &TRecieve_Rent::openSearchPage);
+    connect(header_.find, &QPushButton::clicked, this, &TRecieve_Rent::openFindPage);
+    connect(patientFields_.pick, &QPushButton::clicked, this, &TRecieve_Rent::openPatientPage);
+    connect(visitFields_.reloadDoctors, &QPushButton::clicked, this, &TRecieve_Rent::loadDoctors);
+    connect(visitFields_.disease, &QPushButton::clicked, this, [this] {
+        if (!doc_.allows(DocCommand::HeaderTools)) return;
+        pages_->setCurrentIndex(DiseasePage);
+        diseasePage_->open();
+    });
+    connect(visitFields_.symptomsPage, &QPushButton::clicked, this, [this] {
+        textTarget_ = visitFields_.symptoms;
+        pages_->setCurrentIndex(TextPage);
+        textPage_->open(QStringLiteral("อาการ - การรักษา"), patientFields_.name->text(), visitFields_.symptoms->toPlainText(),
+                        !visitFields_.symptoms->isReadOnly(), columnWidth("service", "REM2"));
+    });
+    connect(visitFields_.diagnosisPage, &QPushButton::clicked, this, [this] {
+        textTarget_ = visitFields_.diagnosis;
+        pages_->setCurrentIndex(TextPage);
+        textPage_->open(QStringLiteral("การวินิจฉัยโรค"), patientFields_.name->text(), visitFields_.diagnosis->toPlainText(),
+                        !visitFields_.diagnosis->isReadOnly(), columnWidth("service", "REM"));
+    });
+    connect(lineCommands_.add, &QPushButton::clicked, this, &TRecieve_Rent::addLine);
+    connect(lineCommands_.edit, &QPushButton::clicked, this, &TRecieve_Rent::editLine);
+    connect(lineCommands_.remove, &QPushButton::clicked, this, &TRecieve_Rent::deleteLine);
+    connect(lineCommands_.copy, &QPushButton::clicked, this, [this] { openLinePicker(false); });
+    connect(lineCommands_.set, &QPushButton::clicked, this, [this] { openLinePicker(true); });
+    connect(totals_.labels, &QPushButton::clicked, this, &TRecieve_Rent::openLabelPanel);
+    connect(lineCommands_.grid, &QTableWidget::cellClicked, this, [this](int row) { selectLabelLine(row); });
+
+    // The due date follows the visit date and the credit term.
+    connect(header_.date, &QLineEdit::returnPressed, this, [this] {
+        recomputeDueDate();
+        header_.credit->setFocus();
+    });
+    connect(header_.credit, &QComboBox::textActivated, this, [this] { recomputeDueDate(); });
+    connect(visitFields_.doctor, &QComboBox::activated, this, [this] { visitFields_.complaint->setFocus(); });
+}
+
+void TRecieve_Rent::connectPages()
+{
+    connect(patientPage_, &VisitPatientPage::chosen, this, &TRecieve_Rent::choosePatient);
+    connect(patientPage_, &VisitPatientPage::cancelled, this, [this] {
+        pages_->setCurrentIndex(MainPage);
+        for (QLineEdit* e : {patientFields_.birth, patientFields_.age, patientFields_.sex}) e->clear();
+    });
+    connect(diseasePage_, &VisitDiseasePage::chosen, this, [this](const QString& sickness, const QString& group) {
+        if (doc_.allows(DocCommand::HeaderTools) && !sickness.isEmpty()) {
+            setTextWhole(visitFields_.sickness, sickness);
+            setTextWhole(visitFields_.sickGroup, group);
+        }
+        pages_->setCurrentIndex(MainPage);
+    });
+    connect(textPage_, &VisitTextPage::back, this, [this](const QString& text, bool writable) {
+        if (writable && textTarget_ && !textTarget_->isReadOnly()) setTextWhole(textTarget_, text);
+        pages_->setCurrentIndex(MainPage);
+    });
+    connect(labPage_, &VisitLabPage::closed, this, [this] {
+        doc_.release(labPage_);
+        backToMain();
+    });
+    connect(appointmentPage_, &VisitAppointmentPage::saved, this, [this] {
+        doc_.release(appointmentPage_);
+        showVisit(current_);
+        backToMain();
+    });
+    connect(appointmentPage_, &VisitAppointmentPage::closed, this, [this] {
+        doc_.release(appointmentPage_);
+        backToMain();
+    });
+    connect(searchPage_, &VisitSearchPage::back, this, [this](const QString& number) {
+        // A visit of another head is not in this screen's list: the list stays put.
+        if (number.left(5).compare(head_, Qt::CaseInsensitive) == 0) {
+            const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
+            if (!visit) TellFailure(visit.failure());
+            else if (visit->has_value()) showVisit(text(**visit, "SERV_NO"));
+        }
+        backToMain();
+    });
+    connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showVisit(number); });
+    connect(findPage_, &VisitFindPage::back, this, &TRecieve_Rent::backToMain);
+    connect(labelPanel_, &DrugLabelPanel::closed, this, [this] { doc_.release(labelPanel_); });
+    connect(labelPanel_, &DrugLabelPanel::printRequested, this, &TRecieve_Rent::printLabels);
+}
+
+void TRecieve_Rent::backToMain()
+{
+    pages_->setCurrentIndex(MainPage);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and states
 
 void TRecieve_Rent::showEvent(QShowEvent* e)
 {
@@ -315,184 +495,237 @@ void TRecieve_Rent::showEvent(QShowEvent* e)
     }
 }
 
+void TRecieve_Rent::closeEvent(QCloseEvent* e)
+{
+    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
+    if (working && !messages().question(QStringLiteral("ข้อมูลที่กำลังทำอยู่ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?"))) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
 void TRecieve_Rent::firstActivation()
 {
     pages_->setCurrentIndex(MainPage);
-    mode_ = lineMode_ = QStringLiteral("normal");
-    linePanel_->hide();
-    labelPanel_->hide();
-    readSettings();
-    loadDoctors();
     const QPixmap clinic(shared().DataFolder + QStringLiteral("clinic.jpg"));
-    if (!clinic.isNull()) picture_->setPixmap(clinic.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    branch_ = scalar(db_, QStringLiteral("Select of_no , of_name, of_add1, of_add2 from quorvexsys")).toString();
-    current_ = LastVisitOfHead(db_, head_);
-    showVisit(current_);
-    applyBrowseState();
+    if (!clinic.isNull())
+        visitFields_.picture->setPixmap(clinic.scaled(visitFields_.picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ready();
+    doc_.apply();
 }
 
-void TRecieve_Rent::readSettings()
+// The settings, the branch, the doctors and the last visit, read at the
+// first activation; when the file was locked then, read again by the next
+// command. No command works on a screen that has not read its settings.
+bool TRecieve_Rent::ready()
 {
-    settings_ = readRow(db_, QStringLiteral("select * from sevrsys")).value_or(QVariantMap());
-    taxMode_ = TaxModeFromSetting(settings_.value(QStringLiteral("F_PER1")).toString());
-    prefix_ = settings_.value(taxMode_ == TaxMode::LumpSum ? QStringLiteral("PREFIX1") : QStringLiteral("PREFIX2")).toString();
-    head_ = prefix_ + QString::number(int(taxMode_));
+    if (ready_) return true;
+    const DbResult<std::optional<QVariantMap>> settings = FetchRow(db_, QStringLiteral("select * from sevrsys"));
+    if (!settings) {
+        TellFailure(settings.failure());
+        return false;
+    }
+    const DbResult<std::optional<QVariant>> branch =
+        FetchValue(db_, QStringLiteral("Select of_no , of_name, of_add1, of_add2 from quorvexsys"));
+    if (!branch) {
+        TellFailure(branch.failure());
+        return false;
+    }
+    const QVariantMap s = settings->value_or(QVariantMap());
+    const TaxMode mode = TaxModeFromSetting(text(s, "F_PER1"));
+    const QString prefix = text(s, mode == TaxMode::LumpSum ? "PREFIX1" : "PREFIX2");
+    const QString head = prefix + QString::number(int(mode));
+    const DbResult<QString> last = LastVisitOfHead(db_, head);
+    if (!last) {
+        TellFailure(last.failure());
+        return false;
+    }
+    settings_ = s;
+    taxMode_ = mode;
+    prefix_ = prefix;
+    head_ = head;
+    branch_ = branch->value_or(QVariant()).toString();
+    ready_ = true;
     const bool vat = taxMode_ == TaxMode::Vat;
-    taxCaption_->setVisible(vat);
-    taxLabel_->setVisible(vat);
-    discountCaption_->setVisible(!vat);
-    edits_.value(QStringLiteral("edDiscount"))->setVisible(!vat);
+    totals_.taxCaption->setVisible(vat);
+    totals_.tax->setVisible(vat);
+    totals_.discountCaption->setVisible(!vat);
+    totals_.discount->setVisible(!vat);
+    loadDoctors();
+    showVisit(*last);
+    return true;
+}
+
+bool TRecieve_Rent::refuse(DocCommand command, const QString& text)
+{
+    if (doc_.allows(command) && ready()) return false;
+    if (!text.isEmpty()) messages().information(text);
+    return true;
+}
+
+void TRecieve_Rent::applyFieldAccess()
+{
+    const bool editing = doc_.header() == HeaderState::Adding || doc_.header() == HeaderState::Editing;
+    for (QLineEdit* e : {header_.date, visitFields_.complaint, totals_.discount}) e->setReadOnly(!editing);
+    visitFields_.symptoms->setReadOnly(!editing);
+    visitFields_.diagnosis->setReadOnly(!editing);
+    visitFields_.doctor->setStyleSheet(editing ? QStringLiteral("QComboBox:focus { background: yellow; }") : QString());
 }
 
 void TRecieve_Rent::loadDoctors()
 {
-    const QString before = doctor_->currentText();
-    doctor_->clear();
-    QSqlQuery q = db_.query(QStringLiteral("Select mak_name from maker "));
-    q.setForwardOnly(true);
-    if (exec(q))
-        while (q.next()) doctor_->addItem(q.value(0).toString());
-    doctor_->setCurrentIndex(doctor_->findText(before) >= 0 ? doctor_->findText(before) : 0);
+    const DbResult<QStringList> names = ReadDoctorNames(db_);
+    if (!names) {
+        TellFailure(names.failure());
+        return;
+    }
+    doctorNames_ = *names;
+    const QString before = visitFields_.doctor->currentText();
+    visitFields_.doctor->clear();
+    visitFields_.doctor->addItems(doctorNames_);
+    if (storedDoctor_ && doc_.header() != HeaderState::Adding) showDoctor(before);
+    else visitFields_.doctor->setCurrentIndex(doctorNames_.indexOf(before) >= 0 ? int(doctorNames_.indexOf(before)) : 0);
 }
 
-bool TRecieve_Rent::lookUpDoctor(QString* number, double* percent)
+// Shows a doctor by name; a doctor no longer in the list still shows.
+void TRecieve_Rent::showDoctor(const QString& name)
 {
-    QSqlQuery q = db_.query(QStringLiteral("select mak_no, mak_name, mak_com from maker where mak_name =:q_t_name "));
-    if (!exec(q, {{"q_t_name", doctor_->currentText()}}) || !q.next()) return false;
-    *number = q.value(0).toString();
-    *percent = q.value(2).toDouble();
-    return true;
+    QComboBox* c = visitFields_.doctor;
+    while (c->count() > doctorNames_.size()) c->removeItem(c->count() - 1);
+    int index = c->findText(name);
+    if (index < 0 && !name.isEmpty()) {
+        c->addItem(name);
+        index = c->count() - 1;
+    }
+    c->setCurrentIndex(index);
 }
 
-void TRecieve_Rent::applyBrowseState()
-{
-    setEditing(false);
-    const bool hasVisits = !current_.isEmpty();
-    const bool mayChange = shared().UserLevel <= 3;
-    buttons_.value(QStringLiteral("btnEdit"))->setEnabled(hasVisits && mayChange);
-    buttons_.value(QStringLiteral("btnDelete"))->setVisible(mayChange);
-    buttons_.value(QStringLiteral("btnDelete"))->setEnabled(hasVisits && mayChange);
-    for (const char* b : {"btnLineAdd", "btnLineCopy", "btnLineSet", "btnLineEdit", "btnLineDelete"})
-        buttons_.value(QString::fromLatin1(b))->setEnabled(hasVisits && lineMode_ == QLatin1String("normal"));
-}
-
-void TRecieve_Rent::setEditing(bool editing)
-{
-    for (const char* b : {"btnSearch", "btnAdd", "btnEdit", "btnDelete", "btnLab", "btnAppointment", "btnCertificate",
-                          "btnPrior", "btnNext", "btnRefresh", "btnReceipt", "btnClose", "btnFindNumber", "btnLabels",
-                          "btnLineAdd", "btnLineCopy", "btnLineSet", "btnLineEdit", "btnLineDelete"})
-        buttons_.value(QString::fromLatin1(b))->setEnabled(!editing);
-    for (const char* b : {"btnSave", "btnCancel", "btnDisease", "btnReloadDoctors", "btnPatient"})
-        buttons_.value(QString::fromLatin1(b))->setEnabled(editing);
-    for (const char* e : {"edDate", "ed_DAMAGE", "edDiscount"}) edits_.value(QString::fromLatin1(e))->setReadOnly(!editing);
-    symptoms_->setReadOnly(!editing);
-    diagnosis_->setReadOnly(!editing);
-    credit_->setEnabled(editing);
-    doctor_->setEnabled(editing);
-    linesGrid_->setEnabled(!editing);
-    doctor_->setStyleSheet(editing ? QStringLiteral("QComboBox:focus { background: yellow; }") : QString());
-}
+// ---------------------------------------------------------------------------
+// Showing a visit
 
 void TRecieve_Rent::clearVisitFields()
 {
-    // The visit's own fields; the search fields of the other pages keep their text.
-    QWidget* main = pages_->widget(MainPage);
-    for (QLineEdit* e : std::as_const(edits_))
-        if (main->isAncestorOf(e) && !linePanel_->isAncestorOf(e)) e->clear();
-    symptoms_->clear();
-    diagnosis_->clear();
-    credit_->setCurrentText(QStringLiteral("สด"));
+    for (QLineEdit* e : {header_.number, header_.date, header_.due, patientFields_.number, patientFields_.card,
+                         patientFields_.name, patientFields_.birth, patientFields_.age, patientFields_.sex,
+                         patientFields_.blood, patientFields_.weight, patientFields_.height, patientFields_.allergy,
+                         patientFields_.address1, patientFields_.address2, patientFields_.province,
+                         patientFields_.telephone, visitFields_.complaint, visitFields_.sickness, visitFields_.sickGroup,
+                         totals_.discount})
+        setTextWhole(e, QString());
+    setTextWhole(visitFields_.symptoms, QString());
+    setTextWhole(visitFields_.diagnosis, QString());
+    header_.credit->setCurrentText(QStringLiteral("สด"));
     patient_.clear();
-    doctorPercent_ = 0;
-    lines_.clear();
-    linesGrid_->setRowCount(0);
+    storedDoctor_.reset();
+    lineRows_.clear();
+    lineCommands_.grid->setRowCount(0);
     showTotals({});
 }
 
-void TRecieve_Rent::showVisit(const QString& number)
+bool TRecieve_Rent::showVisit(const QString& number)
 {
+    if (number.isEmpty()) {
+        clearVisitFields();
+        showDoctor(QString());
+        current_.clear();
+        doc_.setHasDocument(false);
+        return true;
+    }
+    // Every read first: a read that fails leaves the screen as it was.
+    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
+    if (!visit) {
+        TellFailure(visit.failure());
+        return false;
+    }
+    if (!visit->has_value()) return showVisit(QString());
+    const QVariantMap& v = **visit;
+    const DbResult<QList<QVariantMap>> lines = ReadVisitLines(db_, number);
+    if (!lines) {
+        TellFailure(lines.failure());
+        return false;
+    }
+    const DbResult<std::optional<QVariantMap>> customer = ReadCustomer(db_, text(v, "CUST_NO"));
+    if (!customer) {
+        TellFailure(customer.failure());
+        return false;
+    }
     clearVisitFields();
     current_ = number;
-    const std::optional<QVariantMap> visit = number.isEmpty() ? std::nullopt : ReadVisit(db_, number);
-    if (!visit) {
-        current_.clear();
-        applyBrowseState();
-        return;
-    }
-    auto v = [&visit](const char* c) { return visit->value(QString::fromLatin1(c)).toString(); };
-    edits_.value(QStringLiteral("edNumber"))->setText(number);
-    edits_.value(QStringLiteral("edDate"))->setText(v("SERV_DATE"));
-    doctor_->setCurrentText(v("MAKER_NAME"));
-    doctorPercent_ = scalar(db_, QStringLiteral("select mak_com from maker where mak_no =:pmak_no"), {{"pmak_no", v("MAKER_NO")}}).toDouble();
-    if (const auto customer = readRow(db_, QStringLiteral(" select * from customer where cust_no =:p_cust_no order by cust_name "),
-                                      {{"p_cust_no", v("CUST_NO")}}))
-        fillPatient(*customer);
-    edits_.value(QStringLiteral("ed_DAMAGE"))->setText(v("DAMAGE"));
-    edits_.value(QStringLiteral("ed_SICKNESS"))->setText(v("SICKNESS"));
-    edits_.value(QStringLiteral("ed_SICK_GROUP"))->setText(v("SICK_GROUP"));
-    diagnosis_->setPlainText(v("REM"));
-    symptoms_->setPlainText(v("REM2"));
-    edits_.value(QStringLiteral("edDiscount"))->setText(StockText(visit->value(QStringLiteral("DISCOUNT")).toDouble()));
-    credit_->setCurrentText(v("CUST_CRE"));
-    edits_.value(QStringLiteral("edDue"))->setText(v("DUE_DATE"));
-    loadLines();
-    applyBrowseState();
+    setTextWhole(header_.number, number);
+    setTextWhole(header_.date, text(v, "SERV_DATE"));
+    storedDoctor_ = Doctor{text(v, "MAKER_NO"), text(v, "MAKER_NAME"), v.value(QStringLiteral("MAKER_PERC")).toDouble()};
+    showDoctor(storedDoctor_->name);
+    if (customer->has_value()) fillPatient(**customer);
+    setTextWhole(visitFields_.complaint, text(v, "DAMAGE"));
+    setTextWhole(visitFields_.sickness, text(v, "SICKNESS"));
+    setTextWhole(visitFields_.sickGroup, text(v, "SICK_GROUP"));
+    setTextWhole(visitFields_.diagnosis, text(v, "REM"));
+    setTextWhole(visitFields_.symptoms, text(v, "REM2"));
+    setTextWhole(totals_.discount, StockText(v.value(QStringLiteral("DISCOUNT")).toDouble()));
+    header_.credit->setCurrentText(text(v, "CUST_CRE"));
+    setTextWhole(header_.due, text(v, "DUE_DATE"));
+    lineRows_ = *lines;
+    showLines();
+    doc_.setHasDocument(true);
+    return true;
 }
 
 void TRecieve_Rent::fillPatient(const QVariantMap& customer)
 {
     patient_ = customer;
-    for (const char* c : {"CUST_NO", "CUST_CARD", "CUST_NAME", "CUST_BIRTH", "CUST_SEX", "CUST_BLOOD", "CUST_WGHT",
-                          "CUST_TALL", "CUST_HPS", "CUST_ADD1", "CUST_ADD2", "CUST_ADD4", "CUST_TEL"})
-        edits_.value(QStringLiteral("ed_") + QLatin1String(c))->setText(customer.value(QString::fromLatin1(c)).toString());
-    const QString birth = customer.value(QStringLiteral("CUST_BIRTH")).toString();
-    const QDate born = ReadDateQuietly(birth);
-    edits_.value(QStringLiteral("edAge"))->setText(born.isValid() ? AgeYearsMonths(QDate::currentDate(), born) : QString());
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {patientFields_.number, "CUST_NO"},    {patientFields_.card, "CUST_CARD"},  {patientFields_.name, "CUST_NAME"},
+        {patientFields_.birth, "CUST_BIRTH"},  {patientFields_.sex, "CUST_SEX"},    {patientFields_.blood, "CUST_BLOOD"},
+        {patientFields_.weight, "CUST_WGHT"},  {patientFields_.height, "CUST_TALL"}, {patientFields_.allergy, "CUST_HPS"},
+        {patientFields_.address1, "CUST_ADD1"}, {patientFields_.address2, "CUST_ADD2"},
+        {patientFields_.province, "CUST_ADD4"}, {patientFields_.telephone, "CUST_TEL"}};
+    for (const auto& [edit, column] : fields) setTextWhole(edit, text(customer, column));
+    const QDate born = ReadDateQuietly(text(customer, "CUST_BIRTH"));
+    patientFields_.age->setText(born.isValid() ? AgeYearsMonths(QDate::currentDate(), born) : QString());
 }
 
-void TRecieve_Rent::clearPatient()
+void TRecieve_Rent::showLines()
 {
-    for (const char* e : {"ed_CUST_BIRTH", "edAge", "ed_CUST_SEX"}) edits_.value(QString::fromLatin1(e))->clear();
-}
-
-void TRecieve_Rent::loadLines()
-{
-    bool ok = true;
-    lines_ = current_.isEmpty() ? QList<QVariantMap>() : ReadVisitLines(db_, current_, &ok);
-    linesGrid_->setRowCount(int(lines_.size()));
+    QTableWidget* grid = lineCommands_.grid;
+    grid->setRowCount(int(lineRows_.size()));
     const QString pattern = QStringLiteral("###,###,##0.00");
-    for (int i = 0; i < lines_.size(); ++i) {
-        const QVariantMap& l = lines_.at(i);
-        const QStringList cells = {l.value(QStringLiteral("SPR_NO")).toString(), l.value(QStringLiteral("DESCRIP")).toString(),
-                                   FormatNumber(l.value(QStringLiteral("QTY")).toDouble(), pattern),
-                                   l.value(QStringLiteral("U_NAME")).toString(),
+    for (int i = 0; i < lineRows_.size(); ++i) {
+        const QVariantMap& l = lineRows_.at(i);
+        const QStringList cells = {text(l, "SPR_NO"), text(l, "DESCRIP"),
+                                   FormatNumber(l.value(QStringLiteral("QTY")).toDouble(), pattern), text(l, "U_NAME"),
                                    FormatNumber(l.value(QStringLiteral("P_PERU")).toDouble(), pattern),
                                    StockText(l.value(QStringLiteral("DISC")).toDouble()),
                                    FormatNumber(l.value(QStringLiteral("SUM")).toDouble(), pattern)};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             if (c >= 2 && c != 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            linesGrid_->setItem(i, c, item);
+            grid->setItem(i, c, item);
         }
     }
-    const double discount = ReadNumber(edits_.value(QStringLiteral("edDiscount"))->text()).value_or(0);
-    showTotals(TotalsFromLines(AsVisitLines(lines_), taxMode_, discount));
+    const double discount = ReadNumber(totals_.discount->text()).value_or(0);
+    showTotals(TotalsFromLines(AsVisitLines(lineRows_), taxMode_, discount));
 }
 
 void TRecieve_Rent::showTotals(const VisitTotals& t)
 {
-    sumLabel_->setText(money(t.sum));
-    taxLabel_->setText(money(t.tax));
-    totalLabel_->setText(money(t.total));
-    bigTotal_->setText(money(t.total));
-    totalForReceipt_ = FormatNumber(t.total, QStringLiteral("#######0.00"));
+    totals_.sum->setText(money(t.sum));
+    totals_.tax->setText(money(t.tax));
+    totals_.total->setText(money(t.total));
+    totals_.big->setText(money(t.total));
 }
 
 void TRecieve_Rent::recomputeDueDate()
 {
-    if (mode_ == QLatin1String("normal")) return;
-    const QString date = edits_.value(QStringLiteral("edDate"))->displayText();
-    if (isVisitDate(date)) edits_.value(QStringLiteral("edDue"))->setText(DueDate(date, credit_->currentText()));
+    if (doc_.header() == HeaderState::Browse) return;
+    const QString date = header_.date->displayText();
+    if (isVisitDate(date)) setTextWhole(header_.due, DueDate(date, header_.credit->currentText()));
+}
+
+VisitHeading TRecieve_Rent::heading() const
+{
+    return {current_, header_.date->displayText(), visitFields_.doctor->currentText(), patientFields_.number->text(),
+            patientFields_.card->text(), patientFields_.name->text()};
 }
 
 // ---------------------------------------------------------------------------
@@ -500,79 +733,112 @@ void TRecieve_Rent::recomputeDueDate()
 
 void TRecieve_Rent::addVisit()
 {
-    mode_ = QStringLiteral("add");
+    if (refuse(DocCommand::Add)) return;
+    remembered_ = current_;
+    doc_.setHeader(HeaderState::Adding);
     clearVisitFields();
-    setEditing(true);
-    edits_.value(QStringLiteral("edNumber"))->setText(QStringLiteral("TempX000000"));
-    edits_.value(QStringLiteral("edDate"))->setText(TodayText());
+    showDoctor(QString());
+    visitFields_.doctor->setCurrentIndex(doctorNames_.isEmpty() ? -1 : 0);
+    setTextWhole(header_.number, QStringLiteral("TempX000000"));
+    header_.date->setText(TodayText());
     recomputeDueDate();
     openPatientPage();
-    patientBy_.at(1)->setChecked(true);
 }
 
 void TRecieve_Rent::editVisit()
 {
-    if (current_.isEmpty() || shared().UserLevel > 3) return;
-    mode_ = QStringLiteral("edit");
+    if (refuse(DocCommand::Edit)) return;
     remembered_ = current_;
-    setEditing(true);
-    edits_.value(QStringLiteral("ed_DAMAGE"))->setFocus();
+    doc_.setHeader(HeaderState::Editing);
+    visitFields_.complaint->setFocus();
 }
 
 bool TRecieve_Rent::saveVisit()
 {
-    if (mode_ == QLatin1String("normal")) return false;
-    if (doctor_->currentText().isEmpty()) {
+    if (refuse(DocCommand::Save)) return false;
+    const QString doctorName = visitFields_.doctor->currentText();
+    if (doctorName.isEmpty()) {
         messages().information(QStringLiteral(" ขาดข้อมูลแพทย์..."));
         return false;
     }
-    const QString date = edits_.value(QStringLiteral("edDate"))->displayText();
+    const QString date = header_.date->displayText();
     if (!isVisitDate(date)) {
         messages().information(QStringLiteral("ข้อมูลวันที่ผิด..."));
         return false;
     }
-    if (patient_.value(QStringLiteral("CUST_NO")).toString().isEmpty()) {
+    double discount = 0;
+    if (taxMode_ == TaxMode::LumpSum) {
+        const QString typed = totals_.discount->text().trimmed();
+        if (!typed.isEmpty() && !IsNumberText(typed)) { // tells "ตัวเลข...ไม่ถูกต้อง "
+            totals_.discount->setFocus();
+            return false;
+        }
+        discount = ReadNumber(typed).value_or(0);
+    }
+    if (text(patient_, "CUST_NO").isEmpty()) {
         messages().information(QStringLiteral("ยังไม่ได้เลือกลูกค้า / ผู้ป่วย กรุณาเลือกก่อนบันทึก..."));
         return false;
     }
+    const QString saveFailed = QStringLiteral("ไม่สามารถ บันทึกได้ตอนนี้...");
     VisitHeader h;
+    // The doctor the visit was saved with stays unless another one is picked.
+    if (doc_.header() == HeaderState::Editing && storedDoctor_ && storedDoctor_->name == doctorName) {
+        h.doctorNo = storedDoctor_->number;
+        h.doctorName = storedDoctor_->name;
+        h.doctorPercent = storedDoctor_->percent;
+    } else {
+        const DbResult<std::optional<Doctor>> doctor = ReadDoctorByName(db_, doctorName);
+        if (!doctor) {
+            TellFailure(doctor.failure(), saveFailed);
+            return false;
+        }
+        if (!doctor->has_value()) { // deleted from the doctors meanwhile
+            messages().information(QStringLiteral(" ขาดข้อมูลแพทย์..."));
+            return false;
+        }
+        h.doctorNo = (*doctor)->number;
+        h.doctorName = (*doctor)->name;
+        h.doctorPercent = (*doctor)->percent;
+    }
     h.date = date;
-    h.customerNo = patient_.value(QStringLiteral("CUST_NO")).toString();
-    h.customerName = patient_.value(QStringLiteral("CUST_NAME")).toString();
-    h.customerCard = patient_.value(QStringLiteral("CUST_CARD")).toString();
-    h.credit = credit_->currentText();
-    h.discount = taxMode_ == TaxMode::LumpSum ? ReadNumber(edits_.value(QStringLiteral("edDiscount"))->text()).value_or(0) : 0;
-    h.complaint = edits_.value(QStringLiteral("ed_DAMAGE"))->text();
-    h.sickness = edits_.value(QStringLiteral("ed_SICKNESS"))->text();
-    h.sickGroup = edits_.value(QStringLiteral("ed_SICK_GROUP"))->text();
-    h.doctorName = doctor_->currentText();
-    lookUpDoctor(&h.doctorNo, &h.doctorPercent);
-    h.diagnosis = diagnosis_->toPlainText().left(ColumnWidth(QStringLiteral("service"), QStringLiteral("REM")));
-    h.symptoms = symptoms_->toPlainText().left(ColumnWidth(QStringLiteral("service"), QStringLiteral("REM2")));
+    h.customerNo = text(patient_, "CUST_NO");
+    h.customerName = text(patient_, "CUST_NAME");
+    h.customerCard = text(patient_, "CUST_CARD");
+    h.credit = header_.credit->currentText();
+    h.discount = discount;
+    h.complaint = visitFields_.complaint->text();
+    h.sickness = visitFields_.sickness->text();
+    h.sickGroup = visitFields_.sickGroup->text();
+    h.diagnosis = visitFields_.diagnosis->toPlainText();
+    h.symptoms = visitFields_.symptoms->toPlainText();
     h.branch = branch_;
 
-    const VisitSaveResult r = mode_ == QLatin1String("add") ? InsertVisit(db_, head_, h) : UpdateVisit(db_, remembered_, h);
+    const bool adding = doc_.header() == HeaderState::Adding;
+    const VisitSaveResult r = adding ? InsertVisit(db_, head_, h) : UpdateVisit(db_, remembered_, h);
     if (r.outcome == SaveOutcome::Refused) return false;
     if (r.outcome == SaveOutcome::Failed) {
-        messages().information(QStringLiteral("ไม่สามารถ บันทึกได้ตอนนี้..."));
+        TellFailure(r.failure, saveFailed); // the screen stays in its add or edit state
         return false;
     }
-    mode_ = QStringLiteral("normal");
+    doc_.setHeader(HeaderState::Browse);
+    current_ = r.number;
     showVisit(r.number);
     return true;
 }
 
 void TRecieve_Rent::cancelVisit()
 {
+    if (refuse(DocCommand::Cancel)) return;
     pages_->setCurrentIndex(MainPage);
-    mode_ = QStringLiteral("normal");
-    showVisit(current_.isEmpty() ? LastVisitOfHead(db_, head_) : current_);
+    doc_.setHeader(HeaderState::Browse);
+    const QString back = remembered_.isEmpty() ? current_ : remembered_;
+    if (!showVisit(back)) showVisit(QString());
 }
 
 void TRecieve_Rent::deleteVisit()
 {
-    if (current_.isEmpty() || shared().UserLevel > 3) return;
-    if (!lines_.isEmpty()) {
+    if (refuse(DocCommand::Delete)) return;
+    if (!lineRows_.isEmpty()) {
         messages().information(QStringLiteral("มีข้อมูลการใช้อะไหล่อยู่ ต้องลบข้อมูลออกก่อน..."));
         return;
     }
@@ -580,52 +846,392 @@ void TRecieve_Rent::deleteVisit()
         messages().information(QStringLiteral("ไม่ดำเนินการลบข้อมูล ..."));
         return;
     }
-    mode_ = QStringLiteral("Delete");
-    // Lines saved meanwhile on another computer keep their visit.
-    QSqlQuery q = db_.query(QStringLiteral(" delete from service  where serv_no =:d_no"
-                                           " and not exists (select 1 from service1 where serv_no =:d_no)"));
-    const bool ok = exec(q, {{"d_no", current_}});
-    mode_ = QStringLiteral("normal");
-    if (!ok) {
-        messages().information(QStringLiteral("ไม่สามารถบันทึกข้อมูล ขณะนี้ได้ อาจเกิดจาก User อื่นกำลัง Lock ข้อมูล อยู่ "));
+    doc_.setHeader(HeaderState::Deleting);
+    const VisitDeleteResult r = DeleteVisit(db_, current_);
+    doc_.setHeader(HeaderState::Browse);
+    switch (r.outcome) {
+    case DeleteOutcome::Failed:
+        TellFailure(r.failure, QStringLiteral("ไม่สามารถบันทึกข้อมูล ขณะนี้ได้ อาจเกิดจาก User อื่นกำลัง Lock ข้อมูล อยู่ "));
         return;
-    }
-    if (q.numRowsAffected() == 0) {
+    case DeleteOutcome::HasLines: // lines saved meanwhile on another computer keep their visit
         showVisit(current_);
         messages().information(QStringLiteral("มีข้อมูลการใช้อะไหล่อยู่ ต้องลบข้อมูลออกก่อน..."));
         return;
+    case DeleteOutcome::Deleted: break;
     }
     messages().information(QStringLiteral("ข้อมูลถูกลบแล้ว  ..."));
-    showVisit(LastVisitOfHead(db_, head_));
+    const DbResult<QString> last = LastVisitOfHead(db_, head_);
+    if (!last) {
+        TellFailure(last.failure());
+        showVisit(QString());
+        return;
+    }
+    showVisit(*last);
 }
 
 void TRecieve_Rent::moveVisit(int step)
 {
-    if (mode_ != QLatin1String("normal") || current_.isEmpty()) return;
-    const QString next = NeighbourVisit(db_, head_, current_, step);
-    if (!next.isEmpty()) showVisit(next);
+    if (refuse(DocCommand::Navigate) || current_.isEmpty()) return;
+    const DbResult<QString> next = NeighbourVisit(db_, head_, current_, step);
+    if (!next) {
+        TellFailure(next.failure());
+        return;
+    }
+    if (!next->isEmpty()) showVisit(*next);
 }
 
 void TRecieve_Rent::refreshVisits()
 {
-    const QString keep = current_;
-    showVisit(ReadVisit(db_, keep) ? keep : LastVisitOfHead(db_, head_));
+    if (refuse(DocCommand::Navigate)) return;
+    loadDoctors();
+    if (!current_.isEmpty()) {
+        const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, current_);
+        if (!visit) {
+            TellFailure(visit.failure());
+            return;
+        }
+        if (visit->has_value()) {
+            showVisit(current_);
+            return;
+        }
+    }
+    const DbResult<QString> last = LastVisitOfHead(db_, head_);
+    if (!last) {
+        TellFailure(last.failure());
+        return;
+    }
+    showVisit(*last);
 }
 
 void TRecieve_Rent::printReceipt()
 {
-    if (current_.isEmpty() || mode_ != QLatin1String("normal")) return;
+    if (refuse(DocCommand::DocumentTool)) return;
     QString error;
     auto data = ReadReceiptData(db_, current_, &error);
     if (!data) {
-        messages().information(error);
+        messages().error(error);
         return;
     }
-    // The settings as they are now; the date, doctor and discount as shown.
+    // The settings as they are now.
     settings_ = data->settings;
-    data->visitDate = edits_.value(QStringLiteral("edDate"))->displayText();
-    data->doctorName = doctor_->currentText();
-    data->overallDiscount = ReadNumber(edits_.value(QStringLiteral("edDiscount"))->text()).value_or(0);
     OpenCashDrawerFor(data->settings.value(QStringLiteral("COM_PORT")).toString(), false);
     showPrintPreview(ReceiptDocument(*data, data->settings.value(QStringLiteral("PAPER1")).toInt()), this);
+}
+
+void TRecieve_Rent::printCertificate()
+{
+    if (refuse(DocCommand::DocumentTool)) return;
+    openBeside(this, new TCertificate(current_));
+}
+
+// ---------------------------------------------------------------------------
+// Patient page
+
+void TRecieve_Rent::openPatientPage()
+{
+    if (refuse(DocCommand::HeaderTools)) return;
+    pages_->setCurrentIndex(PatientPage);
+    patientPage_->open();
+}
+
+void TRecieve_Rent::choosePatient(const QString& number)
+{
+    if (refuse(DocCommand::HeaderTools)) return;
+    if (number.isEmpty()) return;
+    const DbResult<std::optional<QVariantMap>> row = ReadCustomer(db_, number);
+    if (!row) {
+        TellFailure(row.failure()); // the page stays: the pick can be repeated
+        return;
+    }
+    if (!row->has_value()) {
+        messages().information(QStringLiteral("ไม่พบข้อมูล"));
+        return;
+    }
+    pages_->setCurrentIndex(MainPage);
+    const QVariantMap& customer = **row;
+    fillPatient(customer);
+    header_.credit->setCurrentText(text(customer, "CUST_CRE"));
+    recomputeDueDate();
+    visitFields_.doctor->setFocus();
+    visitFields_.doctor->setCurrentIndex(visitFields_.doctor->count() > 0 ? 0 : -1);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void TRecieve_Rent::showAllergyWarning()
+{
+    const QString allergy = text(patient_, "CUST_HPS").trimmed();
+    line_.allergy->setText(allergy.isEmpty() ? QString() : QStringLiteral("ผู้ป่วยแพ้ยา : ") + allergy);
+    line_.allergy->setVisible(!allergy.isEmpty());
+}
+
+void TRecieve_Rent::addLine()
+{
+    if (refuse(DocCommand::LineAdd, cannotAddLine)) return;
+    if (!current_.startsWith(prefix_)) {
+        messages().information(cannotAddLine);
+        return;
+    }
+    doc_.beginLine(LineState::Adding, current_);
+    lineItem_.reset();
+    line_.panel->open();
+    line_.picker->start(true);
+    showAllergyWarning();
+    line_.picker->searchText()->setFocus();
+}
+
+void TRecieve_Rent::showStock(const QString& itemCode, int lineAuto)
+{
+    const bool stockItem = lineItem_ && text(*lineItem_, "CUT_STOCK") == QLatin1String("1");
+    if (!stockItem) {
+        setTextWhole(line_.stock, QStringLiteral("0"));
+        return;
+    }
+    const DbResult<double> available = AvailableForLine(db_, itemCode, lineAuto);
+    // Shown only; the save checks the stock again under the write lock.
+    setTextWhole(line_.stock, available ? StockText(*available) : QString());
+    if (!available) TellFailure(available.failure());
+}
+
+void TRecieve_Rent::itemPicked(const QVariantMap& item, bool fromSearchText)
+{
+    if (doc_.line() != LineState::Adding) return;
+    lineItem_ = item;
+    setTextWhole(line_.discount, QStringLiteral("0"));
+    setTextWhole(line_.price, StockText(item.value(QStringLiteral("PRO_SPRICE")).toDouble()));
+    setTextWhole(line_.taxRate, taxMode_ == TaxMode::Vat ? StockText(item.value(QStringLiteral("TAX_RATE")).toDouble())
+                                                        : QStringLiteral("0"));
+    setTextWhole(line_.qty, QStringLiteral("1"));
+    setTextWhole(line_.unit, text(item, "PRO_UNIT"));
+    showStock(text(item, "PRO_NO"), 0);
+    if (fromSearchText && line_.picker->byName()) line_.picker->list()->setFocus();
+    else line_.qty->setFocus();
+}
+
+void TRecieve_Rent::editLine()
+{
+    if (refuse(DocCommand::LineChange)) return;
+    if (lineRows_.isEmpty()) {
+        messages().information(QStringLiteral("ไม่มีรายการให้แก้ไข..."));
+        return;
+    }
+    const int row = lineCommands_.grid->currentRow();
+    const QVariantMap line = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0);
+    const QString code = text(line, "SPR_NO");
+    const DbResult<std::optional<QVariantMap>> item = ReadItem(db_, code);
+    if (!item) {
+        TellFailure(item.failure());
+        return;
+    }
+    doc_.beginLine(LineState::Changing, current_, line.value(QStringLiteral("AUTO")), line);
+    // An item since removed from the registry: the line keeps its own texts.
+    lineItem_ = item->value_or(QVariantMap{{QStringLiteral("PRO_NO"), code},
+                                           {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
+                                           {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
+                                           {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
+                                           {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))}});
+    line_.panel->open();
+    line_.picker->start(true);
+    line_.picker->standOn(code, true);
+    showAllergyWarning();
+    setTextWhole(line_.qty, StockText(line.value(QStringLiteral("QTY")).toDouble()));
+    setTextWhole(line_.price, StockText(line.value(QStringLiteral("P_PERU")).toDouble()));
+    setTextWhole(line_.taxRate, StockText(line.value(QStringLiteral("TAX_RATE")).toDouble()));
+    setTextWhole(line_.discount, StockText(line.value(QStringLiteral("DISC")).toDouble()));
+    setTextWhole(line_.unit, text(line, "U_NAME"));
+    showStock(code, line.value(QStringLiteral("AUTO")).toInt());
+    line_.qty->setFocus();
+}
+
+bool TRecieve_Rent::saveLine()
+{
+    const LineSession session = doc_.lineSession();
+    if (session.state == LineState::Browse || doc_.header() != HeaderState::Browse) return false;
+    // The line belongs to the visit it was started on, and only while that
+    // visit is the one shown.
+    if (session.document != current_ || session.document.isEmpty()) {
+        messages().information(cannotAddLine);
+        return false;
+    }
+    if (line_.picker->searchText()->text().isEmpty() || !lineItem_) {
+        messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
+        return false;
+    }
+    double values[3];
+    QLineEdit* const fields[] = {line_.qty, line_.price, line_.discount};
+    for (int i = 0; i < 3; ++i) {
+        if (!IsNumberText(fields[i]->text())) { // tells "ตัวเลข...ไม่ถูกต้อง "
+            fields[i]->setFocus();
+            return false;
+        }
+        values[i] = *ReadNumber(fields[i]->text());
+    }
+    const bool changing = session.state == LineState::Changing;
+    const QVariantMap& item = *lineItem_;
+    LineInput line;
+    line.itemCode = text(item, "PRO_NO");
+    // A changed line keeps its own name and unit; only the group follows the item.
+    line.itemName = changing ? text(session.original, "DESCRIP") : text(item, "PRO_NAME").left(columnWidth("service1", "DESCRIP"));
+    line.unit = changing ? text(session.original, "U_NAME") : text(item, "PRO_UNIT");
+    line.group = text(item, "PRO_GROUP");
+    line.stockItem = text(item, "CUT_STOCK") == QLatin1String("1");
+    line.quantity = values[0];
+    line.price = values[1];
+    line.discount = values[2];
+    line.taxRate = ReadNumber(line_.taxRate->text()).value_or(0);
+    const LineSaveResult r = SaveVisitLine(db_, session.document, line, changing ? session.lineKey.toInt() : 0);
+    switch (r.outcome) {
+    case LineSaveOutcome::NotEnoughStock:
+        setTextWhole(line_.stock, StockText(r.available));
+        messages().information(QStringLiteral("จำนวนไม่พอ..."));
+        line_.qty->setFocus();
+        return false;
+    case LineSaveOutcome::Failed:
+        TellFailure(r.failure, LockedSaveFailedText()); // the panel stays open
+        return false;
+    case LineSaveOutcome::Saved:
+        break;
+    }
+    closeLinePanel();
+    return true;
+}
+
+void TRecieve_Rent::closeLinePanel()
+{
+    if (doc_.line() == LineState::Browse) return;
+    doc_.endLine();
+    lineItem_.reset();
+    line_.panel->hide();
+    pages_->setCurrentIndex(MainPage);
+    showVisit(current_);
+}
+
+void TRecieve_Rent::deleteLine()
+{
+    if (refuse(DocCommand::LineChange)) return;
+    if (lineRows_.isEmpty()) {
+        messages().information(QStringLiteral("ไม่มีรายการให้ลบ..."));
+        return;
+    }
+    const int row = lineCommands_.grid->currentRow();
+    const int lineAuto = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0).value(QStringLiteral("AUTO")).toInt();
+    if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
+    const DbStatus st = DeleteVisitLine(db_, current_, lineAuto);
+    if (!st) TellFailure(st.failure(), LockedSaveFailedText());
+    showVisit(current_);
+}
+
+TVisitLinePicker* TRecieve_Rent::openLinePicker(bool productSet)
+{
+    if (refuse(DocCommand::LineAdd, cannotAddLine)) return nullptr;
+    if (!current_.startsWith(prefix_)) {
+        messages().information(cannotAddLine);
+        return nullptr;
+    }
+    const QString visit = current_;
+    // The window works on this visit: while it is open the visit stays the
+    // one shown, and its lines go to this visit only while that holds.
+    QPointer<TRecieve_Rent> self(this);
+    auto stillCurrent = [self, visit] {
+        return self && self->currentVisit() == visit && self->doc_.lineSession().document == visit;
+    };
+    auto* picker = new TVisitLinePicker(productSet ? LineSource::ProductSet : LineSource::EarlierVisit, visit,
+                                        text(patient_, "CUST_NO"), stillCurrent);
+    doc_.beginLine(LineState::Adding, visit);
+    doc_.hold(picker);
+    windows_.append(picker);
+    connect(picker, &TVisitLinePicker::linesAdded, this, [this] { showVisit(current_); });
+    connect(picker, &QObject::destroyed, this, [this, picker] {
+        windows_.removeAll(nullptr);
+        windows_.removeAll(picker);
+        doc_.endLine();
+        doc_.release(picker);
+    });
+    openBeside(this, picker);
+    return picker;
+}
+
+// ---------------------------------------------------------------------------
+// Pages of the visit shown
+
+void TRecieve_Rent::openLabPage()
+{
+    if (refuse(DocCommand::DocumentTool)) return;
+    doc_.hold(labPage_);
+    pages_->setCurrentIndex(LabPage);
+    labPage_->open(heading());
+}
+
+bool TRecieve_Rent::saveLab() { return page() == LabPage && labPage_->save(); }
+
+void TRecieve_Rent::openAppointmentPage()
+{
+    if (refuse(DocCommand::DocumentTool)) return;
+    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, current_);
+    if (!visit) {
+        TellFailure(visit.failure());
+        return;
+    }
+    doc_.hold(appointmentPage_);
+    pages_->setCurrentIndex(AppointmentPage);
+    appointmentPage_->open(heading(), visit->value_or(QVariantMap()));
+}
+
+bool TRecieve_Rent::saveAppointment() { return page() == AppointmentPage && appointmentPage_->save(); }
+
+void TRecieve_Rent::openLabelPanel()
+{
+    if (refuse(DocCommand::DocumentTool)) return;
+    doc_.hold(labelPanel_);
+    lineCommands_.grid->clearSelection();
+    labelPanel_->open(settings_.value(QStringLiteral("LABEL_TOP")).toDouble(), settings_.value(QStringLiteral("LABEL_LEFT")).toDouble());
+}
+
+void TRecieve_Rent::selectLabelLine(int row)
+{
+    if (row < 0 || row >= lineRows_.size()) return;
+    // The age in completed years; no age when the birth date is missing,
+    // so that the sheet prints no dose for a guessed age group.
+    labelPanel_->selectLine(text(lineRows_.at(row), "SPR_NO"), text(patient_, "CUST_NO"), text(patient_, "CUST_NAME"),
+                            LabelAgeForBirthDate(text(patient_, "CUST_BIRTH")));
+}
+
+void TRecieve_Rent::tickLabel(int position, bool on) { labelPanel_->tick(position, on); }
+
+const DrugLabelRequest& TRecieve_Rent::labelRequest() const { return labelPanel_->request(); }
+
+void TRecieve_Rent::printLabels()
+{
+    labelPanel_->hide();
+    doc_.release(labelPanel_);
+    const DrugLabelRequest& request = labelPanel_->request();
+    if (DoseColumnForAge(request.age).isEmpty() &&
+        std::any_of(request.printed.begin(), request.printed.end(), [](bool on) { return on; }))
+        messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
+    showPrintPreview(DrugLabelDocument(db_, request, LabelBusinessName(db_)), this);
+}
+
+// ---------------------------------------------------------------------------
+// Search and find
+
+void TRecieve_Rent::openSearchPage()
+{
+    if (refuse(DocCommand::Search)) return;
+    pages_->setCurrentIndex(SearchPage);
+    searchPage_->open();
+}
+
+void TRecieve_Rent::searchEnter() { searchPage_->enterInSearch(); }
+
+void TRecieve_Rent::searchBack()
+{
+    if (page() == SearchPage) searchPage_->goBack();
+}
+
+void TRecieve_Rent::openFindPage()
+{
+    if (refuse(DocCommand::Search)) return;
+    pages_->setCurrentIndex(FindPage);
+    findPage_->open(head_, current_);
 }

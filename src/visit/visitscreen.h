@@ -2,44 +2,60 @@
 // The visit screen: one visit (a service row) with its patient, doctor,
 // disease, symptoms and diagnosis, its treatment and dispensing lines with
 // their totals and stock, moved through by number within the current number
-// head. Pages of the screen: the main page, the patient page, the disease
-// page and the full-page text editor.
+// head. It is a document with lines: its header and line states and every
+// command's state come from one DocumentController; the pages that take the
+// main page's place are widgets of their own (visitpages.h).
 
 #include "data/connection.h"
 #include "labels/druglabels.h"
+#include "platform/ui/documentstate.h"
 #include "visit/visitrules.h"
+#include "visit/visitstore.h"
 
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+#include <optional>
+
+class VisitAppointmentPage;
+class VisitDiseasePage;
+class DrugLabelPanel;
+class ItemPicker;
+class VisitLabPage;
+class LinePanel;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QStackedWidget;
-class QTableView;
 class QTableWidget;
-class RowsModel;
+class VisitTextPage;
+class TVisitLinePicker;
+class VisitFindPage;
+class VisitPatientPage;
+class VisitSearchPage;
+struct VisitHeading;
 
 class TRecieve_Rent : public QWidget {
     Q_OBJECT
 public:
     explicit TRecieve_Rent(QWidget* parent = nullptr);
+    ~TRecieve_Rent() override;
 
-    QString mode() const { return mode_; }          // "normal", "add", "edit"
-    QString lineMode() const { return lineMode_; }  // "normal", "add", "edit"
+    QString mode() const { return StateWord(doc_.header()); }   // "normal", "add", "edit"
+    QString lineMode() const { return StateWord(doc_.line()); } // "normal", "add", "edit"
+    const DocumentController& document() const { return doc_; }
     TaxMode taxMode() const { return taxMode_; }
     QString head() const { return head_; }
     QString currentVisit() const { return current_; }
     const Connection& connection() const { return db_; }
 
-    // Shows the visit of that number (when it is of the current head).
-    void showVisit(const QString& number);
+    // Shows the visit of that number; false (told) when it cannot be read.
+    bool showVisit(const QString& number);
 
-    // Commands.
+    // Commands. Each refuses with a message when the states do not allow it.
     void addVisit();
     void editVisit();
     bool saveVisit();
@@ -53,7 +69,7 @@ public:
     void closeLinePanel();
     void deleteLine();
     // The windows that add the lines of a product set or of an earlier visit.
-    class TVisitLinePicker* openLinePicker(bool productSet);
+    TVisitLinePicker* openLinePicker(bool productSet);
 
     // The patient page; choosing a customer by number confirms it as "&ตกลง" does.
     void openPatientPage();
@@ -73,13 +89,14 @@ public:
     void openLabelPanel();
     void selectLabelLine(int row);
     void tickLabel(int position, bool on);
-    const DrugLabelRequest& labelRequest() const { return labelRequest_; }
+    const DrugLabelRequest& labelRequest() const;
     // "พิมพ์ " of the panel: the label sheet of the request, in a preview.
     void printLabels();
 
     // "ใบเสร็จ": opens the cash drawer, then the receipt of the visit shown
     // in the layout of the settings, in a preview (browsing only).
     void printReceipt();
+    void printCertificate();
 
     // The search over all visits, and the find-by-number page of the head.
     void openSearchPage();
@@ -89,119 +106,104 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
+    struct Toolbar {
+        QWidget* bar = nullptr;
+        QPushButton *search, *add, *edit, *remove, *lab, *appointment, *certificate, *cancel, *save, *prior, *next,
+            *refresh, *receipt, *close;
+    };
+    struct HeaderFields {
+        QLineEdit *number, *date, *due;
+        QPushButton* find;
+        QComboBox* credit;
+    };
+    struct PatientFields {
+        QLineEdit *number, *card, *name, *birth, *age, *sex, *blood, *weight, *height, *allergy, *address1, *address2,
+            *province, *telephone;
+        QPushButton* pick;
+    };
+    struct VisitFields {
+        QComboBox* doctor;
+        QPushButton* reloadDoctors;
+        QLineEdit *complaint, *sickness, *sickGroup;
+        QPushButton *disease, *symptomsPage, *diagnosisPage;
+        QPlainTextEdit *symptoms, *diagnosis;
+        QLabel* picture;
+    };
+    struct TotalsBar {
+        QLabel *big, *sum, *taxCaption, *tax, *total, *discountCaption;
+        QLineEdit* discount;
+        QPushButton* labels;
+    };
+    struct LineCommands {
+        QTableWidget* grid;
+        QPushButton *add, *copy, *set, *edit, *remove;
+    };
+    struct LineFields {
+        LinePanel* panel;
+        ItemPicker* picker;
+        QLineEdit *stock, *qty, *unit, *price, *taxRate, *discount;
+        QLabel* allergy;
+    };
+
     QWidget* buildMainPage();
-    QWidget* buildLabPage();
-    QWidget* buildAppointmentPage();
-    QWidget* buildSearchPage();
-    QWidget* buildFindPage();
-    void searchOrderChanged();
-    void copyVisitHeading(QWidget* page);
-    void showLab();
-    QWidget* buildPatientPage();
-    QWidget* buildDiseasePage();
-    QWidget* buildTextPage();
-    QGroupBox* buildLinePanel(QWidget* parent);
-    QGroupBox* buildLabelPanel(QWidget* parent);
+    void buildLinePanel(QWidget* parent);
+    void bindCommands();
+    void connectPages();
 
     void firstActivation();
-    void readSettings();
+    bool ready();
     void loadDoctors();
-    void applyBrowseState();
-    void setEditing(bool editing);
+    void showDoctor(const QString& name);
+    void applyFieldAccess();
     void clearVisitFields();
     void fillPatient(const QVariantMap& customer);
-    void clearPatient();
-    void loadLines();
+    void showLines();
     void showTotals(const VisitTotals& t);
     void recomputeDueDate();
-    bool lookUpDoctor(QString* number, double* percent);
-
-    // patient page
-    void patientSearchChanged();
-    void patientEnter();
-    void patientOk();
-    void patientCancel();
-    // disease page
-    void diseaseEnter();
-    void diseaseBack();
-    // text page
-    void openTextPage(QPlainTextEdit* source, const QString& caption);
+    void backToMain();
+    VisitHeading heading() const;
+    bool refuse(DocCommand command, const QString& text = QString());
     // line panel
-    void loadItems();
-    void pickItem(bool fromSearchText);
+    void itemPicked(const QVariantMap& item, bool fromSearchText);
+    void showStock(const QString& itemCode, int lineAuto);
     void showAllergyWarning();
 
     Connection db_;
+    DocumentController doc_;
     bool activated_ = false;
-    QString mode_ = QStringLiteral("normal");
-    QString lineMode_ = QStringLiteral("normal");
+    bool ready_ = false;
     TaxMode taxMode_ = TaxMode::LumpSum;
-    QVariantMap settings_; // the sevrsys row read at first activation
+    QVariantMap settings_; // the sevrsys row
     QString head_;
     QString prefix_;
     QString branch_;
-    QString current_;      // the visit shown
-    QString remembered_;   // the visit being edited
-    QVariantMap patient_;  // the picked customer row
-    double doctorPercent_ = 0;
-    QList<QVariantMap> lines_;
-    int editLineAuto_ = 0;
-    QVariantMap item_;     // the item picked on the line panel
-    QString textTarget_;
+    QString current_;               // the visit shown
+    QString remembered_;            // the visit being edited
+    QVariantMap patient_;           // the picked customer row
+    std::optional<Doctor> storedDoctor_; // the doctor the visit shown was saved with
+    QStringList doctorNames_;
+    QList<QVariantMap> lineRows_;
+    std::optional<QVariantMap> lineItem_; // the item of the line on the panel
+    QPlainTextEdit* textTarget_ = nullptr;
+    QList<QPointer<QWidget>> windows_; // line-adding windows opened from here
 
     QStackedWidget* pages_;
-    QWidget* toolbar_;
-    QHash<QString, QPushButton*> buttons_;
-    QHash<QString, QLineEdit*> edits_;
-    QComboBox* credit_;
-    QComboBox* doctor_;
-    QPlainTextEdit* symptoms_;
-    QPlainTextEdit* diagnosis_;
-    QLabel* picture_;
-    QLabel* bigTotal_;
-    QLabel* sumLabel_;
-    QLabel* taxLabel_;
-    QLabel* taxCaption_;
-    QLabel* totalLabel_;
-    QLabel* discountCaption_;
-    QTableWidget* linesGrid_;
-    QString totalForReceipt_;
-
-    QGroupBox* linePanel_;
-    QRadioButton* byCode_;
-    QRadioButton* byName_;
-    QTableView* itemList_;
-    RowsModel* items_;
-    QLabel* stockLabel_;
-    QLabel* unitLabel_;
-    QLabel* allergyWarning_;
-
-    QList<QRadioButton*> patientBy_;
-    QLabel* patientSearchLabel_;
-    QTableView* patientGrid_;
-    class PagedModel* patients_;
-    QTableView* nameGrid_;
-    RowsModel* names_;
-
-    QTableView* diseaseGrid_;
-    RowsModel* diseases_;
-
-    QList<QRadioButton*> searchBy_;
-    class PagedModel* visitsFound_;
-    QTableView* searchGrid_;
-    class PagedModel* headVisits_;
-    QTableView* findGrid_;
-    QGroupBox* labelPanel_;
-    DrugLabelRequest labelRequest_;
-    QString selectedCode_, selectedAge_;
-    QList<class QCheckBox*> labelTicks_;
-    QList<QLineEdit*> labelCodes_;
-    QString labMode_;
-    QHash<QString, QWidget*> labFields_; // LAP_NO, LAP_FOR, LAP_REM, LAP_PER_NAME
-    QHash<QString, QWidget*> appointmentFields_; // APP_DATE, APP_TIME, APP_FOR
-    QLabel* textPatient_;
-    QLabel* textCaption_;
-    QPlainTextEdit* bigText_;
+    Toolbar tools_;
+    HeaderFields header_;
+    PatientFields patientFields_;
+    VisitFields visitFields_;
+    TotalsBar totals_;
+    LineCommands lineCommands_;
+    LineFields line_;
+    VisitPatientPage* patientPage_;
+    VisitDiseasePage* diseasePage_;
+    VisitTextPage* textPage_;
+    VisitLabPage* labPage_;
+    VisitAppointmentPage* appointmentPage_;
+    VisitSearchPage* searchPage_;
+    VisitFindPage* findPage_;
+    DrugLabelPanel* labelPanel_;
 };

@@ -1,8 +1,8 @@
 // The visit screen's search over all visits and its find-by-number page.
 
-#include "visit/visitscreen.h"
+#include "visit/visitpages.h"
 
-#include "platform/ui/messageservice.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/pagedmodel.h"
 #include "platform/ui/widgets.h"
 #include "visit/visitstore.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,145 +24,123 @@ const int searchColumns[] = {0, 1, 3};
 
 } // namespace
 
-QWidget* TRecieve_Rent::buildSearchPage()
+VisitSearchPage::VisitSearchPage(const Connection& db, QWidget* parent) : QWidget(parent), db_(db)
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("searchPage"));
-    auto* layout = new QVBoxLayout(page);
-    auto* by = new QGroupBox(QStringLiteral(" ค้นหาโดย "), page);
-    auto* byRow = new QHBoxLayout(by);
+    setObjectName(QStringLiteral("searchPage"));
+    auto* layout = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral(" ค้นหาโดย "), this);
+    auto* byRow = new QHBoxLayout(box);
     const QStringList choices = {QStringLiteral("เลขบัตร"), QStringLiteral("ใบสำคัญ"), QStringLiteral("ชื่อลูกค้า")};
     for (int i = 0; i < choices.size(); ++i) {
-        auto* r = new QRadioButton(choices.at(i), by);
+        auto* r = new QRadioButton(choices.at(i), box);
         r->setObjectName(QStringLiteral("rbSearchBy%1").arg(i));
-        searchBy_ << r;
+        by_ << r;
         byRow->addWidget(r);
     }
-    searchBy_.last()->setChecked(true);
-    for (QRadioButton* r : std::as_const(searchBy_))
+    by_.last()->setChecked(true);
+    for (QRadioButton* r : std::as_const(by_))
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) searchOrderChanged();
+            if (on) orderChanged();
         });
-    layout->addWidget(by);
+    layout->addWidget(box);
     auto* row = new QHBoxLayout;
-    QLineEdit* text = makeLineEdit(page, "edVisitSearch", 100);
-    edits_.insert(QStringLiteral("edVisitSearch"), text);
-    QPushButton* back = makeButton(page, "btnSearchBack", QStringLiteral("กลับ"));
-    row->addWidget(text, 1);
-    row->addWidget(back);
+    search_ = makeLineEdit(this, "edVisitSearch", 100);
+    back_ = makeButton(this, "btnSearchBack", QStringLiteral("กลับ"));
+    back_->setAutoDefault(true);
+    row->addWidget(search_, 1);
+    row->addWidget(back_);
     layout->addLayout(row);
-    visitsFound_ = new PagedModel(db_, {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
-                                        QStringLiteral("ชื่อลูกค้า")}, this);
-    searchGrid_ = makeListView(page, "gridVisitsFound", visitsFound_);
-    layout->addWidget(searchGrid_, 1);
-    onEnter(text, [this] { searchEnter(); });
-    auto copyChosen = [this] {
-        int choice = 0;
-        for (int i = 0; i < searchBy_.size(); ++i)
-            if (searchBy_.at(i)->isChecked()) choice = i;
-        edits_.value(QStringLiteral("edVisitSearch"))->setText(visitsFound_->text(currentRowOf(searchGrid_), searchColumns[choice]));
-    };
-    connect(searchGrid_, &QTableView::clicked, this, copyChosen);
-    onEnter(searchGrid_, [copyChosen, back] {
+    visits_ = new PagedModel(db_, {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
+                                   QStringLiteral("ชื่อลูกค้า")}, this);
+    grid_ = makeListView(this, "gridVisitsFound", visits_);
+    layout->addWidget(grid_, 1);
+    onEnter(search_, [this] { enterInSearch(); });
+    auto copyChosen = [this] { search_->setText(visits_->text(currentRowOf(grid_), searchColumns[choice()])); };
+    connect(grid_, &QTableView::clicked, this, copyChosen);
+    onEnter(grid_, [this, copyChosen] {
         copyChosen();
-        back->setFocus();
+        back_->setFocus();
     });
-    connect(back, &QPushButton::clicked, this, &TRecieve_Rent::searchBack);
-    return page;
+    connect(back_, &QPushButton::clicked, this, &VisitSearchPage::goBack);
 }
 
-void TRecieve_Rent::searchOrderChanged()
+int VisitSearchPage::choice() const
 {
-    int choice = 0;
-    for (int i = 0; i < searchBy_.size(); ++i)
-        if (searchBy_.at(i)->isChecked()) choice = i;
-    visitsFound_->setQuery(QStringLiteral("cust_card, serv_no, serv_date, cust_name"), QStringLiteral("service"), QString(), {},
-                           QString::fromLatin1(searchOrders[choice]));
-    goToRow(searchGrid_, 0);
+    for (int i = 0; i < by_.size(); ++i)
+        if (by_.at(i)->isChecked()) return i;
+    return 0;
 }
 
-void TRecieve_Rent::openSearchPage()
+void VisitSearchPage::orderChanged()
 {
-    if (mode_ != QLatin1String("normal")) return;
-    toolbar_->hide();
-    pages_->setCurrentIndex(SearchPage);
-    searchOrderChanged();
-    edits_.value(QStringLiteral("edVisitSearch"))->setFocus();
+    visits_->setQuery(QStringLiteral("cust_card, serv_no, serv_date, cust_name"), QStringLiteral("service"), QString(), {},
+                      QString::fromLatin1(searchOrders[choice()]));
+    goToRow(grid_, 0);
 }
 
-void TRecieve_Rent::searchEnter()
+void VisitSearchPage::open()
 {
-    int choice = 0;
-    for (int i = 0; i < searchBy_.size(); ++i)
-        if (searchBy_.at(i)->isChecked()) choice = i;
-    QLineEdit* text = edits_.value(QStringLiteral("edVisitSearch"));
-    const int row = visitsFound_->findPrefix(text->text());
+    orderChanged();
+    search_->setFocus();
+}
+
+void VisitSearchPage::enterInSearch()
+{
+    const int row = visits_->findPrefix(search_->text());
     if (row < 0) return;
-    goToRow(searchGrid_, row);
-    text->setText(visitsFound_->text(row, searchColumns[choice]));
-    searchGrid_->setFocus();
+    goToRow(grid_, row);
+    search_->setText(visits_->text(row, searchColumns[choice()]));
+    grid_->setFocus();
 }
 
-void TRecieve_Rent::searchBack()
-{
-    const QString number = visitsFound_->text(currentRowOf(searchGrid_), 1);
-    // A visit of another head is not in this screen's list: the list stays put.
-    if (number.left(5).compare(head_, Qt::CaseInsensitive) == 0) {
-        const auto visit = ReadVisit(db_, number);
-        if (visit) showVisit(visit->value(QStringLiteral("SERV_NO")).toString());
-    }
-    pages_->setCurrentIndex(MainPage);
-    toolbar_->show();
-}
+QString VisitSearchPage::currentNumber() const { return visits_->text(currentRowOf(grid_), 1); }
 
-QWidget* TRecieve_Rent::buildFindPage()
+void VisitSearchPage::goBack() { Q_EMIT back(currentNumber()); }
+
+VisitFindPage::VisitFindPage(const Connection& db, QWidget* parent) : QWidget(parent), db_(db)
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("findPage"));
-    auto* layout = new QVBoxLayout(page);
+    setObjectName(QStringLiteral("findPage"));
+    auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("เลขใบตรวจ"), page));
-    QLineEdit* number = makeLineEdit(page, "edFindNumber", 11);
-    edits_.insert(QStringLiteral("edFindNumber"), number);
-    QPushButton* close = makeButton(page, "btnFindClose", QStringLiteral("ปิด"));
-    row->addWidget(number, 1);
+    row->addWidget(new QLabel(QStringLiteral("เลขใบตรวจ"), this));
+    number_ = makeLineEdit(this, "edFindNumber", 11);
+    QPushButton* close = makeButton(this, "btnFindClose", QStringLiteral("ปิด"));
+    close->setAutoDefault(true);
+    row->addWidget(number_, 1);
     row->addWidget(close);
     layout->addLayout(row);
-    headVisits_ = new PagedModel(db_, {QStringLiteral("เลขใบรับ")}, this);
-    findGrid_ = makeListView(page, "gridHeadVisits", headVisits_);
-    layout->addWidget(findGrid_, 1);
-    auto back = [this] {
-        pages_->setCurrentIndex(MainPage);
-        toolbar_->show();
-    };
-    connect(number, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString found = VisitStartingWith(db_, head_, text);
-        if (found.isEmpty()) return;
-        showVisit(found);
-        goToRow(findGrid_, headVisits_->findPrefix(found));
+    visits_ = new PagedModel(db_, {QStringLiteral("เลขใบรับ")}, this);
+    grid_ = makeListView(this, "gridHeadVisits", visits_);
+    layout->addWidget(grid_, 1);
+    connect(number_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const DbResult<QString> found = VisitStartingWith(db_, head_, text);
+        if (!found) {
+            TellFailure(found.failure());
+            return;
+        }
+        if (found->isEmpty()) return;
+        Q_EMIT this->found(*found);
+        goToRow(grid_, visits_->findPrefix(*found));
     });
-    onEnter(number, back);
-    connect(findGrid_, &QTableView::clicked, this, [this] {
-        const QString n = headVisits_->text(currentRowOf(findGrid_), 0);
-        edits_.value(QStringLiteral("edFindNumber"))->setText(n);
-        showVisit(n);
+    onEnter(number_, [this] { Q_EMIT back(); });
+    connect(grid_, &QTableView::clicked, this, [this] {
+        const QString n = visits_->text(currentRowOf(grid_), 0);
+        number_->setText(n);
+        Q_EMIT found(n);
     });
-    connect(findGrid_, &QTableView::doubleClicked, this, back);
-    onEnter(findGrid_, [close] { close->setFocus(); });
-    connect(close, &QPushButton::clicked, this, back);
-    return page;
+    connect(grid_, &QTableView::doubleClicked, this, &VisitFindPage::back);
+    onEnter(grid_, [close] { close->setFocus(); });
+    connect(close, &QPushButton::clicked, this, &VisitFindPage::back);
 }
 
-void TRecieve_Rent::openFindPage()
+void VisitFindPage::open(const QString& head, const QString& current)
 {
-    if (mode_ != QLatin1String("normal")) return;
-    toolbar_->hide();
-    pages_->setCurrentIndex(FindPage);
-    QString end = head_;
+    head_ = head;
+    QString end = head;
     if (!end.isEmpty()) end[end.size() - 1] = QChar(end.back().unicode() + 1);
-    headVisits_->setQuery(QStringLiteral("serv_no"), QStringLiteral("service"), QStringLiteral("serv_no >= :h and serv_no < :e"),
-                          {{QStringLiteral("h"), head_}, {QStringLiteral("e"), end}}, QStringLiteral("serv_no"));
-    edits_.value(QStringLiteral("edFindNumber"))->setText(head_);
-    goToRow(findGrid_, headVisits_->findPrefix(current_));
-    edits_.value(QStringLiteral("edFindNumber"))->setFocus();
+    visits_->setQuery(QStringLiteral("serv_no"), QStringLiteral("service"), QStringLiteral("serv_no >= :h and serv_no < :e"),
+                      {{QStringLiteral("h"), head}, {QStringLiteral("e"), end}}, QStringLiteral("serv_no"));
+    number_->setText(head);
+    goToRow(grid_, visits_->findPrefix(current));
+    number_->setFocus();
 }

@@ -20,9 +20,22 @@ QString headEnd(const QString& head)
     return end;
 }
 
-QString oneNumber(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings)
+DbResult<QString> oneNumber(const Connection& c, const QString& sql, Bindings bindings)
 {
-    return scalar(c, sql, bindings).toString();
+    const DbResult<std::optional<QVariant>> v = FetchValue(c, sql, bindings);
+    if (!v) return v.failure();
+    return v->value_or(QVariant()).toString();
+}
+
+// Whether the visit is stored: a line is never written for a visit that
+// another computer has deleted.
+DbStatus visitStored(const Connection& c, const QString& visitNumber)
+{
+    const DbResult<std::optional<QVariant>> v =
+        FetchValue(c, QStringLiteral("select 1 from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
+    if (!v) return v.failure();
+    if (!v->has_value()) return MissingRow(QStringLiteral("visit ") + visitNumber);
+    return Succeeded();
 }
 
 // The statement parts shared by insert and update.
@@ -32,15 +45,12 @@ const char* const headerColumns[] = {
     "eval_date", "fini_date", "recv_date", "due_date", "sum", "total", "process", "rem", "rem2", "earnest",
     "service", "spart", "fp", "f_ok", "fg_ok", "warn_term", "warn_date", "spr_no", "type_business"};
 
-bool writeHeader(const Connection& c, bool insert, const QString& number, const VisitHeader& h, QString* error)
+DbStatus writeHeader(const Connection& c, bool insert, const QString& number, const VisitHeader& h)
 {
     const TaxMode mode = TaxModeOfVisit(number);
-    bool ok = true;
-    const QList<VisitLine> lines = AsVisitLines(ReadVisitLines(c, number, &ok));
-    if (!ok) {
-        if (error) *error = QStringLiteral("cannot read the lines of %1").arg(number);
-        return false;
-    }
+    const DbResult<QList<QVariantMap>> rows = ReadVisitLines(c, number);
+    if (!rows) return rows.failure();
+    const QList<VisitLine> lines = AsVisitLines(*rows);
     const VisitTotals t = TotalsFromStoredAmounts(lines, mode, h.discount);
     const QString blank = QStringLiteral("");
 
@@ -101,9 +111,11 @@ bool writeHeader(const Connection& c, bool insert, const QString& number, const 
                                ? QVariant(blank) : it.value();
         q.bindValue(QLatin1Char(':') + it.key(), v);
     }
-    if (q.exec()) return true;
-    if (error) *error = q.lastError().text();
-    return false;
+    if (!q.exec()) return FailureOf(q.lastError(), insert ? QStringLiteral("insert into service") : QStringLiteral("update service"));
+    const int changed = q.numRowsAffected();
+    q.finish();
+    if (changed <= 0) return MissingRow(QStringLiteral("update service ") + number);
+    return Succeeded();
 }
 
 } // namespace
@@ -113,18 +125,18 @@ TaxMode TaxModeOfVisit(const QString& visitNumber)
     return visitNumber.mid(4, 1) == QLatin1String("2") ? TaxMode::Vat : TaxMode::LumpSum;
 }
 
-QString FirstVisitOfHead(const Connection& c, const QString& head)
+DbResult<QString> FirstVisitOfHead(const Connection& c, const QString& head)
 {
     return oneNumber(c, QStringLiteral("select min(serv_no) from service where serv_no >= :h and serv_no < :e"),
                      {{"h", head}, {"e", headEnd(head)}});
 }
 
-QString LastVisitOfHead(const Connection& c, const QString& head)
+DbResult<QString> LastVisitOfHead(const Connection& c, const QString& head)
 {
     return LastStoredNumber(c, QStringLiteral("service"), QStringLiteral("serv_no"), head);
 }
 
-QString NeighbourVisit(const Connection& c, const QString& head, const QString& from, int step)
+DbResult<QString> NeighbourVisit(const Connection& c, const QString& head, const QString& from, int step)
 {
     if (step > 0)
         return oneNumber(c, QStringLiteral("select min(serv_no) from service where serv_no > :f and serv_no < :e"),
@@ -133,29 +145,25 @@ QString NeighbourVisit(const Connection& c, const QString& head, const QString& 
                      {{"f", from}, {"h", head}});
 }
 
-QString VisitStartingWith(const Connection& c, const QString& head, const QString& text)
+DbResult<QString> VisitStartingWith(const Connection& c, const QString& head, const QString& text)
 {
-    if (!text.startsWith(head) && !head.startsWith(text)) return {};
+    if (!text.startsWith(head) && !head.startsWith(text)) return QString();
     const QString from = text.size() > head.size() ? text : head;
-    const QString found = oneNumber(c, QStringLiteral("select min(serv_no) from service where serv_no >= :f and serv_no < :e"),
-                                    {{"f", from}, {"e", headEnd(head)}});
-    return found.startsWith(text) ? found : QString();
+    const DbResult<QString> found = oneNumber(
+        c, QStringLiteral("select min(serv_no) from service where serv_no >= :f and serv_no < :e"), {{"f", from}, {"e", headEnd(head)}});
+    if (!found) return found;
+    return found->startsWith(text) ? *found : QString();
 }
 
-std::optional<QVariantMap> ReadVisit(const Connection& c, const QString& visitNumber)
+DbResult<std::optional<QVariantMap>> ReadVisit(const Connection& c, const QString& visitNumber)
 {
-    return readRow(c, QStringLiteral("select * from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
+    return FetchRow(c, QStringLiteral("select * from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
 }
 
-QList<QVariantMap> ReadVisitLines(const Connection& c, const QString& visitNumber, bool* ok)
+DbResult<QList<QVariantMap>> ReadVisitLines(const Connection& c, const QString& visitNumber)
 {
-    QList<QVariantMap> rows;
-    QSqlQuery q = c.query(QStringLiteral("select * from service1 where serv_no =:p_serv_no order by auto"));
-    q.setForwardOnly(true);
-    const bool read = exec(q, {{"p_serv_no", visitNumber}});
-    while (read && q.next()) rows.append(rowMap(q));
-    if (ok) *ok = read;
-    return rows;
+    return FetchRows(c, QStringLiteral("select * from service1 where serv_no =:p_serv_no order by auto"),
+                     {{"p_serv_no", visitNumber}});
 }
 
 QList<VisitLine> AsVisitLines(const QList<QVariantMap>& rows)
@@ -173,9 +181,13 @@ VisitSaveResult InsertVisit(const Connection& c, const QString& head, const Visi
     VisitSaveResult r;
     // The number is worked out, and every question or message about it
     // shown, before the write lock is taken: nobody waits on an answer typed
-    // on another computer.
-    const QString seen = LastVisitOfHead(c, head);
-    QString number = seen.isEmpty() ? AskFirstDocumentNumber(head) : NumberAfter(head, seen);
+    // on another computer. A read that fails asks nothing.
+    const DbResult<QString> seen = LastVisitOfHead(c, head);
+    if (!seen) {
+        r.failure = seen.failure();
+        return r;
+    }
+    QString number = seen->isEmpty() ? AskFirstDocumentNumber(head) : NumberAfter(head, *seen);
     if (!AcceptDocumentNumber(number)) {
         r.outcome = SaveOutcome::Refused;
         return r;
@@ -183,20 +195,27 @@ VisitSaveResult InsertVisit(const Connection& c, const QString& head, const Visi
     {
         WriteTransaction tx(c);
         if (!tx.isActive()) {
-            r.error = tx.lastError();
+            r.failure = tx.failure();
             return r;
         }
         // Another computer may have saved a visit meanwhile: under the lock
         // the number follows the highest one stored now.
-        const QString last = LastVisitOfHead(c, head);
-        if (last != seen) number = NumberAfter(head, last);
+        const DbResult<QString> last = LastVisitOfHead(c, head);
+        if (!last) {
+            r.failure = last.failure();
+            return r;
+        }
+        if (*last != *seen) number = NumberAfter(head, *last);
         const QString running = number.mid(5);
         const bool fits = running.size() == 6 && std::all_of(running.cbegin(), running.cend(), [](QChar ch) { return ch.isDigit(); });
         if (fits) {
             const QString queColumn =
                 TaxModeOfVisit(number) == TaxMode::Vat ? QStringLiteral("que_srv_v") : QStringLiteral("que_srv_n");
-            if (!NoteLastNumber(c, queColumn, number) || !writeHeader(c, true, number, h, &r.error) || !tx.commit()) {
-                if (r.error.isEmpty()) r.error = tx.lastError();
+            DbStatus st = NoteLastNumber(c, queColumn, number);
+            if (st) st = writeHeader(c, true, number, h);
+            if (st) st = tx.commitStatus();
+            if (!st) {
+                r.failure = st.failure();
                 return r;
             }
             r.outcome = SaveOutcome::Saved;
@@ -213,8 +232,10 @@ VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, con
 {
     VisitSaveResult r;
     WriteTransaction tx(c);
-    if (!tx.isActive() || !writeHeader(c, false, visitNumber, h, &r.error) || !tx.commit()) {
-        if (r.error.isEmpty()) r.error = tx.lastError();
+    DbStatus st = tx.isActive() ? writeHeader(c, false, visitNumber, h) : DbStatus(tx.failure());
+    if (st) st = tx.commitStatus();
+    if (!st) {
+        r.failure = st.failure();
         return r;
     }
     r.outcome = SaveOutcome::Saved;
@@ -222,40 +243,72 @@ VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, con
     return r;
 }
 
-bool RewriteVisitTotals(const Connection& c, const QString& visitNumber, QString* error)
+VisitDeleteResult DeleteVisit(const Connection& c, const QString& visitNumber)
 {
-    const std::optional<QVariantMap> visit = ReadVisit(c, visitNumber);
-    if (!visit) {
-        if (error) *error = QStringLiteral("no visit %1").arg(visitNumber);
-        return false;
+    VisitDeleteResult r;
+    WriteTransaction tx(c);
+    if (!tx.isActive()) {
+        r.failure = tx.failure();
+        return r;
     }
-    bool ok = true;
-    const QList<VisitLine> lines = AsVisitLines(ReadVisitLines(c, visitNumber, &ok));
-    if (!ok) return false;
-    const TaxMode mode = TaxModeOfVisit(visitNumber);
-    const double discount = visit->value(QStringLiteral("DISCOUNT")).toDouble();
-    const VisitTotals t = TotalsFromLines(lines, mode, discount);
-    return execSql(c,
-                   QStringLiteral("update service set discount=:pdiscount,sdisc=:psdisc,tax=:ptax,stax=:pstax,"
-                                  " for_maker=:pfor_maker,sum=:psum,total=:ptotal where serv_no =:pserv_no"),
-                   {{"pdiscount", discount},
-                    {"psdisc", mode == TaxMode::LumpSum ? discount : 0.0},
-                    {"ptax", int(t.taxRate)},
-                    {"pstax", t.tax},
-                    {"pfor_maker", DoctorFee(visit->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, discount)},
-                    {"psum", t.sum},
-                    {"ptotal", t.total},
-                    {"pserv_no", visitNumber}},
-                   error);
+    const DbResult<std::optional<QVariant>> line =
+        FetchValue(c, QStringLiteral("select 1 from service1 where serv_no =:d_no"), {{"d_no", visitNumber}});
+    if (!line) {
+        r.failure = line.failure();
+        return r;
+    }
+    if (line->has_value()) {
+        r.outcome = DeleteOutcome::HasLines;
+        return r;
+    }
+    DbStatus st = ExecuteOnRow(c, QStringLiteral(" delete from service  where serv_no =:d_no"), {{"d_no", visitNumber}});
+    if (st) st = tx.commitStatus();
+    if (!st) {
+        r.failure = st.failure();
+        return r;
+    }
+    r.outcome = DeleteOutcome::Deleted;
+    return r;
 }
 
-double AvailableForLine(const Connection& c, const QString& itemCode, int editAuto, bool* ok)
+DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber)
 {
-    double available = StockOnHand(c, itemCode, ok);
+    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(c, visitNumber);
+    if (!visit) return visit.failure();
+    if (!visit->has_value()) return MissingRow(QStringLiteral("visit ") + visitNumber);
+    const DbResult<QList<QVariantMap>> rows = ReadVisitLines(c, visitNumber);
+    if (!rows) return rows.failure();
+    const QList<VisitLine> lines = AsVisitLines(*rows);
+    const TaxMode mode = TaxModeOfVisit(visitNumber);
+    const double discount = (*visit)->value(QStringLiteral("DISCOUNT")).toDouble();
+    const VisitTotals t = TotalsFromLines(lines, mode, discount);
+    return ExecuteOnRow(c,
+                        QStringLiteral("update service set discount=:pdiscount,sdisc=:psdisc,tax=:ptax,stax=:pstax,"
+                                       " for_maker=:pfor_maker,sum=:psum,total=:ptotal where serv_no =:pserv_no"),
+                        {{"pdiscount", discount},
+                         {"psdisc", mode == TaxMode::LumpSum ? discount : 0.0},
+                         {"ptax", int(t.taxRate)},
+                         {"pstax", t.tax},
+                         {"pfor_maker", DoctorFee((*visit)->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, discount)},
+                         {"psum", t.sum},
+                         {"ptotal", t.total},
+                         {"pserv_no", visitNumber}});
+}
+
+DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, int editAuto)
+{
+    bool ok = true;
+    double available = StockOnHand(c, itemCode, &ok);
+    if (!ok) return DbFailure{FailureKind::Other, QStringLiteral("stock of ") + itemCode, QStringLiteral("stock")};
     if (editAuto > 0) {
-        QSqlQuery q = c.query(QStringLiteral("select spr_no, qty, stk_post from service1 where auto =:pauto"));
-        if (exec(q, {{"pauto", editAuto}}) && q.next() && q.value(0).toString() == itemCode && q.value(2).toDouble() == 1)
-            available = RoundMoney(available + q.value(1).toDouble());
+        const DbResult<std::optional<QVariantMap>> line = FetchRow(
+            c, QStringLiteral("select spr_no, qty, stk_post from service1 where auto =:pauto"), {{"pauto", editAuto}});
+        if (!line) return line.failure();
+        if (line->has_value()) {
+            const QVariantMap& l = **line;
+            if (l.value(QStringLiteral("SPR_NO")).toString() == itemCode && l.value(QStringLiteral("STK_POST")).toDouble() == 1)
+                available = RoundMoney(available + l.value(QStringLiteral("QTY")).toDouble());
+        }
     }
     return available;
 }
@@ -265,13 +318,20 @@ LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, co
     LineSaveResult r;
     WriteTransaction tx(c);
     if (!tx.isActive()) {
-        r.error = tx.lastError();
+        r.failure = tx.failure();
+        return r;
+    }
+    if (const DbStatus stored = visitStored(c, visitNumber); !stored) {
+        r.failure = stored.failure();
         return r;
     }
     if (line.stockItem) {
-        bool ok = true;
-        r.available = AvailableForLine(c, line.itemCode, editAuto, &ok);
-        if (!ok) return r;
+        const DbResult<double> available = AvailableForLine(c, line.itemCode, editAuto);
+        if (!available) {
+            r.failure = available.failure();
+            return r;
+        }
+        r.available = *available;
         if (RoundMoney(line.quantity) > r.available) {
             r.outcome = LineSaveOutcome::NotEnoughStock;
             return r;
@@ -284,41 +344,44 @@ LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, co
         "serv_no=:pserv_no, qty=:pqty, spr_no=:pspr_no, descrip=:pdescrip, u_name=:pu_name, \"group\"=:pgroup,"
         " warn_term=:pwarn_term, warn_date=:pwarn_date, p_peru=:pp_peru, disc=:pdisc, sum=:psum, tax_rate=:ptax_rate,"
         " tax=:ptax, total=:ptotal, cut_stock=:pcut_stock, stk_post=:pstk_post");
+    // A changed line is addressed by its key and its visit: a line of
+    // another visit is never rewritten.
     const QString sql = editAuto > 0
-        ? QStringLiteral("update service1 set %1 where auto =:pauto").arg(columns)
+        ? QStringLiteral("update service1 set %1 where auto =:pauto and serv_no =:pserv_no").arg(columns)
         : QStringLiteral("insert into service1 (serv_no,qty,spr_no,descrip,u_name,\"group\",warn_term,warn_date,p_peru,"
                          "disc,sum,tax_rate,tax,total,cut_stock,stk_post) values (:pserv_no,:pqty,:pspr_no,:pdescrip,"
                          ":pu_name,:pgroup,:pwarn_term,:pwarn_date,:pp_peru,:pdisc,:psum,:ptax_rate,:ptax,:ptotal,"
                          ":pcut_stock,:pstk_post)");
     QSqlQuery q = c.query(sql);
     if (editAuto > 0) q.bindValue(QStringLiteral(":pauto"), editAuto);
-    const bool written =
-        exec(q,
-             {{"pserv_no", visitNumber}, {"pqty", line.quantity}, {"pspr_no", line.itemCode}, {"pdescrip", line.itemName},
-              {"pu_name", line.unit}, {"pgroup", line.group}, {"pwarn_term", blank}, {"pwarn_date", blank},
-              {"pp_peru", line.price}, {"pdisc", line.discount}, {"psum", a.sum},
-              {"ptax_rate", mode == TaxMode::Vat ? line.taxRate : 0.0}, {"ptax", a.tax}, {"ptotal", a.total},
-              {"pcut_stock", line.stockItem ? QStringLiteral("1") : QStringLiteral("0")},
-              {"pstk_post", line.stockItem ? 1.0 : 0.0}},
-             &r.error) &&
-        RewriteVisitTotals(c, visitNumber, &r.error) && tx.commit();
-    if (!written) {
-        if (r.error.isEmpty()) r.error = tx.lastError();
+    DbStatus st =
+        ExecutePrepared(q, {{"pserv_no", visitNumber}, {"pqty", line.quantity}, {"pspr_no", line.itemCode}, {"pdescrip", line.itemName},
+                {"pu_name", line.unit}, {"pgroup", line.group}, {"pwarn_term", blank}, {"pwarn_date", blank},
+                {"pp_peru", line.price}, {"pdisc", line.discount}, {"psum", a.sum},
+                {"ptax_rate", mode == TaxMode::Vat ? line.taxRate : 0.0}, {"ptax", a.tax}, {"ptotal", a.total},
+                {"pcut_stock", line.stockItem ? QStringLiteral("1") : QStringLiteral("0")},
+                {"pstk_post", line.stockItem ? 1.0 : 0.0}});
+    if (st && q.numRowsAffected() <= 0) st = MissingRow(QStringLiteral("line %1 of %2").arg(editAuto).arg(visitNumber));
+    q.finish();
+    if (st) st = RewriteVisitTotals(c, visitNumber);
+    if (st) st = tx.commitStatus();
+    if (!st) {
+        r.failure = st.failure();
         return r;
     }
     r.outcome = LineSaveOutcome::Saved;
     return r;
 }
 
-bool DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto, QString* error)
+DbStatus DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto)
 {
     WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        if (error) *error = tx.lastError();
-        return false;
-    }
-    return execSql(c, QStringLiteral("delete from service1 where auto =:pauto"), {{"pauto", lineAuto}}, error) &&
-           RewriteVisitTotals(c, visitNumber, error) && tx.commit();
+    if (!tx.isActive()) return tx.failure();
+    DbStatus st = ExecuteOnRow(c, QStringLiteral("delete from service1 where auto =:pauto and serv_no =:pserv_no"),
+                               {{"pauto", lineAuto}, {"pserv_no", visitNumber}});
+    if (st) st = RewriteVisitTotals(c, visitNumber);
+    if (st) st = tx.commitStatus();
+    return st;
 }
 
 CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
@@ -327,7 +390,11 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
     CopyLinesResult r;
     WriteTransaction tx(c);
     if (!tx.isActive()) {
-        r.error = tx.lastError();
+        r.failure = tx.failure();
+        return r;
+    }
+    if (const DbStatus stored = visitStored(c, visitNumber); !stored) {
+        r.failure = stored.failure();
         return r;
     }
     auto num = [](const QVariantMap& l, const char* col) { return l.value(QString::fromLatin1(col)).toDouble(); };
@@ -336,7 +403,10 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
         if (text(l, "CUT_STOCK") != QLatin1String("1")) continue;
         bool ok = true;
         const double available = StockReceivedLessDispensed(c, text(l, "SPR_NO"), &ok);
-        if (!ok) return r;
+        if (!ok) {
+            r.failure = DbFailure{FailureKind::Other, QStringLiteral("stock of ") + text(l, "SPR_NO"), QStringLiteral("stock")};
+            return r;
+        }
         if (RoundMoney(available - num(l, "QTY")) < 0) {
             r.outcome = LineSaveOutcome::NotEnoughStock;
             r.shortItem = text(l, "SPR_NO");
@@ -353,20 +423,83 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
             const double gross = num(l, "QTY") * num(l, "P_PERU");
             sum = total = RoundMoney(num(l, "DISC") > 0 ? gross - num(l, "DISC") * gross / 100 : gross);
         }
-        if (!exec(q,
-                  {{"pserv_no", visitNumber}, {"pqty", num(l, "QTY")}, {"pspr_no", text(l, "SPR_NO")},
-                   {"pdescrip", text(l, "DESCRIP")}, {"pu_name", text(l, "U_NAME")}, {"pgroup", text(l, "GROUP")},
-                   {"pwarn_term", text(l, "WARN_TERM")}, {"pwarn_date", text(l, "WARN_DATE")},
-                   {"pp_peru", num(l, "P_PERU")}, {"pdisc", num(l, "DISC")}, {"psum", sum},
-                   {"ptax_rate", num(l, "TAX_RATE")}, {"ptax", num(l, "TAX")}, {"ptotal", total},
-                   {"pcut_stock", text(l, "CUT_STOCK")}, {"pstk_post", num(l, "STK_POST")}},
-                  &r.error))
+        const DbStatus st =
+            ExecutePrepared(q, {{"pserv_no", visitNumber}, {"pqty", num(l, "QTY")}, {"pspr_no", text(l, "SPR_NO")},
+                    {"pdescrip", text(l, "DESCRIP")}, {"pu_name", text(l, "U_NAME")}, {"pgroup", text(l, "GROUP")},
+                    {"pwarn_term", text(l, "WARN_TERM")}, {"pwarn_date", text(l, "WARN_DATE")},
+                    {"pp_peru", num(l, "P_PERU")}, {"pdisc", num(l, "DISC")}, {"psum", sum},
+                    {"ptax_rate", num(l, "TAX_RATE")}, {"ptax", num(l, "TAX")}, {"ptotal", total},
+                    {"pcut_stock", text(l, "CUT_STOCK")}, {"pstk_post", num(l, "STK_POST")}});
+        if (!st) {
+            r.failure = st.failure();
             return r;
+        }
     }
-    if (!RewriteVisitTotals(c, visitNumber, &r.error) || !tx.commit()) {
-        if (r.error.isEmpty()) r.error = tx.lastError();
+    q.finish();
+    DbStatus st = RewriteVisitTotals(c, visitNumber);
+    if (st) st = tx.commitStatus();
+    if (!st) {
+        r.failure = st.failure();
         return r;
     }
     r.outcome = LineSaveOutcome::Saved;
     return r;
+}
+
+DbResult<std::optional<QVariantMap>> ReadLab(const Connection& c, const QString& visitNumber)
+{
+    return FetchRow(c, QStringLiteral(" select * from lap  where serv_no =:p_serv_no "), {{"p_serv_no", visitNumber}});
+}
+
+DbStatus SaveLab(const Connection& c, const QString& visitNumber, const QString& visitDate, const LabRecord& lab, bool insert)
+{
+    const Bindings values = {{"pserv_no", visitNumber}, {"plap_no", lab.number},   {"plap_date", visitDate},
+                             {"plap_for", lab.purpose},   {"plap_rem", lab.result}, {"plap_per_name", lab.examiner}};
+    if (insert) {
+        const DbResult<int> n =
+            Execute(c,
+                    QStringLiteral(" insert into lap  (serv_no,lap_no,lap_date,lap_for,lap_rem,lap_per_name )  values "
+                                   " (:pserv_no,:plap_no,:plap_date,:plap_for,:plap_rem,:plap_per_name ) "),
+                    values);
+        if (!n) return n.failure();
+        return Succeeded();
+    }
+    return ExecuteOnRow(c,
+                        QStringLiteral(" update lap  set  lap_no=:plap_no, lap_date=:plap_date,  lap_for=:plap_for,"
+                                       " lap_rem=:plap_rem, lap_per_name=:plap_per_name  where serv_no =:pserv_no "),
+                        values);
+}
+
+DbStatus SaveAppointment(const Connection& c, const QString& visitNumber, const QString& date, const QString& time,
+                         const QString& purpose)
+{
+    return ExecuteOnRow(c,
+                        QStringLiteral(" update service  set  app_date=:papp_date, app_time=:papp_time, app_for=:papp_for "
+                                       " where serv_no =:pserv_no "),
+                        {{"papp_date", date}, {"papp_time", time}, {"papp_for", purpose}, {"pserv_no", visitNumber}});
+}
+
+DbResult<QStringList> ReadDoctorNames(const Connection& c)
+{
+    const DbResult<QList<QVariantMap>> rows = FetchRows(c, QStringLiteral("Select mak_name from maker "));
+    if (!rows) return rows.failure();
+    QStringList names;
+    for (const QVariantMap& r : *rows) names << r.value(QStringLiteral("MAK_NAME")).toString();
+    return names;
+}
+
+DbResult<std::optional<Doctor>> ReadDoctorByName(const Connection& c, const QString& name)
+{
+    const DbResult<std::optional<QVariantMap>> row =
+        FetchRow(c, QStringLiteral("select mak_no, mak_name, mak_com from maker where mak_name =:q_t_name "), {{"q_t_name", name}});
+    if (!row) return row.failure();
+    if (!row->has_value()) return std::optional<Doctor>();
+    const QVariantMap& r = **row;
+    return std::optional<Doctor>(Doctor{r.value(QStringLiteral("MAK_NO")).toString(), r.value(QStringLiteral("MAK_NAME")).toString(),
+                                        r.value(QStringLiteral("MAK_COM")).toDouble()});
+}
+
+DbResult<std::optional<QVariantMap>> ReadCustomer(const Connection& c, const QString& customerNo)
+{
+    return FetchRow(c, QStringLiteral(" select * from customer  where cust_no =:p_cust_no "), {{"p_cust_no", customerNo}});
 }

@@ -19,19 +19,19 @@ TaxMode TaxModeOfVisit(const QString& visitNumber);
 
 // Moving through the visits of one number head by their numbers: no list is
 // held open, so a head with hundreds of thousands of visits costs one index
-// lookup per move.
-QString FirstVisitOfHead(const Connection& c, const QString& head);
-QString LastVisitOfHead(const Connection& c, const QString& head);
+// lookup per move. An empty number: there is none. A failed read is a failure.
+DbResult<QString> FirstVisitOfHead(const Connection& c, const QString& head);
+DbResult<QString> LastVisitOfHead(const Connection& c, const QString& head);
 // The visit after (step 1) or before (step -1) a number, or empty at the end.
-QString NeighbourVisit(const Connection& c, const QString& head, const QString& from, int step);
+DbResult<QString> NeighbourVisit(const Connection& c, const QString& head, const QString& from, int step);
 // The first visit of the head whose number starts with the text, or empty.
-QString VisitStartingWith(const Connection& c, const QString& head, const QString& text);
+DbResult<QString> VisitStartingWith(const Connection& c, const QString& head, const QString& text);
 
-// The visit row (every column of service), or nothing.
-std::optional<QVariantMap> ReadVisit(const Connection& c, const QString& visitNumber);
+// The visit row (every column of service), or no row.
+DbResult<std::optional<QVariantMap>> ReadVisit(const Connection& c, const QString& visitNumber);
 
 // The lines of a visit in line order, every column of service1.
-QList<QVariantMap> ReadVisitLines(const Connection& c, const QString& visitNumber, bool* ok = nullptr);
+DbResult<QList<QVariantMap>> ReadVisitLines(const Connection& c, const QString& visitNumber);
 QList<VisitLine> AsVisitLines(const QList<QVariantMap>& rows);
 
 // The header columns a visit save writes.
@@ -53,16 +53,26 @@ enum class SaveOutcome { Saved, Refused, Failed };
 
 struct VisitSaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
-    QString number;  // the visit's number when saved
-    QString error;   // the database's text when it failed
+    QString number;    // the visit's number when saved
+    DbFailure failure; // when it failed
 };
 
 // Saves a new visit of the head. The first number of a head is asked
 // (before the write lock is taken); the number itself is taken inside the
 // transaction that inserts the visit and notes it in que.
 VisitSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h);
-// Rewrites an existing visit; its number never changes.
+// Rewrites an existing visit; its number never changes. A visit deleted
+// meanwhile on another computer is a Missing failure.
 VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, const VisitHeader& h);
+
+enum class DeleteOutcome { Deleted, HasLines, Failed };
+struct VisitDeleteResult {
+    DeleteOutcome outcome = DeleteOutcome::Failed;
+    DbFailure failure;
+};
+// Deletes a visit that has no lines, the check and the delete in one
+// transaction (lines saved meanwhile on another computer keep their visit).
+VisitDeleteResult DeleteVisit(const Connection& c, const QString& visitNumber);
 
 // A line as the line panel saves it.
 struct LineInput {
@@ -76,24 +86,25 @@ enum class LineSaveOutcome { Saved, NotEnoughStock, Failed };
 struct LineSaveResult {
     LineSaveOutcome outcome = LineSaveOutcome::Failed;
     double available = 0; // the stock the check counted
-    QString error;
+    DbFailure failure;
 };
 
-// Inserts a line (editAuto 0) or updates line editAuto, in one write
-// transaction with the stock check of a stock item and the rewrite of the
-// visit header's totals.
+// Inserts a line (editAuto 0) or updates line editAuto of that visit, in one
+// write transaction with the stock check of a stock item and the rewrite of
+// the visit header's totals. A visit or line that is no longer stored (or a
+// line of another visit) is a Missing failure: nothing is written.
 LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, const LineInput& line, int editAuto = 0);
 
-// Deletes a line and rewrites the header totals, in one transaction.
-bool DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto, QString* error = nullptr);
+// Deletes a line of the visit and rewrites the header totals, in one transaction.
+DbStatus DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto);
 
 // Recomputes a stored visit's totals from its lines and writes them into
 // its header (inside the caller's transaction when there is one).
-bool RewriteVisitTotals(const Connection& c, const QString& visitNumber, QString* error = nullptr);
+DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber);
 
 // The stock a line of the item may take: on hand, plus what the line being
 // edited already holds when it is the same item.
-double AvailableForLine(const Connection& c, const QString& itemCode, int editAuto, bool* ok = nullptr);
+DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, int editAuto);
 
 // Lines taken over into a visit from a product set or from an earlier visit.
 enum class LineSource { ProductSet, EarlierVisit };
@@ -101,12 +112,38 @@ enum class LineSource { ProductSet, EarlierVisit };
 struct CopyLinesResult {
     LineSaveOutcome outcome = LineSaveOutcome::Failed;
     QString shortItem; // the item that would run short
-    QString error;
+    DbFailure failure;
 };
 
 // Copies the lines (suit1 or service1 rows) into the visit: every stock line
 // is first checked alone against what was received less what was dispensed;
 // when one would run short nothing is inserted. Then the lines are inserted
-// and the header totals rewritten, all in one write transaction.
+// and the header totals rewritten, all in one write transaction. A visit that
+// is no longer stored is a Missing failure.
 CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
                                    LineSource source);
+
+// The laboratory record of a visit (table lap), or none.
+DbResult<std::optional<QVariantMap>> ReadLab(const Connection& c, const QString& visitNumber);
+struct LabRecord {
+    QString number, purpose, result, examiner; // LAP_NO, LAP_FOR, LAP_REM, LAP_PER_NAME
+};
+// Inserts (insert) or updates the visit's record; an update of a record
+// deleted meanwhile is a Missing failure.
+DbStatus SaveLab(const Connection& c, const QString& visitNumber, const QString& visitDate, const LabRecord& lab,
+                 bool insert);
+
+// The next appointment of a visit (APP_DATE, APP_TIME, APP_FOR).
+DbStatus SaveAppointment(const Connection& c, const QString& visitNumber, const QString& date, const QString& time,
+                         const QString& purpose);
+
+struct Doctor {
+    QString number, name;
+    double percent = 0;
+};
+// The doctor names of the list, in table order.
+DbResult<QStringList> ReadDoctorNames(const Connection& c);
+// The doctor of a name, or none.
+DbResult<std::optional<Doctor>> ReadDoctorByName(const Connection& c, const QString& name);
+// The customer row of a number, or none.
+DbResult<std::optional<QVariantMap>> ReadCustomer(const Connection& c, const QString& customerNo);

@@ -86,16 +86,16 @@ void TestRunningNumber::newNumber()
 void TestRunningNumber::lastStoredNumberStaysInsideItsHead()
 {
     DataFolderFixture f;
-    QCOMPARE(LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")), QString());
+    QCOMPARE(*LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")), QString());
     FIXTURE_SQL(f, "insert into service (SERV_NO) values ('SV011000004'), ('SV011000005'), ('SV012000009'),"
                    " ('SV010999999'), ('SV0110')");
-    QCOMPARE(LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")),
+    QCOMPARE(*LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")),
              QStringLiteral("SV011000005"));
-    QCOMPARE(LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV012")),
+    QCOMPARE(*LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV012")),
              QStringLiteral("SV012000009"));
     // The next visit after the last one, noted in the number record.
     const std::optional<QString> next = NewDocumentNumber(
-        QStringLiteral("SV011"), LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")));
+        QStringLiteral("SV011"), *LastStoredNumber(f.db(), QStringLiteral("service"), QStringLiteral("serv_no"), QStringLiteral("SV011")));
     QCOMPARE(next.value_or(QString()), QStringLiteral("SV011000006"));
     QVERIFY(NoteLastNumber(f.db(), QStringLiteral("que_srv_n"), *next));
     QCOMPARE(scalar(f.db(), QStringLiteral("select QUE_SRV_N from que where QUE_NO = '0'")).toString(), *next);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -49,15 +50,15 @@ QString page(Tfsuit_product& s) { return child<QStackedWidget>(s, "pages")->curr
 // The codes in a column of a grid.
 QStringList column(Tfsuit_product& s, const char* grid, int col = 0)
 {
-    auto* t = child<QTableWidget>(s, grid);
+    auto* t = child<QTableView>(s, grid);
     QStringList values;
-    for (int row = 0; row < t->rowCount(); ++row) values << t->item(row, col)->text();
+    for (int row = 0; row < t->model()->rowCount(); ++row) values << t->model()->index(row, col).data().toString();
     return values;
 }
 
 void clickRow(Tfsuit_product& s, const char* grid, int row)
 {
-    auto* t = child<QTableWidget>(s, grid);
+    auto* t = child<QTableView>(s, grid);
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, 0)).center());
 }
 

@@ -194,7 +194,7 @@ void TestVisitScreen::stockOnTheLinePanel()
     search->setText(QStringLiteral("P"));
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(search->text(), QStringLiteral("P1"));
-    QCOMPARE(label(&w, "lblStock"), QStringLiteral("8"));
+    QCOMPARE(edit(&w, "edStock")->text(), QStringLiteral("8"));
     typeLine(w, QStringLiteral("P1"), QStringLiteral("9"));
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("จำนวนไม่พอ...")});
     QCOMPARE(w.lineMode(), QStringLiteral("add"));
@@ -205,7 +205,7 @@ void TestVisitScreen::stockOnTheLinePanel()
     // Editing the line to 8 again: its own 8 count for the check.
     button(&w, "btnLineEdit")->click();
     QCOMPARE(w.lineMode(), QStringLiteral("edit"));
-    QCOMPARE(label(&w, "lblStock"), QStringLiteral("8"));
+    QCOMPARE(edit(&w, "edStock")->text(), QStringLiteral("8"));
     QVERIFY(!edit(&w, "edItemSearch")->isEnabled());
     edit(&w, "edQty")->setText(QStringLiteral("8"));
     QVERIFY(w.saveLine());
@@ -215,7 +215,7 @@ void TestVisitScreen::stockOnTheLinePanel()
     // A service item takes any quantity.
     button(&w, "btnLineAdd")->click();
     typeLine(w, QStringLiteral("FEE"), QStringLiteral("500"));
-    QCOMPARE(label(&w, "lblStock"), QStringLiteral("0"));
+    QCOMPARE(edit(&w, "edStock")->text(), QStringLiteral("0"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")).toInt(), 2);
 
     // An empty search text and a quantity that is no number.

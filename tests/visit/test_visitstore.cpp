@@ -42,7 +42,7 @@ LineInput line(const QString& code, double qty, double price = 150, double disc 
 
 QString visitTotals(const Connection& c, const QString& no)
 {
-    const QVariantMap v = ReadVisit(c, no).value_or(QVariantMap());
+    const QVariantMap v = ReadVisit(c, no)->value_or(QVariantMap());
     return QStringLiteral("%1 %2 %3 %4 %5")
         .arg(v.value(QStringLiteral("SUM")).toDouble())
         .arg(v.value(QStringLiteral("TAX")).toInt())
@@ -100,7 +100,7 @@ void TestVisitStore::numbering()
     QCOMPARE(rows, (stored.isEmpty() ? 0 : 1) + (number.isEmpty() ? 0 : 1));
     if (!number.isEmpty()) {
         QCOMPARE(scalar(f.db(), QStringLiteral("select QUE_SRV_N from que")).toString(), number);
-        const QVariantMap v = *ReadVisit(f.db(), number);
+        const QVariantMap v = ReadVisit(f.db(), number)->value();
         QCOMPARE(v.value(QStringLiteral("PBILL")).toString(), QStringLiteral("50031000001"));
         QCOMPARE(v.value(QStringLiteral("FG_OK")).toInt(), 1);
         QCOMPARE(v.value(QStringLiteral("PROCESS")).toInt(), 2);
@@ -115,14 +115,14 @@ void TestVisitStore::browsingByNumber()
     FIXTURE_SQL(f, "insert into service (SERV_NO) values ('SV011000001'), ('SV011000002'), ('SV011000010'),"
                    " ('SV012000001'), ('SV010999999')");
     const QString head = QStringLiteral("SV011");
-    QCOMPARE(FirstVisitOfHead(f.db(), head), QStringLiteral("SV011000001"));
-    QCOMPARE(LastVisitOfHead(f.db(), head), QStringLiteral("SV011000010"));
-    QCOMPARE(NeighbourVisit(f.db(), head, QStringLiteral("SV011000002"), 1), QStringLiteral("SV011000010"));
-    QCOMPARE(NeighbourVisit(f.db(), head, QStringLiteral("SV011000010"), 1), QString());
-    QCOMPARE(NeighbourVisit(f.db(), head, QStringLiteral("SV011000001"), -1), QString());
-    QCOMPARE(VisitStartingWith(f.db(), head, QStringLiteral("SV0110000")), QStringLiteral("SV011000001"));
-    QCOMPARE(VisitStartingWith(f.db(), head, QStringLiteral("SV01100001")), QStringLiteral("SV011000010"));
-    QCOMPARE(VisitStartingWith(f.db(), head, QStringLiteral("SV012")), QString());
+    QCOMPARE(*FirstVisitOfHead(f.db(), head), QStringLiteral("SV011000001"));
+    QCOMPARE(*LastVisitOfHead(f.db(), head), QStringLiteral("SV011000010"));
+    QCOMPARE(*NeighbourVisit(f.db(), head, QStringLiteral("SV011000002"), 1), QStringLiteral("SV011000010"));
+    QCOMPARE(*NeighbourVisit(f.db(), head, QStringLiteral("SV011000010"), 1), QString());
+    QCOMPARE(*NeighbourVisit(f.db(), head, QStringLiteral("SV011000001"), -1), QString());
+    QCOMPARE(*VisitStartingWith(f.db(), head, QStringLiteral("SV0110000")), QStringLiteral("SV011000001"));
+    QCOMPARE(*VisitStartingWith(f.db(), head, QStringLiteral("SV01100001")), QStringLiteral("SV011000010"));
+    QCOMPARE(*VisitStartingWith(f.db(), head, QStringLiteral("SV012")), QString());
 }
 
 void TestVisitStore::lineAmountsAndHeaderTotals_data()
@@ -173,7 +173,7 @@ void TestVisitStore::stockCheck()
     QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     const int saved = scalar(f.db(), QStringLiteral("select auto from service1 where serv_no = 'SV011000001'")).toInt();
     // Editing the line to 8 again: its own 8 count for the check.
-    QCOMPARE(AvailableForLine(f.db(), QStringLiteral("P1"), saved), 8.0);
+    QCOMPARE(*AvailableForLine(f.db(), QStringLiteral("P1"), saved), 8.0);
     QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8), saved).outcome, LineSaveOutcome::Saved);
     QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8.5), saved).outcome, LineSaveOutcome::NotEnoughStock);
     // A service item takes any quantity and moves no stock.
@@ -221,7 +221,7 @@ void TestVisitStore::visitSaveRecomputesFromStoredLines()
     h.credit = QStringLiteral("1 ด.");
     QCOMPARE(UpdateVisit(f.db(), no, h).outcome, SaveOutcome::Saved);
     QCOMPARE(visitTotals(f.db(), no), QStringLiteral("1000 0 0 900 270"));
-    const QVariantMap v = *ReadVisit(f.db(), no);
+    const QVariantMap v = ReadVisit(f.db(), no)->value();
     QCOMPARE(v.value(QStringLiteral("FG_OK")).toInt(), 0);
     QCOMPARE(v.value(QStringLiteral("DUE_DATE")).toString(), QStringLiteral("30/04/2550"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service")).toInt(), 1);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -82,6 +84,45 @@ QLineEdit* makeLineEdit(QWidget* parent, const char* objectName, int maxLength)
     e->setObjectName(QString::fromLatin1(objectName));
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
+}
+
+namespace {
+const char* const typingLimit = "velinkaTypingLimit";
+const char* const wholeLength = "velinkaWholeLength";
+} // namespace
+
+void setTextWhole(QLineEdit* e, const QString& text)
+{
+    if (!e->property(typingLimit).isValid()) e->setProperty(typingLimit, e->maxLength());
+    const int limit = e->property(typingLimit).toInt();
+    e->setMaxLength(qMax(limit, int(text.size())));
+    e->setText(text);
+}
+
+void limitTyping(QPlainTextEdit* e, int limit)
+{
+    if (limit <= 0) return;
+    const bool connected = e->property(typingLimit).isValid();
+    e->setProperty(typingLimit, limit);
+    if (connected) return; // a new limit for a text area limited before
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
+        const int allowed = qMax(e->property(typingLimit).toInt(), e->property(wholeLength).toInt());
+        const QString text = e->toPlainText();
+        if (text.size() <= allowed) return;
+        QTextCursor cursor = e->textCursor();
+        const int position = qMin(cursor.position(), allowed);
+        const QSignalBlocker quiet(e);
+        e->setPlainText(text.left(allowed));
+        cursor = e->textCursor();
+        cursor.setPosition(position);
+        e->setTextCursor(cursor);
+    });
+}
+
+void setTextWhole(QPlainTextEdit* e, const QString& text)
+{
+    e->setProperty(wholeLength, int(text.size()));
+    e->setPlainText(text);
 }
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption)

@@ -10,10 +10,23 @@
 class QAbstractItemModel;
 class QLineEdit;
 class QTableView;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
 QLineEdit* makeLineEdit(QWidget* parent, const char* objectName, int maxLength = 0);
+
+// Shows a stored text whole: a field's typing limit (its maxLength, usually
+// the column's width) never cuts a value that is already stored, so that
+// Edit + Save writes back unchanged what the user did not touch. Typing
+// cannot make the text longer than its limit or the stored text's length.
+void setTextWhole(QLineEdit* e, const QString& text);
+
+// A text area whose typing stops at limit characters (called again, the
+// limit changes); setTextWhole on it
+// shows a longer stored text whole, as for a line edit.
+void limitTyping(QPlainTextEdit* e, int limit);
+void setTextWhole(QPlainTextEdit* e, const QString& text);
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& caption);
 
 // A read-only list of whole rows over a model.

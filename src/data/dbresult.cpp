@@ -1,0 +1,66 @@
+#include "data/dbresult.h"
+
+#include <QSqlError>
+
+Q_LOGGING_CATEGORY(lcDatabase, "velinka.db")
+
+FailureKind FailureKindOf(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode().trimmed();
+    bool numeric = false;
+    const int n = code.toInt(&numeric);
+    if (numeric) {
+        switch (n & 0xff) { // extended SQLite codes keep the primary code in the low byte
+        case 5:             // SQLITE_BUSY
+        case 6:             // SQLITE_LOCKED
+            return FailureKind::Busy;
+        case 19: // SQLITE_CONSTRAINT
+            return FailureKind::Constraint;
+        default:
+            break;
+        }
+        // Texts of a driver that gives no code of its own.
+        const QString t = e.text().toLower();
+        if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("busy"))) return FailureKind::Busy;
+        return FailureKind::Other;
+    }
+    if (code.startsWith(QLatin1String("23"))) return FailureKind::Constraint;
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001") ||
+        code == QLatin1String("57014"))
+        return FailureKind::Busy;
+    const QString t = e.text().toLower();
+    if (t.contains(QLatin1String("database is locked"))) return FailureKind::Busy;
+    return FailureKind::Other;
+}
+
+DbFailure FailureOf(const QSqlError& e, const QString& where)
+{
+    QString text = e.text().trimmed();
+    if (text.isEmpty()) text = QStringLiteral("database error");
+    DbFailure f{FailureKindOf(e), text, where};
+    LogFailure(f);
+    return f;
+}
+
+DbFailure MissingRow(const QString& where)
+{
+    DbFailure f{FailureKind::Missing, QStringLiteral("no row matched"), where};
+    LogFailure(f);
+    return f;
+}
+
+QString FailureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Busy: return QStringLiteral("busy");
+    case FailureKind::Constraint: return QStringLiteral("constraint");
+    case FailureKind::Missing: return QStringLiteral("missing");
+    case FailureKind::Other: break;
+    }
+    return QStringLiteral("other");
+}
+
+void LogFailure(const DbFailure& f)
+{
+    qCWarning(lcDatabase).noquote() << FailureKindName(f.kind) << "at" << f.where << ":" << f.text;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// One way to fail. A database statement that does not succeed gives a
+// DbFailure: its kind, the driver's text and where it happened. Functions
+// that read or write return a DbResult: the value, or the failure. A read
+// that fails is never "no row": a row that is not there is an empty
+// optional inside a successful result.
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+class QSqlError;
+
+Q_DECLARE_LOGGING_CATEGORY(lcDatabase)
+
+enum class FailureKind {
+    Busy,       // another computer holds the lock (SQLite busy/locked, PostgreSQL lock timeouts)
+    Constraint, // a unique key or another rule of the schema refused the row
+    Missing,    // an update or delete matched no row: another computer changed or deleted it
+    Other,      // anything else: the file cannot be opened, a broken statement, a full disk
+};
+
+struct DbFailure {
+    FailureKind kind = FailureKind::Other;
+    QString text;  // the driver's own text
+    QString where; // the store function or statement that failed
+};
+
+// The kind of a driver error, from its native code: SQLite's result code
+// (5, 6 busy and locked; 19 and its extended codes constraint) or
+// PostgreSQL's SQLSTATE (class 23 constraint; lock and deadlock codes busy).
+FailureKind FailureKindOf(const QSqlError& e);
+DbFailure FailureOf(const QSqlError& e, const QString& where);
+DbFailure MissingRow(const QString& where);
+
+// Writes the failure to the log (category "velinka.db").
+void LogFailure(const DbFailure& f);
+
+// The words for a kind in logs and tests: "busy", "constraint", "missing", "other".
+QString FailureKindName(FailureKind kind);
+
+struct Done {};
+
+template <typename T> class [[nodiscard]] DbResult {
+public:
+    DbResult(T value) : v_(std::move(value)) {}
+    DbResult(DbFailure failure) : v_(std::move(failure)) {}
+
+    bool ok() const { return v_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    const T& value() const { return std::get<0>(v_); }
+    T& value() { return std::get<0>(v_); }
+    const T& operator*() const { return value(); }
+    T& operator*() { return value(); }
+    const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
+
+    const DbFailure& failure() const { return std::get<1>(v_); }
+
+private:
+    std::variant<T, DbFailure> v_;
+};
+
+// A write or check that gives no value.
+using DbStatus = DbResult<Done>;
+inline DbStatus Succeeded() { return Done{}; }

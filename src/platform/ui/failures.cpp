@@ -1,0 +1,34 @@
+#include "platform/ui/failures.h"
+
+#include "platform/ui/messageservice.h"
+
+QString FailureSentence(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::Busy:
+        return QStringLiteral("ขณะนี้เครื่องอื่นกำลังใช้ข้อมูลอยู่ (ข้อมูลถูก LOCK) ยังไม่ได้บันทึกหรืออ่านข้อมูล"
+                              " รอสักครู่ แล้วทำรายการเดิมอีกครั้ง");
+    case FailureKind::Constraint:
+        return QStringLiteral("ฐานข้อมูลไม่รับข้อมูลนี้ (อาจซ้ำกับข้อมูลที่มีอยู่แล้ว) ยังไม่ได้บันทึก"
+                              " ตรวจสอบข้อมูลแล้วบันทึกอีกครั้ง");
+    case FailureKind::Missing:
+        return QStringLiteral("ข้อมูลนี้ถูกลบหรือเปลี่ยนจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึก"
+                              " กด Refresh เพื่ออ่านข้อมูลล่าสุด แล้วทำรายการอีกครั้ง");
+    case FailureKind::Other:
+        break;
+    }
+    return QStringLiteral("ไม่สามารถอ่านหรือบันทึกข้อมูลได้ ยังไม่ได้บันทึก"
+                          " ตรวจสอบการเชื่อมต่อกับแฟ้มข้อมูล แล้วทำรายการอีกครั้ง");
+}
+
+QString FailureMessage(const DbFailure& f)
+{
+    return FailureSentence(f.kind) + QStringLiteral("\n\n") + f.text;
+}
+
+void TellFailure(const DbFailure& f) { messages().error(FailureMessage(f)); }
+
+void TellFailure(const DbFailure& /*logged where it arose*/, const QString& screenText)
+{
+    messages().information(screenText);
+}

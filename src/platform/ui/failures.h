@@ -1,0 +1,19 @@
+#pragma once
+// How a screen tells a database failure: with its own message for the case
+// where its Part gives one, otherwise with a Thai sentence that says what
+// happened and what to do, the driver's text under it. Either way the
+// failure is in the log with its kind and place.
+
+#include "data/dbresult.h"
+
+#include <QString>
+
+// The sentence for a kind of failure.
+QString FailureSentence(FailureKind kind);
+// The sentence and, under it, the driver's text.
+QString FailureMessage(const DbFailure& f);
+
+// Shows the failure as the platform's error message (FailureMessage).
+void TellFailure(const DbFailure& f);
+// Shows the screen's own text for the case.
+void TellFailure(const DbFailure& f, const QString& screenText);

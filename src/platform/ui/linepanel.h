@@ -1,0 +1,63 @@
+#pragma once
+// The line panel of a document screen: the item pick on the left, the
+// line's fields on the right (display fields and input fields in the order
+// Enter moves through them), and the panel's save and cancel buttons, the
+// last field's Enter moving to save. The screen opens it for a line state
+// and fills and reads its fields; the panel itself keeps no document.
+
+#include <QGroupBox>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+struct LinePanelField {
+    const char* objectName = "";
+    QString label;
+    bool input = false;      // typed by the user; otherwise display only
+    int maxLength = 0;
+    QString note{};          // beside the field
+    bool proposed = false;   // filled for the user: its text is selected when the focus arrives
+};
+
+struct LinePanelConfig {
+    const char* objectName = "linePanel";
+    QString title{};
+    QList<LinePanelField> fields;
+    const char* saveName = "btnLineSave";
+    QString saveCaption;
+    const char* cancelName = "btnLineCancel";
+    QString cancelCaption;
+    int columns = 1; // fields side by side
+};
+
+class LinePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    LinePanel(const LinePanelConfig& config, QWidget* picker, QWidget* parent = nullptr);
+
+    QLineEdit* field(const char* objectName) const;
+    QPushButton* saveButton() const { return save_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    // A widget of the screen's own under the fields (a warning, a note).
+    void addBelow(QWidget* w);
+
+    // Shows the panel with its fields emptied.
+    void open();
+    // Empties the fields.
+    void clearFields();
+
+Q_SIGNALS:
+    void saveClicked();
+    void cancelClicked();
+
+private:
+    QHash<QString, QLineEdit*> fields_;
+    QGridLayout* form_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+};

@@ -1,0 +1,142 @@
+#include "registries/itempicker.h"
+
+#include "platform/ui/failures.h"
+#include "platform/ui/rowsmodel.h"
+#include "platform/ui/widgets.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+DbResult<std::optional<QVariantMap>> ReadItem(const Connection& c, const QString& code)
+{
+    return FetchRow(c, QStringLiteral(" select * from product  where pro_no =:ppro_no "), {{"ppro_no", code}});
+}
+
+ItemPicker::ItemPicker(const Connection& db, const ItemPickerConfig& config, QWidget* parent)
+    : QWidget(parent), db_(db), config_(config)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    QWidget* choiceParent = this;
+    QHBoxLayout* choiceRow = top;
+    if (!config_.optionTitle.isEmpty()) {
+        auto* box = new QGroupBox(config_.optionTitle, this);
+        choiceRow = new QHBoxLayout(box);
+        choiceParent = box;
+        top->addWidget(box);
+    }
+    byCode_ = new QRadioButton(QStringLiteral("รหัส"), choiceParent);
+    byCode_->setObjectName(QString::fromLatin1(config_.byCodeName));
+    byName_ = new QRadioButton(QStringLiteral("ชื่อ"), choiceParent);
+    byName_->setObjectName(QString::fromLatin1(config_.byNameName));
+    auto* group = new QButtonGroup(this);
+    group->addButton(byCode_);
+    group->addButton(byName_);
+    byCode_->setChecked(true);
+    choiceRow->addWidget(byCode_);
+    choiceRow->addWidget(byName_);
+    if (!config_.searchLabel.isEmpty()) top->addWidget(new QLabel(config_.searchLabel, this));
+    search_ = makeLineEdit(this, config_.searchName, config_.searchMaxLength);
+    search_->setReadOnly(!config_.searchTyping);
+    top->addWidget(search_, 1);
+    if (config_.refreshButton) {
+        refresh_ = makeButton(this, config_.refreshName, QStringLiteral("Refresh"));
+        top->addWidget(refresh_);
+        connect(refresh_, &QPushButton::clicked, this, [this] { reload(); });
+    }
+    layout->addLayout(top);
+    items_ = new RowsModel(config_.listTitles, this);
+    list_ = makeListView(this, config_.listName, items_);
+    list_->setMinimumHeight(120);
+    layout->addWidget(list_, 1);
+
+    connect(group, &QButtonGroup::buttonClicked, this, [this] {
+        reload();
+        search_->clear();
+        search_->setFocus(Qt::OtherFocusReason);
+        Q_EMIT choiceChanged();
+    });
+    if (config_.searchTyping) onEnter(search_, [this] { enterInSearch(); });
+    connect(list_, &QTableView::clicked, this, [this](const QModelIndex& i) { pickRow(i.row()); });
+    onEnter(list_, [this] { pickRow(currentRowOf(list_)); });
+}
+
+bool ItemPicker::byName() const { return byName_->isChecked(); }
+
+bool ItemPicker::reload()
+{
+    const QString order = byName() ? QStringLiteral("pro_name, pro_no") : QStringLiteral("pro_no");
+    const DbResult<QList<QVariantMap>> rows =
+        FetchRows(db_, QStringLiteral(" select pro_no, pro_name from product  order by ") + order);
+    if (!rows) {
+        TellFailure(rows.failure());
+        return false;
+    }
+    QVector<QStringList> texts;
+    texts.reserve(rows->size());
+    for (const QVariantMap& r : *rows)
+        texts.append({r.value(QStringLiteral("PRO_NO")).toString(), r.value(QStringLiteral("PRO_NAME")).toString()});
+    items_->setRows(std::move(texts));
+    return true;
+}
+
+void ItemPicker::setLocked(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{byCode_, byName_, search_, list_}) w->setEnabled(!locked);
+    if (refresh_) refresh_->setEnabled(!locked);
+}
+
+void ItemPicker::start(bool byCode)
+{
+    setLocked(false);
+    item_.reset();
+    if (byCode && !byCode_->isChecked()) byCode_->setChecked(true);
+    search_->clear();
+    reload();
+}
+
+void ItemPicker::standOn(const QString& code, bool locked)
+{
+    item_.reset();
+    goToRow(list_, items_->findIgnoringCase(0, code));
+    search_->setText(code);
+    setLocked(locked);
+}
+
+void ItemPicker::enterInSearch()
+{
+    const int column = byName() ? 1 : 0;
+    const int row = items_->findPrefix(column, search_->text());
+    if (row < 0) return;
+    goToRow(list_, row);
+    pickRow(row, true);
+}
+
+bool ItemPicker::pickRow(int row, bool fromSearchText)
+{
+    if (row < 0 || row >= items_->rowCount()) return false;
+    const QString code = items_->text(row, 0);
+    search_->setText(items_->text(row, byName() ? 1 : 0));
+    const DbResult<std::optional<QVariantMap>> found = ReadItem(db_, code);
+    item_.reset();
+    if (!found) {
+        TellFailure(found.failure());
+        Q_EMIT notPicked();
+        return false;
+    }
+    if (!found->has_value()) {
+        Q_EMIT notPicked(); // deleted from the registry since the list was read
+        return false;
+    }
+    item_ = **found;
+    Q_EMIT picked(*item_, fromSearchText);
+    return true;
+}

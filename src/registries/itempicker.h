@@ -1,0 +1,91 @@
+#pragma once
+// Picking an item of the registry (table product) for a line: the choice of
+// searching by code or by name, the search text and the item list in the
+// order of the choice. A pick reads the item's row; a read that fails is
+// told and leaves no item picked, so a line is never saved with the item
+// picked before.
+
+#include "data/connection.h"
+
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class RowsModel;
+
+// The item row of a code (every column of product), or no row.
+DbResult<std::optional<QVariantMap>> ReadItem(const Connection& c, const QString& code);
+
+struct ItemPickerConfig {
+    QString optionTitle{};       // the frame of the choice; empty: no frame
+    QStringList listTitles;      // code and name columns of the list
+    QString searchLabel{};       // beside the search text
+    int searchMaxLength = 15;
+    // Enter in the search text moves the list to the first item whose code
+    // (or name) starts with the text and picks it; without it the search
+    // text only shows the item picked.
+    bool searchTyping = true;
+    bool refreshButton = false;  // "Refresh" re-reads the list
+    // Object names of the parts (tests drive them).
+    const char* byCodeName = "rbItemByCode";
+    const char* byNameName = "rbItemByName";
+    const char* searchName = "edItemSearch";
+    const char* listName = "gridItems";
+    const char* refreshName = "btnItemsRefresh";
+};
+
+class ItemPicker : public QWidget {
+    Q_OBJECT
+public:
+    ItemPicker(const Connection& db, const ItemPickerConfig& config, QWidget* parent = nullptr);
+
+    // Ready for a new pick: the choice as it is (or by code), the search text
+    // empty, the list read in the choice's order, no item picked.
+    void start(bool byCode);
+    // The item of a line being changed: the search shows its code and the
+    // list stands on it; locked, the choice, text and list cannot change it.
+    void standOn(const QString& code, bool locked);
+    // Re-reads the list; false (told) when it cannot be read.
+    bool reload();
+
+    bool byName() const;
+    const std::optional<QVariantMap>& item() const { return item_; }
+    void forget() { item_.reset(); }
+
+    QLineEdit* searchText() const { return search_; }
+    QTableView* list() const { return list_; }
+    QRadioButton* byCodeButton() const { return byCode_; }
+    QRadioButton* byNameButton() const { return byName_; }
+
+    // Picks the item of a list row (as a click does); false when the row
+    // holds no item or its row cannot be read.
+    bool pickRow(int row, bool fromSearchText = false);
+
+Q_SIGNALS:
+    // An item was picked: its row of product.
+    void picked(const QVariantMap& item, bool fromSearchText);
+    // The pick was refused (no such item, or the row could not be read).
+    void notPicked();
+    // The choice changed (the list has been re-read).
+    void choiceChanged();
+
+private:
+    void enterInSearch();
+    void setLocked(bool locked);
+
+    const Connection& db_;
+    ItemPickerConfig config_;
+    QRadioButton* byCode_;
+    QRadioButton* byName_;
+    QLineEdit* search_;
+    QTableView* list_;
+    RowsModel* items_;
+    QPushButton* refresh_ = nullptr;
+    std::optional<QVariantMap> item_;
+};
