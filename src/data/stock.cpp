@@ -2,6 +2,7 @@
 
 #include "data/numbers.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -23,7 +24,7 @@ double Stock(const StockMovements& m, StockMeasure measure)
     return RoundMoney(s);
 }
 
-StockMovements ReadStockMovements(const Connection& c, const QString& itemCode, StockMeasure measure, bool* ok)
+DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString& itemCode, StockMeasure measure)
 {
     // One statement: each sum is a lookup in its table's covering index.
     QStringList parts;
@@ -34,23 +35,40 @@ StockMovements ReadStockMovements(const Connection& c, const QString& itemCode, 
                   ? QStringLiteral("(select sum(pro_qty) from invoice1 where pro_no = :mPro_No and stk_post = 1.00)")
                   : QStringLiteral("null"));
     parts << QStringLiteral("(select sum(qty) from service1 where spr_no = :mPro_No and stk_post = 1.00)");
-
-    StockMovements m;
-    bool read = false;
-    if (c.isOpen()) {
-        QSqlQuery q = c.query(QStringLiteral("select ") + parts.join(QStringLiteral(", ")));
-        if (exec(q, {{"mPro_No", itemCode}}) && q.next()) {
-            m.base = quantity(q.value(0));
-            m.received = quantity(q.value(1));
-            m.sold = quantity(q.value(2));
-            m.dispensed = quantity(q.value(3));
-            read = true;
-        }
-        q.finish();
+    const QString sql = QStringLiteral("select ") + parts.join(QStringLiteral(", "));
+    if (!c.isOpen()) {
+        DbFailure f = c.openFailure();
+        f.where = QStringLiteral("stock of ") + itemCode;
+        return f;
     }
-    if (!read) m = {};
-    if (ok) *ok = read;
+    QSqlQuery q = c.query(sql);
+    q.setForwardOnly(true);
+    if (const DbStatus st = ExecutePrepared(q, {{"mPro_No", itemCode}}); !st) return st.failure();
+    StockMovements m;
+    if (q.next()) {
+        m.base = quantity(q.value(0));
+        m.received = quantity(q.value(1));
+        m.sold = quantity(q.value(2));
+        m.dispensed = quantity(q.value(3));
+    } else if (q.lastError().isValid()) {
+        return FailureOf(q.lastError(), QStringLiteral("stock of ") + itemCode);
+    }
+    q.finish();
     return m;
+}
+
+DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockMeasure measure)
+{
+    const DbResult<StockMovements> m = FetchStockMovements(c, itemCode, measure);
+    if (!m) return m.failure();
+    return Stock(*m, measure);
+}
+
+StockMovements ReadStockMovements(const Connection& c, const QString& itemCode, StockMeasure measure, bool* ok)
+{
+    const DbResult<StockMovements> m = FetchStockMovements(c, itemCode, measure);
+    if (ok) *ok = m.ok();
+    return m ? *m : StockMovements();
 }
 
 namespace {

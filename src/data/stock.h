@@ -45,6 +45,11 @@ double Stock(const StockMovements& m, StockMeasure measure = StockMeasure::OnHan
 StockMovements ReadStockMovements(const Connection& c, const QString& itemCode,
                                   StockMeasure measure = StockMeasure::OnHand, bool* ok = nullptr);
 
+// The same, the failure of a read kept (never "0 on hand").
+DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString& itemCode,
+                                             StockMeasure measure = StockMeasure::OnHand);
+DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockMeasure measure = StockMeasure::OnHand);
+
 // The measures of one item.
 double StockOnHand(const Connection& c, const QString& itemCode, bool* ok = nullptr);
 double StockWithoutSales(const Connection& c, const QString& itemCode, bool* ok = nullptr);

@@ -4,6 +4,7 @@
 #include "data/thaidate.h"
 #include "data/thaiid.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
 #include "platform/ui/widgets.h"
@@ -59,7 +60,18 @@ public:
             note->setText(CustomerAgeText(s_.value(QStringLiteral("CUST_BIRTH")).toString(), QDate::currentDate()));
     }
 
-    void readCardType() { cardType_ = StoredCardType(s_.connection()); }
+    // The card layout. A read that fails is told; the card reads it again.
+    bool readCardType()
+    {
+        const DbResult<QString> type = StoredCardType(s_.connection());
+        if (!type) {
+            TellFailure(type.failure());
+            return false;
+        }
+        cardType_ = *type;
+        cardTypeRead_ = true;
+        return true;
+    }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -212,6 +224,7 @@ private:
     void printCard()
     {
         if (s_.currentRow() < 0) return;
+        if (!cardTypeRead_ && !readCardType()) return;
         const SharedState& st = shared();
         const std::optional<MemberCard> card = MemberCardDocument(cardType_, s_.currentRecord(), st.Business, folder());
         if (!card) return; // a card type other than "0" to "3" prints nothing
@@ -229,6 +242,7 @@ private:
     int zoomed_ = 1;
     QString lastFolder_;
     QString cardType_;
+    bool cardTypeRead_ = false;
 };
 
 CustomerExtras* extras(RegistryScreen& s)
@@ -345,7 +359,11 @@ RegistryConfig CustomersRegistry()
         auto* birth = qobject_cast<QLineEdit*>(s.field(QStringLiteral("CUST_BIRTH")));
         QObject::connect(birth, &QLineEdit::editingFinished, x, [x] { x->updateAge(); });
     };
-    c.onFirstShow = [](RegistryScreen& s) { extras(s)->readCardType(); };
+    // The card layout is read once, when the window first shows (with the
+    // list; a window whose list could not be read reads it for the card).
+    c.onFirstShow = [](RegistryScreen& s) {
+        if (s.listRead()) extras(s)->readCardType();
+    };
     c.onRowShown = [](RegistryScreen& s) { extras(s)->showRow(); };
     c.onAdd = [](RegistryScreen& s) {
         s.setValue(QStringLiteral("CUST_BIRTH"), TodayText());

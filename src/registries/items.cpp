@@ -3,8 +3,10 @@
 #include "data/stock.h"
 #include "platform/barcode/barcode.h"
 #include "platform/barcode/barcodewidget.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
+#include "platform/ui/widgets.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <functional>
@@ -92,15 +93,13 @@ bool isEnter(QEvent* e)
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier;
 }
 
-// The second column of every row of a lookup table, fully read.
-QStringList lookupEntries(const Connection& c, const QString& sql)
+// The texts of a lookup table (its column after AUTO), fully read.
+DbResult<QStringList> lookupEntries(const Connection& c, const QString& sql, const QString& column)
 {
+    const DbResult<QList<QVariantMap>> rows = FetchRows(c, sql);
+    if (!rows) return rows.failure();
     QStringList entries;
-    QSqlQuery q = c.query(sql);
-    q.setForwardOnly(true);
-    if (exec(q))
-        while (q.next()) entries << q.value(1).toString();
-    q.finish();
+    for (const QVariantMap& row : *rows) entries << row.value(column).toString();
     return entries;
 }
 
@@ -111,10 +110,11 @@ void fillList(RegistryScreen& s, const QString& column, const QStringList& entri
     const QString shown = combo->currentText();
     combo->clear();
     combo->addItems(entries);
-    combo->setEditText(shown);
+    setTextWhole(combo->lineEdit(), shown);
 }
 
-// The multi-line indications, at most 200 characters, stored trimmed.
+// The multi-line indications: typing stops at 200 characters, a longer
+// stored text is shown whole; stored trimmed.
 RegistryField indicationsField()
 {
     RegistryField f{.column = QStringLiteral("REM"), .label = S("สรรพคุณ"), .kind = Kind::Custom};
@@ -122,29 +122,46 @@ RegistryField indicationsField()
         auto* e = new QPlainTextEdit(parent);
         e->setTabChangesFocus(true);
         e->setMaximumHeight(e->fontMetrics().lineSpacing() * 3 + 12);
-        QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
-            const QString text = e->toPlainText();
-            if (text.size() <= 200) return;
-            e->setPlainText(text.left(200));
-            e->moveCursor(QTextCursor::End);
-        });
+        limitTyping(e, 200);
         return e;
     };
     f.get = [](QWidget* w) -> QVariant { return static_cast<QPlainTextEdit*>(w)->toPlainText().trimmed(); };
-    f.set = [](QWidget* w, const QVariant& v) { static_cast<QPlainTextEdit*>(w)->setPlainText(v.toString()); };
+    f.set = [](QWidget* w, const QVariant& v) { setTextWhole(static_cast<QPlainTextEdit*>(w), v.toString()); };
     return f;
 }
 
+// The stock on hand of the item shown; a stock that cannot be read is told
+// and shows nothing (never 0).
 void showStock(RegistryScreen& s, ItemWindow& w)
 {
     if (!w.stock) return;
-    if (s.currentRow() < 0) {
-        w.stock->clear();
+    w.stock->clear();
+    if (s.currentRow() < 0) return;
+    const QString code = s.rowValue(QStringLiteral("PRO_NO")).toString();
+    const DbResult<double> stock = FetchStock(s.connection(), code);
+    if (stock) w.stock->setText(StockText(*stock));
+    else TellFailure(stock.failure());
+}
+
+// The drug types and the usage methods of the drop-down lists. Lists that
+// cannot be read are told and read again the next time.
+void loadLists(RegistryScreen& s, ItemWindow& w)
+{
+    const DbResult<QStringList> types =
+        lookupEntries(s.connection(), QStringLiteral(" Select * from Type order by Type"), QStringLiteral("TYPE"));
+    if (!types) {
+        TellFailure(types.failure());
         return;
     }
-    bool ok = false;
-    const double stock = StockOnHand(s.connection(), s.rowValue(QStringLiteral("PRO_NO")).toString(), &ok);
-    w.stock->setText(ok ? StockText(stock) : QString());
+    const DbResult<QStringList> how =
+        lookupEntries(s.connection(), QStringLiteral(" Select * from how order by how_to"), QStringLiteral("HOW_TO"));
+    if (!how) {
+        TellFailure(how.failure());
+        return;
+    }
+    fillList(s, QStringLiteral("HOW_TYPE"), *types);
+    for (const char* column : {"HOW_TO_1", "HOW_TO_2", "HOW_TO_3"}) fillList(s, QString::fromLatin1(column), *how);
+    w.listsLoaded = true;
 }
 
 // The code drawn as its EAN-13 symbol; a code that is not 12 or 13 digits
@@ -231,17 +248,6 @@ void setUp(RegistryScreen& s, const std::shared_ptr<ItemWindow>& w)
                 QObject::connect(combo, &QComboBox::activated, next, [next] { next->setFocus(Qt::TabFocusReason); });
         }
     }
-
-    // The drug types and the usage methods are read once, when the window
-    // first shows, before its first item is shown.
-    new EventHook(&s, QEvent::Show, [&s, w](QEvent*) {
-        if (w->listsLoaded) return false;
-        w->listsLoaded = true;
-        fillList(s, QStringLiteral("HOW_TYPE"), lookupEntries(s.connection(), QStringLiteral(" Select * from Type order by Type")));
-        const QStringList how = lookupEntries(s.connection(), QStringLiteral(" Select * from how order by how_to"));
-        for (const char* column : {"HOW_TO_1", "HOW_TO_2", "HOW_TO_3"}) fillList(s, QString::fromLatin1(column), how);
-        return false;
-    });
 
     // Add as copy: the add state with the fields of the current item.
     QPushButton* copy = s.addButton("btnAddCopy", S("เพิ่ม Copy ข้อมูล"));
@@ -372,9 +378,15 @@ RegistryConfig ItemRegistryConfig()
     c.searchAsTyped = true;
 
     c.setup = [w](RegistryScreen& s) { setUp(s, w); };
-    c.onRowShown = [w](RegistryScreen& s) { showStock(s, *w); };
-    c.onAdd = [w](RegistryScreen&) {
+    // The drug types and the usage methods are read once, with the first
+    // list of items read (when the window first shows), or by Add.
+    c.onRowShown = [w](RegistryScreen& s) {
+        if (!w->listsLoaded && s.listRead()) loadLists(s, *w);
+        showStock(s, *w);
+    };
+    c.onAdd = [w](RegistryScreen& s) {
         if (w->stock) w->stock->clear();
+        if (!w->listsLoaded) loadLists(s, *w);
     };
     c.check = [w](RegistryScreen& s) { return checkItem(s, *w); };
     // After an edit the edited item is current again, under its code as saved.

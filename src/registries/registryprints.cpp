@@ -250,8 +250,15 @@ std::optional<PageDocument> cardFromOptions(const PrintOptions& options, QString
         return std::nullopt;
     }
     Connection db;
-    const QString type = options.contains(QStringLiteral("type")) ? options.value(QStringLiteral("type"))
-                                                                  : StoredCardType(db);
+    QString type = options.value(QStringLiteral("type"));
+    if (!options.contains(QStringLiteral("type"))) {
+        const DbResult<QString> stored = StoredCardType(db);
+        if (!stored) {
+            *error = stored.failure().text;
+            return std::nullopt;
+        }
+        type = *stored;
+    }
     if (!IsCardType(type)) {
         *error = QStringLiteral("card type \"%1\" prints no card (0 to 3 do)").arg(type);
         return std::nullopt;
@@ -355,9 +362,11 @@ std::optional<MemberCard> MemberCardDocument(const QString& cardType, const QSql
     return card;
 }
 
-QString StoredCardType(const Connection& db)
+DbResult<QString> StoredCardType(const Connection& db)
 {
-    return scalar(db, QStringLiteral(" select card_type from sevrsys ")).toString();
+    const DbResult<std::optional<QVariant>> type = FetchValue(db, QStringLiteral(" select card_type from sevrsys "));
+    if (!type) return type.failure();
+    return type->value_or(QVariant()).toString();
 }
 
 void RegisterRegistryPrintables()

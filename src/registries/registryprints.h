@@ -46,8 +46,9 @@ struct MemberCard {
 std::optional<MemberCard> MemberCardDocument(const QString& cardType, const QSqlRecord& customer,
                                              const BusinessDetails& business, const QString& pictureFolder);
 
-// The card type of the settings (" select card_type from sevrsys ").
-QString StoredCardType(const Connection& db);
+// The card type of the settings (" select card_type from sevrsys "); empty
+// when there is no settings row, the failure when it cannot be read.
+DbResult<QString> StoredCardType(const Connection& db);
 
 // Registers "envelope" and "member-card" with the headless print command.
 void RegisterRegistryPrintables();

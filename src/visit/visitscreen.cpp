@@ -1118,7 +1118,12 @@ void TRecieve_Rent::deleteLine()
     const int lineAuto = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0).value(QStringLiteral("AUTO")).toInt();
     if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
     const DbStatus st = DeleteVisitLine(db_, current_, lineAuto);
-    if (!st) TellFailure(st.failure(), LockedSaveFailedText());
+    if (!st) {
+        TellFailure(st.failure(), LockedSaveFailedText());
+        // A line deleted meanwhile elsewhere: show the visit as it is now.
+        if (st.failure().kind == FailureKind::Missing) showVisit(current_);
+        return;
+    }
     showVisit(current_);
 }
 

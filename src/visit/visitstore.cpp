@@ -297,9 +297,9 @@ DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber)
 
 DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, int editAuto)
 {
-    bool ok = true;
-    double available = StockOnHand(c, itemCode, &ok);
-    if (!ok) return DbFailure{FailureKind::Other, QStringLiteral("stock of ") + itemCode, QStringLiteral("stock")};
+    const DbResult<double> onHand = FetchStock(c, itemCode);
+    if (!onHand) return onHand.failure();
+    double available = *onHand;
     if (editAuto > 0) {
         const DbResult<std::optional<QVariantMap>> line = FetchRow(
             c, QStringLiteral("select spr_no, qty, stk_post from service1 where auto =:pauto"), {{"pauto", editAuto}});
@@ -401,13 +401,12 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
     auto text = [](const QVariantMap& l, const char* col) { return l.value(QString::fromLatin1(col)).toString(); };
     for (const QVariantMap& l : lines) {
         if (text(l, "CUT_STOCK") != QLatin1String("1")) continue;
-        bool ok = true;
-        const double available = StockReceivedLessDispensed(c, text(l, "SPR_NO"), &ok);
-        if (!ok) {
-            r.failure = DbFailure{FailureKind::Other, QStringLiteral("stock of ") + text(l, "SPR_NO"), QStringLiteral("stock")};
+        const DbResult<double> available = FetchStock(c, text(l, "SPR_NO"), StockMeasure::ReceivedLessDispensed);
+        if (!available) {
+            r.failure = available.failure();
             return r;
         }
-        if (RoundMoney(available - num(l, "QTY")) < 0) {
+        if (RoundMoney(*available - num(l, "QTY")) < 0) {
             r.outcome = LineSaveOutcome::NotEnoughStock;
             r.shortItem = text(l, "SPR_NO");
             return r;

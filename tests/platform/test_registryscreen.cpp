@@ -2,9 +2,13 @@
 // one field (the drug types registry), one with two fields and a sort choice
 // (the diseases registry),
 // and one keyed by a code that may change, with checks, a duplicate check,
-// rows shown in the fields and a search panel.
+// rows shown in the fields and a search panel. Besides: stored texts longer
+// than a field's limit, hidden fields, statements whose parameters have no
+// value, rows deleted by another workstation, reads while another
+// workstation holds the file, and the check of a configuration.
 
 #include "data/terms.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/lookups.h"
@@ -89,6 +93,21 @@ RegistryConfig codes()
     return c;
 }
 
+// The code registry with its list read by key.
+RegistryConfig keyedCodes()
+{
+    RegistryConfig c = codes();
+    c.listSql.clear();
+    c.listKeysSql = QStringLiteral("select cust_no from supply order by cust_no");
+    c.listRowsSql = QStringLiteral("select * from supply where cust_no between :pfirst and :plast order by cust_no");
+    c.search[1].sql = QStringLiteral("select cust_no from supply where substr(cust_name, 1, length(:ptext)) = :ptext"
+                                     " order by cust_no limit 1");
+    return c;
+}
+
+// Whether a text is the platform's message of a failure of that kind.
+bool tellsFailure(const QString& text, FailureKind kind) { return text.startsWith(FailureSentence(kind)); }
+
 QPushButton* button(RegistryScreen& s, const char* name)
 {
     auto* b = s.findChild<QPushButton*>(QString::fromLatin1(name));
@@ -138,6 +157,19 @@ private Q_SLOTS:
     void closeReleasesConnection();
     void listReadByKey();
     void pagesTakeThePlaceOfTheFields();
+    void storedTextsLongerThanTheFieldStayWhole_data();
+    void storedTextsLongerThanTheFieldStayWhole();
+    void hiddenFieldWritesBackWhatTheRowHolds_data();
+    void hiddenFieldWritesBackWhatTheRowHolds();
+    void parameterWithoutValueRefusesTheStatement_data();
+    void parameterWithoutValueRefusesTheStatement();
+    void rowDeletedMeanwhile_data();
+    void rowDeletedMeanwhile();
+    void duplicateCheckThatCannotReadKeepsSaveBlocked();
+    void listReadsThatFailChangeNothing();
+    void rowOfAKeyedListThatCannotBeReadIsNotEdited();
+    void configurationFaults_data();
+    void configurationFaults();
 };
 
 void TestRegistryScreen::listLoadsOnFirstActivation()
@@ -653,13 +685,7 @@ void TestRegistryScreen::listReadByKey()
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 450)"
                    " insert into supply (cust_no, cust_name, cust_disc) select 'S' || substr('000' || i, -4),"
                    " case when i = 333 then 'Bangkok Drug' else 'ร้าน ' || i end, i from n");
-    RegistryConfig config = codes();
-    config.listSql.clear();
-    config.listKeysSql = QStringLiteral("select cust_no from supply order by cust_no");
-    config.listRowsSql = QStringLiteral("select * from supply where cust_no between :pfirst and :plast order by cust_no");
-    config.search[1].sql = QStringLiteral("select cust_no from supply where substr(cust_name, 1, length(:ptext)) = :ptext"
-                                          " order by cust_no limit 1");
-    auto s = openRegistry(config);
+    auto s = openRegistry(keyedCodes());
     QCOMPARE(s->rowCount(), 450);
     QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0001"));
     click(*s, "btnLast");
@@ -719,6 +745,327 @@ void TestRegistryScreen::pagesTakeThePlaceOfTheFields()
     QCOMPARE(s->mode(), QStringLiteral("normal"));
     s->closePage();
     QVERIFY(button(*s, "btnAdd")->isEnabled());
+}
+
+// A stored text longer than its field takes in typing is shown whole and
+// written back unchanged by a save that did not touch it; the key is not
+// renamed. The field's own limit is back for the next text.
+void TestRegistryScreen::storedTextsLongerThanTheFieldStayWhole_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typedColumn");
+    const QString longName = QString(90, QChar(0x0E01)); // the column holds 100, the field takes 80
+    QTest::newRow("code, name changed") << "S000000001" << "ร้านยา" << "CUST_NAME";
+    QTest::newRow("code, discount changed") << "S000000001" << "ร้านยา" << "CUST_DISC";
+    QTest::newRow("name, discount changed") << "S01" << longName << "CUST_DISC";
+}
+
+void TestRegistryScreen::storedTextsLongerThanTheFieldStayWhole()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, typedColumn);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name, cust_cre, cust_disc) values (:c, :n, 'สด', 1)", {"c", code},
+                {"n", name});
+    auto s = openRegistry(codes());
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), code);
+    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), name);
+    click(*s, "btnEdit");
+    const QString typed = typedColumn == QLatin1String("CUST_DISC") ? QStringLiteral("2") : QStringLiteral("ร้านใหม่");
+    typeInto(*s, typedColumn, typed);
+    click(*s, "btnSave");
+
+    QVERIFY(msgs.texts().isEmpty());
+    const QString expectedName = typedColumn == QLatin1String("CUST_NAME") ? typed : name;
+    const QString expectedDisc = typedColumn == QLatin1String("CUST_DISC") ? typed : QStringLiteral("1");
+    QCOMPARE(stored(f, "select cust_no, cust_name, cust_disc from supply"),
+             QStringList{code + QLatin1Char('|') + expectedName + QLatin1Char('|') + expectedDisc});
+
+    // The next text typed is held to the field's own limit again.
+    click(*s, "btnAdd");
+    QTest::keyClicks(fieldEdit(*s, QStringLiteral("CUST_NO")), QStringLiteral("ABCDEFGH"));
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("ABCDE"));
+}
+
+// A hidden field (here the discount) cannot be corrected by the user: it
+// writes back what the row holds, nothing included, unless the window
+// changed it; Add puts in its add value.
+void TestRegistryScreen::hiddenFieldWritesBackWhatTheRowHolds_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QString>("set");      // by the window; empty: not changed
+    QTest::addColumn<QString>("expected"); // typeof and value of the stored discount
+    QTest::newRow("edit, nothing stays nothing") << "btnEdit" << QVariant() << "" << "null:";
+    QTest::newRow("edit, a number stays") << "btnEdit" << QVariant(0.1 + 0.2) << "" << "real:0.3";
+    QTest::newRow("edit, changed by the window") << "btnEdit" << QVariant() << "7.5" << "real:7.5";
+    QTest::newRow("edit, emptied by the window") << "btnEdit" << QVariant(2.5) << " " << "null:";
+    QTest::newRow("add, its add value") << "btnAdd" << QVariant() << "" << "real:0.0";
+}
+
+void TestRegistryScreen::hiddenFieldWritesBackWhatTheRowHolds()
+{
+    QFETCH(QString, command);
+    QFETCH(QVariant, held);
+    QFETCH(QString, set);
+    QFETCH(QString, expected);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name, cust_cre, cust_disc) values ('S01', 'หนึ่ง', 'สด', :d)",
+                {"d", held});
+    RegistryConfig config = codes();
+    config.fields[3].hidden = true;
+    auto s = openRegistry(config);
+    click(*s, command.toLatin1().constData());
+    if (command == QLatin1String("btnAdd")) typeInto(*s, QStringLiteral("CUST_NO"), QStringLiteral("S02"));
+    typeInto(*s, QStringLiteral("CUST_NAME"), QStringLiteral("ใหม่"));
+    if (!set.isEmpty()) s->setValue(QStringLiteral("CUST_DISC"), set.trimmed());
+    click(*s, "btnSave");
+
+    QVERIFY(msgs.texts().isEmpty());
+    QCOMPARE(s->mode(), QStringLiteral("normal"));
+    const QString code = command == QLatin1String("btnAdd") ? QStringLiteral("S02") : QStringLiteral("S01");
+    const QStringList rows = stored(f, "select cust_no, typeof(cust_disc) || ':' || coalesce(cust_disc, '')"
+                                       " from supply where cust_name = 'ใหม่'");
+    QCOMPARE(rows, QStringList{code + QLatin1Char('|') + expected});
+    // The number is the one stored, not its text.
+    if (held.isValid() && set.isEmpty())
+        QCOMPARE(stored(f, "select cust_disc = 0.1 + 0.2 from supply where cust_no = 'S01'"),
+                 QStringList{QStringLiteral("1")});
+}
+
+// A parameter that no field or row gives refuses the statement: the save
+// tells the screen's message and stays, the delete tells the failure;
+// nothing is written with a parameter bound as nothing.
+void TestRegistryScreen::parameterWithoutValueRefusesTheStatement_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("insert") << "btnAdd";
+    QTest::newRow("update") << "btnEdit";
+    QTest::newRow("delete") << "btnDelete";
+}
+
+void TestRegistryScreen::parameterWithoutValueRefusesTheStatement()
+{
+    QFETCH(QString, command);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name, cust_cre, cust_disc) values ('S01', 'หนึ่ง', 'สด', 1)");
+    RegistryConfig config = codes();
+    config.insertSql.replace(QStringLiteral(":pcust_name"), QStringLiteral(":pcust_nam"));
+    config.updateSql.replace(QStringLiteral(":pcust_name"), QStringLiteral(":pcust_nam"));
+    config.deleteSql = QStringLiteral("delete from supply where cust_no =:pcust_no or cust_name =:pcust_nam");
+    auto s = openRegistry(config);
+    if (command == QLatin1String("btnDelete")) {
+        msgs.answer(true);
+        click(*s, "btnDelete");
+        QCOMPARE(msgs.texts().size(), 2);
+        QVERIFY(tellsFailure(msgs.texts(ScriptedMessageService::Entry::Error).value(0), FailureKind::Other));
+        QCOMPARE(s->rowCount(), 1);
+    } else {
+        click(*s, command.toLatin1().constData());
+        typeInto(*s, QStringLiteral("CUST_NO"), QStringLiteral("S02"));
+        typeInto(*s, QStringLiteral("CUST_NAME"), QStringLiteral("ใหม่"));
+        click(*s, "btnSave");
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ขณะนี้ ไม่สามารถบันทึกข้อมูลได้ ")});
+        QCOMPARE(s->mode(), command == QLatin1String("btnAdd") ? QStringLiteral("add") : QStringLiteral("edit"));
+        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ใหม่"));
+    }
+    QCOMPARE(stored(f, "select cust_no, cust_name from supply"), QStringList{QStringLiteral("S01|หนึ่ง")});
+}
+
+// Another workstation deletes the row while it is edited, or before it is
+// deleted here: the update or delete finds no row, which is told; the
+// edit keeps its mode and typing, and nothing is inserted instead.
+void TestRegistryScreen::rowDeletedMeanwhile_data()
+{
+    QTest::addColumn<bool>("byCode");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("keyed by AUTO, edit") << false << "btnEdit";
+    QTest::newRow("keyed by a code, edit") << true << "btnEdit";
+    QTest::newRow("keyed by AUTO, delete") << false << "btnDelete";
+    QTest::newRow("keyed by a code, delete") << true << "btnDelete";
+}
+
+void TestRegistryScreen::rowDeletedMeanwhile()
+{
+    QFETCH(bool, byCode);
+    QFETCH(QString, command);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name, cust_cre) values ('S01', 'หนึ่ง', 'สด'), ('S02', 'สอง', 'สด')");
+    FIXTURE_SQL(f, "insert into type (type) values ('ยาน้ำ'), ('ยาเม็ด')");
+    auto s = openRegistry(byCode ? codes() : drugTypes());
+    const QString column = byCode ? QStringLiteral("CUST_NAME") : QStringLiteral("TYPE");
+    const char* rows = byCode ? "select cust_no, cust_name from supply order by cust_no" : "select type from type order by type";
+    if (command == QLatin1String("btnDelete")) {
+        FIXTURE_SQL(f, "delete from supply where cust_no = 'S01'");
+        FIXTURE_SQL(f, "delete from type where type = 'ยาน้ำ'");
+        const QStringList before = stored(f, rows);
+        msgs.answer(true);
+        click(*s, "btnDelete");
+        QCOMPARE(msgs.texts().size(), 2);
+        QVERIFY(tellsFailure(msgs.texts(ScriptedMessageService::Entry::Error).value(0), FailureKind::Missing));
+        QCOMPARE(s->rowCount(), 2);
+        QCOMPARE(stored(f, rows), before);
+        return;
+    }
+    click(*s, "btnEdit");
+    typeInto(*s, column, QStringLiteral("ใหม่"));
+    FIXTURE_SQL(f, "delete from supply where cust_no = 'S01'");
+    FIXTURE_SQL(f, "delete from type where type = 'ยาน้ำ'");
+    const QStringList before = stored(f, rows);
+    click(*s, "btnSave");
+
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ขณะนี้ ไม่สามารถบันทึกข้อมูลได้ ")});
+    QCOMPARE(s->mode(), QStringLiteral("edit"));
+    QCOMPARE(s->value(column).toString(), QStringLiteral("ใหม่"));
+    QVERIFY(button(*s, "btnSave")->isEnabled());
+    QCOMPARE(stored(f, rows), before);
+}
+
+// A duplicate check that cannot read (another workstation holds the file)
+// proves nothing: it is told and Save stays disabled until a check reads.
+void TestRegistryScreen::duplicateCheckThatCannotReadKeepsSaveBlocked()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name) values ('S01', 'หนึ่ง')");
+    auto s = openRegistry(codes());
+    QWidget* code = s->field(QStringLiteral("CUST_NO"));
+    QWidget* name = s->field(QStringLiteral("CUST_NAME"));
+    click(*s, "btnAdd");
+    QTest::keyClicks(code, QStringLiteral("S02"));
+    {
+        HeldLock lock(f);
+        QVERIFY(lock.isHeld());
+        QTest::keyClick(code, Qt::Key_Return); // leaves the field
+        QCOMPARE(msgs.texts().size(), 1);
+        QVERIFY(tellsFailure(msgs.texts(ScriptedMessageService::Entry::Error).value(0), FailureKind::Busy));
+        QVERIFY(!button(*s, "btnSave")->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+    }
+    name->setFocus();
+    QVERIFY(button(*s, "btnSave")->isEnabled());
+    QCOMPARE(msgs.texts().size(), 1);
+    click(*s, "btnSave");
+    QCOMPARE(stored(f, "select cust_no from supply order by cust_no"),
+             (QStringList{QStringLiteral("S01"), QStringLiteral("S02")}));
+}
+
+// Refresh and a search by statement while another workstation holds the
+// file: told, and the list and its current row stay as they were.
+void TestRegistryScreen::listReadsThatFailChangeNothing()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into supply (cust_no, cust_name) values ('S01', 'หนึ่ง'), ('S02', 'สอง'), ('S03', 'Bangkok')");
+    auto s = openRegistry(keyedCodes());
+    s->setCurrentRow(1);
+    {
+        HeldLock lock(f);
+        click(*s, "btnRefresh");
+        QCOMPARE(msgs.texts().size(), 1);
+        QVERIFY(tellsFailure(msgs.texts().value(0), FailureKind::Busy));
+        QCOMPARE(listed(*s, QStringLiteral("CUST_NO")),
+                 (QStringList{QStringLiteral("S01"), QStringLiteral("S02"), QStringLiteral("S03")}));
+        QCOMPARE(s->currentRow(), 1);
+        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("สอง"));
+        QVERIFY(!s->listRead());
+
+        click(*s, "btnSearch");
+        keyText(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), QStringLiteral("Bang"));
+        QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), Qt::Key_Return);
+        QCOMPARE(msgs.texts().size(), 2);
+        QVERIFY(tellsFailure(msgs.texts().value(1), FailureKind::Busy));
+        QCOMPARE(s->currentRow(), 1);
+    }
+    click(*s, "btnRefresh");
+    QVERIFY(s->listRead());
+    QCOMPARE(s->currentRow(), 0);
+    QCOMPARE(msgs.texts().size(), 2);
+}
+
+// A row of a list read by key whose window cannot be read shows blank and
+// is not edited: its blank fields would be saved over the row.
+void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 450)"
+                   " insert into supply (cust_no, cust_name, cust_cre, cust_disc) select 'S' || substr('000' || i, -4),"
+                   " 'ร้าน ' || i, 'สด', i from n");
+    auto s = openRegistry(keyedCodes());
+    {
+        HeldLock lock(f);
+        s->setCurrentRow(300);
+        QCOMPARE(msgs.texts().size(), 1);
+        QVERIFY(tellsFailure(msgs.texts().value(0), FailureKind::Busy));
+        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QString());
+        click(*s, "btnEdit");
+        QCOMPARE(msgs.texts().size(), 2);
+        QCOMPARE(s->mode(), QStringLiteral("normal"));
+    }
+    click(*s, "btnEdit");
+    QCOMPARE(s->mode(), QStringLiteral("edit"));
+    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ร้าน 301"));
+    click(*s, "btnSave");
+    QCOMPARE(msgs.texts().size(), 2);
+    QCOMPARE(stored(f, "select cust_name, cust_disc from supply where cust_no = 'S0301'"),
+             QStringList{QStringLiteral("ร้าน 301|301")});
+}
+
+// The check of a configuration finds each way it can disagree with its
+// fields, its table, its list and its window.
+void TestRegistryScreen::configurationFaults_data()
+{
+    QTest::addColumn<QString>("fault"); // empty: none
+    QTest::addColumn<QString>("change");
+    QTest::newRow("agreeing") << "" << "";
+    QTest::newRow("update parameter of no field") << "the update parameter :pcust_nam has no value" << "update";
+    QTest::newRow("insert of the edited key") << "the insert parameter :pocust_no has no value" << "insert key";
+    QTest::newRow("delete parameter of no column") << "the delete parameter :pcust_nox has no value" << "delete";
+    QTest::newRow("insert into another column") << "the insert puts :pcust_name into cust_no" << "insert order";
+    QTest::newRow("update of another column") << "the update sets cust_name from :pcust_cre" << "update column";
+    QTest::newRow("field of no column") << "the field CUST_NOPE is no column of the table" << "field";
+    QTest::newRow("field not in the list") << "the field CUST_CRE is not in the list" << "list";
+    QTest::newRow("field not written") << "the insert does not write the field CUST_TEL" << "unwritten";
+    QTest::newRow("key of no field") << "the key CUST_FAX is no field" << "key";
+    QTest::newRow("enter chain of nothing") << "the enter chain names btnSaev, no field or widget" << "chain";
+}
+
+void TestRegistryScreen::configurationFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, change);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    RegistryConfig c = codes();
+    if (change == QLatin1String("update")) c.updateSql.replace(QStringLiteral(":pcust_name"), QStringLiteral(":pcust_nam"));
+    if (change == QLatin1String("insert key"))
+        c.insertSql.replace(QStringLiteral("values (:pcust_no"), QStringLiteral("values (:pocust_no"));
+    if (change == QLatin1String("delete")) c.deleteSql.replace(QStringLiteral(":pcust_no"), QStringLiteral(":pcust_nox"));
+    if (change == QLatin1String("insert order"))
+        c.insertSql.replace(QStringLiteral("(:pcust_no,:pcust_name"), QStringLiteral("(:pcust_name,:pcust_no"));
+    if (change == QLatin1String("update column"))
+        c.updateSql.replace(QStringLiteral("cust_name=:pcust_name"), QStringLiteral("cust_name=:pcust_cre"));
+    if (change == QLatin1String("field")) c.fields.append({.column = QStringLiteral("CUST_NOPE")});
+    if (change == QLatin1String("list")) c.listSql = QStringLiteral("select cust_no, cust_name, cust_disc, cust_group from supply");
+    if (change == QLatin1String("unwritten")) c.fields.append({.column = QStringLiteral("CUST_TEL")});
+    if (change == QLatin1String("key")) c.key = QStringLiteral("CUST_FAX");
+    if (change == QLatin1String("chain")) c.enterChains = {{QStringLiteral("CUST_NO"), QStringLiteral("btnSaev")}};
+    auto s = openRegistry(c);
+    const QStringList faults = s->configurationFaults();
+    if (fault.isEmpty())
+        QCOMPARE(faults, QStringList());
+    else
+        QVERIFY2(faults.contains(fault), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestRegistryScreen)

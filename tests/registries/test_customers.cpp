@@ -2,10 +2,12 @@
 // Add, the duplicate number, the credit term, the national ID check digit,
 // a number changed in an edit, the search panel, Cancel and Delete, a save
 // that fails, the age, the four pictures with their pages, the envelope and
-// the member card, and a list read by key.
+// the member card, and a list read by key; the card layout of a window
+// opened while another workstation held the file.
 
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "registries/customerpictures.h"
 #include "registries/customers.h"
@@ -14,7 +16,6 @@
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void memberCardOfTheStoredType();
     void listIsReadByKey();
     void openWindowLeavesNoReadLock();
+    void cardLayoutReadForTheCardWhenTheWindowOpenedLocked();
 };
 
 void TestCustomers::opensOnLastRowWithEveryFieldReadOnly()
@@ -632,14 +634,40 @@ void TestCustomers::openWindowLeavesNoReadLock()
     click(s.get(), "btnSearch");
     keyText(lineEdit(s.get(), "edSearch"), QStringLiteral("ก"));
     QTest::keyClick(lineEdit(s.get(), "edSearch"), Qt::Key_Return);
-    // Another workstation takes the whole file at once: no statement of the window is open.
+    // Another workstation that does not wait takes the whole file at once:
+    // no statement of the window is open.
+    const int wait = Connection::busyTimeoutMs();
+    Connection::setBusyTimeoutMs(0);
     Connection other(f.databaseFile());
-    QElapsedTimer t;
-    t.start();
+    Connection::setBusyTimeoutMs(wait);
     QVERIFY(execSql(other, QStringLiteral("begin exclusive")));
-    QVERIFY(t.elapsed() < 1000);
     QVERIFY(execSql(other, QStringLiteral("update customer set cust_name = 'ข' where cust_no = '000001'")));
     QVERIFY(execSql(other, QStringLiteral("commit")));
+}
+
+// The card layout is read with the window's first list; a window opened
+// while another workstation held the file reads it for the card.
+void TestCustomers::cardLayoutReadForTheCardWhenTheWindowOpenedLocked()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    PrintPreviewCapture capture;
+    insertCustomers(f, {"000001|นายสมชาย"});
+    FIXTURE_SQL(f, "update sevrsys set card_type = '0'");
+    auto lock = std::make_unique<HeldLock>(f);
+    auto s = openRegistry(CustomersRegistry());
+    QCOMPARE(msgs.texts().size(), 1);
+    QVERIFY(msgs.texts().first().startsWith(FailureSentence(FailureKind::Busy)));
+    click(s.get(), "btnCard"); // no customer shown: nothing to print
+    QCOMPARE(capture.documents().size(), 0);
+    lock.reset();
+    click(s.get(), "btnRefresh");
+    QCOMPARE(s->value(No).toString(), QStringLiteral("000001"));
+    click(s.get(), "btnCard");
+    QCOMPARE(capture.documents().size(), 1);
+    QVERIFY(capture.documents().first().pages.first().findText(QStringLiteral("นายสมชาย")));
+    QCOMPARE(msgs.texts().size(), 1);
 }
 
 QTEST_MAIN(TestCustomers)

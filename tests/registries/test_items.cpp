@@ -1,9 +1,12 @@
 // The item registry driven through its widgets against a fresh database:
 // its checks and messages, the duplicate code, the EAN-13 option, add as
-// copy, the Enter order, the lists and the stock on hand shown.
+// copy, the Enter order, the lists and the stock on hand shown; stored
+// codes longer than the field, price levels holding nothing, and reads
+// while another workstation holds the file.
 
 #include "platform/barcode/barcode.h"
 #include "platform/barcode/barcodewidget.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/items.h"
@@ -85,6 +88,11 @@ private Q_SLOTS:
     void deleteAsksAndLeavesOtherRows();
     void searchPanel_data();
     void searchPanel();
+    void storedCodeLongerThanTheFieldStaysWhole();
+    void priceLevelsHoldingNothingDoNotBlockASave_data();
+    void priceLevelsHoldingNothingDoNotBlockASave();
+    void stockThatCannotBeReadShowsNothing();
+    void listsAreReadOnceTheFileIsFree();
 };
 
 void TestItems::opensOnFirstItemWithListsAndStock()
@@ -563,6 +571,107 @@ void TestItems::searchPanel()
     QTest::keyClick(search, Qt::Key_Return);
     QVERIFY(!s->findChild<QWidget*>(QStringLiteral("searchPanel"))->isVisible());
     QCOMPARE(s->rowValue(QStringLiteral("PRO_NO")).toString(), found);
+}
+
+// A code of 15 characters (the column's width; the field takes 13 in
+// typing) is shown whole and an edit that does not touch it keeps it.
+void TestItems::storedCodeLongerThanTheFieldStaysWhole()
+{
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    seed(f);
+    const QString code = QStringLiteral("885123456789012");
+    FIXTURE_SQL(f, "insert into product (pro_no, pro_name, cut_stock, tax_rate, pro_bprice, pro_sprice, pro_sp2, pro_sp3,"
+                   " pro_sp4, pro_sp5, pro_rorder) values (:c, 'ผ้าพันแผล', '1', 7, 1, 2, 2, 2, 2, 2, 1)",
+                {"c", code});
+    auto s = open();
+    s->setCurrentRow(s->rowOfKey(code));
+    QCOMPARE(s->value(QStringLiteral("PRO_NO")).toString(), code);
+    click(*s, "btnEdit");
+    typeInto(*s, QStringLiteral("PRO_NAME"), QStringLiteral("ผ้าพันแผลยืด"));
+    click(*s, "btnSave");
+    QVERIFY(msgs.texts().isEmpty());
+    QCOMPARE(stored(f, "select pro_no, pro_name from product where pro_name like 'ผ้า%'"),
+             QStringList{code + QStringLiteral("|ผ้าพันแผลยืด")});
+    QCOMPARE(s->rowValue(QStringLiteral("PRO_NO")).toString(), code);
+}
+
+// Price levels 2 to 5 are not shown: an item whose levels hold nothing is
+// saved, and they still hold nothing; a copy of it takes them as they are.
+void TestItems::priceLevelsHoldingNothingDoNotBlockASave_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("code"); // of the row saved
+    QTest::newRow("edit") << "btnEdit" << "N1";
+    QTest::newRow("add as copy") << "btnAddCopy" << "N2";
+}
+
+void TestItems::priceLevelsHoldingNothingDoNotBlockASave()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, code);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into product (pro_no, pro_name, cut_stock, tax_rate, pro_bprice, pro_sprice, pro_sp2, pro_sp3,"
+                   " pro_sp4, pro_sp5, pro_rorder) values ('N1', 'สำลี', '1', 7, 5, 10, null, null, null, null, 1)");
+    auto s = open();
+    click(*s, command.toLatin1().constData());
+    if (command == QLatin1String("btnAddCopy")) typeInto(*s, QStringLiteral("PRO_NO"), code);
+    typeInto(*s, QStringLiteral("PRO_SPRICE"), QStringLiteral("12"));
+    click(*s, "btnSave");
+
+    QVERIFY(msgs.texts().isEmpty());
+    QCOMPARE(s->mode(), QStringLiteral("normal"));
+    QCOMPARE(stored(f, QStringLiteral("select pro_sprice, pro_sp2 is null, pro_sp3 is null, pro_sp4 is null, pro_sp5 is null"
+                                      " from product where pro_no = '%1'").arg(code)),
+             QStringList{QStringLiteral("12|1|1|1|1")});
+}
+
+// Another workstation holds the file while the list moves: the stock of the
+// item shown cannot be read; that is told and no quantity is shown.
+void TestItems::stockThatCannotBeReadShowsNothing()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    seed(f);
+    auto s = open();
+    QCOMPARE(stockShown(*s), QStringLiteral("5"));
+    {
+        HeldLock lock(f);
+        click(*s, "btnNext");
+        QCOMPARE(s->value(QStringLiteral("PRO_NO")).toString(), QStringLiteral("B2"));
+        QCOMPARE(stockShown(*s), QString());
+        QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+    }
+    click(*s, "btnPrior");
+    QCOMPARE(stockShown(*s), QStringLiteral("5"));
+    QCOMPARE(msgs.texts().size(), 1);
+}
+
+// Opened while another workstation holds the file, the window reads the
+// drug types and usage methods with the first list it reads.
+void TestItems::listsAreReadOnceTheFileIsFree()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    seed(f);
+    FIXTURE_SQL(f, "insert into type (type) values ('ยาน้ำ'), ('ยาเม็ด')");
+    FIXTURE_SQL(f, "insert into how (how_to) values ('1 ช้อนชา')");
+    auto lock = std::make_unique<HeldLock>(f);
+    auto s = open();
+    QCOMPARE(msgs.texts().size(), 1);
+    QVERIFY(msgs.texts().first().startsWith(FailureSentence(FailureKind::Busy)));
+    auto* types = qobject_cast<QComboBox*>(s->field(QStringLiteral("HOW_TYPE")));
+    QCOMPARE(types->count(), 0);
+    lock.reset();
+    click(*s, "btnRefresh");
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->currentText(), QStringLiteral("ยาเม็ด"));
+    QCOMPARE(qobject_cast<QComboBox*>(s->field(QStringLiteral("HOW_TO_2")))->count(), 1);
+    QCOMPARE(stockShown(*s), QStringLiteral("5"));
+    QCOMPARE(msgs.texts().size(), 1);
 }
 
 QTEST_MAIN(TestItems)

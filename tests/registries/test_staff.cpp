@@ -1,7 +1,8 @@
 // The doctors' and the employees' registries driven through their widgets,
 // each case run on both: the first row at opening, Add's defaults, the
 // duplicate number, the save checks, a number changed in an edit, Cancel,
-// Delete, the Enter order and the search panel.
+// Delete, the Enter order and the search panel, and a stored number longer
+// than the field.
 
 #include "platform/print/printpreview.h"
 #include "platform/ui/messageservice.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void doctorNameLongerThanItsColumnIsRefused();
     void envelopeOfTheCurrentPerson_data() { bothTables(); }
     void envelopeOfTheCurrentPerson();
+    void storedNumberLongerThanTheFieldStaysWhole_data() { bothTables(); }
+    void storedNumberLongerThanTheFieldStaysWhole();
 };
 
 void TestStaff::opensOnFirstRow()
@@ -339,6 +342,26 @@ void TestStaff::envelopeOfTheCurrentPerson()
     QVERIFY(p.findText(QStringLiteral("ที่อยู่")));
     click(s.get(), "btnEdit");
     QVERIFY(!pushButton(s.get(), "btnEnvelope")->isEnabled());
+}
+
+// A number of 6 characters (the field takes 5 in typing, the column 10) is
+// shown whole and an edit of the name keeps it: the row is not renamed.
+void TestStaff::storedNumberLongerThanTheFieldStaysWhole()
+{
+    QFETCH(int, which);
+    const Staff& t = staffOf(which);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    addPeople(f, t, {"D00001|หนึ่ง", "D2|สอง"});
+    auto s = openRegistry(t.config());
+    QCOMPARE(s->value(col(t, "NO")).toString(), QStringLiteral("D00001"));
+    click(s.get(), "btnEdit");
+    typeInto(*s, col(t, "NAME"), QStringLiteral("หนึ่งใหม่"));
+    click(s.get(), "btnSave");
+    QVERIFY(msgs.texts().isEmpty());
+    QCOMPARE(stored(f, QStringLiteral("select %1, %2 from %3 order by %1").arg(col(t, "NO"), col(t, "NAME"), QString::fromLatin1(t.table))),
+             (QStringList{"D00001|หนึ่งใหม่", "D2|สอง"}));
+    QCOMPARE(s->value(col(t, "NO")).toString(), QStringLiteral("D00001"));
 }
 
 QTEST_MAIN(TestStaff)

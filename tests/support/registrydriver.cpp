@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -80,4 +81,25 @@ QString enabledOf(RegistryScreen& s, const QStringList& names)
         if (w->isEnabled()) on << name;
     }
     return on.join(QLatin1Char(' '));
+}
+
+ShortBusyWait::ShortBusyWait() { Connection::setBusyTimeoutMs(100); }
+
+ShortBusyWait::~ShortBusyWait() { Connection::setBusyTimeoutMs(Connection::BusyTimeoutMs); }
+
+HeldLock::HeldLock(const DataFolderFixture& f) : other_(f.databaseFile())
+{
+    QSqlQuery q(other_.db());
+    held_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    if (!held_) qWarning("the lock could not be taken: %s", qPrintable(q.lastError().text()));
+}
+
+HeldLock::~HeldLock() { release(); }
+
+void HeldLock::release()
+{
+    if (!held_) return;
+    QSqlQuery q(other_.db());
+    if (!q.exec(QStringLiteral("ROLLBACK"))) qWarning("the lock could not be released: %s", qPrintable(q.lastError().text()));
+    held_ = false;
 }

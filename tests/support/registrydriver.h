@@ -29,3 +29,31 @@ QStringList listed(RegistryScreen& s, const QString& column);
 QStringList stored(const DataFolderFixture& f, const QString& sql);
 // The command buttons enabled now, by objectName, in the order given.
 QString enabledOf(RegistryScreen& s, const QStringList& names);
+
+// Connections opened while it lives give up on a lock held elsewhere after
+// a moment instead of the usual wait.
+class ShortBusyWait {
+public:
+    ShortBusyWait();
+    ~ShortBusyWait();
+    ShortBusyWait(const ShortBusyWait&) = delete;
+    ShortBusyWait& operator=(const ShortBusyWait&) = delete;
+};
+
+// Another workstation holding the whole file: a second connection with an
+// exclusive lock, so that no other connection reads or writes until it is
+// released (when destroyed at the latest).
+class HeldLock {
+public:
+    explicit HeldLock(const DataFolderFixture& f);
+    ~HeldLock();
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+    bool isHeld() const { return held_; }
+    void release();
+
+private:
+    Connection other_;
+    bool held_ = false;
+};

@@ -66,6 +66,11 @@ class TestVisitScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void firstNumberThenTheNext();
+    void aDoctorNoLongerListedStaysWithTheVisit();
+    void discountThatIsNoNumberSavesNothing();
+    void aChangedLineKeepsItsNameAndUnit();
+    void theLaboratoryPrintoutIsWhatIsStored();
+    void typingStopsAtTheColumnWidth();
     void saveChecks_data();
     void saveChecks();
     void linesInBothModes_data();
@@ -537,6 +542,118 @@ void TestVisitScreen::searchingAllVisits()
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+}
+
+
+void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME, MAKER_PERC, CUST_CRE)"
+                   " values ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D099', 'นพ. ลาออกแล้ว', 25, 'สด')");
+    FIXTURE_SQL(f, "update sevrsys set PAPER1 = 4"); // the roll prints the doctor
+    ScriptedMessageService msgs;
+    PrintPreviewCapture previews;
+    TRecieve_Rent w;
+    w.show();
+    QCOMPARE(child<QComboBox>(&w, "cbDoctor")->currentText(), QStringLiteral("นพ. ลาออกแล้ว"));
+    w.editVisit();
+    edit(&w, "ed_DAMAGE")->setText(QStringLiteral("ไข้"));
+    QVERIFY(w.saveVisit());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select maker_no || '|' || maker_name || '|' || maker_perc || '|' || damage from service"))
+                 .toString(),
+             QStringLiteral("D099|นพ. ลาออกแล้ว|25.0|ไข้"));
+    QCOMPARE(child<QComboBox>(&w, "cbDoctor")->currentText(), QStringLiteral("นพ. ลาออกแล้ว"));
+    // The receipt (the 3-inch roll) prints the doctor the visit was saved with.
+    button(&w, "btnReceipt")->click();
+    QCOMPARE(previews.documents().size(), 1);
+    QVERIFY(previews.documents().first().pages.first().texts().join(QLatin1Char(' ')).contains(QStringLiteral("นพ. ลาออกแล้ว")));
+    // Picking a listed doctor takes that doctor's number and share.
+    w.editVisit();
+    child<QComboBox>(&w, "cbDoctor")->setCurrentText(QStringLiteral("นพ. ใจดี"));
+    QVERIFY(w.saveVisit());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select maker_no || '|' || maker_perc from service")).toString(), QStringLiteral("D01|30.0"));
+    QCOMPARE(child<QComboBox>(&w, "cbDoctor")->count(), 1);
+}
+
+void TestVisitScreen::discountThatIsNoNumberSavesNothing()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    w.choosePatient(QStringLiteral("000001"));
+    edit(&w, "edDiscount")->setText(QStringLiteral("2o"));
+    QVERIFY(!w.saveVisit());
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ตัวเลข...ไม่ถูกต้อง ")});
+    QCOMPARE(w.mode(), QStringLiteral("add"));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service")).toInt(), 0);
+    edit(&w, "edDiscount")->setText(QStringLiteral("20"));
+    QVERIFY(w.saveVisit());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select discount from service")).toDouble(), 20.0);
+}
+
+void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "update product set PRO_GROUP = 'G2' where PRO_NO = 'FEE'");
+    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME) values"
+                   " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D01', 'นพ. ใจดี')");
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO, QTY, SPR_NO, DESCRIP, U_NAME, \"GROUP\", P_PERU, DISC, SUM, TAX_RATE, TAX,"
+                   " TOTAL, CUT_STOCK, STK_POST) values ('SV011000001', 1, 'FEE', 'ค่าตรวจ (ราคาเดิม)', 'ชั่วโมง', 'G1', 100, 0,"
+                   " 100, 0, 0, 100, '0', 0)");
+    ScriptedMessageService msgs;
+    TRecieve_Rent w;
+    w.show();
+    w.editLine();
+    QCOMPARE(edit(&w, "edUnit")->text(), QStringLiteral("ชั่วโมง"));
+    edit(&w, "edQty")->setText(QStringLiteral("2"));
+    QVERIFY(w.saveLine());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select descrip || '|' || u_name || '|' || \"group\" || '|' || sum from service1")).toString(),
+             QStringLiteral("ค่าตรวจ (ราคาเดิม)|ชั่วโมง|G2|200.0"));
+}
+
+void TestVisitScreen::theLaboratoryPrintoutIsWhatIsStored()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NAME) values"
+                   " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'นพ. ใจดี')");
+    FIXTURE_SQL(f, "insert into lap (SERV_NO, LAP_NO, LAP_REM) values ('SV011000001', 'L-1', 'ปกติ')");
+    ScriptedMessageService msgs;
+    PrintPreviewCapture previews;
+    TRecieve_Rent w;
+    w.show();
+    w.openLabPage();
+    button(&w, "btnLabEdit")->click();
+    edit(&w, "ed_LAP_NO")->setText(QStringLiteral("ยังไม่บันทึก"));
+    button(&w, "btnLabPrint")->click();
+    QCOMPARE(previews.documents().size(), 1);
+    const QStringList printed = previews.documents().first().pages.first().texts();
+    QVERIFY(printed.contains(QStringLiteral("L-1")));
+    QVERIFY(!printed.contains(QStringLiteral("ยังไม่บันทึก")));
+}
+
+void TestVisitScreen::typingStopsAtTheColumnWidth()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    w.choosePatient(QStringLiteral("000001"));
+    QComboBox* credit = child<QComboBox>(&w, "cbCredit");
+    QCOMPARE(credit->lineEdit()->maxLength(), 10);
+    auto* symptoms = child<QPlainTextEdit>(&w, "te_REM2");
+    symptoms->setFocus();
+    QTest::keyClicks(symptoms, QString(160, QLatin1Char('a')));
+    QCOMPARE(symptoms->toPlainText().size(), 150);
+    QCOMPARE(edit(&w, "ed_DAMAGE")->maxLength(), 100);
 }
 
 QTEST_MAIN(TestVisitScreen)

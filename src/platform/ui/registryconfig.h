@@ -10,6 +10,10 @@
 //   :po<key>      the key the row had when Edit was pressed (a code that may change)
 //   :p<column>    the field of that column (on delete: the current row's value)
 // Every parameter of the duplicate check is the key field's text as typed.
+// A parameter that none of these gives refuses the statement (it is never
+// bound as nothing); RegistryScreen::configurationFaults() finds such
+// parameters. A hidden field writes back what the row holds unless the
+// window changed it. An update or delete that changes no row fails.
 //
 // A list that can grow big (the patients) is read by key: first the keys of
 // the list in its order (listKeysSql), then the rows of the part that is
@@ -126,7 +130,10 @@ struct RegistryConfig {
 
     QString requiredColumn{}; // Save refuses an empty field of this column
     QString requiredText = QStringLiteral("ยังไม่มีข้อมูล...");
-    QString saveFailedText = SaveFailedText(); // a failed statement or number; empty: no message
+    // A failed statement or number. Empty: a refused entry (a field that is
+    // no number, a rule of the table) stops quietly; a lock, a row deleted
+    // meanwhile or a file that cannot be read tell the platform's message.
+    QString saveFailedText = SaveFailedText();
     QString cancelText{};                      // shown by Cancel; empty: no message
 
     RegistryRow atOpen = RegistryRow::First;
@@ -136,7 +143,8 @@ struct RegistryConfig {
     RegistryRow afterCancel = RegistryRow::Unchanged;
 
     // Leaving the key field while adding runs this query; a row found shows
-    // duplicateText, returns the focus and disables Save until a free key is left.
+    // duplicateText, returns the focus and disables Save until a free key is
+    // left. A query that fails is told and keeps Save disabled likewise.
     QString duplicateSql{};
     QString duplicateText{};
     // When set, leaving the key field while editing with a key that differs

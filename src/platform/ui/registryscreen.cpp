@@ -2,6 +2,7 @@
 
 #include "data/numbers.h"
 #include "data/schema.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QMdiSubWindow>
@@ -27,61 +29,103 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <optional>
+
+namespace {
+
+// The place of a statement in the log.
+QString statementPlace(const QString& sql) { return sql.simplified().left(120); }
+
+// A query run on the connection with its parameters bound by `bind`, or the
+// failure: the connection's own when it cannot be opened, the driver's when
+// the statement fails. A failure of `bind` stops it before it runs.
+DbResult<QSqlQuery> runQuery(const Connection& db, const QString& sql,
+                             const std::function<std::optional<DbFailure>(QSqlQuery&)>& bind = {})
+{
+    if (!db.isOpen()) {
+        DbFailure f = db.openFailure();
+        f.where = statementPlace(sql);
+        LogFailure(f);
+        return f;
+    }
+    QSqlQuery q(db.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) return FailureOf(q.lastError(), statementPlace(sql));
+    if (bind)
+        if (std::optional<DbFailure> f = bind(q)) return *f;
+    if (!q.exec()) return FailureOf(q.lastError(), statementPlace(sql));
+    return q;
+}
+
+// The failure of a query read to its end, if the driver reports one.
+std::optional<DbFailure> readFailure(const QSqlQuery& q, const QString& sql)
+{
+    if (!q.lastError().isValid()) return std::nullopt;
+    return FailureOf(q.lastError(), statementPlace(sql));
+}
+
+} // namespace
+
 // The list of a registry, read to its end at once: either every row, or the
 // keys in the list's order with the rows read later a window of keys at a
-// time. No statement stays open between reads.
+// time. No statement stays open between reads. A read that fails changes
+// nothing: the rows read before stay.
 class RegistryList : public QAbstractTableModel {
 public:
     static constexpr int Window = 200;
 
     explicit RegistryList(QObject* parent) : QAbstractTableModel(parent) {}
 
-    bool readAll(const Connection& db, const QString& sql, const QString& keyColumn, QString* error)
+    DbStatus readAll(const Connection& db, const QString& sql, const QString& keyColumn)
     {
+        DbResult<QSqlQuery> q = runQuery(db, sql);
+        if (!q) return q.failure();
+        const QSqlRecord header = q->record();
+        const int n = header.count();
+        QList<QVariantList> rows;
+        while (q->next()) {
+            QVariantList values;
+            values.reserve(n);
+            for (int i = 0; i < n; ++i) values << q->value(i);
+            rows << values;
+        }
+        if (std::optional<DbFailure> f = readFailure(*q, sql)) return *f;
+        q->finish();
+
         beginResetModel();
         clearRows();
-        QSqlQuery q(db.db());
-        q.setForwardOnly(true);
-        const bool ok = q.exec(sql);
-        if (ok) {
-            header_ = q.record();
-            const int n = header_.count();
-            while (q.next()) {
-                QVariantList values;
-                values.reserve(n);
-                for (int i = 0; i < n; ++i) values << q.value(i);
-                rows_ << values;
-            }
-        } else if (error) {
-            *error = q.lastError().text();
-        }
-        q.finish();
+        header_ = header;
+        rows_ = std::move(rows);
         keyIndex_ = header_.indexOf(keyColumn);
         endResetModel();
-        return ok;
+        return Succeeded();
     }
 
-    bool readKeys(const Connection& db, const QString& keysSql, const QString& rowsSql, const QString& keyColumn,
-                  QString* error)
+    DbStatus readKeys(const Connection& db, const QString& keysSql, const QString& rowsSql, const QString& keyColumn)
     {
+        DbResult<QSqlQuery> q = runQuery(db, keysSql);
+        if (!q) return q.failure();
+        QStringList keys;
+        while (q->next()) keys << q->value(0).toString();
+        if (std::optional<DbFailure> f = readFailure(*q, keysSql)) return *f;
+        q->finish();
+        // The columns come with the first window (an empty one for an empty list).
+        DbResult<Rows> first = fetchWindow(db, rowsSql, keyColumn, keys, 0);
+        if (!first) return first.failure();
+
         beginResetModel();
         clearRows();
         keyed_ = true;
         db_ = &db;
         rowsSql_ = rowsSql;
-        QSqlQuery q(db.db());
-        q.setForwardOnly(true);
-        bool ok = q.exec(keysSql);
-        if (ok)
-            while (q.next()) keys_ << q.value(0).toString();
-        else if (error)
-            *error = q.lastError().text();
-        q.finish();
-        // The columns come with the first window (an empty one for an empty list).
-        if (ok) ok = readWindow(0, &header_, error);
+        keyColumn_ = keyColumn;
+        keys_ = std::move(keys);
+        header_ = first->header;
+        if (!keys_.isEmpty()) windows_.insert(0, first->rows);
         keyIndex_ = header_.indexOf(keyColumn);
         endResetModel();
-        return ok;
+        return Succeeded();
     }
 
     void clear()
@@ -89,6 +133,17 @@ public:
         beginResetModel();
         clearRows();
         endResetModel();
+    }
+
+    // Reads the window of a row when it is not at hand (again, when an
+    // earlier read of it failed); the failure when it cannot be read.
+    DbStatus load(int row) const
+    {
+        if (!keyed_ || row < 0 || row >= rowCount()) return Succeeded();
+        const int w = row / Window;
+        if (windows_.contains(w)) return Succeeded();
+        failedWindows_.remove(w);
+        return readWindow(w);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -142,14 +197,22 @@ public:
     bool isKeyed() const { return keyed_; }
 
 private:
+    struct Rows {
+        QSqlRecord header;
+        QList<QVariantList> rows; // one per key of the window, in the keys' order
+    };
+
     void clearRows()
     {
         rows_.clear();
         keys_.clear();
         windows_.clear();
+        failedWindows_.clear();
         keyed_ = false;
     }
 
+    // A row of a window that could not be read shows blank; it is not read
+    // again while the list is painted, only by load().
     const QVariantList& rowValues(int row) const
     {
         static const QVariantList none;
@@ -157,48 +220,52 @@ private:
         if (!keyed_) return rows_.at(row);
         const int w = row / Window;
         if (!windows_.contains(w)) {
-            if (windows_.size() >= 16) windows_.clear(); // keep a few windows around what is looked at
-            if (!readWindow(w, nullptr, nullptr)) return none;
+            if (failedWindows_.contains(w) || !readWindow(w)) return none;
         }
         return windows_[w].at(row - w * Window);
     }
 
-    // Reads the rows of the keys of window w, placing each by its key: a row
-    // added by another workstation since the keys were read is left out, a
-    // row deleted since shows blank.
-    bool readWindow(int w, QSqlRecord* header, QString* error) const
+    DbStatus readWindow(int w) const
+    {
+        if (windows_.size() >= 16) windows_.clear(); // keep a few windows around what is looked at
+        DbResult<Rows> read = fetchWindow(*db_, rowsSql_, keyColumn_, keys_, w);
+        if (!read) {
+            failedWindows_.insert(w);
+            return read.failure();
+        }
+        windows_.insert(w, read->rows);
+        return Succeeded();
+    }
+
+    // Reads the rows of the keys of window w, placing each by its key: a
+    // row added by another workstation since the keys were read is left
+    // out, a row deleted since shows blank.
+    static DbResult<Rows> fetchWindow(const Connection& db, const QString& rowsSql, const QString& keyColumn,
+                                      const QStringList& keys, int w)
     {
         const qsizetype from = qsizetype(w) * Window;
-        const qsizetype to = qMin(keys_.size(), from + Window); // exclusive
-        QSqlQuery q(db_->db());
-        q.setForwardOnly(true);
-        bool ok = q.prepare(rowsSql_);
-        if (ok) {
-            q.bindValue(QStringLiteral(":pfirst"), from < to ? keys_.at(from) : QString());
-            q.bindValue(QStringLiteral(":plast"), from < to ? keys_.at(to - 1) : QString());
-            ok = q.exec();
-        }
-        if (!ok) {
-            if (error) *error = q.lastError().text();
-            qWarning("RegistryList: %s", qPrintable(q.lastError().text()));
-            return false;
-        }
-        const QSqlRecord r = q.record();
-        if (header) *header = r;
-        const int keyIndex = r.indexOf(header_.isEmpty() ? r.fieldName(0) : header_.fieldName(keyIndex_));
+        const qsizetype to = qMin(keys.size(), from + Window); // exclusive
+        DbResult<QSqlQuery> q = runQuery(db, rowsSql, [&](QSqlQuery& query) -> std::optional<DbFailure> {
+            query.bindValue(QStringLiteral(":pfirst"), from < to ? keys.at(from) : QString());
+            query.bindValue(QStringLiteral(":plast"), from < to ? keys.at(to - 1) : QString());
+            return std::nullopt;
+        });
+        if (!q) return q.failure();
+        Rows read;
+        read.header = q->record();
+        const int keyIndex = qMax(0, read.header.indexOf(keyColumn));
         QHash<QString, QVariantList> found;
-        while (q.next()) {
+        while (q->next()) {
             QVariantList values;
-            values.reserve(r.count());
-            for (int i = 0; i < r.count(); ++i) values << q.value(i);
-            found.insert(q.value(keyIndex < 0 ? 0 : keyIndex).toString(), values);
+            values.reserve(read.header.count());
+            for (int i = 0; i < read.header.count(); ++i) values << q->value(i);
+            found.insert(q->value(keyIndex).toString(), values);
         }
-        q.finish();
-        QList<QVariantList> rows;
-        rows.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) rows << found.value(keys_.at(i));
-        if (from < to) windows_.insert(w, rows);
-        return true;
+        if (std::optional<DbFailure> f = readFailure(*q, rowsSql)) return *f;
+        q->finish();
+        read.rows.reserve(to - from);
+        for (qsizetype i = from; i < to; ++i) read.rows << found.value(keys.at(i));
+        return read;
     }
 
     QSqlRecord header_;
@@ -207,8 +274,10 @@ private:
     bool keyed_ = false;
     const Connection* db_ = nullptr;
     QString rowsSql_;
+    QString keyColumn_;
     QStringList keys_;          // the keys in the list's order
     mutable QHash<int, QList<QVariantList>> windows_;
+    mutable QSet<int> failedWindows_;
 };
 
 namespace {
@@ -301,6 +370,14 @@ QString numberText(const QVariant& v)
     if (v.typeId() != QMetaType::QString && ok) return QString::number(d, 'g', 15);
     return v.toString();
 }
+
+// The text a field of a line edit or a drop-down list shows for a stored value.
+QString shownText(const RegistryField& f, const QVariant& v)
+{
+    return f.kind == RegistryField::Kind::Number ? numberText(v) : v.toString();
+}
+
+bool isAuto(const QString& key) { return key.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -553,26 +630,33 @@ void RegistryScreen::showEvent(QShowEvent* e)
     activated_ = true;
     if (config_.placeTopLeft)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
-    reread();
+    if (reread())
+        for (const QString& fault : configurationFaults())
+            qWarning("RegistryScreen %s: %s", qPrintable(config_.objectName), qPrintable(fault));
     moveTo(config_.atOpen);
     if (config_.onFirstShow) config_.onFirstShow(*this);
 }
 
 // --- the list -------------------------------------------------------------
 
-void RegistryScreen::reread()
+// A read that fails is told and leaves the list as it was.
+bool RegistryScreen::reread()
 {
     QString sql = config_.listSql;
     if (!config_.sorts.isEmpty()) sql += QLatin1Char(' ') + config_.sorts.at(sortIndex_).orderBy;
-    QString error;
-    const bool ok = config_.listKeysSql.isEmpty()
-                        ? model_->readAll(db_, sql, config_.key, &error)
-                        : model_->readKeys(db_, config_.listKeysSql, config_.listRowsSql, config_.key, &error);
-    if (!ok) messages().error(error);
+    const DbStatus read = config_.listKeysSql.isEmpty()
+                              ? model_->readAll(db_, sql, config_.key)
+                              : model_->readKeys(db_, config_.listKeysSql, config_.listRowsSql, config_.key);
+    listRead_ = read.ok();
+    if (!read) {
+        TellFailure(read.failure());
+        return false;
+    }
     // The whole list is read at once: a statement left half read would hold
     // the database's read lock, and other workstations could not save.
     showColumns(grid_, model_->record(), config_.columns);
     if (searchGrid_) showColumns(searchGrid_, model_->record(), config_.searchColumns);
+    return true;
 }
 
 int RegistryScreen::rowCount() const
@@ -603,7 +687,7 @@ QSqlRecord RegistryScreen::currentRecord() const
     return row < 0 ? QSqlRecord() : model_->record(row);
 }
 
-QVariant RegistryScreen::rowValue(const QString& column) const { return currentRecord().value(column); }
+QVariant RegistryScreen::rowValue(const QString& column) const { return listValue(currentRow(), column); }
 
 QVariant RegistryScreen::listValue(int row, const QString& column) const
 {
@@ -613,6 +697,8 @@ QVariant RegistryScreen::listValue(int row, const QString& column) const
 void RegistryScreen::currentRowChanged()
 {
     if (mode_ != Normal) return;
+    // A row of a list read by key that cannot be read shows blank.
+    if (const DbStatus row = model_->load(currentRow()); !row) TellFailure(row.failure());
     if (config_.showRow) showCurrentRow();
     if (config_.onRowShown) config_.onRowShown(*this);
 }
@@ -679,13 +765,15 @@ void RegistryScreen::setValue(const QString& column, const QVariant& value)
     if (it == fieldIndex_.constEnd()) return;
     const FieldWidgets& f = fields_.at(*it);
     switch (f.def->kind) {
-    case RegistryField::Kind::Line: static_cast<QLineEdit*>(f.widget)->setText(value.toString()); break;
-    case RegistryField::Kind::Number: static_cast<QLineEdit*>(f.widget)->setText(numberText(value)); break;
+    // A stored text is shown whole, even when longer than the field takes
+    // in typing, so that a save writes it back unchanged.
+    case RegistryField::Kind::Line:
+    case RegistryField::Kind::Number: setTextWhole(static_cast<QLineEdit*>(f.widget), shownText(*f.def, value)); break;
     case RegistryField::Kind::Combo: {
         auto* combo = static_cast<QComboBox*>(f.widget);
         // An editable list shows a stored text even when it is not an entry.
         if (combo->isEditable())
-            combo->setEditText(value.toString());
+            setTextWhole(combo->lineEdit(), value.toString());
         else
             combo->setCurrentIndex(combo->findText(value.toString()));
         break;
@@ -729,6 +817,7 @@ void RegistryScreen::add()
     if (mode_ != Normal || openPage_) return;
     rememberedRow_ = currentRow();
     rememberedKey_ = QVariant();
+    editedRow_ = QSqlRecord();
     mode_ = Adding;
     saveBlocked_ = false;
     applyState();
@@ -744,8 +833,14 @@ void RegistryScreen::add()
 void RegistryScreen::edit()
 {
     if (mode_ != Normal || openPage_ || currentRow() < 0) return;
+    // The fields must show the row as stored: a row that cannot be read is not edited.
+    if (const DbStatus row = model_->load(currentRow()); !row) {
+        TellFailure(row.failure());
+        return;
+    }
     rememberedRow_ = currentRow();
     rememberedKey_ = rowValue(config_.key);
+    editedRow_ = currentRecord();
     showCurrentRow();
     mode_ = Editing;
     saveBlocked_ = false;
@@ -771,14 +866,16 @@ bool RegistryScreen::save()
 
     const bool adding = mode_ == Adding;
     const QString& sql = adding ? config_.insertSql : config_.updateSql;
-    QSqlQuery q = db_.query(sql);
-    if (!bindAll(q, sql, false) || !q.exec()) {
-        if (!config_.saveFailedText.isEmpty()) messages().information(config_.saveFailedText);
+    QVariant insertId;
+    bool unbound = false;
+    // An update that changes no row (another workstation deleted it or
+    // changed its key meanwhile) fails: the mode and the typing stay.
+    if (const DbStatus written = write(sql, false, adding ? &insertId : nullptr, &unbound); !written) {
+        tellSaveFailed(written.failure(), unbound);
         return false;
     }
     QVariant key = rememberedKey_;
-    if (adding) key = config_.key.compare(QLatin1String("AUTO"), Qt::CaseInsensitive) == 0 ? q.lastInsertId() : value(config_.key);
-    q.finish();
+    if (adding) key = isAuto(config_.key) ? insertId : value(config_.key);
     if (!adding && config_.onKeyChanged && value(config_.key).toString() != rememberedKey_.toString())
         config_.onKeyChanged(*this, rememberedKey_, value(config_.key));
 
@@ -809,12 +906,11 @@ void RegistryScreen::remove()
 {
     if (mode_ != Normal || openPage_ || currentRow() < 0) return;
     if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
-    QSqlQuery q = db_.query(config_.deleteSql);
-    if (!bindAll(q, config_.deleteSql, true) || !q.exec()) {
-        messages().error(q.lastError().text());
+    // A delete that finds no row (deleted meanwhile) is told like any failure.
+    if (const DbStatus deleted = write(config_.deleteSql, true, nullptr, nullptr); !deleted) {
+        TellFailure(deleted.failure());
         return;
     }
-    q.finish();
     reread();
     moveTo(config_.afterDelete);
 }
@@ -822,47 +918,113 @@ void RegistryScreen::remove()
 void RegistryScreen::refresh()
 {
     if (mode_ != Normal) return;
-    reread();
-    moveTo(RegistryRow::Unchanged);
+    if (reread()) moveTo(RegistryRow::Unchanged);
+}
+
+// A save that fails stays in its mode with the typing kept. The screen's
+// own message tells it. A registry without one stops quietly where the
+// entry itself was refused (a field that holds no number, a rule of the
+// table such as its unique key) and tells the platform's message where the
+// entry is not at fault: a lock, a row deleted meanwhile, a file that
+// cannot be read.
+void RegistryScreen::tellSaveFailed(const DbFailure& f, bool unbound)
+{
+    if (!config_.saveFailedText.isEmpty())
+        TellFailure(f, config_.saveFailedText);
+    else if (!unbound && f.kind != FailureKind::Constraint)
+        TellFailure(f);
 }
 
 // --- parameters -----------------------------------------------------------
 
-bool RegistryScreen::bindAll(QSqlQuery& q, const QString& sql, bool fromRow) const
+DbStatus RegistryScreen::write(const QString& sql, bool fromRow, QVariant* insertId, bool* unbound)
 {
-    for (const QString& name : placeholders(sql)) {
-        bool ok = true;
-        const QVariant v = parameter(name.toLower(), fromRow, &ok);
-        if (!ok) return false;
-        q.bindValue(QLatin1Char(':') + name, v);
-    }
-    return true;
+    if (unbound) *unbound = false;
+    DbResult<QSqlQuery> q = runQuery(db_, sql, [&](QSqlQuery& query) {
+        std::optional<DbFailure> f = bindAll(query, sql, fromRow);
+        if (f && unbound) *unbound = true;
+        return f;
+    });
+    if (!q) return q.failure();
+    const int changed = q->numRowsAffected();
+    if (insertId) *insertId = q->lastInsertId();
+    q->finish();
+    if (!insertId && changed <= 0) return MissingRow(statementPlace(sql));
+    return Succeeded();
 }
 
-QVariant RegistryScreen::parameter(const QString& name, bool fromRow, bool* ok) const
+// A parameter without a value stops the statement before it runs: it is
+// never bound as nothing.
+std::optional<DbFailure> RegistryScreen::bindAll(QSqlQuery& q, const QString& sql, bool fromRow) const
+{
+    for (const QString& name : placeholders(sql)) {
+        QString missing;
+        const QVariant v = parameter(name.toLower(), fromRow, &missing);
+        if (!missing.isEmpty()) {
+            const DbFailure f{FailureKind::Other, missing, config_.objectName + QStringLiteral(": ") + statementPlace(sql)};
+            LogFailure(f);
+            return f;
+        }
+        q.bindValue(QLatin1Char(':') + name, v);
+    }
+    return std::nullopt;
+}
+
+// The value of a parameter (its name in lower case); *missing says why
+// there is none.
+QVariant RegistryScreen::parameter(const QString& name, bool fromRow, QString* missing) const
 {
     const QString key = config_.key.toLower();
-    if (name == QLatin1String("pid") && key == QLatin1String("auto"))
-        return fromRow ? rowValue(config_.key) : rememberedKey_;
-    if (name == QStringLiteral("po") + key) return fromRow ? rowValue(config_.key) : rememberedKey_;
+    if ((name == QLatin1String("pid") && isAuto(key)) || name == QStringLiteral("po") + key) {
+        if (fromRow) return rowValue(config_.key);
+        if (mode_ == Editing) return rememberedKey_;
+        *missing = QStringLiteral(":%1 is the key of an edited row; no row is edited").arg(name);
+        return {};
+    }
     if (name.startsWith(QLatin1Char('p'))) {
         const QString column = name.mid(1);
-        if (fromRow) return rowValue(column);
-        const auto it = fieldIndex_.constFind(column.toUpper());
-        if (it != fieldIndex_.constEnd()) {
-            const FieldWidgets& f = fields_.at(*it);
+        if (fromRow) {
+            if (model_->record().indexOf(column) >= 0) return rowValue(column);
+        } else if (const auto it = fieldIndex_.constFind(column.toUpper()); it != fieldIndex_.constEnd()) {
+            const RegistryField& def = *fields_.at(*it).def;
             const QVariant v = value(column);
-            if (f.def->kind == RegistryField::Kind::Number) {
+            if (def.hidden && def.kind != RegistryField::Kind::Custom) {
+                // A field the user cannot see writes back what the row holds
+                // (nothing stays nothing) unless the window changed it; a
+                // number the window left empty is nothing.
+                if (mode_ == Editing && editedRow_.indexOf(column) >= 0 &&
+                    v.toString() == shownText(def, editedRow_.value(column)))
+                    return editedRow_.value(column);
+                if (def.kind == RegistryField::Kind::Number && v.toString().isEmpty()) return {};
+            }
+            if (def.kind == RegistryField::Kind::Number) {
                 const std::optional<double> d = ReadNumber(v.toString());
-                if (!d) *ok = false;
-                return d ? QVariant(*d) : QVariant();
+                if (d) return *d;
+                *missing = QStringLiteral("%1 holds no number: \"%2\"").arg(def.column, v.toString());
+                return {};
             }
             if (v.typeId() == QMetaType::QString && v.toString().isNull()) return QStringLiteral("");
             return v;
         }
     }
-    qWarning("RegistryScreen %s: no value for the parameter :%s", qPrintable(config_.objectName), qPrintable(name));
+    *missing = QStringLiteral("no value for the parameter :%1").arg(name);
     return {};
+}
+
+DbResult<std::optional<QVariant>> RegistryScreen::readFirst(const QString& sql, const QString& text) const
+{
+    DbResult<QSqlQuery> q = runQuery(db_, sql, [&](QSqlQuery& query) -> std::optional<DbFailure> {
+        for (const QString& name : placeholders(sql)) query.bindValue(QLatin1Char(':') + name, text);
+        return std::nullopt;
+    });
+    if (!q) return q.failure();
+    std::optional<QVariant> first;
+    if (q->next())
+        first = q->value(0);
+    else if (std::optional<DbFailure> f = readFailure(*q, sql))
+        return *f;
+    q->finish();
+    return first;
 }
 
 // --- the key field --------------------------------------------------------
@@ -883,16 +1045,19 @@ void RegistryScreen::checkDuplicate()
     const bool adding = mode_ == Adding;
     if (!adding && !(mode_ == Editing && !config_.duplicateEditText.isEmpty() && typed != rememberedKey_.toString()))
         return;
-    QSqlQuery q = db_.query(config_.duplicateSql);
-    for (const QString& name : placeholders(config_.duplicateSql)) q.bindValue(QLatin1Char(':') + name, typed);
-    const bool taken = q.exec() && q.next();
-    q.finish();
+    const DbResult<std::optional<QVariant>> found = readFirst(config_.duplicateSql, typed);
+    // A read that fails proves nothing: Save waits for a check that succeeds.
+    const bool taken = !found || found->has_value();
     if (adding) {
         saveBlocked_ = taken;
         applyState();
     }
-    if (!taken) return;
-    messages().information(adding ? config_.duplicateText : config_.duplicateEditText);
+    if (!found)
+        TellFailure(found.failure());
+    else if (taken)
+        messages().information(adding ? config_.duplicateText : config_.duplicateEditText);
+    else
+        return;
     QTimer::singleShot(0, keyField_, [w = keyField_] { w->setFocus(Qt::OtherFocusReason); });
 }
 
@@ -918,13 +1083,12 @@ void RegistryScreen::locate(const QString& text)
     const RegistrySearch& by = config_.search.at(qMax(0, searchBy_->checkedId()));
     int row = -1;
     if (!by.sql.isEmpty()) {
-        QSqlQuery q = db_.query(by.sql);
-        for (const QString& name : placeholders(by.sql)) q.bindValue(QLatin1Char(':') + name, text);
-        QVariant key;
-        if (q.exec() && q.next()) key = q.value(0);
-        else if (q.lastError().isValid()) messages().error(q.lastError().text());
-        q.finish();
-        if (key.isValid()) row = rowOfKey(key);
+        const DbResult<std::optional<QVariant>> found = readFirst(by.sql, text);
+        if (!found) {
+            TellFailure(found.failure());
+            return;
+        }
+        if (found->has_value()) row = rowOfKey(**found);
     } else {
         row = model_->find(by.column, [&](const QString& v) {
             return by.match == RegistrySearch::Match::WholeIgnoringCase ? v.compare(text, Qt::CaseInsensitive) == 0
@@ -978,4 +1142,104 @@ void RegistryScreen::addBesideFields(QWidget* w)
 {
     w->setParent(fieldsArea_);
     fieldsGrid_->addWidget(w, 0, 3, qMax(1, fieldsGrid_->rowCount()), 1, Qt::AlignTop);
+}
+
+// --- the configuration ----------------------------------------------------
+
+QStringList RegistryScreen::configurationFaults() const
+{
+    const RegistryConfig& c = config_;
+    QStringList faults;
+    const TableDef* table = FindTable(c.table);
+    if (!table) faults << QStringLiteral("the table %1 is not declared").arg(c.table);
+    const bool autoKey = isAuto(c.key);
+    const QSqlRecord& list = model_->record();
+    const bool listKnown = listRead_;
+    const QString keyName = c.key.toLower();
+    auto isField = [&](const QString& column) { return fieldIndex_.contains(column.toUpper()); };
+    auto inTable = [&](const QString& column) { return table && table->column(column); };
+    auto inList = [&](const QString& column) { return !listKnown || list.indexOf(column) >= 0; };
+
+    if (autoKey ? !inTable(c.key) : !isField(c.key))
+        faults << QStringLiteral("the key %1 is %2").arg(c.key, autoKey ? QStringLiteral("no column of the table")
+                                                                      : QStringLiteral("no field"));
+    for (const RegistryField& f : c.fields) {
+        if (!inTable(f.column)) faults << QStringLiteral("the field %1 is no column of the table").arg(f.column);
+        if (!inList(f.column)) faults << QStringLiteral("the field %1 is not in the list").arg(f.column);
+    }
+    for (const RegistryColumn& col : c.columns)
+        if (!inList(col.column)) faults << QStringLiteral("the grid column %1 is not in the list").arg(col.column);
+    for (const RegistryColumn& col : c.searchColumns)
+        if (!inList(col.column)) faults << QStringLiteral("the search column %1 is not in the list").arg(col.column);
+    for (const RegistrySearch& by : c.search)
+        if (!inList(by.column)) faults << QStringLiteral("the search by %1 is not in the list").arg(by.column);
+    if (!c.search.isEmpty() && !isField(c.searchBeside))
+        faults << QStringLiteral("the search button is beside %1, no field").arg(c.searchBeside);
+    if (!c.requiredColumn.isEmpty() && !isField(c.requiredColumn))
+        faults << QStringLiteral("the required %1 is no field").arg(c.requiredColumn);
+    for (const QStringList& chain : c.enterChains)
+        for (const QString& name : chain)
+            if (!isField(name) && !findChild<QWidget*>(name))
+                faults << QStringLiteral("the enter chain names %1, no field or widget").arg(name);
+
+    // Every parameter has a value: :pid and :po<key> of the row edited or
+    // deleted, :p<column> of a field (on delete: of the list's row).
+    struct Statement {
+        const char* what;
+        const QString& sql;
+        bool fromRow;
+        bool editing;
+    };
+    const Statement statements[] = {{"insert", c.insertSql, false, false},
+                                    {"update", c.updateSql, false, true},
+                                    {"delete", c.deleteSql, true, false}};
+    for (const Statement& st : statements) {
+        const QString what = QString::fromLatin1(st.what);
+        if (st.sql.trimmed().isEmpty()) {
+            faults << QStringLiteral("no %1 statement").arg(what);
+            continue;
+        }
+        const QStringList names = placeholders(st.sql);
+        for (const QString& name : names) {
+            const QString n = name.toLower();
+            bool resolved = false;
+            if ((n == QLatin1String("pid") && autoKey) || n == QStringLiteral("po") + keyName)
+                resolved = st.fromRow || st.editing;
+            else if (n.startsWith(QLatin1Char('p')))
+                resolved = st.fromRow ? (listKnown ? list.indexOf(n.mid(1)) >= 0 : inTable(n.mid(1))) : isField(n.mid(1));
+            if (!resolved) faults << QStringLiteral("the %1 parameter :%2 has no value").arg(what, name);
+        }
+        // Each column takes the parameter of its own name.
+        static const QRegularExpression assignment(QStringLiteral("(\\w+)\\s*=\\s*:(\\w+)"));
+        for (const QRegularExpressionMatch& m : assignment.globalMatch(st.sql)) {
+            const QString column = m.captured(1).toLower();
+            const QString name = m.captured(2).toLower();
+            const bool own = name == QStringLiteral("p") + column ||
+                             (column == keyName && name == QStringLiteral("po") + keyName) ||
+                             (autoKey && column == keyName && name == QLatin1String("pid"));
+            if (!own) faults << QStringLiteral("the %1 sets %2 from :%3").arg(what, m.captured(1), m.captured(2));
+        }
+        static const QRegularExpression insertion(QStringLiteral("\\(([^()]*)\\)\\s*values\\s*\\(([^()]*)\\)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch m = insertion.match(st.sql); m.hasMatch()) {
+            const QStringList columns = m.captured(1).split(QLatin1Char(','));
+            const QStringList values = m.captured(2).split(QLatin1Char(','));
+            if (columns.size() != values.size())
+                faults << QStringLiteral("the %1 names %2 columns for %3 values").arg(what).arg(columns.size()).arg(values.size());
+            for (qsizetype i = 0; i < qMin(columns.size(), values.size()); ++i)
+                if (values.at(i).trimmed().compare(QStringLiteral(":p") + columns.at(i).trimmed(), Qt::CaseInsensitive) != 0)
+                    faults << QStringLiteral("the %1 puts %2 into %3").arg(what, values.at(i).trimmed(), columns.at(i).trimmed());
+        }
+        // Every field is written by the insert and the update.
+        if (!st.fromRow)
+            for (const RegistryField& f : c.fields)
+                if (!names.contains(QStringLiteral("p") + f.column, Qt::CaseInsensitive))
+                    faults << QStringLiteral("the %1 does not write the field %2").arg(what, f.column);
+    }
+    if (!c.listKeysSql.isEmpty())
+        for (const QString& name : placeholders(c.listRowsSql))
+            if (name.compare(QLatin1String("pfirst"), Qt::CaseInsensitive) != 0 &&
+                name.compare(QLatin1String("plast"), Qt::CaseInsensitive) != 0)
+                faults << QStringLiteral("the list rows parameter :%1 has no value").arg(name);
+    return faults;
 }

@@ -10,9 +10,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -20,7 +24,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlRecord;
+class QSqlQuery;
 class QTableView;
 class RegistryList;
 
@@ -43,6 +47,9 @@ public:
     QVariant rowValue(const QString& column) const; // of the current row
     QVariant listValue(int row, const QString& column) const;
     int rowOfKey(const QVariant& key) const;        // the key column equals key, letter case aside; -1 none
+    // Whether the last read of the list succeeded. A read that fails leaves
+    // the list as it was (empty before the first read that succeeds).
+    bool listRead() const { return listRead_; }
 
     // The edit fields, by column.
     QWidget* field(const QString& column) const;
@@ -79,6 +86,13 @@ public:
     void refresh();
     void openSearch();
 
+    // Where the configuration does not agree with its fields, its table's
+    // declared columns, the list's columns or the window's widgets: a
+    // statement parameter that nothing gives, a field or column of no
+    // column, a key that is no field. One text per fault; empty when all
+    // agree. The list's columns are known once it has been read.
+    QStringList configurationFaults() const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -98,10 +112,18 @@ private:
     void emptyField(const FieldWidgets& f);
     void showCurrentRow();
     void currentRowChanged();
-    void reread();
+    bool reread();
     void moveTo(RegistryRow where, const QVariant& key = {});
-    bool bindAll(QSqlQuery& q, const QString& sql, bool fromRow) const;
-    QVariant parameter(const QString& name, bool fromRow, bool* ok) const;
+    // Runs an insert (insertId given: it takes the new AUTO key), an update
+    // or a delete with its parameters bound; an update or delete that
+    // changes no row fails as Missing. *unbound tells that it failed before
+    // it ran: a parameter had no value.
+    DbStatus write(const QString& sql, bool fromRow, QVariant* insertId, bool* unbound);
+    std::optional<DbFailure> bindAll(QSqlQuery& q, const QString& sql, bool fromRow) const;
+    QVariant parameter(const QString& name, bool fromRow, QString* missing) const;
+    // The first column of the first row of a read whose every parameter is text.
+    DbResult<std::optional<QVariant>> readFirst(const QString& sql, const QString& text) const;
+    void tellSaveFailed(const DbFailure& f, bool unbound);
     void checkDuplicate();
     void focusField(const QString& column);
     void focusFirstField();
@@ -114,11 +136,13 @@ private:
     Connection db_;
     QString mode_ = QStringLiteral("normal");
     bool activated_ = false;
-    bool saveBlocked_ = false; // a duplicate key was left while adding
+    bool saveBlocked_ = false; // a duplicate key was left while adding, or its check could not read
     QWidget* openPage_ = nullptr;
     bool moving_ = false;
+    bool listRead_ = false;
     int rememberedRow_ = -1;
     QVariant rememberedKey_;
+    QSqlRecord editedRow_; // the row as it was when Edit was pressed
     int sortIndex_ = 0;
 
     RegistryList* model_ = nullptr;
