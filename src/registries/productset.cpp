@@ -250,14 +250,18 @@ void Tfsuit_product::bindCommands()
     connect(c.cancel, &QPushButton::clicked, this, &Tfsuit_product::cancelSet);
     connect(c.print, &QPushButton::clicked, this, &Tfsuit_product::printSet);
     connect(c.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(c.first, &QPushButton::clicked, this, [this] { setCurrentSet(0); });
+    connect(c.first, &QPushButton::clicked, this, [this] {
+        if (ready()) setCurrentSet(0);
+    });
     connect(c.prior, &QPushButton::clicked, this, [this] {
-        if (current_ > 0) setCurrentSet(current_ - 1);
+        if (ready() && current_ > 0) setCurrentSet(current_ - 1);
     });
     connect(c.next, &QPushButton::clicked, this, [this] {
-        if (current_ + 1 < sets_.size()) setCurrentSet(current_ + 1);
+        if (ready() && current_ + 1 < sets_.size()) setCurrentSet(current_ + 1);
     });
-    connect(c.last, &QPushButton::clicked, this, [this] { setCurrentSet(int(sets_.size()) - 1); });
+    connect(c.last, &QPushButton::clicked, this, [this] {
+        if (ready()) setCurrentSet(int(sets_.size()) - 1);
+    });
     connect(c.lineAdd, &QPushButton::clicked, this, &Tfsuit_product::addLine);
     connect(c.lineEdit, &QPushButton::clicked, this, &Tfsuit_product::editLine);
     connect(c.lineDelete, &QPushButton::clicked, this, &Tfsuit_product::deleteLine);
@@ -269,8 +273,16 @@ void Tfsuit_product::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    readSets();
+    ready();
+}
+
+bool Tfsuit_product::ready()
+{
+    if (setsRead_) return true;
+    if (!readSets()) return false;
+    setsRead_ = true;
     setCurrentSet(0);
+    return true;
 }
 
 // --- the sets and their lines -----------------------------------------------
@@ -529,7 +541,7 @@ void Tfsuit_product::deleteLine()
 
 void Tfsuit_product::addSet()
 {
-    if (!doc_.allows(DocCommand::Add)) return;
+    if (!doc_.allows(DocCommand::Add) || !ready()) return;
     rememberedSet_ = current_;
     doc_.setHeader(HeaderState::Adding);
     code_->clear();

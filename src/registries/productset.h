@@ -84,6 +84,9 @@ private:
 
     void buildPanel();
     void bindCommands();
+    // The sets read once; when the file was locked at the first showing,
+    // read again by the next command.
+    bool ready();
     bool readSets();
     bool readLines();
     void showSet();
@@ -97,6 +100,7 @@ private:
     Connection db_;
     DocumentController doc_;
     bool activated_ = false;
+    bool setsRead_ = false;
     QList<SetRow> sets_;
     int current_ = -1;
     int rememberedSet_ = -1;

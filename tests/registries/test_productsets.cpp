@@ -116,6 +116,7 @@ private Q_SLOTS:
     void itemListFollowsTheSearchOption();
     void noSetsNoLineCommands();
     void printPreviewsTheSetShown();
+    void openedUnderALockWorksOnceItGoes();
 };
 
 void TestProductSets::opensOnFirstSetWithItsLines()
@@ -534,6 +535,48 @@ void TestProductSets::printPreviewsTheSetShown()
     QVERIFY(texts.contains(QStringLiteral("C01")));
     QVERIFY(!texts.contains(QStringLiteral("S20")));
     QVERIFY(msgs.texts().isEmpty());
+}
+
+void TestProductSets::openedUnderALockWorksOnceItGoes()
+{
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    seed(f);
+    ScriptedMessageService msgs;
+    HeldLock lock(f);
+    auto s = open();
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+    QCOMPARE(s->setCount(), 0);
+    // Commands say why they cannot work yet, and change nothing.
+    click(*s, "btnAdd");
+    QCOMPARE(s->setMode(), QStringLiteral("normal"));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 2);
+    lock.release();
+
+    click(*s, "btnFirst");
+    QCOMPARE(s->setCount(), 3);
+    QCOMPARE(s->currentSetCode(), QStringLiteral("B1"));
+    QCOMPARE(column(*s, "lines"), (QStringList{QStringLiteral("P10"), QStringLiteral("C01")}));
+    click(*s, "btnAdd");
+    type(*s, "edSuitNo", QStringLiteral("Z9"));
+    typeThai(*s, "edSuitName", QStringLiteral("ชุดใหม่"));
+    QVERIFY(s->saveSet());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select suit_name from suit where suit_no = 'Z9'")).toString(), QStringLiteral("ชุดใหม่"));
+
+    // A line save under the lock keeps the panel; after it, the line is saved.
+    click(*s, "btnLineAdd");
+    clickRow(*s, "items", itemRow(*s, QStringLiteral("A05")));
+    type(*s, "edQty", QStringLiteral("2"));
+    {
+        HeldLock again(f);
+        msgs.clear();
+        QVERIFY(!s->saveLine());
+        QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+        QCOMPARE(s->lineMode(), QStringLiteral("add"));
+    }
+    QVERIFY(s->saveLine());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select spr_no || ' ' || qty from suit1 where suit_no = 'Z9'")).toString(),
+             QStringLiteral("A05 2.0"));
 }
 
 QTEST_MAIN(TestProductSets)

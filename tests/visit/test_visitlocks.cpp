@@ -7,6 +7,7 @@
 #include "data/connection.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 #include "visit/visitlinepicker.h"
 #include "visit/visitscreen.h"
@@ -19,31 +20,6 @@
 namespace {
 
 const QString A = QStringLiteral("SV011000001");
-
-// Another computer in the middle of a write: in the file's rollback-journal
-// mode an exclusive lock keeps out readers and writers alike.
-class HeldLock {
-public:
-    explicit HeldLock(const QString& file) : c_(file) { take(); }
-    ~HeldLock() { release(); }
-    void take()
-    {
-        QSqlQuery q(c_.db());
-        held_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        QVERIFY2(held_, "the test could not take the lock");
-    }
-    void release()
-    {
-        if (!held_) return;
-        QSqlQuery q(c_.db());
-        q.exec(QStringLiteral("ROLLBACK"));
-        held_ = false;
-    }
-
-private:
-    Connection c_;
-    bool held_ = false;
-};
 
 void seed(DataFolderFixture& f)
 {
@@ -81,11 +57,7 @@ bool toldLocked(const ScriptedMessageService& msgs)
 class TestVisitLocks : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
-    {
-        Connection::setBusyTimeoutMs(50);
-        shared().UserLevel = 1;
-    }
+    void initTestCase() { shared().UserLevel = 1; }
     void picksAndLookUpsUnderALock();
     void savesUnderALockChangeNothing();
     void aWindowOpenedUnderALockWorksOnceItGoes();
@@ -95,6 +67,7 @@ private Q_SLOTS:
 void TestVisitLocks::picksAndLookUpsUnderALock()
 {
     DataFolderFixture f;
+    ShortBusyWait quick;
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
@@ -109,7 +82,7 @@ void TestVisitLocks::picksAndLookUpsUnderALock()
     pick(w, QStringLiteral("FEE"));
     QCOMPARE(lineEdit(&w, "edQty")->text(), QStringLiteral("1"));
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         pick(w, QStringLiteral("P1"));
         QVERIFY(toldLocked(msgs));
@@ -127,7 +100,7 @@ void TestVisitLocks::picksAndLookUpsUnderALock()
     w.editVisit();
     w.openPatientPage();
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         w.choosePatient(QStringLiteral("000002"));
         QVERIFY(toldLocked(msgs));
@@ -144,6 +117,7 @@ void TestVisitLocks::picksAndLookUpsUnderALock()
 void TestVisitLocks::savesUnderALockChangeNothing()
 {
     DataFolderFixture f;
+    ShortBusyWait quick;
     seed(f);
     ScriptedMessageService msgs;
     TRecieve_Rent w;
@@ -156,7 +130,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         QVERIFY(!w.saveVisit());
         QCOMPARE(msgs.texts(), QStringList{saveFailed});
@@ -176,7 +150,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     w.editVisit();
     child<QComboBox>(&w, "cbDoctor")->setCurrentText(QStringLiteral("พญ. ใจเย็น"));
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         QVERIFY(!w.saveVisit());
         QCOMPARE(msgs.texts(), QStringList{saveFailed});
@@ -191,7 +165,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     pick(w, QStringLiteral("P1"));
     lineEdit(&w, "edQty")->setText(QStringLiteral("4"));
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         QVERIFY(!w.saveLine());
         QCOMPARE(msgs.texts(), QStringList{LockedSaveFailedText()});
@@ -204,7 +178,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
 
     // Deleting the line and the appointment under the lock: told, nothing changes.
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         msgs.answer(true);
         w.deleteLine();
@@ -215,7 +189,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     pushButton(&w, "btnAppEdit")->click();
     lineEdit(&w, "ed_APP_DATE")->setText(QStringLiteral("01/02/2570"));
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         QVERIFY(!w.saveAppointment());
         QVERIFY(toldLocked(msgs));
@@ -229,9 +203,10 @@ void TestVisitLocks::savesUnderALockChangeNothing()
 void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
 {
     DataFolderFixture f;
+    ShortBusyWait quick;
     seed(f);
     ScriptedMessageService msgs;
-    HeldLock lock(f.databaseFile());
+    HeldLock lock(f);
     TRecieve_Rent w;
     w.show();
     QVERIFY(toldLocked(msgs));
@@ -258,6 +233,7 @@ void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
 void TestVisitLocks::aLinePickerOpenedUnderALock()
 {
     DataFolderFixture f;
+    ShortBusyWait quick;
     seed(f);
     FIXTURE_SQL(f, "insert into suit (SUIT_NO, SUIT_NAME) values ('S1', 'ชุดหนึ่ง')");
     FIXTURE_SQL(f, "insert into suit1 (SUIT_NO, QTY, SPR_NO, DESCRIP, U_NAME, P_PERU, CUT_STOCK, STK_POST, DISC, TAX_RATE, TAX)"
@@ -271,7 +247,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
     QVERIFY(w.saveVisit());
     QPointer<TVisitLinePicker> picker;
     {
-        HeldLock lock(f.databaseFile());
+        HeldLock lock(f);
         msgs.clear();
         picker = w.openLinePicker(true);
         QVERIFY(toldLocked(msgs));
