@@ -275,9 +275,17 @@ QWidget* TRecieve_Rent::buildMainPage()
     lineCommands_.remove = lineButton("btnLineDelete", "ลบ");
     commands->addStretch();
     linesRow->addLayout(commands);
-    layout->addLayout(linesRow, 1);
-    buildLinePanel(page);
-    layout->addWidget(line_.panel);
+    // The line panel takes the place of the lines while a line is entered
+    // (the lines and their commands are locked then anyway).
+    linesArea_ = new QStackedWidget(page);
+    linesArea_->setObjectName(QStringLiteral("linesArea"));
+    auto* linesPage = new QWidget(linesArea_);
+    linesPage->setLayout(linesRow);
+    linesRow->setContentsMargins(0, 0, 0, 0);
+    linesArea_->addWidget(linesPage);
+    buildLinePanel(linesArea_);
+    linesArea_->addWidget(line_.panel);
+    layout->addWidget(linesArea_, 1);
     labelPanel_ = new DrugLabelPanel(page);
     layout->addWidget(labelPanel_);
 
@@ -976,6 +984,7 @@ void TRecieve_Rent::addLine()
     doc_.beginLine(LineState::Adding, current_);
     lineItem_.reset();
     line_.panel->open();
+    linesArea_->setCurrentWidget(line_.panel);
     line_.picker->start(true);
     showAllergyWarning();
     line_.picker->searchText()->setFocus();
@@ -1032,6 +1041,7 @@ void TRecieve_Rent::editLine()
                                            {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
                                            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))}});
     line_.panel->open();
+    linesArea_->setCurrentWidget(line_.panel);
     line_.picker->start(true);
     line_.picker->standOn(code, true);
     showAllergyWarning();
@@ -1102,6 +1112,7 @@ void TRecieve_Rent::closeLinePanel()
     if (doc_.line() == LineState::Browse) return;
     doc_.endLine();
     lineItem_.reset();
+    linesArea_->setCurrentIndex(0);
     line_.panel->hide();
     pages_->setCurrentIndex(MainPage);
     showVisit(current_);

@@ -191,6 +191,7 @@ private:
     QList<QPointer<QWidget>> windows_; // line-adding windows opened from here
 
     QStackedWidget* pages_;
+    QStackedWidget* linesArea_;
     Toolbar tools_;
     HeaderFields header_;
     PatientFields patientFields_;
