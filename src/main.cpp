@@ -7,6 +7,7 @@
 #include "data/connection.h"
 #include "data/database.h"
 #include "platform/print/printcommand.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 
 #include <QDir>
@@ -52,7 +53,10 @@ int main(int argc, char** argv)
         messages().error(error);
     } else {
         Connection c;
-        if (HasNoUsers(c)) {
+        const DbResult<bool> noUsers = ReadHasNoUsers(c);
+        if (!noUsers) {
+            TellFailure(noUsers.failure());
+        } else if (*noUsers) {
             TFirstAdmin first(c, &w);
             first.exec();
         }

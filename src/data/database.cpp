@@ -90,7 +90,15 @@ bool CreateOrUpgradeDatabase(const QString& file, QString* error)
     return CreateOrUpgradeDatabase(c, error);
 }
 
+DbResult<bool> ReadHasNoUsers(const Connection& c)
+{
+    const DbResult<std::optional<QVariant>> n = FetchValue(c, QStringLiteral("select count(*) from market"));
+    if (!n) return n.failure();
+    return n->value_or(0).toInt() == 0;
+}
+
 bool HasNoUsers(const Connection& c)
 {
-    return scalar(c, QStringLiteral("select count(*) from market")).toInt() == 0;
+    const DbResult<bool> none = ReadHasNoUsers(c);
+    return none.ok() && *none;
 }

@@ -2,6 +2,8 @@
 // Creating a new database file and bringing an older one up to the
 // declared schema.
 
+#include "data/dbresult.h"
+
 #include <QString>
 
 class Connection;
@@ -13,5 +15,9 @@ class Connection;
 bool CreateOrUpgradeDatabase(const Connection& c, QString* error);
 bool CreateOrUpgradeDatabase(const QString& file, QString* error);
 
-// Whether the users table holds no user yet (the first start).
+// Whether the users table holds no user yet (the first start); a table that
+// cannot be read is a failure, never an empty one.
+DbResult<bool> ReadHasNoUsers(const Connection& c);
+// The same, false when the table cannot be read (never asks for a first
+// administrator of a file that may well have users).
 bool HasNoUsers(const Connection& c);
