@@ -1,6 +1,7 @@
 #include "app/cashdrawer.h"
 
 #include "platform/serial/serialport.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -38,7 +39,12 @@ TCashDrawer::TCashDrawer(QWidget* parent) : QWidget(parent)
 
 void TCashDrawer::openDrawer()
 {
-    // Read at every press: a changed setting counts without reopening.
-    const QString port = scalar(db_, QStringLiteral("select COM_PORT from sevrsys")).toString();
-    OpenCashDrawerFor(port, true);
+    // Read at every press: a changed setting counts without reopening. A
+    // read that fails is told; the drawer stays shut.
+    const DbResult<std::optional<QVariant>> port = FetchValue(db_, QStringLiteral("select COM_PORT from sevrsys"));
+    if (!port) {
+        TellFailure(port.failure());
+        return;
+    }
+    OpenCashDrawerFor(port->value_or(QVariant()).toString(), true);
 }

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/schema.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/widgets.h"
 
 #include <QDialogButtonBox>
@@ -22,9 +23,28 @@ bool CreateFirstAdministrator(const Connection& c, const QString& name, const QS
         *reason = QStringLiteral("Password ทั้งสองช่องไม่ตรงกัน");
         return false;
     }
-    if (!execSql(c,
-                 QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, 1)"),
-                 {{"pname", name.trimmed()}, {"pusrname", user.trimmed()}, {"ppasswd", password}})) {
+    // Only while the users table is still empty, checked under the write
+    // lock: another computer may have made the first administrator
+    // meanwhile, and a table that cannot be read is not an empty one.
+    WriteTransaction tx(c);
+    if (!tx.isActive()) {
+        *reason = FailureMessage(tx.failure());
+        return false;
+    }
+    const DbResult<std::optional<QVariant>> users = FetchValue(c, QStringLiteral("select count(*) from market"));
+    if (!users) {
+        *reason = FailureMessage(users.failure());
+        return false;
+    }
+    if (users->value_or(0).toInt() > 0) {
+        *reason = QStringLiteral("มีผู้ใช้งานในระบบแล้ว กรุณา Login ด้วย User Name ที่มีอยู่");
+        return false;
+    }
+    const DbResult<int> added =
+        Execute(c, QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, 1)"),
+                {{"pname", name.trimmed()}, {"pusrname", user.trimmed()}, {"ppasswd", password}});
+    const DbStatus saved = added ? tx.commitStatus() : DbStatus(added.failure());
+    if (!saved) {
         *reason = SaveFailedText();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "app/sharedstate.h"
 #include "data/schema.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -15,23 +16,43 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
+namespace {
+
+// The login of a user, or the failure when the users table cannot be read:
+// a read that fails is never a name that is not there.
+DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
 {
+    const DbResult<std::optional<QVariantMap>> row =
+        FetchRow(c, QStringLiteral("select NAME, PASSWD, AC1 from market"
+                                   " where usrname = :pusrname collate nocase order by rowid limit 1"),
+                 {{"pusrname", user}});
+    if (!row) return row.failure();
     LoginResult r;
     r.level = currentLevel;
-    QSqlQuery q = c.query(QStringLiteral("select NAME, PASSWD, AC1 from market"
-                                         " where usrname = :pusrname collate nocase order by rowid limit 1"));
-    if (!exec(q, {{"pusrname", user}}) || !q.next()) return r;
+    if (!*row) return r;
+    const QVariantMap& u = **row;
     r.found = true;
-    r.passwordOk = q.value(1).toString() == password;
+    r.passwordOk = u.value(QStringLiteral("PASSWD")).toString() == password;
     if (r.passwordOk) {
-        const int ac1 = q.value(2).toInt();
+        const int ac1 = u.value(QStringLiteral("AC1")).toInt();
         r.level = ac1 >= 1 && ac1 <= 5 ? ac1 : 0;
-        r.name = q.value(0).toString();
+        r.name = u.value(QStringLiteral("NAME")).toString();
     } else {
         r.level = 0;
     }
     return r;
+}
+
+} // namespace
+
+// A failed read changes nothing: not found, the level as it was.
+LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
+{
+    const DbResult<LoginResult> r = LookUpLogin(c, user, password, currentLevel);
+    if (r) return *r;
+    LoginResult unchanged;
+    unchanged.level = currentLevel;
+    return unchanged;
 }
 
 Tpasswd::Tpasswd(QWidget* parent) : QWidget(parent)
@@ -131,12 +152,16 @@ void Tpasswd::firstActivation()
     setBrowse(true);
 }
 
+// A read that fails is told and keeps the list as it was.
 void Tpasswd::loadUsers()
 {
-    users_.clear();
-    QSqlQuery q = db_.query(QStringLiteral("select rowid, NAME, USRNAME, PASSWD, AC1 from market order by rowid"));
-    if (!exec(q)) return;
-    while (q.next()) users_.append(rowMap(q));
+    const DbResult<QList<QVariantMap>> rows =
+        FetchRows(db_, QStringLiteral("select rowid, NAME, USRNAME, PASSWD, AC1 from market order by rowid"));
+    if (!rows) {
+        TellFailure(rows.failure());
+        return;
+    }
+    users_ = *rows;
     if (current_ < 0 || current_ >= users_.size()) current_ = users_.isEmpty() ? -1 : 0;
     showUser();
 }
@@ -144,7 +169,14 @@ void Tpasswd::loadUsers()
 void Tpasswd::login()
 {
     SharedState& s = shared();
-    const LoginResult r = CheckLogin(db_, user_->text(), password_->text(), s.UserLevel);
+    const DbResult<LoginResult> looked = LookUpLogin(db_, user_->text(), password_->text(), s.UserLevel);
+    if (!looked) {
+        // Neither a wrong password nor an unknown name: the level, the menu
+        // and the typing stay, and Login can be pressed again.
+        TellFailure(looked.failure());
+        return;
+    }
+    const LoginResult& r = *looked;
     s.UserLevel = r.level;
     if (r.found && r.passwordOk) {
         logoutButton_->setEnabled(true);
@@ -158,6 +190,12 @@ void Tpasswd::login()
         user_->setFocus();
     }
     panel_->setVisible(s.UserLevel == 1);
+    // The administrator's own row is in the list: an empty list is one the
+    // window could not read when it opened, read now.
+    if (s.UserLevel == 1 && users_.isEmpty() && mode_ == QLatin1String("normal")) {
+        loadUsers();
+        setBrowse(true);
+    }
     Q_EMIT loginApplied(s.UserLevel);
 }
 
@@ -182,9 +220,10 @@ void Tpasswd::setBrowse(bool browse)
 void Tpasswd::showUser()
 {
     const QVariantMap u = current_ >= 0 ? users_.at(current_) : QVariantMap();
-    name_->setText(u.value(QStringLiteral("NAME")).toString());
-    userName_->setText(u.value(QStringLiteral("USRNAME")).toString());
-    pass1_->setText(u.value(QStringLiteral("PASSWD")).toString());
+    // Whole, so that Edit + Save writes back unchanged what was not touched.
+    setTextWhole(name_, u.value(QStringLiteral("NAME")).toString());
+    setTextWhole(userName_, u.value(QStringLiteral("USRNAME")).toString());
+    setTextWhole(pass1_, u.value(QStringLiteral("PASSWD")).toString());
     pass2_->clear();
     if (QAbstractButton* b = level_->button(u.value(QStringLiteral("AC1")).toInt())) b->setChecked(true);
 }
@@ -220,23 +259,23 @@ void Tpasswd::save()
         return;
     }
     const int level = level_->checkedId() > 0 ? level_->checkedId() : 5;
-    QString error;
-    bool ok;
+    DbStatus saved = Succeeded();
     if (mode_ == QLatin1String("add")) {
-        ok = execSql(db_,
-                     QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, :pac1)"),
-                     {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()}, {"pac1", level}},
-                     &error);
+        const DbResult<int> added = Execute(
+            db_, QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, :pac1)"),
+            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()}, {"pac1", level}});
+        if (!added) saved = added.failure();
     } else {
-        ok = execSql(db_,
-                     QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, PASSWD=:ppasswd, AC1=:pac1 where rowid=:pid"),
-                     {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()},
-                      {"pac1", level}, {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}},
-                     &error);
+        // The row edited must still be there (not deleted on another computer).
+        saved = ExecuteOnRow(
+            db_, QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, PASSWD=:ppasswd, AC1=:pac1 where rowid=:pid"),
+            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()},
+             {"pac1", level}, {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
     }
-    if (!ok) {
-        // A user name already taken, or the file locked by another computer.
-        messages().information(SaveFailedText());
+    if (!saved) {
+        // A user name already taken, the row gone, or the file locked by
+        // another computer: the typing stays.
+        TellFailure(saved.failure(), SaveFailedText());
         return;
     }
     const bool added = mode_ == QLatin1String("add");

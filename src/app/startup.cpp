@@ -3,6 +3,7 @@
 #include "app/sharedstate.h"
 #include "data/connection.h"
 #include "data/database.h"
+#include "platform/ui/failures.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,14 +42,16 @@ bool LoadStartup(const QString& workingFolder, QString* error)
     Connection c(s.DatabaseFile);
     if (!CreateOrUpgradeDatabase(c, error)) return false;
 
-    QSqlQuery q = c.query(QStringLiteral("select * from quorvexsys"));
-    QString e;
-    if (!exec(q, {}, &e)) {
-        if (error) *error = e;
+    // A read that fails stops the start-up with its message; without a row
+    // nothing is copied.
+    const DbResult<std::optional<QVariantMap>> row = FetchRow(c, QStringLiteral("select * from quorvexsys"));
+    if (!row) {
+        if (error) *error = FailureMessage(row.failure());
         return false;
     }
-    if (q.next()) {
-        auto v = [&q](const char* col) { return q.value(QString::fromLatin1(col)).toString(); };
+    if (*row) {
+        const QVariantMap& r = **row;
+        auto v = [&r](const char* col) { return r.value(QString::fromLatin1(col)).toString(); };
         s.Business = {v("OF_NAME"), v("OF_ADD1"), v("OF_ADD2"), v("OF_ADD4"),
                       v("OF_ZIP"),  v("OF_TEL"),  v("OF_FAX"),  v("OF_EMAIL")};
     }

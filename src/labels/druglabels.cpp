@@ -3,6 +3,7 @@
 #include "data/thaidate.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/failures.h"
 #include "visit/visitrules.h"
 
 #include <cmath>
@@ -40,7 +41,8 @@ QString DoseColumnForAge(const QString& ageText)
     return QStringLiteral("HOW_TO_3");
 }
 
-PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& request, const QString& businessName)
+DbResult<PageDocument> ReadDrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
+                                             const QString& businessName)
 {
     ReportDefinition def;
     def.caption = QStringLiteral("ฉลากยา ") + request.customerName;
@@ -59,7 +61,9 @@ PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& requ
         const bool right = k % 2 == 1;
         const double x = right ? RightX : LeftX;
         const double* tops = right ? RightTops[row] : LeftTops[row];
-        const QVariantMap item = readRow(c, sql, {{"ppro_no", request.items[size_t(k)]}}).value_or(QVariantMap());
+        const DbResult<std::optional<QVariantMap>> read = FetchRow(c, sql, {{"ppro_no", request.items[size_t(k)]}});
+        if (!read) return read.failure();
+        const QVariantMap item = read->value_or(QVariantMap());
         const QString texts[5] = {businessName, request.customerName, item.value(QStringLiteral("PRO_NAME")).toString(),
                                   doseColumn.isEmpty() ? QString() : item.value(doseColumn).toString(),
                                   item.value(QStringLiteral("HOW_TO_4")).toString()};
@@ -72,6 +76,28 @@ PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& requ
     return layoutReport(def);
 }
 
+PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& request, const QString& businessName)
+{
+    DbResult<PageDocument> doc = ReadDrugLabelDocument(c, request, businessName);
+    if (doc) return std::move(*doc);
+    // Never a sheet with blanks for items that could not be read.
+    PageDocument none;
+    none.title = QStringLiteral("ฉลากยา ") + request.customerName;
+    none.pageSize = ReportPaper::custom(160, 220).size;
+    return none;
+}
+
+std::optional<PageDocument> DrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
+                                              const QString& businessName, QString* error)
+{
+    DbResult<PageDocument> doc = ReadDrugLabelDocument(c, request, businessName);
+    if (!doc) {
+        if (error) *error = FailureMessage(doc.failure());
+        return std::nullopt;
+    }
+    return std::move(*doc);
+}
+
 std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
                                                          const QList<int>& positions, const QStringList& items,
                                                          QString* error)
@@ -80,13 +106,20 @@ std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, co
         if (error) *error = text;
         return std::optional<DrugLabelRequest>();
     };
-    const auto visit = readRow(c, QStringLiteral("select cust_no, cust_name from service where serv_no =:pserv_no"),
-                               {{"pserv_no", visitNumber}});
-    if (!visit) return fail(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
+    auto failed = [&fail](const DbFailure& f) { return fail(FailureMessage(f)); };
+    const DbResult<std::optional<QVariantMap>> visitRow =
+        FetchRow(c, QStringLiteral("select cust_no, cust_name from service where serv_no =:pserv_no"),
+                 {{"pserv_no", visitNumber}});
+    if (!visitRow) return failed(visitRow.failure());
+    if (!*visitRow) return fail(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
+    const QVariantMap& visit = **visitRow;
     if (items.isEmpty() || (items.size() != 1 && items.size() != positions.size()))
         return fail(QStringLiteral("--items needs one code, or one code for each position"));
     DrugLabelRequest r;
-    const QVariantMap settings = readRow(c, QStringLiteral("select label_top, label_left from sevrsys")).value_or(QVariantMap());
+    const DbResult<std::optional<QVariantMap>> settingsRow =
+        FetchRow(c, QStringLiteral("select label_top, label_left from sevrsys"));
+    if (!settingsRow) return failed(settingsRow.failure());
+    const QVariantMap settings = settingsRow->value_or(QVariantMap());
     r.top = settings.value(QStringLiteral("LABEL_TOP")).toDouble();
     r.left = settings.value(QStringLiteral("LABEL_LEFT")).toDouble();
     for (int i = 0; i < positions.size(); ++i) {
@@ -95,11 +128,14 @@ std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, co
         r.printed[size_t(k)] = true;
         r.items[size_t(k)] = items.size() == 1 ? items.first() : items.at(i);
     }
-    r.customerNo = visit->value(QStringLiteral("CUST_NO")).toString();
-    const QVariantMap patient = readRow(c, QStringLiteral("select cust_name, cust_birth from customer where cust_no =:p"),
-                                        {{"p", r.customerNo}}).value_or(QVariantMap());
+    r.customerNo = visit.value(QStringLiteral("CUST_NO")).toString();
+    // A patient no longer registered prints the name the visit holds.
+    const DbResult<std::optional<QVariantMap>> patientRow =
+        FetchRow(c, QStringLiteral("select cust_name, cust_birth from customer where cust_no =:p"), {{"p", r.customerNo}});
+    if (!patientRow) return failed(patientRow.failure());
+    const QVariantMap patient = patientRow->value_or(QVariantMap());
     r.customerName = patient.value(QStringLiteral("CUST_NAME")).toString();
-    if (r.customerName.isEmpty()) r.customerName = visit->value(QStringLiteral("CUST_NAME")).toString();
+    if (r.customerName.isEmpty()) r.customerName = visit.value(QStringLiteral("CUST_NAME")).toString();
     r.age = LabelAgeForBirthDate(patient.value(QStringLiteral("CUST_BIRTH")).toString());
     return r;
 }

@@ -3,6 +3,7 @@
 // hands to it.
 
 #include "data/connection.h"
+#include "data/dbresult.h"
 #include "platform/print/pagemodel.h"
 
 #include <QList>
@@ -32,11 +33,21 @@ QString DoseColumnForAge(const QString& ageText);
 // The sheet of twelve labels (two columns of six) on its 160 × 220 mm paper,
 // the positions not ticked left blank. The item texts are read from the
 // registry; an unknown item prints the business and patient names only.
+// A read of an item that fails gives its failure: the sheet is never laid
+// out with blanks for items that could not be read.
+DbResult<PageDocument> ReadDrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
+                                             const QString& businessName);
+// The same with the failure as *error (its message), for print commands.
+std::optional<PageDocument> DrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
+                                              const QString& businessName, QString* error);
+// The same for a caller that cannot stop: a read that fails gives a
+// document without pages (the failure is in the log).
 PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& request, const QString& businessName);
 
 // The request for the patient of a visit as the headless print command
 // builds it: positions 1..12 with their item codes (one code serves all
-// positions); nothing (with *error) for an unknown visit or a bad position.
+// positions); nothing (with *error) for an unknown visit or a bad position,
+// or when a read fails (then *error is the failure's message).
 std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
                                                          const QList<int>& positions, const QStringList& items,
                                                          QString* error);

@@ -2,8 +2,7 @@
 
 #include "platform/print/printcommand.h"
 #include "platform/print/reportengine.h"
-
-#include <QSqlQuery>
+#include "platform/ui/failures.h"
 
 namespace {
 
@@ -57,26 +56,27 @@ ReportDefinition ProductSetReportDefinition(const QString& setCode, const QStrin
 
 std::optional<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode, QString* error)
 {
-    if (!c.isOpen()) {
-        *error = c.lastError();
+    // A read that fails is told as such, never as a set that is not there.
+    const DbResult<std::optional<QVariantMap>> set =
+        FetchRow(c, QStringLiteral("select suit_no, suit_name from suit where suit_no = :psuit_no"), {{"psuit_no", setCode}});
+    if (!set) {
+        *error = FailureMessage(set.failure());
         return std::nullopt;
     }
-    QSqlQuery set = c.query(QStringLiteral("select suit_no, suit_name from suit where suit_no = :psuit_no"));
-    if (!exec(set, {{"psuit_no", setCode}}, error)) return std::nullopt;
-    if (!set.next()) {
+    if (!*set) {
         *error = QStringLiteral("no product set %1").arg(setCode);
         return std::nullopt;
     }
-    const QString code = set.value(0).toString();
-    const QString name = set.value(1).toString();
-    set.finish();
+    const QString code = (*set)->value(QStringLiteral("SUIT_NO")).toString();
+    const QString name = (*set)->value(QStringLiteral("SUIT_NAME")).toString();
 
-    QSqlQuery lines = c.query(QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"));
-    lines.setForwardOnly(true);
-    if (!exec(lines, {{"psuit_no", code}}, error)) return std::nullopt;
-    const ReportRows rows = rowsFromQuery(lines);
-    lines.finish();
-    return layoutReport(ProductSetReportDefinition(code, name), rows);
+    const DbResult<QList<QVariantMap>> lines =
+        FetchRows(c, QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"), {{"psuit_no", code}});
+    if (!lines) {
+        *error = FailureMessage(lines.failure());
+        return std::nullopt;
+    }
+    return layoutReport(ProductSetReportDefinition(code, name), rowsFromMaps(*lines));
 }
 
 void RegisterProductSetPrintable()

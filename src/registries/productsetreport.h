@@ -16,7 +16,8 @@
 ReportDefinition ProductSetReportDefinition(const QString& setCode, const QString& setName);
 
 // The report of the set with this code, its lines in stored order; nothing
-// (and a message in *error) when the set is not there or cannot be read.
+// (and a message in *error) when the set is not there, or when a read fails
+// (the failure's message: what happened and the driver's text).
 std::optional<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode, QString* error);
 
 // "velinka print product-set --set SUIT_NO".

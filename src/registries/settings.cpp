@@ -3,6 +3,7 @@
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "data/schema.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlRecord>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,10 +46,12 @@ SingleRecordScreen::SingleRecordScreen(const char* objectName, const QString& ti
     save_ = makeButton(this, "btnSave", saveCaption);
     close_ = makeButton(this, "btnClose", closeCaption);
     connect(edit_, &QPushButton::clicked, this, [this] { beginEdit(); });
-    connect(refresh_, &QPushButton::clicked, this, [this] { load(); });
+    connect(refresh_, &QPushButton::clicked, this, [this] { reload(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { setEditing(false); });
     connect(save_, &QPushButton::clicked, this, [this] {
-        if (store()) setEditing(false);
+        // Editing starts only after a read; a save without one would write
+        // back values that were never read.
+        if (read_ && store()) setEditing(false);
     });
     connect(close_, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
@@ -76,12 +78,34 @@ void SingleRecordScreen::setEditing(bool editing)
     }
 }
 
+bool SingleRecordScreen::reload()
+{
+    const DbStatus read = load();
+    if (!read) {
+        TellFailure(read.failure());
+        return false;
+    }
+    read_ = true;
+    return true;
+}
+
+void SingleRecordScreen::beginEdit()
+{
+    if (!read_ && !reload()) return;
+    setEditing(true);
+}
+
+void SingleRecordScreen::showSaved()
+{
+    if (const DbStatus read = load(); !read) TellFailure(read.failure());
+}
+
 void SingleRecordScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (!loaded_) {
-        loaded_ = true;
-        load();
+    if (!shown_) {
+        shown_ = true;
+        reload();
     }
 }
 
@@ -126,15 +150,17 @@ TRef_Business::TRef_Business(QWidget* parent)
     addCommands(top);
 }
 
-void TRef_Business::load()
+DbStatus TRef_Business::load()
 {
-    QSqlQuery q = db_.query(QStringLiteral("select * from quorvexsys"));
-    if (exec(q) && q.next()) {
-        for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) it.value()->setText(q.value(it.key()).toString());
-        oldOfNo_ = q.value(QStringLiteral("OF_NO")).toString();
-    }
     const QPixmap logo(shared().DataFolder + QStringLiteral("logo.bmp"));
     logo_->setPixmap(logo.isNull() ? QPixmap() : logo.scaled(logo_->maximumSize(), Qt::KeepAspectRatio));
+    const DbResult<std::optional<QVariantMap>> row = FetchRow(db_, QStringLiteral("select * from quorvexsys"));
+    if (!row) return row.failure();
+    // No row shows empty fields; a save then finds no row to update and says so.
+    const QVariantMap r = row->value_or(QVariantMap());
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) setTextWhole(it.value(), r.value(it.key()).toString());
+    oldOfNo_ = r.value(QStringLiteral("OF_NO")).toString();
+    return Succeeded();
 }
 
 bool TRef_Business::store()
@@ -146,23 +172,27 @@ bool TRef_Business::store()
         return false;
     }
     auto text = [this](const char* c) { return fields_.value(QString::fromLatin1(c))->text(); };
+    // The row read must still be there: an update that finds none (the row
+    // deleted or its number changed on another computer) fails like any other.
     WriteTransaction tx(db_);
-    const bool ok =
-        tx.isActive() &&
-        execSql(db_,
-                QStringLiteral("update quorvexsys set of_name=:pof_name, of_no=:pof_no, of_taxid=:pof_taxid, of_add1=:pof_add1,"
-                               " of_add2=:pof_add2, of_add4=:pof_add4, of_zip=:pof_zip, of_tel=:pof_tel, of_fax=:pof_fax,"
-                               " of_email=:pof_email where of_no =:pmOld_Of_No"),
-                {{"pof_name", name}, {"pof_no", oldOfNo_}, {"pof_taxid", text("OF_TAXID")}, {"pof_add1", text("OF_ADD1")},
-                 {"pof_add2", text("OF_ADD2")}, {"pof_add4", text("OF_ADD4")}, {"pof_zip", text("OF_ZIP")},
-                 {"pof_tel", text("OF_TEL")}, {"pof_fax", text("OF_FAX")}, {"pof_email", text("OF_EMAIL")},
-                 {"pmOld_Of_No", oldOfNo_}}) &&
-        tx.commit();
-    if (!ok) {
-        messages().information(QStringLiteral("ไม่สามารถบันทึกข้อมูลได้..."));
+    DbStatus saved = tx.isActive() ? Succeeded() : DbStatus(tx.failure());
+    if (saved)
+        saved = ExecuteOnRow(
+            db_,
+            QStringLiteral("update quorvexsys set of_name=:pof_name, of_no=:pof_no, of_taxid=:pof_taxid, of_add1=:pof_add1,"
+                           " of_add2=:pof_add2, of_add4=:pof_add4, of_zip=:pof_zip, of_tel=:pof_tel, of_fax=:pof_fax,"
+                           " of_email=:pof_email where of_no =:pmOld_Of_No"),
+            {{"pof_name", name}, {"pof_no", oldOfNo_}, {"pof_taxid", text("OF_TAXID")}, {"pof_add1", text("OF_ADD1")},
+             {"pof_add2", text("OF_ADD2")}, {"pof_add4", text("OF_ADD4")}, {"pof_zip", text("OF_ZIP")},
+             {"pof_tel", text("OF_TEL")}, {"pof_fax", text("OF_FAX")}, {"pof_email", text("OF_EMAIL")},
+             {"pmOld_Of_No", oldOfNo_}});
+    if (saved) saved = tx.commitStatus();
+    if (!saved) {
+        // Rolled back when tx goes; the typing stays in the fields.
+        TellFailure(saved.failure(), QStringLiteral("ไม่สามารถบันทึกข้อมูลได้..."));
         return false;
     }
-    load();
+    showSaved();
     return true;
 }
 
@@ -260,31 +290,40 @@ QButtonGroup* TRef_Sys_Sql::addChoice(QGridLayout* grid, int row, const QString&
     return group;
 }
 
-void TRef_Sys_Sql::load()
+// Both rows are read before anything is shown: the values written back
+// unchanged (the sale-document layout, the sale prefixes of the business
+// row) must never be taken from a read that failed.
+DbStatus TRef_Sys_Sql::load()
 {
-    QSqlQuery q = db_.query(QStringLiteral("select * from sevrsys"));
-    if (exec(q) && q.next()) {
-        for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
-            const QVariant v = q.value(it.key());
-            it.value()->setText(it.key().startsWith(QLatin1String("PRN_")) || it.key().startsWith(QLatin1String("LABEL_"))
-                                    ? mm(v) : v.toString());
-        }
-        for (auto it = choices_.cbegin(); it != choices_.cend(); ++it)
-            if (QAbstractButton* b = it.value()->button(q.value(it.key()).toInt())) b->setChecked(true);
-        comPort_->setCurrentText(q.value(QStringLiteral("COM_PORT")).toString());
-        for (const char* c : {"SERV_NO", "PAPER", "CATAGORY", "REMARK2"})
-            kept_.insert(QString::fromLatin1(c), q.value(QString::fromLatin1(c)));
+    const DbResult<std::optional<QVariantMap>> settings = FetchRow(db_, QStringLiteral("select * from sevrsys"));
+    if (!settings) return settings.failure();
+    const DbResult<std::optional<QVariantMap>> business =
+        FetchRow(db_, QStringLiteral("select PREFIX1, PREFIX2 from quorvexsys where OF_NO = '0'"));
+    if (!business) return business.failure();
+
+    // A row that is not there shows empty; a save then finds no row and says so.
+    const QVariantMap s = settings->value_or(QVariantMap());
+    for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
+        const QVariant v = s.value(it.key());
+        const bool millimetres = it.key().startsWith(QLatin1String("PRN_")) || it.key().startsWith(QLatin1String("LABEL_"));
+        setTextWhole(it.value(), millimetres && v.isValid() ? mm(v) : v.toString());
     }
-    QSqlQuery b = db_.query(QStringLiteral("select PREFIX1, PREFIX2 from quorvexsys where OF_NO = '0'"));
-    if (exec(b) && b.next()) {
-        kept_.insert(QStringLiteral("Q_PREFIX1"), b.value(0));
-        kept_.insert(QStringLiteral("Q_PREFIX2"), b.value(1));
-    }
+    for (auto it = choices_.cbegin(); it != choices_.cend(); ++it)
+        if (QAbstractButton* b = it.value()->button(s.value(it.key()).toInt())) b->setChecked(true);
+    comPort_->setCurrentText(s.value(QStringLiteral("COM_PORT")).toString());
+    kept_.clear();
+    for (const char* c : {"SERV_NO", "PAPER", "CATAGORY", "REMARK2"})
+        kept_.insert(QString::fromLatin1(c), s.value(QString::fromLatin1(c)));
+    const QVariantMap b = business->value_or(QVariantMap());
+    kept_.insert(QStringLiteral("Q_PREFIX1"), b.value(QStringLiteral("PREFIX1")));
+    kept_.insert(QStringLiteral("Q_PREFIX2"), b.value(QStringLiteral("PREFIX2")));
+    return Succeeded();
 }
 
+// Edit reads both rows again first; a read that fails leaves the screen in browse.
 void TRef_Sys_Sql::beginEdit()
 {
-    load();
+    if (!reload()) return;
     setEditing(true);
 }
 
@@ -316,10 +355,10 @@ bool TRef_Sys_Sql::store()
     const QString comPort = comPort_->currentText();
 
     // Both rows or neither: the stock-in prefixes must agree in the two tables.
+    // Each update must find its row; one deleted meanwhile rolls back both.
     WriteTransaction tx(db_);
-    QString error;
-    bool ok = tx.isActive();
-    ok = ok && execSql(db_,
+    DbStatus saved = tx.isActive() ? Succeeded() : DbStatus(tx.failure());
+    if (saved) saved = ExecuteOnRow(db_,
         QStringLiteral("update sevrsys set paper=:ppaper, paper1=:ppaper1, catagory=:pcatagory, f_per1=:pf_per1,"
                        " remark1=:premark1, remark2=:premark2, remark3=:premark3, prefix1=:pprefix1, prefix2=:pprefix2,"
                        " prefix3=:pprefix3, prefix4=:pprefix4, blank=:pblank, logo=:plogo, line1=:pline1, line2=:pline2,"
@@ -334,22 +373,20 @@ bool TRef_Sys_Sql::store()
          {"pprn_top", mmValues.value(QStringLiteral("PRN_TOP"))}, {"pprn_left", mmValues.value(QStringLiteral("PRN_LEFT"))},
          {"pcom_port", comPort}, {"plabel_top", mmValues.value(QStringLiteral("LABEL_TOP"))},
          {"plabel_left", mmValues.value(QStringLiteral("LABEL_LEFT"))}, {"pcard_type", QString::number(choice("CARD_TYPE"))},
-         {"pserv_no", kept_.value(QStringLiteral("SERV_NO")).toString()}},
-        &error);
-    ok = ok && execSql(db_,
+         {"pserv_no", kept_.value(QStringLiteral("SERV_NO")).toString()}});
+    if (saved) saved = ExecuteOnRow(db_,
         QStringLiteral("update quorvexsys set prefix1=:pprefix1, prefix2=:pprefix2, prefix3=:pprefix3, prefix4=:pprefix4,"
                        " line1=:pline1, line5=:pline5, line4=:pLine4, com_port=:pcom_port where of_no =:pof_no"),
         {{"pprefix1", kept_.value(QStringLiteral("Q_PREFIX1")).toString()},
          {"pprefix2", kept_.value(QStringLiteral("Q_PREFIX2")).toString()}, {"pprefix3", text("PREFIX3")},
          {"pprefix4", text("PREFIX4")}, {"pline1", choice("BLANK") == 0 ? QStringLiteral("1") : QStringLiteral("0")},
          {"pline5", QString::number(kept_.value(QStringLiteral("PAPER")).toInt())},
-         {"pLine4", QString::number(choice("LOGO"))}, {"pcom_port", comPort}, {"pof_no", QStringLiteral("0")}},
-        &error);
-    ok = ok && tx.commit();
-    if (!ok) {
-        messages().information(SaveFailedText());
+         {"pLine4", QString::number(choice("LOGO"))}, {"pcom_port", comPort}, {"pof_no", QStringLiteral("0")}});
+    if (saved) saved = tx.commitStatus();
+    if (!saved) {
+        TellFailure(saved.failure(), SaveFailedText()); // the typing stays
         return false;
     }
-    load();
+    showSaved();
     return true;
 }

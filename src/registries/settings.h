@@ -17,6 +17,13 @@ class QPushButton;
 // refresh and close are enabled and the fields read-only; while editing each
 // of these is reversed. Closing tells that the values count from the next
 // start of the program.
+//
+// The stored values are read when the window is first shown, by Refresh and
+// (on the document settings) by Edit. A read that fails is told and changes
+// nothing on the screen. Editing starts only once the stored values have
+// been read: until then Edit reads them again first, so a window opened
+// while another computer held the file works once the file is free, and a
+// save never writes back values it did not read.
 class SingleRecordScreen : public QWidget {
     Q_OBJECT
 public:
@@ -31,9 +38,17 @@ protected:
     void addEditable(QWidget* w) { editable_ << w; }
     void setEditing(bool editing);
 
-    virtual void load() = 0;         // fills the fields from the stored rows
-    virtual void beginEdit() { setEditing(true); }
+    // Reads the stored rows and fills the fields; a failed read fills nothing.
+    virtual DbStatus load() = 0;
+    // load(), telling a failure; true when the stored values are shown.
+    bool reload();
+    bool hasRead() const { return read_; }
+    // Edit: reads the stored values first when they have not been read yet.
+    virtual void beginEdit();
     virtual bool store() = 0;        // checks and writes; false keeps editing
+    // After a save: the stored row read again (a failed read is told; the
+    // fields keep what was saved).
+    void showSaved();
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
@@ -47,7 +62,8 @@ protected:
 private:
     QList<QWidget*> editable_;
     bool editing_ = false;
-    bool loaded_ = false;
+    bool shown_ = false;
+    bool read_ = false; // the stored values have been read at least once
 };
 
 class TRef_Business : public SingleRecordScreen {
@@ -56,7 +72,7 @@ public:
     explicit TRef_Business(QWidget* parent = nullptr);
 
 protected:
-    void load() override;
+    DbStatus load() override;
     bool store() override;
 
 private:
@@ -71,7 +87,7 @@ public:
     explicit TRef_Sys_Sql(QWidget* parent = nullptr);
 
 protected:
-    void load() override;
+    DbStatus load() override;
     void beginEdit() override;
     bool store() override;
 

@@ -4,6 +4,7 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -14,25 +15,36 @@ namespace {
 
 QString orDash(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("-") : text; }
 
-} // namespace
-
-std::optional<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form, QString* error)
+// The certificate, or nothing with *error for a visit that is not there or
+// a form that does not exist; the failure when a read fails (a certificate
+// is never printed with blanks for rows it could not read).
+DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, const QString& visitNumber, int form,
+                                                       QString* error)
 {
-    const auto visit = readRow(c, QStringLiteral(" Select * from service  where serv_no =:mserv_no "), {{"mserv_no", visitNumber}});
-    if (!visit) {
+    const DbResult<std::optional<QVariantMap>> visitRow =
+        FetchRow(c, QStringLiteral(" Select * from service  where serv_no =:mserv_no "), {{"mserv_no", visitNumber}});
+    if (!visitRow) return visitRow.failure();
+    if (!*visitRow) {
         if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
-        return std::nullopt;
+        return std::optional<PageDocument>();
     }
     if (form != 1 && form != 2) {
         if (error) *error = QStringLiteral("--form must be 1 or 2");
-        return std::nullopt;
+        return std::optional<PageDocument>();
     }
-    const QVariantMap office = readRow(c, QStringLiteral("SELECT * FROM quorvexsys")).value_or(QVariantMap());
-    auto v = [&visit](const char* col) { return visit->value(QString::fromLatin1(col)).toString(); };
+    const QVariantMap& visit = **visitRow;
+    const DbResult<std::optional<QVariantMap>> officeRow = FetchRow(c, QStringLiteral("SELECT * FROM quorvexsys"));
+    if (!officeRow) return officeRow.failure();
+    const QVariantMap office = officeRow->value_or(QVariantMap());
+    auto v = [&visit](const char* col) { return visit.value(QString::fromLatin1(col)).toString(); };
     auto o = [&office](const char* col) { return office.value(QString::fromLatin1(col)).toString(); };
     const QString doctor = v("MAKER_NAME");
-    const QString licence = scalar(c, QStringLiteral("select mak_id from maker where mak_name =:q_t_name order by rowid"),
-                                   {{"q_t_name", doctor}}).toString();
+    // No doctor of that name prints an empty licence number.
+    const DbResult<std::optional<QVariant>> licenceValue =
+        FetchValue(c, QStringLiteral("select mak_id from maker where mak_name =:q_t_name order by rowid"),
+                   {{"q_t_name", doctor}});
+    if (!licenceValue) return licenceValue.failure();
+    const QString licence = licenceValue->value_or(QVariant()).toString();
     const QString patient = v("CUST_NAME");
     const QString date = v("SERV_DATE");
 
@@ -87,7 +99,19 @@ std::optional<PageDocument> CertificateDocument(const Connection& c, const QStri
     f.label(126.5, 36.8, QStringLiteral("แพทย์ผู้ตรวจ"));
     f.hline(0, 52, width);
     f.label(width - 40, 53, date, 40).right();
-    return layoutReport(def);
+    return std::optional<PageDocument>(layoutReport(def));
+}
+
+} // namespace
+
+std::optional<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form, QString* error)
+{
+    DbResult<std::optional<PageDocument>> doc = BuildCertificate(c, visitNumber, form, error);
+    if (!doc) {
+        if (error) *error = FailureMessage(doc.failure());
+        return std::nullopt;
+    }
+    return std::move(*doc);
 }
 
 TCertificate::TCertificate(const QString& visitNumber, QWidget* parent) : QWidget(parent), visit_(visitNumber)
@@ -110,10 +134,14 @@ TCertificate::TCertificate(const QString& visitNumber, QWidget* parent) : QWidge
 void TCertificate::print(int form)
 {
     QString error;
-    const auto doc = CertificateDocument(db_, visit_, form, &error);
+    const DbResult<std::optional<PageDocument>> doc = BuildCertificate(db_, visit_, form, &error);
     if (!doc) {
+        TellFailure(doc.failure());
+        return;
+    }
+    if (!*doc) {
         messages().information(error);
         return;
     }
-    showPrintPreview(*doc, this);
+    showPrintPreview(**doc, this);
 }

@@ -9,7 +9,8 @@
 
 #include <optional>
 
-// The certificate of the visit; nothing (with *error) when the visit is unknown.
+// The certificate of the visit; nothing (with *error) when the visit is
+// unknown, or when a read fails (then *error is the failure's message).
 std::optional<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form, QString* error);
 
 class TCertificate : public QWidget {

@@ -121,7 +121,7 @@ std::optional<PageDocument> drugLabelsFor(const PrintOptions& o, QString* error)
     Connection c;
     const auto request = DrugLabelRequestForVisit(c, o.value(QStringLiteral("visit")), positions, items, error);
     if (!request) return std::nullopt;
-    return DrugLabelDocument(c, *request, LabelBusinessName(c));
+    return DrugLabelDocument(c, *request, LabelBusinessName(c), error);
 }
 
 } // namespace

@@ -1225,7 +1225,12 @@ void TRecieve_Rent::printLabels()
     if (DoseColumnForAge(request.age).isEmpty() &&
         std::any_of(request.printed.begin(), request.printed.end(), [](bool on) { return on; }))
         messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
-    showPrintPreview(DrugLabelDocument(db_, request, LabelBusinessName(db_)), this);
+    const DbResult<PageDocument> sheet = ReadDrugLabelDocument(db_, request, LabelBusinessName(db_));
+    if (!sheet) {
+        TellFailure(sheet.failure());
+        return;
+    }
+    showPrintPreview(*sheet, this);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,17 +2,23 @@
 // pseudo-terminal standing in for the port.
 
 #include "app/cashdrawer.h"
+#include "platform/ui/failures.h"
 #include "platform/serial/serialport.h"
 #include "platform/ui/messageservice.h"
 #include "support/fakeport.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
 
 #include <QPushButton>
 #include <QtTest>
 
+#include <optional>
+
 class TestCashDrawer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void unreadableSettingIsTold_data();
+    void unreadableSettingIsTold();
     void deviceMap();
     void noDrawerOnlySaysSo();
     void drawerGetsExactlyOneByte();
@@ -95,6 +101,44 @@ void TestCashDrawer::portThatCannotOpenIsTold()
     const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QStringLiteral("ไม่สามารถเปิดพอร์ต COM5")), qPrintable(errors.first()));
+}
+
+// The port setting: a read that fails is told and opens nothing; the next
+// press reads again.
+void TestCashDrawer::unreadableSettingIsTold_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("settings table gone") << "table" << int(FailureKind::Other);
+    QTest::newRow("file held by another computer") << "lock" << int(FailureKind::Busy);
+}
+
+void TestCashDrawer::unreadableSettingIsTold()
+{
+    QFETCH(QString, cause);
+    QFETCH(int, kind);
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    FakePort port(3);
+    QVERIFY(port.ok());
+    FIXTURE_SQL(f, "update sevrsys set COM_PORT = '3'");
+    ScriptedMessageService msgs;
+    TCashDrawer w;
+    {
+        std::optional<HeldLock> lock;
+        if (cause == QLatin1String("lock")) lock.emplace(f);
+        else FIXTURE_SQL(f, "alter table sevrsys rename to sevrsys_away");
+        w.openDrawer();
+        const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
+        QCOMPARE(msgs.texts().size(), 1);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(FailureSentence(FailureKind(kind))), qPrintable(errors.first()));
+        QCOMPARE(port.received(100), QByteArray());
+    }
+    if (cause == QLatin1String("table")) FIXTURE_SQL(f, "alter table sevrsys_away rename to sevrsys");
+    w.openDrawer();
+    QCOMPARE(port.received(), QByteArray(1, '\x30'));
+    QCOMPARE(msgs.texts().size(), 1);
 }
 
 QTEST_MAIN(TestCashDrawer)

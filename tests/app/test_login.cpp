@@ -6,8 +6,10 @@
 #include "app/login.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
 #include <QLabel>
@@ -68,6 +70,11 @@ private Q_SLOTS:
     void userListSaveChecksPasswords();
     void menuEntryTwiceOpensTwoWindows();
     void firstAdministrator();
+    void unreadableUsersAreNoWrongPassword();
+    void windowOpenedUnderALockWorksOnceItIsGone();
+    void editedUserDeletedMeanwhileIsTold();
+    void firstAdministratorOnlyIntoAnEmptyTable_data();
+    void firstAdministratorOnlyIntoAnEmptyTable();
 };
 
 void TestLogin::checkLogin_data()
@@ -292,6 +299,129 @@ void TestLogin::firstAdministrator()
     QVERIFY(CreateFirstAdministrator(f.db(), QStringLiteral("ผู้ดูแล"), QStringLiteral("boss"), QStringLiteral("a"),
                                      QStringLiteral("a"), &reason));
     QCOMPARE(CheckLogin(f.db(), QStringLiteral("BOSS"), QStringLiteral("a"), 0).level, 1);
+}
+
+// A login while another computer holds the file is told as a failure: the
+// level, the menu, the greeting and the typing stay as they were (a wrong
+// password would log out to level 0).
+void TestLogin::unreadableUsersAreNoWrongPassword()
+{
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4);
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    QCOMPARE(shared().UserLevel, 1);
+    const QString menu = enabledEntries(w);
+    ScriptedMessageService msgs;
+    {
+        HeldLock lock(f);
+        QVERIFY(lock.isHeld());
+        typeLogin(login, QStringLiteral("nurse"), QStringLiteral("wrong"));
+        const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(FailureSentence(FailureKind::Busy)), qPrintable(errors.first()));
+        QCOMPARE(msgs.texts().size(), 1);
+        QCOMPARE(shared().UserLevel, 1);
+        QCOMPARE(enabledEntries(w), menu);
+        QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello ผู้ดูแล"));
+        QCOMPARE(lineEdit(login, "edUser")->text(), QStringLiteral("nurse"));
+        QVERIFY(login->findChild<QGroupBox*>(QStringLiteral("grpUsers"))->isVisibleTo(login));
+    }
+    // Read once the file is free: the wrong password it is.
+    pushButton(login, "btnLogin")->click();
+    QCOMPARE(shared().UserLevel, 0);
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QString());
+    QCOMPARE(msgs.texts().size(), 1);
+}
+
+// The user list could not be read when the window opened: told then, and
+// read at the administrator's login once the file is free.
+void TestLogin::windowOpenedUnderALockWorksOnceItIsGone()
+{
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    w.show();
+    ScriptedMessageService msgs;
+    HeldLock lock(f);
+    QVERIFY(lock.isHeld());
+    Tpasswd* login = openLogin(w);
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 2);
+    QCOMPARE(shared().UserLevel, 0);
+    QVERIFY(!login->findChild<QGroupBox*>(QStringLiteral("grpUsers"))->isVisibleTo(login));
+    lock.release();
+
+    pushButton(login, "btnLogin")->click();
+    QCOMPARE(shared().UserLevel, 1);
+    QCOMPARE(msgs.texts().size(), 2);
+    QCOMPARE(lineEdit(login, "edUserName")->text(), QStringLiteral("a"));
+    QVERIFY(pushButton(login, "btnEdit")->isEnabled());
+    pushButton(login, "btnNext")->click();
+    QCOMPARE(lineEdit(login, "edName")->text(), QStringLiteral("พนักงาน"));
+}
+
+// Another computer deletes the user being edited: the save is told and
+// adds no row; the typing stays.
+void TestLogin::editedUserDeletedMeanwhileIsTold()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    pushButton(login, "btnNext")->click();
+    pushButton(login, "btnEdit")->click();
+    lineEdit(login, "edName")->setText(QStringLiteral("พนักงานเก่า"));
+    lineEdit(login, "edPass2")->setText(QStringLiteral("q"));
+    FIXTURE_SQL(f, "delete from market where USRNAME = 'b'");
+    ScriptedMessageService msgs;
+    pushButton(login, "btnSave")->click();
+    QCOMPARE(msgs.texts(), QStringList{SaveFailedText()});
+    QVERIFY(pushButton(login, "btnSave")->isEnabled());
+    QCOMPARE(lineEdit(login, "edName")->text(), QStringLiteral("พนักงานเก่า"));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select group_concat(USRNAME) from market")).toString(), QStringLiteral("a"));
+}
+
+void TestLogin::firstAdministratorOnlyIntoAnEmptyTable_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a user made meanwhile") << "user" << "มีผู้ใช้งานในระบบแล้ว กรุณา Login ด้วย User Name ที่มีอยู่";
+    QTest::newRow("users table unreadable") << "unreadable" << FailureSentence(FailureKind::Other);
+    QTest::newRow("file held elsewhere") << "locked" << FailureSentence(FailureKind::Busy);
+}
+
+// The first administrator is added only into a table read as empty: not
+// beside a user made on another computer, not when the table cannot be read.
+void TestLogin::firstAdministratorOnlyIntoAnEmptyTable()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, reason);
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    if (state == QLatin1String("user")) f.addUser(QStringLiteral("first"), QStringLiteral("x"), 1);
+    if (state == QLatin1String("unreadable")) FIXTURE_SQL(f, "alter table market rename to market_away");
+    std::optional<HeldLock> lock;
+    if (state == QLatin1String("locked")) lock.emplace(f);
+    const Connection c(f.databaseFile());
+    QString why;
+    QVERIFY(!CreateFirstAdministrator(c, QStringLiteral("ผู้ดูแล"), QStringLiteral("boss"), QStringLiteral("a"),
+                                      QStringLiteral("a"), &why));
+    QVERIFY2(why.startsWith(reason), qPrintable(why));
+    lock.reset();
+    if (state == QLatin1String("unreadable")) FIXTURE_SQL(f, "alter table market_away rename to market");
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from market where USRNAME = 'boss'")).toInt(), 0);
 }
 
 QTEST_MAIN(TestLogin)

@@ -2,6 +2,7 @@
 // and its headless print command.
 
 #include "platform/print/printcommand.h"
+#include "platform/ui/failures.h"
 #include "registries/itemscreens.h"
 #include "registries/productsetreport.h"
 #include "support/fixture.h"
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void codeWithAQuoteIsFound();
     void headlessCommand_data();
     void headlessCommand();
+    void failedReadGivesTheFailure_data();
+    void failedReadGivesTheFailure();
 };
 
 void TestProductSetsReport::headerDetailAndFooterOfOnePage()
@@ -192,6 +195,36 @@ void TestProductSetsReport::headlessCommand()
     QTextStream list(&out);
     QCOMPARE(runPrintCommand({QStringLiteral("--list")}, list, e), 0);
     QVERIFY(out.contains(QStringLiteral("product-set --set SUIT_NO --pdf FILE")));
+}
+
+void TestProductSetsReport::failedReadGivesTheFailure_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("the set") << "suit";
+    QTest::newRow("its lines") << "suit1";
+}
+
+// A read that fails is told with its failure: neither "no product set" nor
+// a report of a set without lines.
+void TestProductSetsReport::failedReadGivesTheFailure()
+{
+    QFETCH(QString, table);
+    DataFolderFixture f;
+    addSet(f, QStringLiteral("S1"), QStringLiteral("ชุดไข้หวัด"), 3);
+    QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
+    QString error;
+    QVERIFY(!BuildProductSetReport(f.db(), QStringLiteral("S1"), &error));
+    QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("no such table")), qPrintable(error));
+
+    RegisterItemPrintables();
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    const QString pdf = f.folder() + QStringLiteral("set.pdf");
+    QCOMPARE(runPrintCommand({QStringLiteral("product-set"), QStringLiteral("--set"), QStringLiteral("S1"),
+                              QStringLiteral("--pdf"), pdf}, o, e), 1);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY2(err.contains(FailureSentence(FailureKind::Other)), qPrintable(err));
 }
 
 QTEST_MAIN(TestProductSetsReport)

@@ -1,9 +1,11 @@
 // The business details and the document settings, driven through their
 // widgets.
 
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "registries/settings.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -31,6 +33,34 @@ QString row(const Connection& c, const char* table, const char* columns)
     return out.join(QLatin1Char('|'));
 }
 
+// The two screens by name, for tables of cases that hold for both.
+std::unique_ptr<SingleRecordScreen> openScreen(const QString& name)
+{
+    std::unique_ptr<SingleRecordScreen> w;
+    if (name == QLatin1String("business")) w = std::make_unique<TRef_Business>();
+    else w = std::make_unique<TRef_Sys_Sql>();
+    w->show();
+    return w;
+}
+
+// What a save of each screen changes, and the stored values it is checked against.
+struct Change {
+    const char* field;
+    const char* value;
+    const char* table;
+    const char* column;
+};
+Change changeOf(const QString& screen)
+{
+    if (screen == QLatin1String("business")) return {"OF_TAXID", "0105560123456", "quorvexsys", "OF_TAXID"};
+    return {"PREFIX3", "GR09", "quorvexsys", "PREFIX3"};
+}
+
+QString saveFailedTextOf(const QString& screen)
+{
+    return screen == QLatin1String("business") ? QStringLiteral("ไม่สามารถบันทึกข้อมูลได้...") : SaveFailedText();
+}
+
 } // namespace
 
 class TestSettings : public QObject {
@@ -43,6 +73,15 @@ private Q_SLOTS:
     void marginMustBeMillimetres();
     void businessEditCancelAndSave();
     void closingTellsAboutTheNextStart();
+    void openedUnderALockWorksOnceItIsGone_data();
+    void openedUnderALockWorksOnceItIsGone();
+    void failedReadOfTheBusinessRowKeepsTheSalePrefixes();
+    void rowDeletedMeanwhileIsTold_data();
+    void rowDeletedMeanwhileIsTold();
+    void saveUnderALockKeepsTheTyping_data();
+    void saveUnderALockKeepsTheTyping();
+    void storedTextLongerThanTheFieldIsKept_data();
+    void storedTextLongerThanTheFieldIsKept();
 };
 
 void TestSettings::settingsSaveWritesBothTables()
@@ -202,6 +241,187 @@ void TestSettings::closingTellsAboutTheNextStart()
         delete w;
     }
     QCOMPARE(msgs.texts(), QStringList(2, QStringLiteral("ต้องปิดโปรแกรมนี้ก่อน เมื่อเปิดขึ้นมาใหม่ค่าที่แก้ไขจึงจะมีผล...")));
+}
+
+void TestSettings::openedUnderALockWorksOnceItIsGone_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("business details") << "business";
+    QTest::newRow("document settings") << "settings";
+}
+
+// The window's first read fails: it says so, shows nothing as stored, and
+// refuses to edit; the same window reads and saves once the file is free.
+void TestSettings::openedUnderALockWorksOnceItIsGone()
+{
+    QFETCH(QString, screen);
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    const Change change = changeOf(screen);
+    const QString before = row(f.db(), change.table, change.column);
+    const QString stored = row(f.db(), "sevrsys", "PREFIX1") + QLatin1Char('|') + row(f.db(), "quorvexsys", "OF_NAME");
+    ScriptedMessageService msgs;
+    HeldLock lock(f);
+    QVERIFY(lock.isHeld());
+    auto w = openScreen(screen);
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+    QVERIFY(msgs.texts().first().startsWith(FailureSentence(FailureKind::Busy)));
+    QCOMPARE(edit(w.get(), change.field)->text(), QString());
+
+    click(w.get(), "btnEdit");
+    QVERIFY(!w->isEditing());
+    QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("btnSave"))->isEnabled());
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 2);
+    lock.release();
+    QCOMPARE(row(f.db(), change.table, change.column), before);
+
+    msgs.clear();
+    click(w.get(), "btnEdit");
+    QVERIFY(w->isEditing());
+    QCOMPARE(msgs.texts(), QStringList());
+    QCOMPARE(row(f.db(), "sevrsys", "PREFIX1") + QLatin1Char('|') + row(f.db(), "quorvexsys", "OF_NAME"), stored);
+    if (screen == QLatin1String("business"))
+        QCOMPARE(edit(w.get(), "OF_NAME")->text(), row(f.db(), "quorvexsys", "OF_NAME"));
+    else
+        QCOMPARE(edit(w.get(), "PREFIX1")->text(), row(f.db(), "sevrsys", "PREFIX1"));
+    edit(w.get(), change.field)->setText(QString::fromUtf8(change.value));
+    click(w.get(), "btnSave");
+    QCOMPARE(msgs.texts(), QStringList());
+    QVERIFY(!w->isEditing());
+    QCOMPARE(row(f.db(), change.table, change.column), QString::fromUtf8(change.value));
+    QCOMPARE(row(f.db(), "quorvexsys", "OF_NAME"), stored.section(QLatin1Char('|'), 1));
+}
+
+// The document settings write back the sale prefixes of the business row as
+// read: a screen that could not read that row must not save blanks into it.
+void TestSettings::failedReadOfTheBusinessRowKeepsTheSalePrefixes()
+{
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "update quorvexsys set PREFIX1='SALE', PREFIX2='TAXI'");
+    FIXTURE_SQL(f, "alter table quorvexsys rename to quorvexsys_away");
+    ScriptedMessageService msgs;
+    TRef_Sys_Sql w;
+    w.show();
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
+    QCOMPARE(edit(&w, "PREFIX1")->text(), QString()); // the settings row was read, and not shown
+    click(&w, "btnEdit");
+    QVERIFY(!w.isEditing());
+    FIXTURE_SQL(f, "alter table quorvexsys_away rename to quorvexsys");
+
+    click(&w, "btnEdit");
+    QVERIFY(w.isEditing());
+    QCOMPARE(edit(&w, "PREFIX1")->text(), QStringLiteral("SV01"));
+    edit(&w, "PREFIX3")->setText(QStringLiteral("GR01"));
+    click(&w, "btnSave");
+    QVERIFY(!w.isEditing());
+    QCOMPARE(row(f.db(), "quorvexsys", "PREFIX1, PREFIX2, PREFIX3"), QStringLiteral("SALE|TAXI|GR01"));
+}
+
+void TestSettings::rowDeletedMeanwhileIsTold_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("business row") << "business" << "quorvexsys";
+    QTest::newRow("settings row") << "settings" << "sevrsys";
+    QTest::newRow("business row under the settings") << "settings" << "quorvexsys";
+}
+
+// Another computer deletes the row while the screen edits it: the save is
+// told as failed, writes nothing (neither table), and keeps the typing.
+void TestSettings::rowDeletedMeanwhileIsTold()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, deleted);
+    DataFolderFixture f;
+    const Change change = changeOf(screen);
+    ScriptedMessageService msgs;
+    auto w = openScreen(screen);
+    click(w.get(), "btnEdit");
+    QVERIFY(w->isEditing());
+    const QString settingsBefore = row(f.db(), "sevrsys", "PREFIX1, PREFIX3, LINE2");
+    const QString businessBefore = row(f.db(), "quorvexsys", "OF_TAXID, PREFIX3");
+    QVERIFY(execSql(f.db(), QStringLiteral("delete from ") + deleted));
+    edit(w.get(), change.field)->setText(QString::fromUtf8(change.value));
+    edit(w.get(), screen == QLatin1String("business") ? "OF_NAME" : "PREFIX1")->setText(QStringLiteral("ZZ01"));
+    click(w.get(), "btnSave");
+    QCOMPARE(msgs.texts(), QStringList{saveFailedTextOf(screen)});
+    QVERIFY(w->isEditing());
+    QCOMPARE(edit(w.get(), change.field)->text(), QString::fromUtf8(change.value));
+    if (deleted != QLatin1String("sevrsys")) QCOMPARE(row(f.db(), "sevrsys", "PREFIX1, PREFIX3, LINE2"), settingsBefore);
+    if (deleted != QLatin1String("quorvexsys")) QCOMPARE(row(f.db(), "quorvexsys", "OF_TAXID, PREFIX3"), businessBefore);
+    QCOMPARE(row(f.db(), deleted.toLatin1().constData(), "count(*)"), QStringLiteral("0"));
+}
+
+void TestSettings::saveUnderALockKeepsTheTyping_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("business details") << "business";
+    QTest::newRow("document settings") << "settings";
+}
+
+// A save while another computer holds the file: the screen's message, the
+// typing kept, and the same Save works once the file is free.
+void TestSettings::saveUnderALockKeepsTheTyping()
+{
+    QFETCH(QString, screen);
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    const Change change = changeOf(screen);
+    const QString before = row(f.db(), change.table, change.column);
+    ScriptedMessageService msgs;
+    auto w = openScreen(screen);
+    click(w.get(), "btnEdit");
+    edit(w.get(), change.field)->setText(QString::fromUtf8(change.value));
+    {
+        HeldLock lock(f);
+        QVERIFY(lock.isHeld());
+        click(w.get(), "btnSave");
+        QCOMPARE(msgs.texts(), QStringList{saveFailedTextOf(screen)});
+        QVERIFY(w->isEditing());
+        QCOMPARE(edit(w.get(), change.field)->text(), QString::fromUtf8(change.value));
+    }
+    QCOMPARE(row(f.db(), change.table, change.column), before);
+    click(w.get(), "btnSave");
+    QVERIFY(!w->isEditing());
+    QCOMPARE(row(f.db(), change.table, change.column), QString::fromUtf8(change.value));
+}
+
+void TestSettings::storedTextLongerThanTheFieldIsKept_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("text");
+    const QString province = QStringLiteral("จังหวัดที่มีชื่อยาวกว่าช่องที่พิมพ์ได้ของหน้าจอนี้ซึ่งมีเพียงสี่สิบตัวอักษร");
+    QTest::newRow("province") << "business" << "quorvexsys" << "OF_ADD4" << province;
+    QTest::newRow("tax ID") << "business" << "quorvexsys" << "OF_TAXID" << "0105560123456789";
+    QTest::newRow("VAT visit prefix") << "settings" << "sevrsys" << "PREFIX2" << "SV02XY";
+    QTest::newRow("heading") << "settings" << "sevrsys" << "LINE2"
+                             << QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ ของคลินิกที่มีหัวเรื่องยาวเกินห้าสิบตัวอักษร");
+}
+
+// Edit + Save writes back whole a stored text longer than its field's
+// typing limit.
+void TestSettings::storedTextLongerThanTheFieldIsKept()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    DataFolderFixture f;
+    QString error;
+    QVERIFY2(execSql(f.db(), QStringLiteral("update %1 set %2 = :t").arg(table, column), {{"t", text}}, &error), qPrintable(error));
+    ScriptedMessageService msgs;
+    auto w = openScreen(screen);
+    QLineEdit* e = edit(w.get(), column.toLatin1().constData());
+    QVERIFY(e->maxLength() >= 1);
+    QCOMPARE(e->text(), text);
+    click(w.get(), "btnEdit");
+    QCOMPARE(e->text(), text);
+    click(w.get(), "btnSave");
+    QCOMPARE(msgs.texts(), QStringList());
+    QVERIFY(!w->isEditing());
+    QCOMPARE(row(f.db(), table.toLatin1().constData(), column.toLatin1().constData()), text);
 }
 
 QTEST_MAIN(TestSettings)

@@ -4,6 +4,7 @@
 #include "labels/druglabels.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/renderer.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "support/fakeport.h"
 #include "support/fixture.h"
@@ -102,6 +103,10 @@ private Q_SLOTS:
     void labelDoseByAge();
     void labelRequestOfAVisit();
     void pdfsReadBack();
+    void certificateReadsThatFail_data();
+    void certificateReadsThatFail();
+    void labelReadsThatFail_data();
+    void labelReadsThatFail();
 };
 
 void TestVisitPrints::fullLetterHeader()
@@ -534,6 +539,90 @@ void TestVisitPrints::pdfsReadBack()
         QVERIFY2(text.contains(docs.at(i).second), qPrintable(QStringLiteral("document %1: %2").arg(i).arg(text)));
         if (i < 6) QVERIFY2(text.contains(QStringLiteral("SV01")), qPrintable(text));
     }
+}
+
+void TestVisitPrints::certificateReadsThatFail_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("visit");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("visit") << "service" << Mode1Visit << "failure";
+    QTest::newRow("business details") << "quorvexsys" << Mode1Visit << "failure";
+    QTest::newRow("doctor's licence") << "maker" << Mode1Visit << "failure";
+    QTest::newRow("visit not there") << "" << "SV019999999" << "ไม่พบใบตรวจ-รักษาเลขที่ SV019999999";
+}
+
+// A read that fails gives its failure, never a certificate with blanks nor
+// "no such visit"; the window tells it as the platform's error.
+void TestVisitPrints::certificateReadsThatFail()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, visit);
+    QFETCH(QString, told);
+    DataFolderFixture f;
+    seed(f);
+    if (!table.isEmpty())
+        QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
+    const bool failure = told == QLatin1String("failure");
+    for (int form : {1, 2}) {
+        QString error;
+        QVERIFY(!CertificateDocument(f.db(), visit, form, &error));
+        if (failure) QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+        else QCOMPARE(error, told);
+    }
+    ScriptedMessageService msgs;
+    PrintPreviewCapture capture;
+    TCertificate w(visit);
+    click(&w, "btnCertificate1");
+    QVERIFY(capture.documents().isEmpty());
+    QCOMPARE(msgs.texts().size(), 1);
+    if (failure) {
+        const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(FailureSentence(FailureKind::Other)), qPrintable(errors.first()));
+    } else {
+        QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList{told});
+    }
+}
+
+void TestVisitPrints::labelReadsThatFail_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("visit") << "service";
+    QTest::newRow("label offsets") << "sevrsys";
+    QTest::newRow("patient") << "customer";
+    QTest::newRow("item") << "product";
+}
+
+// A request or a sheet whose reads fail gives the failure's message: no
+// request with default offsets or the visit's name, no sheet with blanks.
+void TestVisitPrints::labelReadsThatFail()
+{
+    QFETCH(QString, table);
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
+    FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, HOW_TO_3, HOW_TO_4) values ('P1', 'ยาแก้ไข', 'ครั้งละ 2 เม็ด', 'หลังอาหาร')");
+    QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
+    QString error;
+    const auto request = DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2}, {QStringLiteral("P1")}, &error);
+    if (table != QLatin1String("product")) {
+        QVERIFY(!request);
+        QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+        return;
+    }
+    QVERIFY2(request, qPrintable(error));
+    const DbResult<PageDocument> read = ReadDrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"));
+    QVERIFY(!read);
+    QCOMPARE(read.failure().kind, FailureKind::Other);
+    QVERIFY(!DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"), &error));
+    QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+    QCOMPARE(DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก")).pageCount(), 0);
+    // Once the item can be read, the same request prints.
+    QVERIFY(execSql(f.db(), QStringLiteral("alter table product_away rename to product")));
+    const auto doc = DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"), &error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(named(*doc, "label2.3"), QStringLiteral("ยาแก้ไข"));
 }
 
 QTEST_MAIN(TestVisitPrints)
