@@ -126,3 +126,24 @@ QString FormatNumber(double value, const QString& pattern)
 double RoundMoney(double value) { return FormatNumber(value, QStringLiteral("0.0000")).toDouble(); }
 
 double Round2(double value) { return FormatNumber(value, QStringLiteral("0.00")).toDouble(); }
+
+LineSlip CheckLineNumbers(double quantity, double price)
+{
+    constexpr double largest = 1e11;
+    const double gross = quantity * price;
+    if (!std::isfinite(gross) || std::fabs(quantity) >= largest || std::fabs(price) >= largest || std::fabs(gross) >= largest)
+        return LineSlip::TooLarge;
+    if (!(quantity > 0)) return LineSlip::NoQuantity;
+    return LineSlip::None;
+}
+
+QString LineSlipText(LineSlip slip)
+{
+    switch (slip) {
+    case LineSlip::NoQuantity: return QStringLiteral("จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...");
+    case LineSlip::TooLarge:
+        return QStringLiteral("จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
+    case LineSlip::None: break;
+    }
+    return {};
+}

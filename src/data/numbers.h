@@ -29,3 +29,10 @@ QString FormatNumber(double value, const QString& pattern);
 double RoundMoney(double value);
 // The value rounded to two decimals, half away from zero.
 double Round2(double value);
+
+// What a line may hold: a quantity above 0, and money small enough to be
+// kept to the satang (a line's gross amount below a hundred thousand
+// million). The slips a line save refuses, each with its message.
+enum class LineSlip { None, NoQuantity, TooLarge };
+LineSlip CheckLineNumbers(double quantity, double price);
+QString LineSlipText(LineSlip slip);

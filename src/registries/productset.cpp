@@ -462,6 +462,12 @@ bool Tfsuit_product::saveLine()
             return false;
         }
     }
+    if (const LineSlip slip = CheckLineNumbers(*ReadNumber(panel_.qty->text()), *ReadNumber(panel_.price->text()));
+        slip != LineSlip::None) {
+        messages().information(LineSlipText(slip));
+        (slip == LineSlip::NoQuantity ? panel_.qty : panel_.price)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     const QVariantMap& item = *shownItem_;
     const bool adding = session.state == LineState::Adding;
     const QString columns = QStringLiteral(

@@ -30,9 +30,9 @@ DrugLabelPanel::DrugLabelPanel(QWidget* parent) : QWidget(parent)
         code->setReadOnly(true);
         ticks_ << tick;
         codes_ << code;
-        // Two columns of six.
-        positions->addWidget(tick, k % 6, (k / 6) * 2);
-        positions->addWidget(code, k % 6, (k / 6) * 2 + 1);
+        // As on the sheet: two across, six down, numbered across.
+        positions->addWidget(tick, k / 2, (k % 2) * 2);
+        positions->addWidget(code, k / 2, (k % 2) * 2 + 1);
         connect(tick, &QCheckBox::clicked, this, [this, k](bool on) { this->tick(k + 1, on); });
     }
     layout->addLayout(positions, 2);

@@ -8,6 +8,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "visit/visitprints.h"
+#include "visit/visitrules.h"
 #include "visit/visitstore.h"
 
 #include <QFormLayout>
@@ -241,6 +242,13 @@ void VisitAppointmentPage::open(const VisitHeading& visit, const QVariantMap& st
 
 bool VisitAppointmentPage::save()
 {
+    // A date that is no real day is never stored (an empty date clears the appointment).
+    const QString date = date_->text().trimmed();
+    if (!date.isEmpty() && !ReadDateQuietly(date).isValid()) {
+        messages().information(QStringLiteral("วันที่นัดไม่ถูกต้อง กรุณาใส่วันที่ตามรูปแบบ พ.ศ. เช่น 31/01/2545..."));
+        date_->setFocus();
+        return false;
+    }
     const DbStatus st = SaveAppointment(db_, visit_.number, date_->text(), time_->text(), purpose_->toPlainText());
     if (!st) {
         TellFailure(st.failure()); // the typing stays on the page

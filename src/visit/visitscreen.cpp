@@ -20,6 +20,7 @@
 #include "visit/visitprints.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -261,9 +262,11 @@ QWidget* TRecieve_Rent::buildMainPage()
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
     linesRow->addWidget(grid, 1);
-    auto* commands = new QVBoxLayout;
+    lineCommands_.box = new QWidget(page);
+    auto* commands = new QVBoxLayout(lineCommands_.box);
+    commands->setContentsMargins(0, 0, 0, 0);
     auto lineButton = [&](const char* name, const char* caption) {
-        QPushButton* b = makeButton(page, name, QString::fromUtf8(caption));
+        QPushButton* b = makeButton(lineCommands_.box, name, QString::fromUtf8(caption));
         b->setAutoDefault(true);
         commands->addWidget(b);
         return b;
@@ -274,7 +277,11 @@ QWidget* TRecieve_Rent::buildMainPage()
     lineCommands_.edit = lineButton("btnLineEdit", "แก้ไข");
     lineCommands_.remove = lineButton("btnLineDelete", "ลบ");
     commands->addStretch();
-    linesRow->addLayout(commands);
+    linesRow->addWidget(lineCommands_.box);
+    // The label panel stands beside the lines in place of their commands
+    // (locked while it is open), so that a line can be clicked for a label.
+    labelPanel_ = new DrugLabelPanel(page);
+    linesRow->addWidget(labelPanel_);
     // The line panel takes the place of the lines while a line is entered
     // (the lines and their commands are locked then anyway).
     linesArea_ = new QStackedWidget(page);
@@ -286,8 +293,6 @@ QWidget* TRecieve_Rent::buildMainPage()
     buildLinePanel(linesArea_);
     linesArea_->addWidget(line_.panel);
     layout->addWidget(linesArea_, 1);
-    labelPanel_ = new DrugLabelPanel(page);
-    layout->addWidget(labelPanel_);
 
     // Totals.
     auto* totals = new QHBoxLayout;
@@ -482,7 +487,10 @@ void TRecieve_Rent::connectPages()
     });
     connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showVisit(number); });
     connect(findPage_, &VisitFindPage::back, this, &TRecieve_Rent::backToMain);
-    connect(labelPanel_, &DrugLabelPanel::closed, this, [this] { doc_.release(labelPanel_); });
+    connect(labelPanel_, &DrugLabelPanel::closed, this, [this] {
+        doc_.release(labelPanel_);
+        lineCommands_.box->show();
+    });
     connect(labelPanel_, &DrugLabelPanel::printRequested, this, &TRecieve_Rent::printLabels);
 }
 
@@ -506,11 +514,22 @@ void TRecieve_Rent::showEvent(QShowEvent* e)
 void TRecieve_Rent::closeEvent(QCloseEvent* e)
 {
     const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (working && !messages().question(QStringLiteral("ข้อมูลที่กำลังทำอยู่ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?"))) {
+    if (working && !messages().question(QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?"))) {
         e->ignore();
         return;
     }
     QWidget::closeEvent(e);
+}
+
+void TRecieve_Rent::keyPressEvent(QKeyEvent* e)
+{
+    // Escape during an entry offers to close the window, as its close box does.
+    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
+    if (e->key() == Qt::Key_Escape && working) {
+        closeWindow(this);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TRecieve_Rent::firstActivation()
@@ -1077,6 +1096,11 @@ bool TRecieve_Rent::saveLine()
         }
         values[i] = *ReadNumber(fields[i]->text());
     }
+    if (const LineSlip slip = CheckLineNumbers(values[0], values[1]); slip != LineSlip::None) {
+        messages().information(LineSlipText(slip));
+        (slip == LineSlip::NoQuantity ? line_.qty : line_.price)->setFocus();
+        return false;
+    }
     const bool changing = session.state == LineState::Changing;
     const QVariantMap& item = *lineItem_;
     LineInput line;
@@ -1200,6 +1224,7 @@ void TRecieve_Rent::openLabelPanel()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     doc_.hold(labelPanel_);
+    lineCommands_.box->hide();
     lineCommands_.grid->clearSelection();
     labelPanel_->open(settings_.value(QStringLiteral("LABEL_TOP")).toDouble(), settings_.value(QStringLiteral("LABEL_LEFT")).toDouble());
 }
@@ -1220,6 +1245,7 @@ const DrugLabelRequest& TRecieve_Rent::labelRequest() const { return labelPanel_
 void TRecieve_Rent::printLabels()
 {
     labelPanel_->hide();
+    lineCommands_.box->show();
     doc_.release(labelPanel_);
     const DrugLabelRequest& request = labelPanel_->request();
     if (DoseColumnForAge(request.age).isEmpty() &&

@@ -107,6 +107,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct Toolbar {
@@ -139,6 +140,7 @@ private:
     };
     struct LineCommands {
         QTableWidget* grid;
+        QWidget* box; // the commands beside the grid
         QPushButton *add, *copy, *set, *edit, *remove;
     };
     struct LineFields {

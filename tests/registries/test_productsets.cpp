@@ -430,6 +430,7 @@ void TestProductSets::lineAmounts_data()
     QTest::newRow("fractions") << "0.5" << "12.25" << "" << "0.5|12.25";
     QTest::newRow("quantity no number") << "2x" << "5" << "ตัวเลข...ไม่ถูกต้อง " << "";
     QTest::newRow("price no number") << "2" << "5,00" << "ตัวเลข...ไม่ถูกต้อง " << "";
+    QTest::newRow("no quantity") << "0" << "5" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่..." << "";
 }
 
 void TestProductSets::lineAmounts()

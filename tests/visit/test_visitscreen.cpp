@@ -13,6 +13,8 @@
 #include "visit/visitprints.h"
 #include "visit/visitscreen.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,13 @@ private Q_SLOTS:
     void aChangedLineKeepsItsNameAndUnit();
     void theLaboratoryPrintoutIsWhatIsStored();
     void typingStopsAtTheColumnWidth();
+    void typedQuantityReplacesTheProposedOne();
+    void lineSlipsAreRefused_data();
+    void lineSlipsAreRefused();
+    void anAppointmentDateMustBeARealDay_data();
+    void anAppointmentDateMustBeARealDay();
+    void panelsLeaveThePatientReadable();
+    void escapeDuringAnEntryAsks();
     void saveChecks_data();
     void saveChecks();
     void linesInBothModes_data();
@@ -654,6 +663,152 @@ void TestVisitScreen::typingStopsAtTheColumnWidth()
     QTest::keyClicks(symptoms, QString(160, QLatin1Char('a')));
     QCOMPARE(symptoms->toPlainText().size(), 150);
     QCOMPARE(edit(&w, "ed_DAMAGE")->maxLength(), 100);
+}
+
+void TestVisitScreen::typedQuantityReplacesTheProposedOne()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    newVisit(w);
+    w.addLine();
+    QLineEdit* search = edit(&w, "edItemSearch");
+    QTest::keyClicks(search, QStringLiteral("FEE"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), edit(&w, "edQty"));
+    QTRY_COMPARE(edit(&w, "edQty")->selectedText(), QStringLiteral("1"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+    QCOMPARE(edit(&w, "edQty")->text(), QStringLiteral("10"));
+    QVERIFY(w.saveLine());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select qty from service1")).toDouble(), 10.0);
+    // The change-line state proposes the line's own quantity the same way.
+    w.editLine();
+    QTRY_COMPARE(edit(&w, "edQty")->selectedText(), QStringLiteral("10"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    QVERIFY(w.saveLine());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select qty from service1")).toDouble(), 3.0);
+}
+
+void TestVisitScreen::lineSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no quantity") << "0" << "100" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...";
+    QTest::newRow("a negative quantity") << "-2" << "100" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...";
+    QTest::newRow("money beyond the cent") << "1e200" << "1e200"
+                                           << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...";
+    QTest::newRow("a price beyond") << "1" << "1e12"
+                                    << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...";
+}
+
+void TestVisitScreen::lineSlipsAreRefused()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    newVisit(w);
+    w.addLine();
+    msgs.clear();
+    typeLine(w, QStringLiteral("FEE"), qty, price);
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(w.lineMode(), QStringLiteral("add"));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 0);
+}
+
+void TestVisitScreen::anAppointmentDateMustBeARealDay_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no such day") << "31/02/2570" << false;
+    QTest::newRow("letters") << "ปลายเดือน" << false;
+    QTest::newRow("a real day") << "28/02/2570" << true;
+    QTest::newRow("none: the appointment is cleared") << "" << true;
+}
+
+void TestVisitScreen::anAppointmentDateMustBeARealDay()
+{
+    QFETCH(QString, date);
+    QFETCH(bool, saved);
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, APP_DATE) values ('SV011000001', '01/02/2570', '000001', '01/03/2570')");
+    ScriptedMessageService msgs;
+    TRecieve_Rent w;
+    w.show();
+    w.openAppointmentPage();
+    button(&w, "btnAppEdit")->click();
+    edit(&w, "ed_APP_DATE")->setText(date);
+    QCOMPARE(w.saveAppointment(), saved);
+    QCOMPARE(scalar(f.db(), QStringLiteral("select app_date from service")).toString(), saved ? date : QStringLiteral("01/03/2570"));
+    QCOMPARE(msgs.texts().size(), saved ? 0 : 1);
+    QCOMPARE(w.page(), int(saved ? TRecieve_Rent::MainPage : TRecieve_Rent::AppointmentPage));
+}
+
+void TestVisitScreen::panelsLeaveThePatientReadable()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.resize(1340, 690); // the work area of a 1366 x 768 screen
+    w.show();
+    newVisit(w);
+    QLineEdit* allergy = edit(&w, "ed_CUST_HPS");
+    const int readable = allergy->sizeHint().height();
+    auto check = [&] {
+        QVERIFY(allergy->isVisible());
+        QVERIFY2(allergy->height() >= readable, qPrintable(QString::number(allergy->height())));
+    };
+    check();
+    w.addLine();
+    check();
+    w.closeLinePanel();
+    w.openLabelPanel();
+    check();
+    // The sheet's numbering: 1 and 2 side by side in the first row, 3 below 1.
+    auto* one = child<QCheckBox>(&w, "cbLabel1");
+    auto* two = child<QCheckBox>(&w, "cbLabel2");
+    auto* three = child<QCheckBox>(&w, "cbLabel3");
+    QCOMPARE(two->y(), one->y());
+    QVERIFY(two->x() > one->x());
+    QCOMPARE(three->x(), one->x());
+    QVERIFY(three->y() > one->y());
+    // The lines can still be clicked for a label.
+    QVERIFY(child<QTableWidget>(&w, "gridLines")->isEnabled());
+}
+
+void TestVisitScreen::escapeDuringAnEntryAsks()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    w.choosePatient(QStringLiteral("000001"));
+    msgs.answer(false);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Question),
+             QStringList{QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?")});
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.mode(), QStringLiteral("add"));
+    QCOMPARE(edit(&w, "ed_CUST_NO")->text(), QStringLiteral("000001"));
+    msgs.answer(true);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(TestVisitScreen)
