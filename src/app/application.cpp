@@ -2,6 +2,7 @@
 
 #include "platform/print/fonts.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
 
 #include <QFont>
 
@@ -11,6 +12,7 @@ VelinkaApplication::VelinkaApplication(int& argc, char** argv) : QApplication(ar
 {
     setApplicationName(QStringLiteral("Velinka 5.0"));
     setOrganizationName(QStringLiteral("Velinka"));
+    setUpButtonKeys(this);
 }
 
 bool VelinkaApplication::notify(QObject* receiver, QEvent* e)

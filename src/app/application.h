@@ -1,7 +1,9 @@
 #pragma once
 // The application object: an error that escapes an event handler (a failed
 // conversion, a statement a screen does not wrap) is shown to the user as
-// the platform's error message, and the program goes on.
+// the platform's error message, and the program goes on. In every window
+// Enter on the focused push button presses it, and the focused button is
+// framed (setUpButtonKeys).
 
 #include <QApplication>
 

@@ -19,9 +19,16 @@
 namespace {
 
 // The login of a user, or the failure when the users table cannot be read:
-// a read that fails is never a name that is not there.
+// a read that fails is never a name that is not there. An empty user name
+// is no user: it is not looked up (a row stored with an empty name by an
+// older program must not let an empty login in).
 DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
 {
+    if (user.trimmed().isEmpty()) {
+        LoginResult none;
+        none.level = currentLevel;
+        return none;
+    }
     const DbResult<std::optional<QVariantMap>> row =
         FetchRow(c, QStringLiteral("select NAME, PASSWD, AC1 from market"
                                    " where usrname = :pusrname collate nocase order by rowid limit 1"),
@@ -43,7 +50,23 @@ DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, cons
     return r;
 }
 
+// Chooses no level: a new user's level must be chosen, and a stored level
+// outside 1..5 shows none.
+void clearLevel(QButtonGroup* group)
+{
+    QAbstractButton* checked = group->checkedButton();
+    if (!checked) return;
+    group->setExclusive(false);
+    checked->setChecked(false);
+    group->setExclusive(true);
+}
+
 } // namespace
+
+QString UserNameMissingText() { return QStringLiteral("กรุณาใส่ User Name ของผู้ใช้งาน ยังไม่ได้บันทึก"); }
+QString PasswordMissingText() { return QStringLiteral("กรุณาใส่ Password ของผู้ใช้งาน ยังไม่ได้บันทึก"); }
+QString LevelMissingText() { return QStringLiteral("กรุณาเลือกระดับของผู้ใช้งาน (1 - 5) ยังไม่ได้บันทึก"); }
+QString UserNameTakenText() { return QStringLiteral("มีชื่อผู้ใช้นี้อยู่แล้ว กรุณาใช้ชื่ออื่น"); }
 
 // A failed read changes nothing: not found, the level as it was.
 LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
@@ -188,6 +211,8 @@ void Tpasswd::login()
     } else if (r.found) {
         greeting_->clear();
         user_->setFocus();
+    } else if (user_->text().trimmed().isEmpty()) {
+        user_->setFocus(); // no user name: nobody to log in
     }
     panel_->setVisible(s.UserLevel == 1);
     // The administrator's own row is in the list: an empty list is one the
@@ -225,6 +250,7 @@ void Tpasswd::showUser()
     setTextWhole(userName_, u.value(QStringLiteral("USRNAME")).toString());
     setTextWhole(pass1_, u.value(QStringLiteral("PASSWD")).toString());
     pass2_->clear();
+    clearLevel(level_);
     if (QAbstractButton* b = level_->button(u.value(QStringLiteral("AC1")).toInt())) b->setChecked(true);
 }
 
@@ -239,6 +265,7 @@ void Tpasswd::startAdd()
 {
     mode_ = QStringLiteral("add");
     for (QLineEdit* e : {name_, userName_, pass1_, pass2_}) e->clear();
+    clearLevel(level_);
     setBrowse(false);
     name_->setFocus();
 }
@@ -252,13 +279,40 @@ void Tpasswd::startEdit()
     name_->setFocus();
 }
 
+// Whether the user name is free: no other user has it, letter case aside
+// (as the login looks names up). A read that fails is told and is no answer.
+std::optional<bool> Tpasswd::userNameFree(const QString& user)
+{
+    const QVariant self = mode_ == QLatin1String("edit") ? users_.at(current_).value(QStringLiteral("ROWID")) : QVariant(-1);
+    const DbResult<std::optional<QVariant>> other =
+        FetchValue(db_, QStringLiteral("select rowid from market where usrname = :pusrname collate nocase and rowid <> :pid limit 1"),
+                   {{"pusrname", user}, {"pid", self}});
+    if (!other) {
+        TellFailure(other.failure());
+        return std::nullopt;
+    }
+    return !other->has_value();
+}
+
+// A user needs a name, a password and a level, and a name no other user
+// has; each refusal is told and stores nothing, the typing stays.
 void Tpasswd::save()
 {
+    auto refuse = [](QWidget* at, const QString& text) {
+        messages().information(text);
+        at->setFocus();
+    };
+    if (userName_->text().trimmed().isEmpty()) return refuse(userName_, UserNameMissingText());
+    if (pass1_->text().isEmpty()) return refuse(pass1_, PasswordMissingText());
     if (pass1_->text() != pass2_->text()) {
         pass1_->setFocus();
         return;
     }
-    const int level = level_->checkedId() > 0 ? level_->checkedId() : 5;
+    const int level = level_->checkedId();
+    if (level < 1) return refuse(level_->button(1), LevelMissingText());
+    const std::optional<bool> free = userNameFree(userName_->text());
+    if (!free) return;
+    if (!*free) return refuse(userName_, UserNameTakenText());
     DbStatus saved = Succeeded();
     if (mode_ == QLatin1String("add")) {
         const DbResult<int> added = Execute(
@@ -273,8 +327,9 @@ void Tpasswd::save()
              {"pac1", level}, {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
     }
     if (!saved) {
-        // A user name already taken, the row gone, or the file locked by
-        // another computer: the typing stays.
+        // The row gone, or the file locked by another computer: the typing
+        // stays. A name another computer took since the check is the name's.
+        if (saved.failure().kind == FailureKind::Constraint) return refuse(userName_, UserNameTakenText());
         TellFailure(saved.failure(), SaveFailedText());
         return;
     }

@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <optional>
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -24,7 +26,14 @@ struct LoginResult {
 // Looks the user up without regard to letter case and compares the password
 // exactly. A level outside 1..5 logs in as 0; a name that is not found
 // leaves the level as it was (currentLevel).
+// An empty user name (blanks only included) is never found.
 LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel);
+
+// What the user panel's Save tells when it refuses a user.
+QString UserNameMissingText();
+QString PasswordMissingText();
+QString LevelMissingText();
+QString UserNameTakenText();
 
 class Tpasswd : public QWidget {
     Q_OBJECT
@@ -46,6 +55,7 @@ private:
     void startAdd();
     void startEdit();
     void save();
+    std::optional<bool> userNameFree(const QString& user);
     void cancel();
     void move(int delta);
     void loadUsers();

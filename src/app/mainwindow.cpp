@@ -21,6 +21,21 @@ QString BackupQuestionText()
                           "อักษร xx คือวันที่ ที่ Backup เวลานำกลับมา Restore จะต้องลบ xx ออกก่อนจึงจะใช้ได้ ");
 }
 
+namespace {
+
+// The screen an entry opens: the hidden trade and report entries open the
+// screen of another entry in their own mode.
+QString screenOf(const QString& entry)
+{
+    if (entry == QLatin1String("actTradeStockIn") || entry == QLatin1String("actTradeSale") ||
+        entry == QLatin1String("actTradeQuotation"))
+        return QStringLiteral("actStockIn");
+    if (entry == QLatin1String("actBuyReport2") || entry == QLatin1String("actSaleReport")) return QStringLiteral("actBuyReport");
+    return entry;
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
@@ -176,14 +191,36 @@ void MainWindow::registerScreen(const QString& entry, ScreenFactory factory, Pla
     screens_.insert(entry, {std::move(factory), placement});
 }
 
+QRect MainWindow::workArea() const { return area_->viewport()->rect(); }
+
+bool MainWindow::opensWindow(const QString& entry) const
+{
+    return entry == QLatin1String("actLogin") || screens_.contains(screenOf(entry));
+}
+
 QWidget* MainWindow::openChild(QWidget* w, const QPoint* topLeft)
 {
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (topLeft) sub->move(*topLeft);
-    sub->show();
+    sub->show(); // a screen may place itself as it first shows
+    fitIntoWorkArea(sub);
     return w;
+}
+
+// Smaller than the work area (as far as the window's own minimum lets it)
+// and wholly inside it, the top left corner first.
+void MainWindow::fitIntoWorkArea(QMdiSubWindow* sub) const
+{
+    const QRect area = workArea();
+    if (area.isEmpty()) return; // the frame has no size yet
+    const QSize fitted = sub->size().boundedTo(area.size()).expandedTo(sub->minimumSize());
+    if (fitted != sub->size()) sub->resize(fitted);
+    QPoint at = sub->pos();
+    at.setX(qMax(area.left(), qMin(at.x(), area.right() + 1 - sub->width())));
+    at.setY(qMax(area.top(), qMin(at.y(), area.bottom() + 1 - sub->height())));
+    if (at != sub->pos()) sub->move(at);
 }
 
 void MainWindow::choose(const QString& entry)
@@ -205,12 +242,7 @@ void MainWindow::choose(const QString& entry)
     if (entry == QLatin1String("actBuyReport") || entry == QLatin1String("actBuyReport2")) s.BuySaleReportKind = QStringLiteral("0");
     if (entry == QLatin1String("actSaleReport")) s.BuySaleReportKind = QStringLiteral("1");
 
-    QString key = entry;
-    if (key == QLatin1String("actTradeStockIn") || key == QLatin1String("actTradeSale") || key == QLatin1String("actTradeQuotation"))
-        key = QStringLiteral("actStockIn");
-    if (key == QLatin1String("actBuyReport2") || key == QLatin1String("actSaleReport")) key = QStringLiteral("actBuyReport");
-
-    const auto it = screens_.constFind(key);
+    const auto it = screens_.constFind(screenOf(entry));
     if (it == screens_.constEnd()) {
         messages().information(QStringLiteral("หน้าจอนี้ยังไม่พร้อมใช้งาน"));
         return;

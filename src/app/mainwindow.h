@@ -23,9 +23,18 @@ public:
     enum class Placement { Cascade, Centred };
     void registerScreen(const QString& entry, ScreenFactory factory, Placement placement = Placement::Cascade);
     // Shows a window inside the frame (at topLeft when given); returns it.
+    // The window ends up wholly inside the work area: one larger than the
+    // area is made as small as the area, one placed partly off it is moved
+    // in (after its screen placed itself while showing).
     QWidget* openChild(QWidget* w, const QPoint* topLeft = nullptr);
+    // Whether choosing the menu entry opens a window (the login window, or
+    // an entry with a screen).
+    bool opensWindow(const QString& entry) const;
 
     QMdiArea* area() const { return area_; }
+    // The part of the frame where child windows lie, in the coordinates of
+    // the child windows' parent (the MDI area's viewport).
+    QRect workArea() const;
     QAction* entry(const QString& objectName) const;
     QMenu* menu(const QString& objectName) const;
     void applyMenuState(MenuState state, int level = 0);
@@ -44,6 +53,7 @@ protected:
 
 private:
     void buildMenu();
+    void fitIntoWorkArea(class QMdiSubWindow* sub) const;
     QAction* add(QMenu* m, const char* name, const QString& caption);
     void choose(const QString& entry);
     void openManual();

@@ -92,6 +92,18 @@ bool IsDateText(const QString& text)
     return p.day <= DaysInMonth(p.month, p.year);
 }
 
+bool IsEmptyOrRealDate(const QString& text)
+{
+    QString rest = text;
+    rest.remove(QLatin1Char(' ')).remove(QLatin1Char('/'));
+    if (rest.isEmpty()) return true;
+    const QString t = text.trimmed();
+    if (t.size() != 10 || t.at(2) != u'/' || t.at(5) != u'/') return false;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (t.at(i) < u'0' || t.at(i) > u'9') return false;
+    return QDate(t.mid(6, 4).toInt() - kEraOffset, t.mid(3, 2).toInt(), t.mid(0, 2).toInt()).isValid();
+}
+
 QString MonthStartText(int month, int beYear) { return DateText(1, month, beYear); }
 
 QString MonthEndText(int month, int beYear) { return DateText(DaysInMonth(month, beYear), month, beYear); }

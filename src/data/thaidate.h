@@ -44,6 +44,14 @@ QDate TextToDate(const QString& text);
 // looked at). Non-digits in the day, month or year raise ConversionError.
 bool IsDateText(const QString& text);
 
+// Yes for a date text with no date in it (only blanks and "/", as the
+// empty date) and for one that names a day the calendar has: "dd/mm/yyyy"
+// with digits only, a month 1 to 12 and a day from 1 to the month's last
+// (31/02/2540 and 00/01/2540 are no days). The day is the one TextToDate
+// gives, so a text that passes never makes it tell the user the date is
+// wrong. Tells the user nothing itself.
+bool IsEmptyOrRealDate(const QString& text);
+
 // "01/mm/yyyy" and the month's last day "dd/mm/yyyy" of a month 1 to 12.
 QString MonthStartText(int month, int beYear);
 QString MonthEndText(int month, int beYear);

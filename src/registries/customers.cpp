@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QSplitter>
@@ -48,16 +49,39 @@ public:
         build();
     }
 
+    // The picture buttons work while adding or editing, and only while the
+    // number typed is no other customer's: a picture is stored under the
+    // number at once, and would replace that customer's picture. A number
+    // that cannot be checked (the read fails) keeps them off too; the next
+    // change of the number checks again.
+    void checkNumber()
+    {
+        QString why;
+        if (gate_->isEnabled()) {
+            const DbResult<bool> free = numberIsFree();
+            if (!free)
+                why = QStringLiteral("ตรวจสอบรหัสลูกค้าไม่ได้ (อ่านทะเบียนลูกค้าไม่ได้) ลองพิมพ์รหัสอีกครั้ง");
+            else if (!*free)
+                why = NumberOfAnotherCustomerText();
+        }
+        const bool on = gate_->isEnabled() && why.isEmpty();
+        for (QPushButton* b : picks_) {
+            b->setEnabled(on);
+            b->setToolTip(why);
+        }
+    }
+
     void showRow()
     {
         updateAge();
         showPictures(s_.value(No).toString());
     }
 
+    // From the field itself: it also runs when the birth date loses the
+    // focus as the window goes, when the screen's own parts are gone.
     void updateAge()
     {
-        if (auto* note = s_.findChild<QLabel*>(QStringLiteral("note_CUST_BIRTH")))
-            note->setText(CustomerAgeText(s_.value(QStringLiteral("CUST_BIRTH")).toString(), QDate::currentDate()));
+        if (ageNote_ && birth_) ageNote_->setText(CustomerAgeText(birth_->text(), QDate::currentDate()));
     }
 
     // The card layout. A read that fails is told; the card reads it again.
@@ -75,6 +99,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (watched == gate_ && e->type() == QEvent::EnabledChange) checkNumber();
         if (e->type() == QEvent::MouseButtonRelease)
             for (int n = 0; n < CustomerPictureCount; ++n)
                 if (watched == boxes_[n] && !s_.openedPage()) {
@@ -86,6 +111,25 @@ public:
 
 private:
     QString folder() const { return PictureFolder(shared().DataFolder); }
+
+    // Whether the number typed belongs to no other customer: it is the
+    // number of the customer being edited, or no other customer is stored
+    // under it, letter case aside (the pictures of A001 and a001 are the
+    // same files in a folder of Windows).
+    DbResult<bool> numberIsFree() const
+    {
+        const QString typed = s_.value(No).toString();
+        const bool editing = s_.mode() == QLatin1String("edit");
+        const QString own = editing ? s_.rowValue(No).toString() : QString();
+        if (editing && typed == own) return true;
+        const QString sql = QStringLiteral("select cust_no from customer where cust_no = :pcust_no collate nocase");
+        const DbResult<std::optional<QVariant>> stored =
+            editing ? FetchValue(s_.connection(), sql + QStringLiteral(" and cust_no <> :pown limit 1"),
+                                 {{"pcust_no", typed}, {"pown", own}})
+                    : FetchValue(s_.connection(), sql + QStringLiteral(" limit 1"), {{"pcust_no", typed}});
+        if (!stored) return stored.failure();
+        return !stored->has_value();
+    }
 
     void build()
     {
@@ -105,7 +149,7 @@ private:
             QPushButton* pick = makeButton(panel, QStringLiteral("btnPicture%1").arg(n + 1).toLatin1().constData(),
                                            QStringLiteral("เพิ่ม / แก้ไขรูป"));
             connect(pick, &QPushButton::clicked, this, [this, n] { openPicker(n + 1); });
-            s_.enableWith(pick, true);
+            picks_[n] = pick;
             auto* cell = new QVBoxLayout;
             cell->addWidget(box);
             cell->addWidget(name);
@@ -121,6 +165,20 @@ private:
         connect(zoom, &QToolButton::clicked, this, [this] { if (!s_.openedPage()) openZoom(1); });
         grid->addWidget(zoom, 2, 0, Qt::AlignLeft);
         s_.addBesideFields(panel);
+
+        ageNote_ = s_.findChild<QLabel*>(QStringLiteral("note_CUST_BIRTH"));
+        birth_ = qobject_cast<QLineEdit*>(s_.field(QStringLiteral("CUST_BIRTH")));
+
+        // Never seen: enabled as the commands of adding and editing are
+        // (not while browsing nor while a page is open); the picture buttons
+        // follow it and the number typed.
+        gate_ = new QWidget(panel);
+        gate_->setObjectName(QStringLiteral("pictureGate"));
+        gate_->hide();
+        gate_->installEventFilter(this);
+        s_.enableWith(gate_, true);
+        auto* number = qobject_cast<QLineEdit*>(s_.field(No));
+        connect(number, &QLineEdit::textChanged, this, [this] { if (gate_->isEnabled()) checkNumber(); });
 
         picker_ = new PicturePicker;
         picker_->setObjectName(QStringLiteral("picturePage"));
@@ -197,6 +255,18 @@ private:
             messages().information(QStringLiteral("รหัสลูกค้านี้ใช้ตั้งชื่อแฟ้มรูปไม่ได้ (มีเครื่องหมาย / \\ หรือ :)"));
             return;
         }
+        // Another workstation may have saved a customer under the number
+        // since the picture page opened.
+        const DbResult<bool> free = numberIsFree();
+        if (!free) {
+            TellFailure(free.failure());
+            return;
+        }
+        if (!*free) {
+            messages().information(NumberOfAnotherCustomerText());
+            checkNumber();
+            return;
+        }
         QString error;
         if (!StoreCustomerPicture(folder(), customerNo, slot_, file, &error)) {
             messages().error(QStringLiteral("ไม่สามารถบันทึกรูปได้ ") + error);
@@ -233,6 +303,10 @@ private:
     }
 
     RegistryScreen& s_;
+    QPointer<QLabel> ageNote_;
+    QPointer<QLineEdit> birth_;
+    QWidget* gate_ = nullptr;
+    QPushButton* picks_[CustomerPictureCount] = {};
     QLabel* boxes_[CustomerPictureCount] = {};
     QLabel* names_[CustomerPictureCount] = {};
     PicturePicker* picker_ = nullptr;
@@ -284,6 +358,16 @@ QString ThaiIdWarningText()
 }
 
 QString PhotoNotFoundText() { return QStringLiteral("ไม่พบรูป ..."); }
+
+QString NumberOfAnotherCustomerText()
+{
+    return QStringLiteral("รหัสลูกค้านี้เป็นของลูกค้าคนอื่นแล้ว เปลี่ยนรหัสก่อน จึงเพิ่ม / แก้ไขรูปได้");
+}
+
+QString BirthDateWrongText()
+{
+    return QStringLiteral("วันเกิดไม่ถูกต้อง ไม่มีวันที่นี้ (รูปแบบ พ.ศ. เช่น 31/01/2545) ยังไม่ได้บันทึก");
+}
 
 RegistryConfig CustomersRegistry()
 {
@@ -372,8 +456,14 @@ RegistryConfig CustomersRegistry()
     c.onKeyChanged = [](RegistryScreen&, const QVariant& former, const QVariant& now) {
         MoveCustomerPictures(PictureFolder(shared().DataFolder), former.toString(), now.toString());
     };
+    // A birth date that is no day (31/02) is refused; an empty one is allowed.
     // A national ID number of 13 digits whose check digit is wrong is told; it is saved all the same.
     c.check = [](RegistryScreen& s) {
+        if (!IsEmptyOrRealDate(s.value(QStringLiteral("CUST_BIRTH")).toString())) {
+            messages().information(BirthDateWrongText());
+            s.field(QStringLiteral("CUST_BIRTH"))->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
         const QString id = s.value(QStringLiteral("CUST_CARD")).toString();
         if (IsThirteenDigits(id) && !IsValidThaiId(id)) messages().information(ThaiIdWarningText());
         return true;

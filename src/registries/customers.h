@@ -26,6 +26,10 @@ QString CustomerAgeText(const QString& birthText, const QDate& today);
 QString ThaiIdWarningText();
 // The label of picture 1 when the card found no photograph.
 QString PhotoNotFoundText();
+// Why the picture buttons are off: the number typed is another customer's.
+QString NumberOfAnotherCustomerText();
+// Save refuses a birth date that is no day of the calendar (31/02/2540).
+QString BirthDateWrongText();
 
 // The page that chooses a picture file: a folder tree, the *.jpg files of
 // the folder and a preview of the file chosen.

@@ -7,6 +7,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,14 +35,42 @@ QLineEdit* columnEdit(QWidget* parent, const QString& table, const char* column,
 
 QString mm(const QVariant& v) { return QString::number(v.toDouble(), 'g', 6); }
 
+// The scrolled fields of a settings screen. It asks for the room its page
+// needs (a plain scroll area asks for a fixed share of the screen), so that
+// the window opens as large as its fields where there is room, and makes do
+// with less where there is not. A field that takes the focus (Enter moves
+// from field to field) is scrolled into sight.
+class FieldsScrollArea : public QScrollArea {
+public:
+    explicit FieldsScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("fieldsScroll"));
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now);
+        });
+    }
+    // The focus moves while the fields go: no scrolling then.
+    ~FieldsScrollArea() override { disconnect(qApp, nullptr, this, nullptr); }
+
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
 } // namespace
 
 SingleRecordScreen::SingleRecordScreen(const char* objectName, const QString& title, const QString& saveCaption,
                                        const QString& closeCaption, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), page_(new QWidget(this))
 {
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
+    page_->setObjectName(QStringLiteral("fieldsPage"));
     edit_ = makeButton(this, "btnEdit", QStringLiteral("แ&ก้ไข"));
     refresh_ = makeButton(this, "btnRefresh", QStringLiteral("Refresh"));
     cancel_ = makeButton(this, "btnCancel", QStringLiteral("&ยกเลิก"));
@@ -56,11 +87,20 @@ SingleRecordScreen::SingleRecordScreen(const char* objectName, const QString& ti
     connect(close_, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
-void SingleRecordScreen::addCommands(QBoxLayout* layout)
+// The page has its layout now: a page laid out after it went into its
+// scroll area would not be shown.
+void SingleRecordScreen::addCommands()
 {
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new FieldsScrollArea(this);
+    scroll->setWidget(page_);
+    top->addWidget(scroll, 1);
     auto* row = new QHBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    row->setContentsMargins(margin, 0, margin, margin);
     for (QPushButton* b : {edit_, refresh_, cancel_, save_, close_}) row->addWidget(b);
-    layout->addLayout(row);
+    top->addLayout(row);
     setEditing(false);
 }
 
@@ -122,7 +162,7 @@ TRef_Business::TRef_Business(QWidget* parent)
                          QStringLiteral("เลิก"), parent)
 {
     const QString t = QStringLiteral("quorvexsys");
-    auto* top = new QVBoxLayout(this);
+    auto* top = new QVBoxLayout(fieldsPage());
     auto* form = new QFormLayout;
     struct F { const char* column; const char* label; int limit; };
     const F layout[] = {{"OF_NAME", "ชื่อสถานประกอบการ", 0}, {"OF_TAXID", "เลขประจำตัวผู้เสียภาษี", 13},
@@ -147,7 +187,7 @@ TRef_Business::TRef_Business(QWidget* parent)
     row->addLayout(form, 1);
     row->addWidget(logo_);
     top->addLayout(row);
-    addCommands(top);
+    addCommands();
 }
 
 DbStatus TRef_Business::load()
@@ -203,7 +243,7 @@ TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
                          QStringLiteral("เ&ลิก"), parent)
 {
     const QString t = QStringLiteral("sevrsys");
-    auto* top = new QVBoxLayout(this);
+    auto* top = new QVBoxLayout(fieldsPage());
     auto* columns = new QHBoxLayout;
     top->addLayout(columns);
 
@@ -269,7 +309,7 @@ TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
                 fields_.value(QStringLiteral("PRN_TOP")), fields_.value(QStringLiteral("PRN_LEFT")), comPort_,
                 fields_.value(QStringLiteral("LABEL_TOP")), fields_.value(QStringLiteral("LABEL_LEFT")), line2},
                save_);
-    addCommands(top);
+    addCommands();
 }
 
 QButtonGroup* TRef_Sys_Sql::addChoice(QGridLayout* grid, int row, const QString& title, const char* column,
@@ -330,12 +370,16 @@ void TRef_Sys_Sql::beginEdit()
 bool TRef_Sys_Sql::store()
 {
     auto text = [this](const char* c) { return fields_.value(QString::fromLatin1(c))->text().trimmed(); };
-    for (const char* c : {"PREFIX1", "PREFIX3", "PREFIX4"}) {
-        if (text(c).size() != 4) {
-            messages().information(QStringLiteral("รหัสนำหน้าใบรับ / ใบคืน ไม่ครบ 4 หลัก..."));
-            fields_.value(QString::fromLatin1(c))->setFocus();
-            return false;
-        }
+    // A document number is its prefix, the kind digit and six digits: a
+    // prefix of any other length than four makes numbers that cannot be
+    // counted on (a short VAT visit prefix let no VAT visit be saved).
+    for (const char* c : {"PREFIX1", "PREFIX2", "PREFIX3", "PREFIX4"}) {
+        if (text(c).size() == 4) continue;
+        messages().information(qstrcmp(c, "PREFIX2") == 0
+                                   ? QStringLiteral("รหัสนำหน้าใบตรวจรักษา VAT ต้องมี 4 หลักพอดี ยังไม่ได้บันทึก")
+                                   : QStringLiteral("รหัสนำหน้าใบรับ / ใบคืน ไม่ครบ 4 หลัก..."));
+        fields_.value(QString::fromLatin1(c))->setFocus();
+        return false;
     }
     // Margins and offsets: numbers of millimetres from 0 to 20, checked
     // before anything is written.

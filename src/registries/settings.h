@@ -32,8 +32,12 @@ public:
 protected:
     SingleRecordScreen(const char* objectName, const QString& title, const QString& saveCaption,
                        const QString& closeCaption, QWidget* parent);
-    // Adds the command row under the screen's own fields.
-    void addCommands(class QBoxLayout* layout);
+    // The page the screen lays its own fields on. It scrolls when the window
+    // is smaller than the fields (a small screen): the commands under it stay
+    // in sight.
+    QWidget* fieldsPage() const { return page_; }
+    // Adds the command row under the fields page.
+    void addCommands();
     // Widgets that are writable only while editing.
     void addEditable(QWidget* w) { editable_ << w; }
     void setEditing(bool editing);
@@ -60,6 +64,7 @@ protected:
     QPushButton* close_;
 
 private:
+    QWidget* page_;
     QList<QWidget*> editable_;
     bool editing_ = false;
     bool shown_ = false;

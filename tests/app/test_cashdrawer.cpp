@@ -10,6 +10,8 @@
 #include "support/registrydriver.h"
 
 #include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryFile>
 #include <QtTest>
 
 #include <optional>
@@ -23,6 +25,7 @@ private Q_SLOTS:
     void noDrawerOnlySaysSo();
     void drawerGetsExactlyOneByte();
     void settingCountsAtTheNextPress();
+    void portThatCannotOpenIsTold_data();
     void portThatCannotOpenIsTold();
 };
 
@@ -89,18 +92,55 @@ void TestCashDrawer::settingCountsAtTheNextPress()
     QCOMPARE(msgs.texts().size(), 1);
 }
 
+// A port that cannot be opened is told in Thai: what failed, why, and the
+// system's own text under them. The drawer gets nothing.
+void TestCashDrawer::portThatCannotOpenIsTold_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no such device") << "missing";
+    QTest::newRow("in use by another program") << "in use";
+    QTest::newRow("not a serial port") << "plain file";
+}
+
 void TestCashDrawer::portThatCannotOpenIsTold()
 {
+    QFETCH(QString, cause);
     DataFolderFixture f;
-    qputenv("VELINKA_COM5", "/nonexistent/tty");
+    FakePort port(5);
+    QVERIFY(port.ok());
+    QTemporaryFile plain;
+    QSerialPort other;
+    if (cause == QLatin1String("missing")) {
+        qputenv("VELINKA_COM5", "/nonexistent/tty");
+    } else if (cause == QLatin1String("plain file")) {
+        QVERIFY(plain.open());
+        qputenv("VELINKA_COM5", plain.fileName().toLocal8Bit());
+    } else {
+        other.setPortName(SerialDeviceFor(5));
+        QVERIFY(other.open(QIODevice::ReadWrite));
+    }
+    const QString device = SerialDeviceFor(5);
+    // What the system says about that port.
+    QSerialPort probe(device);
+    QVERIFY(!probe.open(QIODevice::ReadWrite));
+    const QString systemText = probe.errorString();
+    QVERIFY(!systemText.isEmpty());
+
     FIXTURE_SQL(f, "update sevrsys set COM_PORT = '5'");
     ScriptedMessageService msgs;
     TCashDrawer w;
     w.openDrawer();
-    qunsetenv("VELINKA_COM5");
     const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
+    QCOMPARE(msgs.texts().size(), 1);
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().startsWith(QStringLiteral("ไม่สามารถเปิดพอร์ต COM5")), qPrintable(errors.first()));
+    const QStringList lines = errors.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("ไม่สามารถเปิดพอร์ต COM5 (%1) ได้").arg(device));
+    // Then why, in Thai, before the system's text.
+    QVERIFY2(lines.size() >= 3 && !lines.at(1).isEmpty() && lines.at(1).front().script() == QChar::Script_Thai,
+             qPrintable(errors.first()));
+    QVERIFY2(!lines.at(1).contains(systemText), qPrintable(errors.first()));
+    QVERIFY2(lines.last().endsWith(systemText), qPrintable(errors.first()));
+    if (cause == QLatin1String("in use")) QCOMPARE(port.received(100), QByteArray());
 }
 
 // The port setting: a read that fails is told and opens nothing; the next

@@ -8,6 +8,7 @@
 #include "app/sharedstate.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
@@ -20,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -68,6 +70,9 @@ private Q_SLOTS:
     void openingLoginAgainResetsLevelButNotMenu();
     void logoutInWindowAndFromMenu();
     void userListSaveChecksPasswords();
+    void userPanelRefusesAnIncompleteUser_data();
+    void userPanelRefusesAnIncompleteUser();
+    void emptyLoginNeverLogsIn();
     void menuEntryTwiceOpensTwoWindows();
     void firstAdministrator();
     void unreadableUsersAreNoWrongPassword();
@@ -75,6 +80,7 @@ private Q_SLOTS:
     void editedUserDeletedMeanwhileIsTold();
     void firstAdministratorOnlyIntoAnEmptyTable_data();
     void firstAdministratorOnlyIntoAnEmptyTable();
+    void enterOnTheFocusedLoginButtonLogsIn();
 };
 
 void TestLogin::checkLogin_data()
@@ -92,6 +98,9 @@ void TestLogin::checkLogin_data()
     QTest::newRow("level 0 stored") << "zero" << "z" << 2 << true << 0;
     QTest::newRow("level 6 stored") << "six" << "s" << 2 << true << 0;
     QTest::newRow("unknown name keeps the level") << "nobody" << "x" << 3 << false << 3;
+    // A row with an empty name and password (stored by an older program) is never found.
+    QTest::newRow("empty name") << "" << "" << 2 << false << 2;
+    QTest::newRow("blank name") << "  " << "" << 2 << false << 2;
 }
 
 void TestLogin::checkLogin()
@@ -107,6 +116,7 @@ void TestLogin::checkLogin()
     f.addUser(QStringLiteral("counter"), QStringLiteral("c"), 5);
     f.addUser(QStringLiteral("zero"), QStringLiteral("z"), 0);
     f.addUser(QStringLiteral("six"), QStringLiteral("s"), 6);
+    f.addUser(QString(), QString(), 1, QStringLiteral("ว่าง"));
     const LoginResult r = CheckLogin(f.db(), user, password, before);
     QCOMPARE(r.found && r.passwordOk, ok);
     QCOMPARE(r.level, level);
@@ -254,15 +264,112 @@ void TestLogin::userListSaveChecksPasswords()
     QVERIFY(button("btnAdd")->isEnabled() && !button("btnSave")->isEnabled());
     QCOMPARE(edit("edPass2")->text(), QString());
 
-    // A second user of the same name (any letter case) is refused.
+    // A second user of the same name (any letter case) is refused with its own message.
     button("btnAdd")->click();
     edit("edName")->setText(QStringLiteral("ซ้ำ"));
     edit("edUserName")->setText(QStringLiteral("NEWBIE"));
+    edit("edPass1")->setText(QStringLiteral("x"));
+    edit("edPass2")->setText(QStringLiteral("x"));
+    login->findChild<QRadioButton*>(QStringLiteral("rbLevel4"))->setChecked(true);
     button("btnSave")->click();
-    QCOMPARE(msgs.texts(), QStringList{SaveFailedText()});
+    QCOMPARE(msgs.texts(), QStringList{UserNameTakenText()});
     QCOMPARE(edit("edName")->text(), QStringLiteral("ซ้ำ"));
     button("btnCancel")->click();
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from market")).toInt(), 2);
+}
+
+void TestLogin::userPanelRefusesAnIncompleteUser_data()
+{
+    QTest::addColumn<QString>("edited"); // the user name of the row edited; empty: a new user
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password"); // typed in both password fields
+    QTest::addColumn<int>("level");        // 0: the choice left as it is
+    QTest::addColumn<QString>("message");  // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("new: no user name") << "" << "" << "s" << 5 << UserNameMissingText() << "edUserName";
+    QTest::newRow("new: blank user name") << "" << "   " << "s" << 5 << UserNameMissingText() << "edUserName";
+    QTest::newRow("new: no password") << "" << "newbie" << "" << 5 << PasswordMissingText() << "edPass1";
+    QTest::newRow("new: no level chosen") << "" << "newbie" << "s" << 0 << LevelMissingText() << "rbLevel1";
+    QTest::newRow("new: name of another user") << "" << "nurse" << "s" << 5 << UserNameTakenText() << "edUserName";
+    QTest::newRow("new: the same name in capitals") << "" << "NURSE" << "s" << 5 << UserNameTakenText() << "edUserName";
+    QTest::newRow("new: complete") << "" << "newbie" << "s" << 5 << "" << "";
+    QTest::newRow("edit: user name emptied") << "nurse" << "" << "n" << 0 << UserNameMissingText() << "edUserName";
+    QTest::newRow("edit: password emptied") << "nurse" << "nurse" << "" << 0 << PasswordMissingText() << "edPass1";
+    QTest::newRow("edit: renamed to another user") << "nurse" << "A" << "n" << 0 << UserNameTakenText() << "edUserName";
+    QTest::newRow("edit: stored level 0 shows none") << "zero" << "zero" << "z" << 0 << LevelMissingText() << "rbLevel1";
+    QTest::newRow("edit: stored level 0, one chosen") << "zero" << "zero" << "z" << 3 << "" << "";
+    QTest::newRow("edit: own name in capitals") << "nurse" << "NURSE" << "n" << 0 << "" << "";
+}
+
+// Save refuses a user without a name, a password or a level, or with the
+// name of another user: told, nothing stored, still adding or editing with
+// the typing kept.
+void TestLogin::userPanelRefusesAnIncompleteUser()
+{
+    QFETCH(QString, edited);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, level);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4, QStringLiteral("พยาบาล"));
+    f.addUser(QStringLiteral("zero"), QStringLiteral("z"), 0, QStringLiteral("ศูนย์"));
+    const QString usersSql = QStringLiteral("select group_concat(USRNAME || ':' || PASSWD || ':' || AC1, ' ') from market");
+    const QString before = scalar(f.db(), usersSql).toString();
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    ScriptedMessageService msgs;
+    if (edited.isEmpty()) {
+        pushButton(login, "btnAdd")->click();
+        lineEdit(login, "edName")->setText(QStringLiteral("ผู้ใช้ใหม่"));
+    } else {
+        while (lineEdit(login, "edUserName")->text() != edited) pushButton(login, "btnNext")->click();
+        pushButton(login, "btnEdit")->click();
+    }
+    lineEdit(login, "edUserName")->setText(user);
+    lineEdit(login, "edPass1")->setText(password);
+    lineEdit(login, "edPass2")->setText(password);
+    if (level > 0) login->findChild<QRadioButton*>(QStringLiteral("rbLevel%1").arg(level))->setChecked(true);
+    pushButton(login, "btnSave")->click();
+
+    if (message.isEmpty()) {
+        QCOMPARE(msgs.texts(), QStringList());
+        QVERIFY(!pushButton(login, "btnSave")->isEnabled());
+        const QString saved = scalar(f.db(), QStringLiteral("select PASSWD || ':' || AC1 from market where USRNAME = :u"),
+                                     {{"u", user}}).toString();
+        QCOMPARE(saved, password + QLatin1Char(':') + QString::number(level > 0 ? level : 4));
+        return;
+    }
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(msgs.entries.first().kind, ScriptedMessageService::Entry::Information);
+    QCOMPARE(scalar(f.db(), usersSql).toString(), before);
+    QVERIFY(pushButton(login, "btnSave")->isEnabled());
+    QCOMPARE(lineEdit(login, "edUserName")->text(), user);
+    QCOMPARE(login->focusWidget()->objectName(), focus);
+}
+
+// No user name logs nobody in, not even a row stored with an empty name
+// and password at level 1.
+void TestLogin::emptyLoginNeverLogsIn()
+{
+    DataFolderFixture f;
+    f.addUser(QString(), QString(), 1, QStringLiteral("ว่าง"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    ScriptedMessageService msgs;
+    typeLogin(login, QString(), QString());
+    QCOMPARE(shared().UserLevel, 0);
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QString());
+    QVERIFY(!pushButton(login, "btnEnter")->isVisibleTo(login));
+    QVERIFY(!login->findChild<QGroupBox*>(QStringLiteral("grpUsers"))->isVisibleTo(login));
+    QVERIFY(!w.isEntryEnabled(QStringLiteral("actCustomer")));
+    QCOMPARE(login->focusWidget(), lineEdit(login, "edUser"));
+    QCOMPARE(msgs.texts(), QStringList());
 }
 
 void TestLogin::menuEntryTwiceOpensTwoWindows()
@@ -422,6 +529,36 @@ void TestLogin::firstAdministratorOnlyIntoAnEmptyTable()
     lock.reset();
     if (state == QLatin1String("unreadable")) FIXTURE_SQL(f, "alter table market_away rename to market");
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from market where USRNAME = 'boss'")).toInt(), 0);
+}
+
+// The keyboard alone: the user name, Enter, the password, Enter (the focus
+// is on "Login" then), Enter logs in once; Enter on "เข้าที่ทำงาน", where
+// the focus goes next, closes the window.
+void TestLogin::enterOnTheFocusedLoginButtonLogsIn()
+{
+    setUpButtonKeys(qApp); // as the application does
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy applied(login, &Tpasswd::loginApplied);
+
+    lineEdit(login, "edUser")->setFocus();
+    keyText(lineEdit(login, "edUser"), QStringLiteral("somchai"));
+    QCOMPARE(pressEnter(), lineEdit(login, "edPassword"));
+    keyText(lineEdit(login, "edPassword"), QStringLiteral("Pass1"));
+    QCOMPARE(pressEnter(), pushButton(login, "btnLogin"));
+    QCOMPARE(pressEnter(), pushButton(login, "btnEnter"));
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(shared().UserLevel, 1);
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello สมชาย"));
+
+    pressEnter();
+    QTRY_VERIFY(w.area()->subWindowList().isEmpty());
+    QCOMPARE(shared().UserLevel, 1);
 }
 
 QTEST_MAIN(TestLogin)

@@ -1,14 +1,21 @@
 // Start-up from app_path.txt, the business details in the shared state,
-// and the backup copy made on exit.
+// the backup copy made on exit, and what the application object sets up
+// for every window. The tests run under the program's own application object.
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "data/connection.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
 #include "support/fixture.h"
 
+#include <QHBoxLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -33,6 +40,7 @@ private Q_SLOTS:
     void exitAnsweredNoKeepsEverything();
     void exitWithBackupWritesTodaysCopy();
     void failedBackupIsToldAndTheProgramStillEnds();
+    void enterPressesTheFocusedButtonOfAChildWindow();
 };
 
 void TestStartup::dataFolderIsTheWholeFile_data()
@@ -165,5 +173,36 @@ void TestStartup::failedBackupIsToldAndTheProgramStillEnds()
     QVERIFY(errors.first().startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ")));
 }
 
-QTEST_MAIN(TestStartup)
+// The application object itself makes Enter press the focused button and
+// frames it, in the main window's child windows too.
+void TestStartup::enterPressesTheFocusedButtonOfAChildWindow()
+{
+    QVERIFY(dynamic_cast<VelinkaApplication*>(qApp));
+    QVERIFY(qApp->styleSheet().contains(focusedButtonStyleSheet()));
+    DataFolderFixture f;
+    MainWindow w;
+    w.setAskOnClose(false);
+    w.show();
+    auto* screen = new QWidget;
+    auto* row = new QHBoxLayout(screen);
+    QPushButton* button = makeButton(screen, "btnPrint", QStringLiteral("พิมพ์"));
+    row->addWidget(button);
+    w.openChild(screen);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+}
+
+int main(int argc, char** argv)
+{
+    VelinkaApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_startup.moc"

@@ -155,6 +155,8 @@ private Q_SLOTS:
     void searchPanelLocates_data();
     void searchPanelLocates();
     void closeReleasesConnection();
+    void closingDuringAnEntryAsks_data();
+    void closingDuringAnEntryAsks();
     void listReadByKey();
     void pagesTakeThePlaceOfTheFields();
     void storedTextsLongerThanTheFieldStayWhole_data();
@@ -674,6 +676,98 @@ void TestRegistryScreen::closeReleasesConnection()
     QTRY_VERIFY(s.isNull());
     QCOMPARE(int(QSqlDatabase::connectionNames().size()), before);
     QVERIFY(area.subWindowList().isEmpty());
+}
+
+void TestRegistryScreen::closingDuringAnEntryAsks_data()
+{
+    QTest::addColumn<bool>("inFrame");  // a child window of a frame, or a window of its own
+    QTest::addColumn<QString>("how");   // "close box", "Escape", "frame closes all"
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    for (const bool inFrame : {false, true}) {
+        const QByteArray where = inFrame ? "child window, " : "own window, ";
+        QStringList ways{QStringLiteral("close box"), QStringLiteral("Escape")};
+        if (inFrame) ways << QStringLiteral("frame closes all");
+        for (const QString& how : ways) {
+            const QByteArray name = where + how.toLatin1();
+            for (const char* mode : {"add", "edit"}) {
+                QTest::newRow(name + ", " + mode + ", No") << inFrame << how << mode << false << true << false;
+                QTest::newRow(name + ", " + mode + ", Yes") << inFrame << how << mode << true << true << true;
+            }
+            // Browsing closes without a question; Escape does nothing then.
+            QTest::newRow(name + ", browsing") << inFrame << how << "normal" << false << false
+                                               << (how != QLatin1String("Escape"));
+        }
+    }
+}
+
+// Closing the window while an entry is added or edited asks first; No keeps
+// the window, the mode and the typing.
+void TestRegistryScreen::closingDuringAnEntryAsks()
+{
+    QFETCH(bool, inFrame);
+    QFETCH(QString, how);
+    QFETCH(QString, mode);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    FIXTURE_SQL(f, "insert into type (type) values ('ยาเม็ด')");
+    QMdiArea area;
+    QPointer<QMdiSubWindow> sub;
+    std::unique_ptr<RegistryScreen> own;
+    QPointer<RegistryScreen> s;
+    if (inFrame) {
+        s = new RegistryScreen(drugTypes());
+        s->setAttribute(Qt::WA_DeleteOnClose);
+        sub = area.addSubWindow(s);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        area.show();
+        sub->show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+    } else {
+        own = openRegistry(drugTypes());
+        s = own.get();
+    }
+    if (mode == QLatin1String("add")) click(*s, "btnAdd");
+    if (mode == QLatin1String("edit")) click(*s, "btnEdit");
+    QCOMPARE(s->mode(), mode);
+    if (mode != QLatin1String("normal")) typeInto(*s, QStringLiteral("TYPE"), QStringLiteral("ยาน้ำ"));
+    s->field(QStringLiteral("TYPE"))->setFocus();
+
+    msgs.answer(yes);
+    if (how == QLatin1String("Escape"))
+        QTest::keyClick(s->field(QStringLiteral("TYPE")), Qt::Key_Escape);
+    else if (how == QLatin1String("frame closes all"))
+        area.closeAllSubWindows();
+    else if (inFrame)
+        sub->close(); // the child window's close box
+    else
+        s->close();
+
+    QCOMPARE(msgs.texts(), asked ? QStringList{QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?")}
+                                 : QStringList());
+    if (asked) QCOMPARE(msgs.entries.first().kind, ScriptedMessageService::Entry::Question);
+    if (closed) {
+        if (inFrame) QTRY_VERIFY(s.isNull() && sub.isNull());
+        else QVERIFY(!s->isVisible());
+        return;
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(s && s->isVisible());
+    if (inFrame) QCOMPARE(area.subWindowList(), QList<QMdiSubWindow*>{sub.data()});
+    QCOMPARE(s->mode(), mode);
+    if (mode != QLatin1String("normal")) {
+        QCOMPARE(s->value(QStringLiteral("TYPE")).toString(), QStringLiteral("ยาน้ำ"));
+        click(*s, "btnSave"); // the entry goes on where it was left
+        QCOMPARE(stored(f, "select type from type order by type"),
+                 mode == QLatin1String("add") ? (QStringList{QStringLiteral("ยาน้ำ"), QStringLiteral("ยาเม็ด")})
+                                              : QStringList{QStringLiteral("ยาน้ำ")});
+    }
 }
 
 // A list read by key: the keys first, then windows of rows; a search over

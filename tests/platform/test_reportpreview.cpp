@@ -3,12 +3,19 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportengine.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -35,6 +42,24 @@ QString pageText(QWidget& preview)
     return preview.findChild<QLabel*>(QStringLiteral("pageLabel"))->text();
 }
 
+// The width of the page shown, in screen pixels.
+double shownPageWidth(QWidget& preview)
+{
+    const QPixmap pixmap = preview.findChild<QLabel*>(QStringLiteral("pageView"))->pixmap();
+    return pixmap.isNull() ? 0 : pixmap.width() / pixmap.devicePixelRatio();
+}
+
+QScrollArea* pageArea(QWidget& preview) { return preview.findChild<QScrollArea*>(QStringLiteral("pageScroll")); }
+
+// The page fills the width of the page area, with a small margin and no
+// horizontal scrolling.
+bool fillsTheWidth(QWidget& preview)
+{
+    const int view = pageArea(preview)->viewport()->width();
+    const double page = shownPageWidth(preview);
+    return page <= view && page >= view - 12 && !pageArea(preview)->horizontalScrollBar()->isVisible();
+}
+
 } // namespace
 
 class TestReportPreview : public QObject {
@@ -44,6 +69,8 @@ private Q_SLOTS:
     void pagesAreBrowsed();
     void zoomCommands();
     void savePdfAndClose();
+    void opensFittedToTheWidth();
+    void pdfIsSavedThroughAThaiFileDialog();
     void captureRecordsInsteadOfShowing();
 };
 
@@ -106,6 +133,66 @@ void TestReportPreview::savePdfAndClose()
     QTRY_VERIFY(preview.isNull());
     // Closing wrote nothing else.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+// A print command's preview shows the page as wide as the window, not as a
+// thumbnail, and keeps it so when the window is resized, until a zoom is chosen.
+void TestReportPreview::opensFittedToTheWidth()
+{
+    QPointer<PrintPreview> preview = showPrintPreview(threePages(), nullptr);
+    QVERIFY(preview);
+    QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QCOMPARE(preview->fit(), PrintPreview::Fit::Width);
+    QVERIFY2(fillsTheWidth(*preview), qPrintable(QStringLiteral("page %1 in %2").arg(shownPageWidth(*preview))
+                                                  .arg(pageArea(*preview)->viewport()->width())));
+
+    preview->resize(preview->width() + 300, preview->height());
+    QTRY_VERIFY(fillsTheWidth(*preview));
+
+    click(*preview, "fitPageButton");
+    QCOMPARE(preview->fit(), PrintPreview::Fit::Page);
+    QVERIFY(shownPageWidth(*preview) < pageArea(*preview)->viewport()->width() - 12);
+
+    click(*preview, "zoomInButton");
+    QCOMPARE(preview->fit(), PrintPreview::Fit::None);
+    const double zoom = preview->zoom();
+    preview->resize(preview->width() - 300, preview->height());
+    QTRY_COMPARE(pageArea(*preview)->width(), preview->width() - 2 * pageArea(*preview)->x());
+    QCOMPARE(preview->zoom(), zoom);
+    preview->close();
+    QTRY_VERIFY(preview.isNull());
+}
+
+// "บันทึก PDF" asks for the file in the program's own Thai file dialog, then writes it.
+void TestReportPreview::pdfIsSavedThroughAThaiFileDialog()
+{
+    PrintPreview preview(threePages());
+    {
+        const std::unique_ptr<QFileDialog> d(preview.pdfFileDialog());
+        QCOMPARE(d->windowTitle(), QStringLiteral("บันทึก PDF"));
+        QVERIFY(d->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(d->labelText(QFileDialog::Accept), QStringLiteral("บันทึก"));
+        QCOMPARE(d->labelText(QFileDialog::Reject), QStringLiteral("ยกเลิก"));
+        QCOMPARE(d->labelText(QFileDialog::FileName), QStringLiteral("ชื่อแฟ้ม"));
+        QCOMPARE(d->nameFilters(), QStringList{QStringLiteral("PDF (*.pdf)")});
+        QCOMPARE(QFileInfo(d->selectedFiles().value(0)).fileName(), QStringLiteral("รายงานทดสอบ.pdf"));
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ผลการตรวจ")); // the dialog adds ".pdf"
+    bool answered = false;
+    QTimer::singleShot(0, &preview, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        answered = d->labelText(QFileDialog::Accept) == QStringLiteral("บันทึก");
+        d->selectFile(file);
+        static_cast<QDialog*>(d)->accept(); // as the "บันทึก" button does
+    });
+    preview.show();
+    click(preview, "savePdfButton");
+    QVERIFY(answered);
+    QVERIFY(QFileInfo(file + QStringLiteral(".pdf")).size() > 0);
 }
 
 void TestReportPreview::captureRecordsInsteadOfShowing()

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void saveChecks();
     void nationalIdCheckDigitWarns_data();
     void nationalIdCheckDigitWarns();
+    void birthDateMustBeARealDay_data();
+    void birthDateMustBeARealDay();
     void numberChangedInEdit();
     void searchPanel_data();
     void searchPanel();
@@ -84,6 +86,10 @@ private Q_SLOTS:
     void picturesFollowANewNumber();
     void choosingAPictureNeedsAUsableNumber_data();
     void choosingAPictureNeedsAUsableNumber();
+    void pictureButtonsOffWhileTheNumberIsAnotherCustomers_data();
+    void pictureButtonsOffWhileTheNumberIsAnotherCustomers();
+    void pictureButtonsOffWhileTheNumberCannotBeChecked();
+    void pictureNotStoredUnderANumberTakenMeanwhile();
     void zoomPageSwitchesPictures();
     void memberCardOfTheStoredType_data();
     void memberCardOfTheStoredType();
@@ -242,6 +248,63 @@ void TestCustomers::nationalIdCheckDigitWarns()
     // The save goes on either way.
     QCOMPARE(s->mode(), QStringLiteral("normal"));
     QCOMPARE(stored(f, "select cust_card from customer"), QStringList{id});
+}
+
+void TestCustomers::birthDateMustBeARealDay_data()
+{
+    QTest::addColumn<QString>("mode"); // "add" or "edit"
+    QTest::addColumn<QString>("birth");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("no 31 February") << "add" << "31/02/2540" << false;
+    QTest::newRow("no 29 February in 2541") << "add" << "29/02/2541" << false;
+    QTest::newRow("29 February 2543") << "add" << "29/02/2543" << true;
+    QTest::newRow("no 31 April") << "edit" << "31/04/2540" << false;
+    QTest::newRow("day 00") << "add" << "00/01/2540" << false;
+    QTest::newRow("month 13") << "add" << "01/13/2540" << false;
+    QTest::newRow("letters") << "edit" << "1a/01/2540" << false;
+    QTest::newRow("other separators") << "add" << "15-01-2540" << false;
+    QTest::newRow("short") << "add" << "1/1/2540" << false;
+    QTest::newRow("day only") << "edit" << "15/  /    " << false;
+    QTest::newRow("a real day") << "edit" << "31/01/2545" << true;
+    QTest::newRow("first day of a year") << "add" << "01/01/2500" << true;
+    QTest::newRow("empty") << "edit" << "" << true;
+    QTest::newRow("empty date") << "add" << "  /  /    " << true;
+}
+
+// Save refuses a birth date that is no day, with the cursor back in it and
+// nothing stored; an empty birth date is no date and is saved.
+void TestCustomers::birthDateMustBeARealDay()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, birth);
+    QFETCH(bool, saved);
+    QCOMPARE(IsEmptyOrRealDate(birth), saved);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    insertCustomers(f, {"000001|ก"});
+    auto s = openRegistry(CustomersRegistry());
+    click(s.get(), mode == QLatin1String("add") ? "btnAdd" : "btnEdit");
+    if (mode == QLatin1String("add")) {
+        typeInto(*s, No, QStringLiteral("000002"));
+        typeInto(*s, QStringLiteral("CUST_NAME"), QStringLiteral("ข"));
+    }
+    fieldEdit(*s, QStringLiteral("CUST_BIRTH"))->setText(birth);
+    const QString before = stored(f, "select cust_no, cust_birth from customer order by cust_no").join(QLatin1Char(' '));
+    msgs.clear();
+    click(s.get(), "btnSave");
+    if (saved) {
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(s->mode(), QStringLiteral("normal"));
+        const QString number = mode == QLatin1String("add") ? QStringLiteral("000002") : QStringLiteral("000001");
+        QCOMPARE(stored(f, QStringLiteral("select cust_birth from customer where cust_no = '%1'").arg(number)),
+                 QStringList{birth});
+        return;
+    }
+    QCOMPARE(msgs.texts(), QStringList{BirthDateWrongText()});
+    QCOMPARE(s->mode(), mode);
+    QCOMPARE(stored(f, "select cust_no, cust_birth from customer order by cust_no").join(QLatin1Char(' ')), before);
+    QCOMPARE(s->value(QStringLiteral("CUST_BIRTH")).toString(), birth);
+    QCOMPARE(s->focusWidget(), s->field(QStringLiteral("CUST_BIRTH")));
 }
 
 void TestCustomers::numberChangedInEdit()
@@ -524,6 +587,102 @@ void TestCustomers::choosingAPictureNeedsAUsableNumber()
     QCOMPARE(msgs.texts(), QStringList{message});
     QCOMPARE(QDir(f.folder()).entryList({QStringLiteral("*.jpg")}, QDir::Files), QStringList());
     QVERIFY(!QFileInfo::exists(f.folder() + QStringLiteral("x_1.jpg")));
+    QCOMPARE(s->mode(), QStringLiteral("add"));
+}
+
+void TestCustomers::pictureButtonsOffWhileTheNumberIsAnotherCustomers_data()
+{
+    QTest::addColumn<QString>("mode"); // "add", or "edit" of customer 000001
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("adding: a stored number") << "add" << "000002" << false;
+    QTest::newRow("adding: the number of the customer shown") << "add" << "000001" << false;
+    QTest::newRow("adding: a free number") << "add" << "000005" << true;
+    QTest::newRow("adding: a stored number, letter case aside") << "add" << "a002" << false;
+    QTest::newRow("editing: another customer's number") << "edit" << "000002" << false;
+    QTest::newRow("editing: its own number") << "edit" << "000001" << true;
+    QTest::newRow("editing: a free number") << "edit" << "000009" << true;
+}
+
+// The four picture buttons are off while the number typed is another
+// customer's (a picture is stored under the number at once), and on again
+// once it is changed to a free number.
+void TestCustomers::pictureButtonsOffWhileTheNumberIsAnotherCustomers()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, typed);
+    QFETCH(bool, on);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    insertCustomers(f, {"000001|ก", "000002|ข", "A002|ค"});
+    const QString folder = PictureFolder(f.folder());
+    writeImage(folder + QStringLiteral("000002_1.jpg"), Qt::blue);
+    auto s = openRegistry(CustomersRegistry());
+    click(s.get(), "btnFirst");
+    auto pictures = [&s] {
+        return enabledOf(*s, {"btnPicture1", "btnPicture2", "btnPicture3", "btnPicture4"});
+    };
+    const QString allOn = QStringLiteral("btnPicture1 btnPicture2 btnPicture3 btnPicture4");
+    click(s.get(), mode == QLatin1String("add") ? "btnAdd" : "btnEdit");
+    QCOMPARE(pictures(), allOn);
+    typeInto(*s, No, typed);
+    QCOMPARE(pictures(), on ? allOn : QString());
+    if (!on) {
+        QCOMPARE(pushButton(s.get(), "btnPicture1")->toolTip(), NumberOfAnotherCustomerText());
+        click(s.get(), "btnPicture1");
+        QVERIFY(!child<QWidget>(s.get(), "picturePage")->isVisible());
+    }
+    // Changed to a free number they are on again; back to the taken one, off.
+    typeInto(*s, No, QStringLiteral("000077"));
+    QCOMPARE(pictures(), allOn);
+    QCOMPARE(pushButton(s.get(), "btnPicture1")->toolTip(), QString());
+    typeInto(*s, No, QStringLiteral("000002"));
+    QCOMPARE(pictures(), QString());
+    // Browsing they are off whatever the number.
+    click(s.get(), "btnCancel");
+    QCOMPARE(pictures(), QString());
+    QVERIFY(isBlue(QImage(folder + QStringLiteral("000002_1.jpg")).pixelColor(20, 20)));
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ข้อมูล ถูกยกเลิก... ")});
+}
+
+// A number that cannot be checked (the list of customers cannot be read)
+// keeps the buttons off until a check succeeds.
+void TestCustomers::pictureButtonsOffWhileTheNumberCannotBeChecked()
+{
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    insertCustomers(f, {"000001|ก"});
+    auto s = openRegistry(CustomersRegistry());
+    click(s.get(), "btnEdit");
+    QVERIFY(pushButton(s.get(), "btnPicture1")->isEnabled());
+    FIXTURE_SQL(f, "alter table customer rename to customer_away");
+    typeInto(*s, No, QStringLiteral("000005"));
+    QCOMPARE(enabledOf(*s, {"btnPicture1", "btnPicture2", "btnPicture3", "btnPicture4"}), QString());
+    FIXTURE_SQL(f, "alter table customer_away rename to customer");
+    typeInto(*s, No, QStringLiteral("000006"));
+    QCOMPARE(enabledOf(*s, {"btnPicture1", "btnPicture2", "btnPicture3", "btnPicture4"}),
+             QStringLiteral("btnPicture1 btnPicture2 btnPicture3 btnPicture4"));
+}
+
+// Another workstation saves a customer under the number typed while the
+// picture page is open: the picture is not stored over that customer's.
+void TestCustomers::pictureNotStoredUnderANumberTakenMeanwhile()
+{
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    const QString folder = PictureFolder(f.folder());
+    writeImage(f.folder() + QStringLiteral("camera/new.jpg"), Qt::green);
+    writeImage(folder + QStringLiteral("000005_1.jpg"), Qt::blue);
+    auto s = openRegistry(CustomersRegistry());
+    click(s.get(), "btnAdd");
+    typeInto(*s, No, QStringLiteral("000005"));
+    click(s.get(), "btnPicture1");
+    child<PicturePicker>(s.get(), "picturePage")->selectFile(f.folder() + QStringLiteral("camera/new.jpg"));
+    insertCustomers(f, {"000005|คนอื่น"});
+    click(s.get(), "btnPictureUse");
+    QCOMPARE(msgs.texts(), QStringList{NumberOfAnotherCustomerText()});
+    QVERIFY(isBlue(QImage(folder + QStringLiteral("000005_1.jpg")).pixelColor(20, 20)));
+    QVERIFY(!pushButton(s.get(), "btnPicture1")->isEnabled());
     QCOMPARE(s->mode(), QStringLiteral("add"));
 }
 

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void saveUnderALockKeepsTheTyping();
     void storedTextLongerThanTheFieldIsKept_data();
     void storedTextLongerThanTheFieldIsKept();
+    void smallWindowScrollsTheFieldsAndKeepsTheCommands_data();
+    void smallWindowScrollsTheFieldsAndKeepsTheCommands();
 };
 
 void TestSettings::settingsSaveWritesBothTables()
@@ -98,7 +102,7 @@ void TestSettings::settingsSaveWritesBothTables()
     QVERIFY(!edit(&w, "PREFIX1")->isReadOnly());
     QVERIFY(!child<QPushButton>(&w, QStringLiteral("btnClose"))->isEnabled());
     edit(&w, "PREFIX1")->setText(QStringLiteral("CL01"));
-    edit(&w, "PREFIX2")->setText(QStringLiteral("VT"));
+    edit(&w, "PREFIX2")->setText(QStringLiteral("VT01"));
     edit(&w, "PREFIX3")->setText(QStringLiteral("GR01"));
     edit(&w, "PREFIX4")->setText(QStringLiteral("GV01"));
     edit(&w, "PRN_TOP")->setText(QStringLiteral("5"));
@@ -117,7 +121,7 @@ void TestSettings::settingsSaveWritesBothTables()
     QVERIFY(!w.isEditing());
     QCOMPARE(row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4, PRN_TOP, PRN_LEFT, LABEL_TOP, LABEL_LEFT, COM_PORT,"
                                     " PAPER1, F_PER1, BLANK, LOGO, CARD_TYPE"),
-             QStringLiteral("CL01|VT|GR01|GV01|5|3.5|2|6|3|4|1|0|1|2"));
+             QStringLiteral("CL01|VT01|GR01|GV01|5|3.5|2|6|3|4|1|0|1|2"));
     QCOMPARE(row(f.db(), "sevrsys", "LINE2"), QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ"));
     // Kept as read, and the columns the screen clears.
     QCOMPARE(row(f.db(), "sevrsys", "CATAGORY, REMARK2, PAPER, LINE1, LINE3, REMARK1, REMARK3"),
@@ -135,35 +139,65 @@ void TestSettings::settingsSaveWritesBothTables()
 void TestSettings::shortPrefixRefused_data()
 {
     QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("saved");
-    QTest::newRow("visit prefix of two") << "PREFIX1" << "AB" << false;
-    QTest::newRow("stock-in prefix of three") << "PREFIX3" << "ABC" << false;
-    QTest::newRow("VAT stock-in prefix blank") << "PREFIX4" << "   " << false;
-    QTest::newRow("VAT visit prefix is not checked") << "PREFIX2" << "AB" << true;
+    QTest::addColumn<QString>("stored"); // put into the row before the window opens; empty: as made
+    QTest::addColumn<QString>("typed");  // typed over it; empty: the stored text stays
+    QTest::addColumn<QString>("message"); // empty: saved, trimmed
+    const QString shortPrefix = QStringLiteral("รหัสนำหน้าใบรับ / ใบคืน ไม่ครบ 4 หลัก...");
+    const QString vatVisitPrefix = QStringLiteral("รหัสนำหน้าใบตรวจรักษา VAT ต้องมี 4 หลักพอดี ยังไม่ได้บันทึก");
+    QTest::newRow("visit prefix of two") << "PREFIX1" << "" << "AB" << shortPrefix;
+    QTest::newRow("visit prefix of three") << "PREFIX1" << "" << "SV1" << shortPrefix;
+    QTest::newRow("VAT visit prefix of three") << "PREFIX2" << "" << "SV2" << vatVisitPrefix;
+    QTest::newRow("VAT visit prefix of two") << "PREFIX2" << "" << "AB" << vatVisitPrefix;
+    QTest::newRow("VAT visit prefix blank") << "PREFIX2" << "" << "    " << vatVisitPrefix;
+    QTest::newRow("stock-in prefix of three") << "PREFIX3" << "" << "ABC" << shortPrefix;
+    QTest::newRow("VAT stock-in prefix of three") << "PREFIX4" << "" << "RV1" << shortPrefix;
+    QTest::newRow("VAT stock-in prefix blank") << "PREFIX4" << "" << "   " << shortPrefix;
+    // Stored by an older program: longer than the field takes in typing.
+    QTest::newRow("VAT visit prefix stored longer") << "PREFIX2" << "SV02XY" << "" << vatVisitPrefix;
+    QTest::newRow("visit prefix stored longer") << "PREFIX1" << "SV01X" << "" << shortPrefix;
+    QTest::newRow("VAT visit prefix stored short") << "PREFIX2" << "V2" << "" << vatVisitPrefix;
+    // Saved trimmed.
+    QTest::newRow("VAT visit prefix of four") << "PREFIX2" << "" << "VT02" << "";
+    QTest::newRow("four and a blank stored") << "PREFIX2" << "VT02 " << "" << "";
 }
 
+// A prefix that is not four characters: told, nothing written to either
+// table, the screen still editing with the typing kept.
 void TestSettings::shortPrefixRefused()
 {
     QFETCH(QString, column);
-    QFETCH(QString, value);
-    QFETCH(bool, saved);
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
     DataFolderFixture f;
-    const QString before = row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4");
+    if (!stored.isEmpty()) {
+        QString error;
+        QVERIFY2(execSql(f.db(), QStringLiteral("update sevrsys set %1 = :v").arg(column), {{"v", stored}}, &error),
+                 qPrintable(error));
+    }
+    const QString settingsBefore = row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4, LINE2");
+    const QString businessBefore = row(f.db(), "quorvexsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4");
     ScriptedMessageService msgs;
     TRef_Sys_Sql w;
     w.show();
     click(&w, "btnEdit");
-    edit(&w, column.toLatin1().constData())->setText(value);
+    QLineEdit* prefix = edit(&w, column.toLatin1().constData());
+    if (!typed.isEmpty()) prefix->setText(typed);
+    edit(&w, "LINE2")->setText(QStringLiteral("หัวเรื่องใหม่"));
+    const QString shown = prefix->text();
     click(&w, "btnSave");
-    if (saved) {
-        QVERIFY(msgs.texts().isEmpty());
-        QCOMPARE(row(f.db(), "sevrsys", "PREFIX2"), value);
-    } else {
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("รหัสนำหน้าใบรับ / ใบคืน ไม่ครบ 4 หลัก...")});
-        QCOMPARE(row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4"), before);
-        QVERIFY(w.isEditing());
+    if (message.isEmpty()) {
+        QCOMPARE(msgs.texts(), QStringList());
+        QVERIFY(!w.isEditing());
+        QCOMPARE(row(f.db(), "sevrsys", column.toLatin1().constData()), shown.trimmed());
+        return;
     }
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4, LINE2"), settingsBefore);
+    QCOMPARE(row(f.db(), "quorvexsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4"), businessBefore);
+    QVERIFY(w.isEditing());
+    QCOMPARE(prefix->text(), shown);
+    QCOMPARE(w.focusWidget(), prefix);
 }
 
 void TestSettings::marginMustBeMillimetres_data()
@@ -395,7 +429,6 @@ void TestSettings::storedTextLongerThanTheFieldIsKept_data()
     const QString province = QStringLiteral("จังหวัดที่มีชื่อยาวกว่าช่องที่พิมพ์ได้ของหน้าจอนี้ซึ่งมีเพียงสี่สิบตัวอักษร");
     QTest::newRow("province") << "business" << "quorvexsys" << "OF_ADD4" << province;
     QTest::newRow("tax ID") << "business" << "quorvexsys" << "OF_TAXID" << "0105560123456789";
-    QTest::newRow("VAT visit prefix") << "settings" << "sevrsys" << "PREFIX2" << "SV02XY";
     QTest::newRow("heading") << "settings" << "sevrsys" << "LINE2"
                              << QStringLiteral("ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ ของคลินิกที่มีหัวเรื่องยาวเกินห้าสิบตัวอักษร");
 }
@@ -422,6 +455,46 @@ void TestSettings::storedTextLongerThanTheFieldIsKept()
     QCOMPARE(msgs.texts(), QStringList());
     QVERIFY(!w->isEditing());
     QCOMPARE(row(f.db(), table.toLatin1().constData(), column.toLatin1().constData()), text);
+}
+
+void TestSettings::smallWindowScrollsTheFieldsAndKeepsTheCommands_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("business details") << "business";
+    QTest::newRow("document settings") << "settings";
+}
+
+// On a screen smaller than the fields need, the fields scroll: the commands
+// stay whole under them, and Enter from field to field scrolls the field
+// it moves to into sight.
+void TestSettings::smallWindowScrollsTheFieldsAndKeepsTheCommands()
+{
+    QFETCH(QString, screen);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    auto w = openScreen(screen);
+    const QSize small(520, 220);
+    QVERIFY(w->minimumSizeHint().width() <= small.width() && w->minimumSizeHint().height() <= small.height());
+    w->resize(small);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCoreApplication::processEvents();
+    for (const char* name : {"btnEdit", "btnRefresh", "btnCancel", "btnSave", "btnClose"}) {
+        QPushButton* b = child<QPushButton>(w.get(), QString::fromLatin1(name));
+        QVERIFY2(w->rect().contains(QRect(b->mapTo(w.get(), QPoint(0, 0)), b->size())), name);
+    }
+    click(w.get(), "btnEdit");
+    const char* first = screen == QLatin1String("business") ? "OF_NAME" : "PREFIX1";
+    edit(w.get(), first)->setFocus();
+    auto* scroll = child<QScrollArea>(w.get(), "fieldsScroll");
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QWidget* at = QApplication::focusWidget();
+        if (!scroll->widget()->isAncestorOf(at)) break; // the chain ends on Save
+        const QRect shown(at->mapTo(scroll->viewport(), QPoint(0, 0)), at->size());
+        QVERIFY2(scroll->viewport()->rect().intersects(shown), qPrintable(at->objectName()));
+    }
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
 }
 
 QTEST_MAIN(TestSettings)

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextCursor>
 #include <QtTest>
 
 namespace {
@@ -662,6 +663,15 @@ void TestVisitScreen::typingStopsAtTheColumnWidth()
     symptoms->setFocus();
     QTest::keyClicks(symptoms, QString(160, QLatin1Char('a')));
     QCOMPARE(symptoms->toPlainText().size(), 150);
+    QCOMPARE(msgs.texts(), QStringList()); // typing past the width only stops
+    // A pasted text that does not fit is told, and what was there stays whole.
+    symptoms->setPlainText(QStringLiteral("ไข้สูง "));
+    QTextCursor at = symptoms->textCursor();
+    at.setPosition(3);
+    symptoms->setTextCursor(at);
+    symptoms->insertPlainText(QString(200, QLatin1Char('x')));
+    QCOMPARE(symptoms->toPlainText(), QStringLiteral("ไข้") + QString(143, QLatin1Char('x')) + QStringLiteral("สูง "));
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ข้อความยาวเกิน 150 ตัวอักษร ส่วนที่เกินไม่ได้เก็บไว้ กรุณาตรวจสอบข้อความ...")});
     QCOMPARE(edit(&w, "ed_DAMAGE")->maxLength(), 100);
 }
 

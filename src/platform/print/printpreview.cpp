@@ -2,8 +2,10 @@
 
 #include "platform/print/renderer.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,7 @@ PrintPreviewCapture* activeCapture = nullptr;
 constexpr double ZoomStep = 1.25;
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 8.0;
+constexpr int PageMargin = 4; // on each side of a fitted page
 
 QPushButton* button(QWidget* parent, const char* objectName, const QString& caption)
 {
@@ -82,6 +86,10 @@ PrintPreview::PrintPreview(const PageDocument& document, QWidget* parent) : QDia
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(scroll_, 1);
+    // The page area has its size from now on (shown or not), so that the
+    // first page is rendered fitted, not as a thumbnail of the default size.
+    layout->activate();
+    scroll_->installEventFilter(this);
 
     connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(previous_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
@@ -112,12 +120,18 @@ void PrintPreview::setZoom(double zoom)
     refresh();
 }
 
+QSize PrintPreview::pageRoom() const
+{
+    const int scrollBar = scroll_->verticalScrollBar()->sizeHint().width();
+    const QSize room = scroll_->contentsRect().size() - QSize(scrollBar + 2 * PageMargin, 2 * PageMargin);
+    return room.expandedTo(QSize(1, 1));
+}
+
 void PrintPreview::fitWidth()
 {
     const QSizeF mm = document_.paperSizeMm();
     const double screenPxPerMm = logicalDpiX() / 25.4;
-    const int available = scroll_->viewport()->width() - scroll_->verticalScrollBar()->sizeHint().width() - 8;
-    zoom_ = std::clamp(available / (mm.width() * screenPxPerMm), MinZoom, MaxZoom);
+    zoom_ = std::clamp(pageRoom().width() / (mm.width() * screenPxPerMm), MinZoom, MaxZoom);
     fit_ = Fit::Width;
     refresh();
 }
@@ -126,9 +140,9 @@ void PrintPreview::fitPage()
 {
     const QSizeF mm = document_.paperSizeMm();
     const double screenPxPerMm = logicalDpiX() / 25.4;
-    const QSize available = scroll_->viewport()->size() - QSize(8, 8);
-    zoom_ = std::clamp(std::min(available.width() / (mm.width() * screenPxPerMm),
-                                available.height() / (mm.height() * screenPxPerMm)),
+    const QSize room = pageRoom();
+    zoom_ = std::clamp(std::min(room.width() / (mm.width() * screenPxPerMm),
+                                room.height() / (mm.height() * screenPxPerMm)),
                        MinZoom, MaxZoom);
     fit_ = Fit::Page;
     refresh();
@@ -153,13 +167,17 @@ void PrintPreview::refresh()
     pageView_->resize(pageView_->sizeHint());
 }
 
-void PrintPreview::resizeEvent(QResizeEvent* event)
+// The page area's own resize (it comes after the window's, once the
+// window's layout has placed it) fits the page again.
+bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (fit_ == Fit::Width)
-        fitWidth();
-    else if (fit_ == Fit::Page)
-        fitPage();
+    if (watched == scroll_ && event->type() == QEvent::Resize) {
+        if (fit_ == Fit::Width)
+            fitWidth();
+        else if (fit_ == Fit::Page)
+            fitPage();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool PrintPreview::savePdf(const QString& file, QString* error)
@@ -167,16 +185,27 @@ bool PrintPreview::savePdf(const QString& file, QString* error)
     return writePdf(document_, file, error);
 }
 
-void PrintPreview::choosePdfFile()
+QFileDialog* PrintPreview::pdfFileDialog()
 {
     QString name = document_.title.trimmed();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("report");
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("บันทึก PDF"),
-                                                QDir(folder).filePath(name + QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF (*.pdf)"));
+    QFileDialog* dialog = makeFileDialog(this, QStringLiteral("บันทึก PDF"), true);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setDirectory(folder);
+    dialog->selectFile(name + QStringLiteral(".pdf"));
+    return dialog;
+}
+
+void PrintPreview::choosePdfFile()
+{
+    const std::unique_ptr<QFileDialog> dialog(pdfFileDialog());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return;
+    QString file = dialog->selectedFiles().constFirst();
     if (file.isEmpty())
         return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

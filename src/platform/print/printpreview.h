@@ -2,13 +2,17 @@
 // The print preview every print command opens: the pages of a document,
 // page and zoom commands, "พิมพ์" (the print dialog, then the printer),
 // "บันทึก PDF" (a file dialog, then the PDF) and "ปิด". Closing writes
-// nothing and frees the preview.
+// nothing and frees the preview. It opens with the page fitted to the
+// window's width, and keeps it fitted (to the width or the whole page, as
+// last chosen) while the window is resized, until a zoom command sets a
+// zoom of its own.
 
 #include "platform/print/pagemodel.h"
 
 #include <QDialog>
 #include <QList>
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -18,9 +22,12 @@ class PrintPreview : public QDialog {
 public:
     explicit PrintPreview(const PageDocument& document, QWidget* parent = nullptr);
 
+    enum class Fit { None, Width, Page };
+
     const PageDocument& document() const { return document_; }
     int currentPage() const { return page_; }  // 0-based
     double zoom() const { return zoom_; }      // 1.0 = the paper's real size on screen
+    Fit fit() const { return fit_; }           // what the zoom follows when the window is resized
 
     void showPage(int index);
     void setZoom(double zoom);
@@ -28,17 +35,25 @@ public:
     void fitPage();
     // Writes the PDF; the "บันทึก PDF" button calls it with the chosen file.
     bool savePdf(const QString& file, QString* error = nullptr);
+    // The Thai file dialog "บันทึก PDF" opens (not yet shown; the caller owns
+    // it): in the documents folder, named after the document's title.
+    QFileDialog* pdfFileDialog();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void choosePdfFile();
     void print();
     void refresh();
-    void resizeEvent(QResizeEvent* event) override;
+    // The room for the page: the page area without its frame, its vertical
+    // scroll bar (whether shown or not) and a small margin.
+    QSize pageRoom() const;
 
     PageDocument document_;
     int page_ = 0;
     double zoom_ = 1.0;
-    enum class Fit { None, Width, Page } fit_ = Fit::Width;
+    Fit fit_ = Fit::Width;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageView_ = nullptr;
     QLabel* pageLabel_ = nullptr;

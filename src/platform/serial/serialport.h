@@ -11,6 +11,11 @@ QString SerialDeviceFor(int comNumber);
 
 // Writes bytes to COM<n> with the cash drawer's line settings (9600 baud,
 // 8 data bits, no parity, one stop bit, XON/XOFF, 100 ms write timeout,
-// 4096-byte buffers) and closes the port. False with a Thai *error when the
-// port cannot be opened or the write fails.
+// 4096-byte buffers) and closes the port. False with *error when the port
+// cannot be opened or the write fails: what failed and why in Thai first,
+// the system's own text under it.
 bool WriteToSerialPort(int comNumber, const QByteArray& bytes, QString* error);
+
+// The Thai explanation of a serial port error (QSerialPort::SerialPortError);
+// empty for no error.
+QString SerialErrorExplanation(int serialPortError);

@@ -7,8 +7,10 @@
 #include "platform/ui/widgets.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -635,6 +637,29 @@ void RegistryScreen::showEvent(QShowEvent* e)
             qWarning("RegistryScreen %s: %s", qPrintable(config_.objectName), qPrintable(fault));
     moveTo(config_.atOpen);
     if (config_.onFirstShow) config_.onFirstShow(*this);
+}
+
+QString RegistryScreen::closeWhileEnteringText()
+{
+    return QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?");
+}
+
+void RegistryScreen::closeEvent(QCloseEvent* e)
+{
+    if (mode_ != Normal && !messages().question(closeWhileEnteringText())) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void RegistryScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && mode_ != Normal) {
+        closeWindow(this);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 // --- the list -------------------------------------------------------------

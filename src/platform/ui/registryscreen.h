@@ -93,8 +93,17 @@ public:
     // agree. The list's columns are known once it has been read.
     QStringList configurationFaults() const;
 
+    // Asked before the window closes (its close box, Escape, the frame
+    // closing its child windows) while an entry is added or edited.
+    static QString closeWhileEnteringText();
+
 protected:
     void showEvent(QShowEvent* e) override;
+    // While adding or editing, closing asks first: No keeps the window and
+    // the typing as they are.
+    void closeEvent(QCloseEvent* e) override;
+    // Escape while adding or editing closes the window, asking as above.
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -1,7 +1,14 @@
 #include "platform/ui/widgets.h"
 
+#include "platform/ui/messageservice.h"
+
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QTableView>
 #include <QEvent>
@@ -11,9 +18,14 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -74,7 +86,148 @@ private:
     std::function<void()> action_;
 };
 
+bool isEnterKey(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mods == Qt::NoModifier;
+}
+
+// Enter or Return on the focused push button. The key goes to the button
+// as it always did (its own event filters first, then the button, which
+// clicks when it is auto-default or the default); only when nobody there
+// took it, and it would go on to the windows around the button (where a
+// dialog would press its default button instead), the button is clicked
+// here and the key stops.
+class EnterClicksButton : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!isEnterKey(k)) return false;
+
+        if (e == sent_) {
+            if (watched == button_) return false; // the button and its own filters first
+            // Nobody there took it: it is on its way to the windows around the button.
+            QPointer<QPushButton> b = button_;
+            sent_ = nullptr;
+            button_ = nullptr;
+            k->accept();
+            if (b && b->isEnabled() && !k->isAutoRepeat()) b->click();
+            return true;
+        }
+
+        auto* b = qobject_cast<QPushButton*>(watched);
+        if (!b || !b->isEnabled() || b->window()->focusWidget() != b) return false;
+        // The key once more to the button, followed on its way up; the
+        // first delivery stops here. A click that opens a window of its own
+        // may see further keys meanwhile: they are followed the same way.
+        const std::unique_ptr<QEvent> again(e->clone());
+        QEvent* const outerSent = sent_;
+        const QPointer<QPushButton> outerButton = button_;
+        sent_ = again.get();
+        button_ = b;
+        QCoreApplication::sendEvent(b, again.get());
+        sent_ = outerSent;
+        button_ = outerButton;
+        k->accept();
+        return true;
+    }
+
+private:
+    QEvent* sent_ = nullptr;
+    QPointer<QPushButton> button_;
+};
+
+const char* const buttonKeysName = "velinkaButtonKeys";
+
+// The file list in Thai: its column titles, the kind of each entry and the
+// date it was changed, in the Buddhist era (dd/mm/yyyy hh:mm).
+class ThaiFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+            switch (section) {
+            case 0: return QStringLiteral("ชื่อ");
+            case 1: return QStringLiteral("ขนาด");
+            case 2: return QStringLiteral("ชนิด");
+            case 3: return QStringLiteral("วันที่แก้ไข");
+            default: break;
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && (index.column() == 2 || index.column() == 3)) {
+            const QModelIndex source = mapToSource(index);
+            if (index.column() == 2) {
+                if (files->isDir(source)) return QStringLiteral("โฟลเดอร์");
+                const QString suffix = files->fileInfo(source).suffix();
+                return suffix.isEmpty() ? QStringLiteral("แฟ้ม") : QStringLiteral("แฟ้ม ") + suffix.toUpper();
+            }
+            const QDateTime changed = files->lastModified(source);
+            if (!changed.isValid()) return QString();
+            const QDate d = changed.date();
+            return QStringLiteral("%1/%2/%3 %4")
+                .arg(d.day(), 2, 10, QLatin1Char('0'))
+                .arg(d.month(), 2, 10, QLatin1Char('0'))
+                .arg(d.year() + 543)
+                .arg(changed.time().toString(QStringLiteral("HH:mm")));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 } // namespace
+
+QString focusedButtonStyleSheet()
+{
+    return QStringLiteral("QPushButton:focus { border: 2px solid #1565c0; border-radius: 3px;"
+                          " background-color: #e3eefc; color: #000000; padding: 2px 8px; }");
+}
+
+void setUpButtonKeys(QApplication* app)
+{
+    if (app->findChild<QObject*>(QLatin1String(buttonKeysName), Qt::FindDirectChildrenOnly)) return;
+    auto* filter = new EnterClicksButton(app);
+    filter->setObjectName(QLatin1String(buttonKeysName));
+    app->installEventFilter(filter);
+    const QString rule = focusedButtonStyleSheet();
+    if (!app->styleSheet().contains(rule)) app->setStyleSheet(app->styleSheet() + QLatin1Char('\n') + rule);
+}
+
+QFileDialog* makeFileDialog(QWidget* parent, const QString& title, bool acceptSave)
+{
+    auto* d = new QFileDialog(parent, title);
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(acceptSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(acceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setLabelText(QFileDialog::LookIn, QStringLiteral("ที่โฟลเดอร์"));
+    d->setLabelText(QFileDialog::FileName, QStringLiteral("ชื่อแฟ้ม"));
+    d->setLabelText(QFileDialog::FileType, QStringLiteral("ชนิดแฟ้ม"));
+    d->setLabelText(QFileDialog::Accept, acceptSave ? QStringLiteral("บันทึก") : QStringLiteral("เปิด"));
+    d->setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
+    d->setProxyModel(new ThaiFileColumns(d));
+    if (auto* details = d->findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->setColumnWidth(3, details->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 24);
+    const std::pair<const char*, const char*> tips[] = {
+        {"backButton", "ย้อนกลับ"},        {"forwardButton", "ไปข้างหน้า"},
+        {"toParentButton", "โฟลเดอร์ที่อยู่ถัดขึ้นไป"}, {"newFolderButton", "สร้างโฟลเดอร์ใหม่"},
+        {"listModeButton", "แสดงเป็นรายชื่อ"},  {"detailModeButton", "แสดงรายละเอียด"}};
+    for (const auto& [name, tip] : tips)
+        if (auto* b = d->findChild<QToolButton*>(QLatin1String(name))) {
+            b->setToolTip(QString::fromUtf8(tip));
+            b->setAccessibleName(QString::fromUtf8(tip));
+        }
+    return d;
+}
 
 void onEnter(QWidget* w, std::function<void()> action) { new EnterRuns(w, std::move(action)); }
 
@@ -105,17 +258,33 @@ void limitTyping(QPlainTextEdit* e, int limit)
     const bool connected = e->property(typingLimit).isValid();
     e->setProperty(typingLimit, limit);
     if (connected) return; // a new limit for a text area limited before
-    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] {
+    // Where the last change put its characters, so that what does not fit
+    // is taken from what was just put in, not from the end of the text.
+    auto last = std::make_shared<std::pair<int, int>>(0, 0); // position, characters added
+    QObject::connect(e->document(), &QTextDocument::contentsChange, e,
+                     [last](int position, int, int added) { *last = {position, added}; });
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e, last] {
         const int allowed = qMax(e->property(typingLimit).toInt(), e->property(wholeLength).toInt());
-        const QString text = e->toPlainText();
-        if (text.size() <= allowed) return;
-        QTextCursor cursor = e->textCursor();
-        const int position = qMin(cursor.position(), allowed);
-        const QSignalBlocker quiet(e);
-        e->setPlainText(text.left(allowed));
-        cursor = e->textCursor();
-        cursor.setPosition(position);
-        e->setTextCursor(cursor);
+        const int over = int(e->toPlainText().size()) - allowed;
+        if (over <= 0) return;
+        const auto [position, added] = *last;
+        {
+            const QSignalBlocker quiet(e);
+            QTextCursor cut(e->document());
+            if (added >= over) {
+                cut.setPosition(position + added - over);
+                cut.setPosition(position + added, QTextCursor::KeepAnchor);
+            } else {
+                cut.setPosition(allowed);
+                cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            }
+            cut.removeSelectedText();
+        }
+        // A paste or a drop that does not fit is told; a key pressed past
+        // the limit only does nothing, as in a field.
+        if (added > 1)
+            messages().information(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร ส่วนที่เกินไม่ได้เก็บไว้ กรุณาตรวจสอบข้อความ...")
+                                       .arg(allowed));
     });
 }
 

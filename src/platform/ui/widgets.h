@@ -8,6 +8,8 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QApplication;
+class QFileDialog;
 class QLineEdit;
 class QTableView;
 class QPlainTextEdit;
@@ -44,6 +46,21 @@ void chainEnter(const QList<QWidget*>& fields, QWidget* last);
 
 // Enter or Return in the widget runs the action (instead of its own use of the key).
 void onEnter(QWidget* w, std::function<void()> action);
+
+// Enter or Return on the focused push button clicks it, once, in every
+// window of the application: where the button takes the key itself (an
+// auto-default or default button) it clicks as it always did, and where an
+// event filter of its own takes the key that one runs instead. A focused
+// button wears a blue frame. Once per application; a second call changes nothing.
+void setUpButtonKeys(QApplication* app);
+// The style sheet rule that frames the focused button.
+QString focusedButtonStyleSheet();
+
+// A file dialog of the program's own (not the system's), in Thai: its
+// title, its buttons, the file name, file type and folder labels. For
+// saving (acceptSave) or for opening an existing file; the caller sets the
+// folder, the file and the name filters, then runs it with exec().
+QFileDialog* makeFileDialog(QWidget* parent, const QString& title, bool acceptSave);
 
 // Closes the window a screen widget lives in (its child window inside the
 // frame, or the widget itself when it stands alone).
