@@ -35,33 +35,6 @@ QLineEdit* columnEdit(QWidget* parent, const QString& table, const char* column,
 
 QString mm(const QVariant& v) { return QString::number(v.toDouble(), 'g', 6); }
 
-// The scrolled fields of a settings screen. It asks for the room its page
-// needs (a plain scroll area asks for a fixed share of the screen), so that
-// the window opens as large as its fields where there is room, and makes do
-// with less where there is not. A field that takes the focus (Enter moves
-// from field to field) is scrolled into sight.
-class FieldsScrollArea : public QScrollArea {
-public:
-    explicit FieldsScrollArea(QWidget* parent) : QScrollArea(parent)
-    {
-        setObjectName(QStringLiteral("fieldsScroll"));
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now);
-        });
-    }
-    // The focus moves while the fields go: no scrolling then.
-    ~FieldsScrollArea() override { disconnect(qApp, nullptr, this, nullptr); }
-
-    QSize sizeHint() const override
-    {
-        if (!widget()) return QScrollArea::sizeHint();
-        const int frame = 2 * frameWidth();
-        return widget()->sizeHint() + QSize(frame, frame);
-    }
-};
-
 } // namespace
 
 SingleRecordScreen::SingleRecordScreen(const char* objectName, const QString& title, const QString& saveCaption,
@@ -93,7 +66,8 @@ void SingleRecordScreen::addCommands()
 {
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new FieldsScrollArea(this);
+    auto* scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fieldsScroll"));
     scroll->setWidget(page_);
     top->addWidget(scroll, 1);
     auto* row = new QHBoxLayout;

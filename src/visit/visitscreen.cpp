@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -88,7 +89,12 @@ TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pages"));
-    top->addWidget(pages_, 1);
+    // On a screen smaller than the pages need, they scroll under the toolbar
+    // rather than squeeze the patient's fields.
+    auto* scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pagesScroll"));
+    scroll->setWidget(pages_);
+    top->addWidget(scroll, 1);
     patientPage_ = new VisitPatientPage(db_, this);
     diseasePage_ = new VisitDiseasePage(db_, this);
     textPage_ = new VisitTextPage(this);
@@ -534,6 +540,8 @@ void TRecieve_Rent::keyPressEvent(QKeyEvent* e)
 
 void TRecieve_Rent::firstActivation()
 {
+    // The screen places itself at the top left of the frame.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
     pages_->setCurrentIndex(MainPage);
     const QPixmap clinic(shared().DataFolder + QStringLiteral("clinic.jpg"));
     if (!clinic.isNull())

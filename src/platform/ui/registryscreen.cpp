@@ -422,8 +422,13 @@ RegistryScreen::RegistryScreen(RegistryConfig config, QWidget* parent)
 
     fieldsArea_ = new QWidget(this);
     fieldsArea_->setObjectName(QStringLiteral("fieldsArea"));
-    top->addWidget(fieldsArea_);
     buildFields(fieldsArea_);
+    // Many fields (the items) scroll on a small screen instead of pushing
+    // the commands off it.
+    fieldsScroll_ = new FittingScrollArea(this);
+    fieldsScroll_->setObjectName(QStringLiteral("fieldsScroll"));
+    fieldsScroll_->setWidget(fieldsArea_);
+    top->addWidget(fieldsScroll_);
 
     if (!config_.search.isEmpty()) {
         searchPanel_ = new QWidget(this);
@@ -1142,14 +1147,14 @@ void RegistryScreen::addPage(QWidget* page)
 {
     page->setParent(this);
     page->hide();
-    pages_->insertWidget(pages_->indexOf(fieldsArea_) + 1, page, 1);
+    pages_->insertWidget(pages_->indexOf(fieldsScroll_) + 1, page, 1);
 }
 
 void RegistryScreen::openPage(QWidget* page)
 {
     if (openPage_) openPage_->hide();
     openPage_ = page;
-    fieldsArea_->hide();
+    fieldsScroll_->hide();
     page->show();
     applyState();
 }
@@ -1159,7 +1164,7 @@ void RegistryScreen::closePage()
     if (!openPage_) return;
     openPage_->hide();
     openPage_ = nullptr;
-    fieldsArea_->show();
+    fieldsScroll_->show();
     applyState();
 }
 

@@ -157,6 +157,7 @@ private:
     RegistryList* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QWidget* fieldsArea_ = nullptr;
+    class FittingScrollArea* fieldsScroll_ = nullptr;
     class QGridLayout* fieldsGrid_ = nullptr;
     class QVBoxLayout* pages_ = nullptr;
     QList<FieldWidgets> fields_;

@@ -365,3 +365,22 @@ void goToRow(QTableView* list, int row)
     list->setCurrentIndex(list->model()->index(row, 0));
     list->scrollTo(list->currentIndex());
 }
+
+FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now)) ensureWidgetVisible(now);
+    });
+}
+
+// The focus moves while the page goes: no scrolling then.
+FittingScrollArea::~FittingScrollArea() { disconnect(qApp, nullptr, this, nullptr); }
+
+QSize FittingScrollArea::sizeHint() const
+{
+    if (!widget()) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+}

@@ -3,6 +3,7 @@
 // objectName), Enter moving to the next field, closing a child window.
 
 #include <QList>
+#include <QScrollArea>
 #include <QString>
 
 #include <functional>
@@ -69,3 +70,14 @@ void closeWindow(QWidget* screen);
 // Opens a further window beside a screen: as another child window of the
 // frame the screen lives in, or on its own. The window frees itself when closed.
 void openBeside(QWidget* screen, QWidget* window);
+
+// A scroll area for a page of fields. It asks for the room its page needs
+// (a plain scroll area asks for a fixed share of the screen), so that a
+// window opens as large as its page where there is room and scrolls where
+// there is not; a field that takes the focus is scrolled into sight.
+class FittingScrollArea : public QScrollArea {
+public:
+    explicit FittingScrollArea(QWidget* parent = nullptr);
+    ~FittingScrollArea() override;
+    QSize sizeHint() const override;
+};
