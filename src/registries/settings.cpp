@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -125,8 +126,23 @@ void SingleRecordScreen::showEvent(QShowEvent* e)
 
 void SingleRecordScreen::closeEvent(QCloseEvent* e)
 {
+    // An entry being edited is not dropped unasked.
+    if (editing_ && !messages().question(DiscardEntryQuestion())) {
+        e->ignore();
+        return;
+    }
     messages().information(closingText());
     QWidget::closeEvent(e);
+}
+
+void SingleRecordScreen::keyPressEvent(QKeyEvent* e)
+{
+    // Escape during an entry offers to close the window, as its close box does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && editing_) {
+        closeWindow(this);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------

@@ -54,6 +54,7 @@ protected:
     // fields keep what was saved).
     void showSaved();
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
     Connection db_;

@@ -520,7 +520,7 @@ void TRecieve_Rent::showEvent(QShowEvent* e)
 void TRecieve_Rent::closeEvent(QCloseEvent* e)
 {
     const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (working && !messages().question(QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?"))) {
+    if (working && !messages().question(DiscardEntryQuestion())) {
         e->ignore();
         return;
     }

@@ -75,6 +75,8 @@ private Q_SLOTS:
     void marginMustBeMillimetres();
     void businessEditCancelAndSave();
     void closingTellsAboutTheNextStart();
+    void closingDuringAnEditAsks_data();
+    void closingDuringAnEditAsks();
     void openedUnderALockWorksOnceItIsGone_data();
     void openedUnderALockWorksOnceItIsGone();
     void failedReadOfTheBusinessRowKeepsTheSalePrefixes();
@@ -275,6 +277,44 @@ void TestSettings::closingTellsAboutTheNextStart()
         delete w;
     }
     QCOMPARE(msgs.texts(), QStringList(2, QStringLiteral("ต้องปิดโปรแกรมนี้ก่อน เมื่อเปิดขึ้นมาใหม่ค่าที่แก้ไขจึงจะมีผล...")));
+}
+
+void TestSettings::closingDuringAnEditAsks_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("business details, close box") << "business" << false;
+    QTest::newRow("business details, Escape") << "business" << true;
+    QTest::newRow("document settings, close box") << "settings" << false;
+    QTest::newRow("document settings, Escape") << "settings" << true;
+}
+
+void TestSettings::closingDuringAnEditAsks()
+{
+    QFETCH(QString, screen);
+    QFETCH(bool, escape);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    std::unique_ptr<QWidget> w;
+    if (screen == QLatin1String("business")) w = std::make_unique<TRef_Business>();
+    else w = std::make_unique<TRef_Sys_Sql>();
+    w->show();
+    click(w.get(), "btnEdit");
+    auto attempt = [&] {
+        if (escape) QTest::keyClick(w.get(), Qt::Key_Escape);
+        else w->close();
+    };
+    msgs.answer(false);
+    attempt();
+    QVERIFY(w->isVisible());
+    QCOMPARE(msgs.texts(), QStringList{DiscardEntryQuestion()});
+    QVERIFY(child<QPushButton>(w.get(), QStringLiteral("btnSave"))->isEnabled());
+    msgs.clear();
+    msgs.answer(true);
+    attempt();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(msgs.texts(), (QStringList{DiscardEntryQuestion(),
+                                        QStringLiteral("ต้องปิดโปรแกรมนี้ก่อน เมื่อเปิดขึ้นมาใหม่ค่าที่แก้ไขจึงจะมีผล...")}));
 }
 
 void TestSettings::openedUnderALockWorksOnceItIsGone_data()

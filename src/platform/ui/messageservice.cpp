@@ -15,6 +15,11 @@ QWidget* parentWindow()
 }
 } // namespace
 
+QString DiscardEntryQuestion()
+{
+    return QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?");
+}
+
 MessageService& messages()
 {
     static QtMessageService real;

@@ -23,6 +23,10 @@ public:
     virtual QString inputBox(const QString& title, const QString& prompt, const QString& preset) = 0;
 };
 
+// The question asked when a window is closed while an entry is being added
+// or edited; Yes discards the entry.
+QString DiscardEntryQuestion();
+
 // The process-wide service. Until one is installed it is the real one.
 MessageService& messages();
 // Installs a service (not owned); nullptr puts the real one back.

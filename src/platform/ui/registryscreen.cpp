@@ -644,10 +644,7 @@ void RegistryScreen::showEvent(QShowEvent* e)
     if (config_.onFirstShow) config_.onFirstShow(*this);
 }
 
-QString RegistryScreen::closeWhileEnteringText()
-{
-    return QStringLiteral("ข้อมูลที่กำลังเพิ่ม / แก้ไข ยังไม่ได้บันทึก ต้องการปิดหน้าจอนี้ ?");
-}
+QString RegistryScreen::closeWhileEnteringText() { return DiscardEntryQuestion(); }
 
 void RegistryScreen::closeEvent(QCloseEvent* e)
 {
