@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include <algorithm>
+
 #include "app/login.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
@@ -289,6 +291,14 @@ void MainWindow::closeEvent(QCloseEvent* e)
         return;
     }
     if (!messages().question(ExitQuestionText())) {
+        e->ignore();
+        return;
+    }
+    // A window in the middle of an entry asks first; one kept open keeps
+    // the program open, with no backup taken.
+    area_->closeAllSubWindows();
+    const QList<QMdiSubWindow*> left = area_->subWindowList();
+    if (std::any_of(left.cbegin(), left.cend(), [](QMdiSubWindow* sub) { return sub->isVisible(); })) {
         e->ignore();
         return;
     }

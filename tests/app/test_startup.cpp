@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QCloseEvent>
 #include <QtTest>
 
 namespace {
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void backupNameByDay();
     void backupIsAConsistentCopy();
     void exitAnsweredNoKeepsEverything();
+    void exitKeepsAWindowThatKeepsItsEntry();
     void exitWithBackupWritesTodaysCopy();
     void failedBackupIsToldAndTheProgramStillEnds();
     void enterPressesTheFocusedButtonOfAChildWindow();
@@ -144,6 +146,26 @@ void TestStartup::exitAnsweredNoKeepsEverything()
     QVERIFY(!w.close());
     QCOMPARE(msgs.texts(), QStringList{ExitQuestionText()});
     QCOMPARE(w.area()->subWindowList().size(), 1);
+}
+
+void TestStartup::exitKeepsAWindowThatKeepsItsEntry()
+{
+    // A window that refuses to close (an entry the user keeps) keeps the
+    // program open, and no backup is asked for.
+    class Keeping : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    MainWindow w;
+    w.show();
+    w.openChild(new Keeping);
+    w.openChild(new QWidget);
+    msgs.answer(true);
+    QVERIFY(!w.close());
+    QCOMPARE(msgs.texts(), QStringList{ExitQuestionText()});
+    QVERIFY(w.isVisible());
 }
 
 void TestStartup::exitWithBackupWritesTodaysCopy()
