@@ -75,6 +75,23 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         for (const QString& ix : CreateIndexSql(t))
             if (!run(c, ix, error)) return false;
     }
+    // The searches come after the tables: an older file may just have been
+    // given the searched column. A search whose table or triggers were
+    // missing is filled anew from the rows already there.
+    for (const TextSearchDef& s : TextSearches()) {
+        const QStringList objects = TextSearchObjects(s);
+        QSqlQuery q(c.db());
+        q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('%1')")
+                      .arg(objects.join(QStringLiteral("', '"))));
+        if (!q.exec() || !q.next()) {
+            if (error) *error = q.lastError().text();
+            return false;
+        }
+        const bool complete = q.value(0).toInt() == objects.size();
+        for (const QString& sql : CreateTextSearchSql(s))
+            if (!run(c, sql, error)) return false;
+        if (!complete && !run(c, RebuildTextSearchSql(s), error)) return false;
+    }
     for (const char* sql : startingRows)
         if (!run(c, QString::fromUtf8(sql), error)) return false;
     if (!tx.commit()) {

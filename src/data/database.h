@@ -9,7 +9,8 @@
 class Connection;
 
 // Creates every declared table and index that is missing, adds declared
-// columns that an older file lacks, and inserts the single rows of the
+// columns that an older file lacks, creates the text searches (filling
+// them from the rows of a file made before them), and inserts the single rows of the
 // settings tables (quorvexsys, sevrsys, que, scale) when they are absent.
 // Safe to run on every start, from several computers at once.
 bool CreateOrUpgradeDatabase(const Connection& c, QString* error);

@@ -340,3 +340,54 @@ QStringList CreateIndexSql(const TableDef& t)
     }
     return out;
 }
+
+const QList<TextSearchDef>& TextSearches()
+{
+    static const QList<TextSearchDef> searches = {
+        {QStringLiteral("customer_name_fts"), QStringLiteral("customer"), QStringLiteral("CUST_NAME")},
+    };
+    return searches;
+}
+
+const TextSearchDef* FindTextSearch(const QString& table, const QString& column)
+{
+    for (const TextSearchDef& s : TextSearches())
+        if (s.table.compare(table, Qt::CaseInsensitive) == 0 && s.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+QStringList TextSearchObjects(const TextSearchDef& s)
+{
+    return {s.name, s.name + QStringLiteral("_ai"), s.name + QStringLiteral("_ad"), s.name + QStringLiteral("_au")};
+}
+
+QStringList CreateTextSearchSql(const TextSearchDef& s)
+{
+    // The FTS column has the name of the table's column: the FTS table reads
+    // the text back from the table under that name. The delete command must
+    // be given the text that was indexed, hence the old values.
+    const QString fts = QLatin1Char('"') + s.name + QLatin1Char('"');
+    const QString table = QLatin1Char('"') + s.table + QLatin1Char('"');
+    const QString col = QLatin1Char('"') + s.column + QLatin1Char('"');
+    const QString insertNew = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, new.%2);").arg(fts, col);
+    const QString deleteOld =
+        QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, old.%2);").arg(fts, col);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content=%3, content_rowid='rowid',"
+                       " tokenize='trigram')")
+            .arg(fts, col, QLatin1Char('\'') + s.table + QLatin1Char('\'')),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_ai\" AFTER INSERT ON %2 BEGIN %3 END")
+            .arg(s.name, table, insertNew),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_ad\" AFTER DELETE ON %2 BEGIN %3 END")
+            .arg(s.name, table, deleteOld),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"%1_au\" AFTER UPDATE ON %2"
+                       " WHEN old.rowid IS NOT new.rowid OR old.%3 IS NOT new.%3 BEGIN %4 %5 END")
+            .arg(s.name, table, col, deleteOld, insertNew),
+    };
+}
+
+QString RebuildTextSearchSql(const TextSearchDef& s)
+{
+    return QStringLiteral("INSERT INTO \"%1\" (\"%1\") VALUES ('rebuild')").arg(s.name);
+}

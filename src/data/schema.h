@@ -49,3 +49,26 @@ QString CreateTableSql(const TableDef& table);
 QStringList CreateIndexSql(const TableDef& table);
 // A temporary table with the declared columns (the working tables).
 QString CreateMemoryTableSql(const TableDef& table);
+
+// A text column searched by any part of its text ("like '%text%'"): an FTS5
+// table with the trigram tokenizer reading the column from its own table by
+// rowid (external content), kept in step by insert, update and delete
+// triggers on that table. A new searched column is one more line in
+// TextSearches().
+struct TextSearchDef {
+    QString name;   // the FTS5 table; its triggers are <name>_ai, _ad and _au
+    QString table;  // the declared table holding the text
+    QString column; // the declared text column
+};
+
+// Every searched column, in a fixed order.
+const QList<TextSearchDef>& TextSearches();
+// The search of a column (case-insensitive), or nullptr.
+const TextSearchDef* FindTextSearch(const QString& table, const QString& column);
+// The names of the FTS table and of its triggers: what a file holds when the
+// search is complete.
+QStringList TextSearchObjects(const TextSearchDef& search);
+// The FTS table and its triggers, each only when missing.
+QStringList CreateTextSearchSql(const TextSearchDef& search);
+// Fills the FTS table anew from the rows of its table.
+QString RebuildTextSearchSql(const TextSearchDef& search);

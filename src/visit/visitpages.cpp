@@ -3,6 +3,7 @@
 
 #include "visit/visitpages.h"
 
+#include "data/textsearch.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/pagedmodel.h"
@@ -137,9 +138,15 @@ void VisitPatientPage::enterInSearch()
 {
     const int c = choice();
     if (c == 2) {
-        if (!loadRows(names_, db_, QStringLiteral(" select cust_name from customer  where cust_name like :pcust_name "),
-                      {{"pcust_name", QStringLiteral("%") + search_->text() + QStringLiteral("%")}}))
+        const DbResult<QStringList> names = NamesContaining(db_, search_->text());
+        if (!names) {
+            TellFailure(names.failure());
             return;
+        }
+        QVector<QStringList> rows;
+        rows.reserve(names->size());
+        for (const QString& name : *names) rows << QStringList{name};
+        names_->setRows(std::move(rows));
         if (names_->rowCount() == 0) {
             search_->clear();
             return;

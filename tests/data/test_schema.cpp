@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/textsearch.h"
 #include "support/fixture.h"
 
 #include <QRegularExpression>
@@ -40,6 +41,7 @@ class TestSchema : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void everyDeclaredColumnIsCreated();
+    void everyTextSearchIsCreated();
     void namesAsWritten_data();
     void namesAsWritten();
     void startingRowsOnceOnly();
@@ -61,6 +63,21 @@ void TestSchema::everyDeclaredColumnIsCreated()
         QStringList declared;
         for (const ColumnDef& c : t.columns) declared << c.name;
         QCOMPARE(columnsOf(f.db(), t.name), declared);
+    }
+}
+
+void TestSchema::everyTextSearchIsCreated()
+{
+    DataFolderFixture f;
+    QVERIFY(!TextSearches().isEmpty());
+    for (const TextSearchDef& s : TextSearches()) {
+        const TableDef* t = FindTable(s.table);
+        QVERIFY2(t && !t->memory, qPrintable(s.table));
+        const ColumnDef* c = t->column(s.column);
+        QVERIFY2(c && c->type == ColumnType::Text, qPrintable(s.column));
+        for (const QString& name : TextSearchObjects(s))
+            QVERIFY2(scalar(f.db(), QStringLiteral("select count(*) from sqlite_master where name = :n"), {{"n", name}}).toInt() == 1,
+                     qPrintable(name));
     }
 }
 
@@ -172,6 +189,10 @@ void TestSchema::periodFilterAndStockSumUseIndexes_data()
         << "select sum(pro_qty) from order1 where pro_no = :pno and stk_post = 2" << "COVERING INDEX ix_order1_pro_no_stk_post_pro_qty";
     QTest::newRow("lines of a visit") << "select * from service1 where serv_no = :pserv_no" << "ix_service1_serv_no";
     QTest::newRow("patient by card") << "select * from customer where cust_card = :p" << "ix_customer_cust_card";
+    QTest::newRow("part of a patient name")
+        << ContainingSql(*FindTextSearch(QStringLiteral("customer"), QStringLiteral("cust_name")), QStringLiteral("cust_name"),
+                         QStringLiteral("สมชาย"))
+        << "customer_name_fts";
 }
 
 void TestSchema::periodFilterAndStockSumUseIndexes()
@@ -208,6 +229,10 @@ void TestSchema::olderFileGetsMissingColumns()
     Connection c(file);
     QVERIFY(columnsOf(c, QStringLiteral("customer")).contains(QStringLiteral("CUST_HPS")));
     QCOMPARE(scalar(c, QStringLiteral("select CUST_NAME || '|' || CUST_HPS from customer")).toString(), QStringLiteral("สมชาย|"));
+    // The names already there are found by part of the name.
+    const DbResult<QStringList> found = NamesContaining(c, QStringLiteral("มชา"));
+    QVERIFY(found.ok());
+    QCOMPARE(*found, QStringList{QStringLiteral("สมชาย")});
 }
 
 void TestSchema::workingTableStaysOutOfTheFile()

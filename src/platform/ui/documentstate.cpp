@@ -130,7 +130,6 @@ void DocumentController::holdersChanged()
 {
     holders_.removeAll(nullptr);
     s_.held = !holders_.isEmpty();
-    if (!s_.held) heldDocument_.clear();
     apply();
 }
 

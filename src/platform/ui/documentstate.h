@@ -107,9 +107,6 @@ public:
     // A window or page working on the current document.
     void hold(QObject* holder);
     void release(QObject* holder);
-    // The document the holders work on (the document shown when the first took hold).
-    QString heldDocument() const { return heldDocument_; }
-    void setHeldDocument(const QString& document) { heldDocument_ = document; }
 
     // Sets every bound widget's enabled and visible state.
     void apply();
@@ -128,5 +125,4 @@ private:
     LineSession session_;
     QList<Binding> bindings_;
     QList<QPointer<QObject>> holders_;
-    QString heldDocument_;
 };

@@ -1,0 +1,60 @@
+#include "data/textsearch.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+} // namespace
+
+QString ContainsPattern(const QString& text)
+{
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
+QString IndexedContainsPattern(const QString& text)
+{
+    // A trigram holds three characters (code points, not UTF-16 units). A
+    // shorter run cannot be looked up and is left out: the pattern then
+    // asks for less than the plain one, and the check against the table
+    // drops what it lets through.
+    static const QRegularExpression wildcards(QStringLiteral("[%_]"));
+    QStringList runs;
+    for (const QString& run : text.split(wildcards, Qt::SkipEmptyParts))
+        if (run.toUcs4().size() >= 3) runs << run;
+    if (runs.isEmpty()) return {};
+    return QLatin1Char('%') + runs.join(QLatin1Char('%')) + QLatin1Char('%');
+}
+
+QString ContainingSql(const TextSearchDef& s, const QString& columns, const QString& text)
+{
+    const QString table = quoted(s.table);
+    const QString column = quoted(s.column);
+    if (IndexedContainsPattern(text).isEmpty())
+        return QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE :ppattern ORDER BY %3").arg(columns, table, column);
+    return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (SELECT rowid FROM %3 WHERE %4 LIKE :pindexed)"
+                          " AND %4 LIKE :ppattern ORDER BY %4")
+        .arg(columns, table, quoted(s.name), column);
+}
+
+DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearchDef& s, const QString& columns,
+                                            const QString& text)
+{
+    const QString sql = ContainingSql(s, columns, text);
+    const QString indexed = IndexedContainsPattern(text);
+    if (indexed.isEmpty()) return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}});
+    return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}, {"pindexed", indexed}});
+}
+
+DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
+{
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
+    Q_ASSERT(s);
+    const DbResult<QList<QVariantMap>> rows = RowsContaining(c, *s, QStringLiteral("cust_name"), text);
+    if (!rows) return rows.failure();
+    QStringList names;
+    names.reserve(rows->size());
+    for (const QVariantMap& r : *rows) names << r.value(QStringLiteral("CUST_NAME")).toString();
+    return names;
+}

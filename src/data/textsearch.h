@@ -1,0 +1,44 @@
+#pragma once
+// Searching a text column by any part of its text, answered from the
+// column's trigram index (TextSearches() in data/schema.h) instead of a scan
+// of the whole table.
+//
+// The rows are exactly those of
+//     select <columns> from <table> where <column> like '%' || text || '%'
+//     order by <column>
+// including the way LIKE reads the text: letters compared without regard to
+// case for A-Z only, and a % or _ typed in the text standing for any run of
+// characters or any one character, as in the plain statement. The index
+// only narrows the candidates; each is checked with that same LIKE against
+// the table's own row.
+
+#include "data/connection.h"
+#include "data/dbresult.h"
+#include "data/schema.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The LIKE pattern of the plain statement: the text between two %.
+QString ContainsPattern(const QString& text);
+
+// The pattern given to the trigram index for a text: the runs of three or
+// more characters between the wildcards of ContainsPattern(text), each
+// between %; empty when there is no such run (one or two characters), and
+// then the index cannot narrow the rows and the table is read in full.
+// Every row that the plain pattern matches also matches this one.
+QString IndexedContainsPattern(const QString& text);
+
+// The statement run for a text; :ppattern is bound to ContainsPattern(text)
+// and, when the index is used, :pindexed to IndexedContainsPattern(text).
+QString ContainingSql(const TextSearchDef& search, const QString& columns, const QString& text);
+
+// The given columns (an SQL column list) of the rows whose searched column
+// contains the text, ordered by that column.
+DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearchDef& search, const QString& columns,
+                                            const QString& text);
+
+// The patient names (customer.CUST_NAME) that contain the text, in name order.
+DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);

@@ -1,0 +1,333 @@
+// Searching patient names by any part of the name: the rows and their order
+// are those of the plain LIKE statement over the whole table, whatever the
+// length of the text, its letter case and its wildcards, after every kind of
+// write to the table, and on a file made before the index existed.
+
+#include "data/connection.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "data/textsearch.h"
+#include "support/fixture.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char* const thaiFirst[] = {"สมชาย", "สมหญิง", "ประเสริฐ", "วิไล", "อนุชา", "กาญจนา", "ณัฐพล", "ศิริพร",
+                                 "ธนากร", "พิมพ์ใจ", "เกศินี", "ชัยวัฒน์", "อรุณี", "สุดใจ", "ปิยะ", "ใจดี"};
+const char* const thaiLast[] = {"ใจดี", "รักษา", "แสงทอง", "ศรีสุข", "บุญมา", "วงศ์ใหญ่", "ทองดี", "มีสุข",
+                                "สายชล", "พรหมมา", "ชาญชัย", "นาคสวัสดิ์"};
+const char* const thaiTitle[] = {"", "นาย ", "นาง ", "น.ส. ", "ด.ช. "};
+const char* const latinFirst[] = {"John", "JOHN", "john", "Mary", "Anna", "Peter", "Jo", "Somchai", "Ann-Marie",
+                                  "Steve", "Oh"};
+const char* const latinLast[] = {"Smith", "SMITH", "Johnson", "Jackson", "Brown", "O'Neil", "Nguyen", "Miller",
+                                 "smithson"};
+// Names that a generated list would not hold: wildcards, letters outside
+// A-Z with a case, an empty name.
+const char* const oddNames[] = {"ลด 50% ทุกครั้ง", "a_b test", "ab test", "Étienne Dupont", "ÉTIENNE", "étienne",
+                                "", "ใจ", "ส", "\"quoted\" name", "ประเสริฐ_ใจดี"};
+
+template <size_t N> QString pick(QRandomGenerator& r, const char* const (&list)[N])
+{
+    return QString::fromUtf8(list[r.bounded(int(N))]);
+}
+
+// A few thousand patients, the same on every run, with one name left NULL.
+void addPatients(const DataFolderFixture& f, int count)
+{
+    QRandomGenerator r(20240601);
+    WriteTransaction tx(f.db());
+    QVERIFY(tx.isActive());
+    QSqlQuery q = f.db().query(QStringLiteral("insert into customer (CUST_NO, CUST_NAME) values (:pno, :pname)"));
+    for (int i = 0; i < count; ++i) {
+        QString name;
+        if (i % 3 == 2)
+            name = pick(r, latinFirst) + QLatin1Char(' ') + pick(r, latinLast);
+        else
+            name = pick(r, thaiTitle) + pick(r, thaiFirst) + QLatin1Char(' ') + pick(r, thaiLast);
+        QVERIFY2(ExecutePrepared(q, {{"pno", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))}, {"pname", name}}).ok(),
+                 qPrintable(q.lastError().text()));
+    }
+    int n = 0;
+    for (const char* odd : oddNames)
+        QVERIFY(ExecutePrepared(q, {{"pno", QStringLiteral("X%1").arg(n++)}, {"pname", QString::fromUtf8(odd)}}).ok());
+    QVERIFY(ExecutePrepared(q, {{"pno", QStringLiteral("NULL")}, {"pname", QVariant()}}).ok());
+    QVERIFY(tx.commit());
+}
+
+// The names of the plain statement over the whole table.
+QStringList plainNames(const Connection& c, const QString& text)
+{
+    QSqlQuery q = c.query(QStringLiteral("select cust_name from customer where cust_name like :p order by cust_name"));
+    q.bindValue(QStringLiteral(":p"), QStringLiteral("%") + text + QStringLiteral("%"));
+    if (!q.exec()) qFatal("plain search failed: %s", qPrintable(q.lastError().text()));
+    QStringList out;
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+// Fails the test when the search gives other rows than the plain statement.
+void compareWithPlain(const Connection& c, const QString& text)
+{
+    const DbResult<QStringList> found = NamesContaining(c, text);
+    QVERIFY2(found.ok(), qPrintable(found.ok() ? QString() : found.failure().text));
+    QCOMPARE(*found, plainNames(c, text));
+}
+
+void verifyIndexInStep(const Connection& c)
+{
+    QString error;
+    QVERIFY2(execSql(c, QStringLiteral("insert into customer_name_fts (customer_name_fts, rank) values ('integrity-check', 1)"),
+                     {}, &error),
+             qPrintable(error));
+}
+
+// Texts of every length, at the start, the middle and the end of names.
+const QStringList someTexts = {
+    QStringLiteral("ส"),      QStringLiteral("ใจ"),     QStringLiteral("สมช"),   QStringLiteral("ชาย ใจ"),
+    QStringLiteral("รักษา"),   QStringLiteral("ดี"),     QStringLiteral("j"),     QStringLiteral("Jo"),
+    QStringLiteral("smith"),  QStringLiteral("OHN"),    QStringLiteral("เปลี่ยน"), QStringLiteral("ใหม่"),
+    QStringLiteral("Johnny"), QStringLiteral("ไม่มีใคร"),
+};
+
+constexpr int patientCount = 3000;
+
+} // namespace
+
+class TestTextSearch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void indexedPattern_data();
+    void indexedPattern();
+    void sameRowsAsPlainLike_data();
+    void sameRowsAsPlainLike();
+    void textsOfThreeCharactersUseTheIndex_data();
+    void textsOfThreeCharactersUseTheIndex();
+    void keptInStepWithWrites();
+    void olderFileIsFilled_data();
+    void olderFileIsFilled();
+    void rowsKeepTheirPlaceWhenTheFileIsCompacted();
+    void failedReadIsAFailure_data();
+    void failedReadIsAFailure();
+};
+
+void TestTextSearch::indexedPattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("indexed");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one character") << "a" << "";
+    QTest::newRow("two Latin characters") << "ab" << "";
+    QTest::newRow("two Thai characters") << "ใจ" << "";
+    QTest::newRow("three characters") << "abc" << "%abc%";
+    QTest::newRow("Thai name") << "สมชาย" << "%สมชาย%";
+    QTest::newRow("vowel and tone marks count as characters") << "พิมพ์" << "%พิมพ์%";
+    QTest::newRow("only a wildcard") << "%" << "";
+    QTest::newRow("short runs between wildcards") << "ab%cd_ef" << "";
+    QTest::newRow("long and short runs") << "ab%cdef_gh" << "%cdef%";
+    QTest::newRow("two long runs") << "สมช_ย%ใจดี" << "%สมช%ใจดี%";
+    QTest::newRow("leading and trailing wildcards") << "%abc%" << "%abc%";
+}
+
+void TestTextSearch::indexedPattern()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, indexed);
+    QCOMPARE(IndexedContainsPattern(text), indexed);
+}
+
+void TestTextSearch::sameRowsAsPlainLike_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches"); // whether the plain statement finds any row
+    QTest::newRow("one Thai character") << "ส" << true;
+    QTest::newRow("one Latin character") << "a" << true;
+    QTest::newRow("two Thai characters") << "ใจ" << true;
+    QTest::newRow("two Thai characters at the start") << "สม" << true;
+    QTest::newRow("two Latin characters") << "Jo" << true;
+    QTest::newRow("three characters at the start") << "สมช" << true;
+    QTest::newRow("middle across the space") << "ชาย ใจ" << true;
+    QTest::newRow("end of the name") << "รักษา" << true;
+    QTest::newRow("two characters at the end") << "ดี" << true;
+    QTest::newRow("title") << "นาง " << true;
+    QTest::newRow("whole name") << "นาย ประเสริฐ แสงทอง" << true;
+    QTest::newRow("Latin lower case") << "smith" << true;
+    QTest::newRow("Latin mixed case") << "jOhNsOn" << true;
+    QTest::newRow("Latin middle") << "ohn" << true;
+    QTest::newRow("Latin end") << "son" << true;
+    QTest::newRow("apostrophe") << "O'Ne" << true;
+    QTest::newRow("double quote") << "\"quo" << true;
+    QTest::newRow("letter case outside A-Z is kept") << "étienne" << true;
+    QTest::newRow("capital outside A-Z") << "ÉTIENNE" << true;
+    QTest::newRow("after the capital") << "tienne" << true;
+    QTest::newRow("no match, Thai") << "ฮฮฮฮ" << false;
+    QTest::newRow("no match, Latin") << "xyzq" << false;
+    QTest::newRow("no match, two characters") << "qz" << false;
+    QTest::newRow("longer than any name") << "สมชาย ใจดี สมชาย ใจดี" << false;
+    QTest::newRow("empty: every named row") << "" << true;
+    QTest::newRow("percent alone") << "%" << true;
+    QTest::newRow("underscore alone") << "_" << true;
+    QTest::newRow("percent after digits") << "50%" << true;
+    QTest::newRow("underscore is any character") << "a_b" << true;
+    QTest::newRow("percent between long runs") << "สมช%ใจดี" << true;
+    QTest::newRow("underscore inside a run") << "สมช_ย" << true;
+    QTest::newRow("short runs only") << "ส%ดี" << true;
+    QTest::newRow("long and short runs") << "Jo%son" << true;
+    QTest::newRow("underscore in a name") << "ประเสริฐ_ใจ" << true;
+}
+
+void TestTextSearch::sameRowsAsPlainLike()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    QCOMPARE(!plainNames(f.db(), text).isEmpty(), matches);
+    compareWithPlain(f.db(), text);
+}
+
+void TestTextSearch::textsOfThreeCharactersUseTheIndex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("Thai name") << "สมชาย" << true;
+    QTest::newRow("Latin") << "smi" << true;
+    QTest::newRow("with a wildcard") << "สมช_ย" << true;
+    QTest::newRow("two characters") << "ใจ" << false;
+}
+
+void TestTextSearch::textsOfThreeCharactersUseTheIndex()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, indexed);
+    DataFolderFixture f;
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("cust_name"));
+    QVERIFY(s);
+    QSqlQuery q = f.db().query(QStringLiteral("explain query plan ") + ContainingSql(*s, QStringLiteral("cust_name"), text));
+    q.bindValue(QStringLiteral(":ppattern"), ContainsPattern(text));
+    if (indexed) q.bindValue(QStringLiteral(":pindexed"), IndexedContainsPattern(text));
+    QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    QStringList steps;
+    while (q.next()) steps << q.value(3).toString();
+    const QString plan = steps.join(QStringLiteral(" | "));
+    QCOMPARE(plan.contains(QStringLiteral("customer_name_fts")), indexed);
+    // The index narrows the rows: the table is then read by rowid, not in full.
+    QCOMPARE(plan.contains(QRegularExpression(QStringLiteral("SCAN customer( |$)"))), !indexed);
+}
+
+void TestTextSearch::keptInStepWithWrites()
+{
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('N1', 'สมชาย ใหม่'), ('N2', 'Johnny New')");
+    FIXTURE_SQL(f, "update customer set CUST_NAME = 'เปลี่ยนชื่อ Johnson' where CUST_NO = '000010'");
+    FIXTURE_SQL(f, "update customer set CUST_NAME = 'นาง สมหญิง ใหม่' where CUST_NO in ('000011', '000012')");
+    FIXTURE_SQL(f, "update customer set CUST_TEL = '0812345678' where CUST_NO like '0001%'"); // names unchanged
+    FIXTURE_SQL(f, "update customer set CUST_NAME = CUST_NAME where CUST_NO like '0002%'");  // the same names
+    FIXTURE_SQL(f, "update customer set CUST_NAME = NULL where CUST_NO = '000013'");
+    FIXTURE_SQL(f, "update customer set CUST_NAME = 'เคยไม่มีชื่อ ใจดี' where CUST_NO = 'NULL'");
+    FIXTURE_SQL(f, "update customer set CUST_NO = 'R' || CUST_NO, CUST_NAME = CUST_NAME || ' ใหม่' where CUST_NO like '0003%'");
+    FIXTURE_SQL(f, "update customer set rowid = rowid + 100000 where CUST_NO like '0004%'");
+    FIXTURE_SQL(f, "delete from customer where CUST_NO between '000500' and '000999'");
+    FIXTURE_SQL(f, "delete from customer where CUST_NAME like '%Johnson%' and CUST_NO <> '000010'");
+    // A deleted rowid used again by a new row.
+    FIXTURE_SQL(f, "delete from customer where rowid = (select max(rowid) from customer)");
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('N3', 'Johnny ใหม่ล่าสุด')");
+    verifyIndexInStep(f.db());
+    for (const QString& text : someTexts) compareWithPlain(f.db(), text);
+    for (const char* odd : oddNames) compareWithPlain(f.db(), QString::fromUtf8(odd));
+    QCOMPARE(NamesContaining(f.db(), QStringLiteral("เปลี่ยนชื่อ"))->size(), 1);
+    QCOMPARE(NamesContaining(f.db(), QStringLiteral("Johnny"))->size(), 2);
+}
+
+void TestTextSearch::olderFileIsFilled_data()
+{
+    // What the file lacks, and the writes it took meanwhile.
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("writes");
+    const QString insert = QStringLiteral("insert into customer (CUST_NO, CUST_NAME) select 'M' || CUST_NO, CUST_NAME || ' เพิ่ม'"
+                                          " from customer where CUST_NO like '0002%'");
+    const QString update = QStringLiteral("update customer set CUST_NAME = 'เปลี่ยนชื่อ Johnson' where CUST_NO like '0000%'");
+    const QString remove = QStringLiteral("delete from customer where CUST_NO like '0001%'");
+    QTest::newRow("made before the index") << QStringList{QStringLiteral("customer_name_fts"), QStringLiteral("customer_name_fts_ai"),
+                                                          QStringLiteral("customer_name_fts_ad"), QStringLiteral("customer_name_fts_au")}
+                                           << QStringList{insert, update, remove};
+    QTest::newRow("insert trigger missing") << QStringList{QStringLiteral("customer_name_fts_ai")} << QStringList{insert};
+    QTest::newRow("update trigger missing") << QStringList{QStringLiteral("customer_name_fts_au")} << QStringList{update};
+    QTest::newRow("delete trigger missing") << QStringList{QStringLiteral("customer_name_fts_ad")} << QStringList{remove};
+}
+
+void TestTextSearch::olderFileIsFilled()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, writes);
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    for (const QString& name : dropped) {
+        const bool trigger = name.endsWith(QLatin1String("_ai")) || name.endsWith(QLatin1String("_ad"))
+                             || name.endsWith(QLatin1String("_au"));
+        QVERIFY(execSql(f.db(), QStringLiteral("drop %1 \"%2\"").arg(trigger ? QStringLiteral("trigger") : QStringLiteral("table"), name)));
+    }
+    QString error;
+    for (const QString& sql : writes) QVERIFY2(execSql(f.db(), sql, {}, &error), qPrintable(error));
+    QVERIFY2(CreateOrUpgradeDatabase(f.db(), &error), qPrintable(error));
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
+    QVERIFY(s);
+    for (const QString& name : TextSearchObjects(*s))
+        QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from sqlite_master where name = :n"), {{"n", name}}).toInt(), 1);
+    verifyIndexInStep(f.db());
+    for (const QString& text : someTexts) compareWithPlain(f.db(), text);
+    // Kept in step from then on.
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('N1', 'สมชาย ใหม่')");
+    FIXTURE_SQL(f, "update customer set CUST_NAME = 'Johnny New' where CUST_NO = '000020'");
+    FIXTURE_SQL(f, "delete from customer where CUST_NO like '0003%'");
+    verifyIndexInStep(f.db());
+    for (const QString& text : someTexts) compareWithPlain(f.db(), text);
+}
+
+void TestTextSearch::rowsKeepTheirPlaceWhenTheFileIsCompacted()
+{
+    // Compacting may number the rows of a table anew; the index finds rows
+    // by their number.
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    FIXTURE_SQL(f, "delete from customer where CUST_NO like '%3' or CUST_NO < '000100'");
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.abs"));
+    QString error;
+    QVERIFY2(execSql(f.db(), QStringLiteral("vacuum into :file"), {{"file", copy}}, &error), qPrintable(error));
+    QVERIFY2(execSql(f.db(), QStringLiteral("vacuum"), {}, &error), qPrintable(error));
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('N1', 'สมชาย หลังบีบอัด')");
+    verifyIndexInStep(f.db());
+    for (const QString& text : someTexts) compareWithPlain(f.db(), text);
+    const Connection backup(copy);
+    verifyIndexInStep(backup);
+    for (const QString& text : someTexts) compareWithPlain(backup, text);
+}
+
+void TestTextSearch::failedReadIsAFailure_data()
+{
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no table, short text") << "customer" << "ใจ";
+    QTest::newRow("no table, long text") << "customer" << "สมชาย";
+    QTest::newRow("no index, long text") << "customer_name_fts" << "สมชาย";
+}
+
+void TestTextSearch::failedReadIsAFailure()
+{
+    QFETCH(QString, dropped);
+    QFETCH(QString, text);
+    DataFolderFixture f;
+    addPatients(f, 10);
+    QVERIFY(execSql(f.db(), QStringLiteral("drop table \"%1\"").arg(dropped)));
+    const DbResult<QStringList> found = NamesContaining(f.db(), text);
+    QVERIFY(!found.ok());
+}
+
+QTEST_GUILESS_MAIN(TestTextSearch)
+#include "test_textsearch.moc"
