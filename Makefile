@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO  ?= demo
 JOBS  ?= 2
 
-.PHONY: all setup build test run demo clean
+.PHONY: all setup build test run demo bench clean
 
 all: build
 
@@ -29,6 +29,12 @@ demo: build
 
 run: demo
 	cd $(DEMO) && ../$(BUILD)/velinka
+
+# The speed measurements: the ten-year data is made once in bench-data/data
+# and kept; the table goes to bench-data/results.txt. BENCH_YEARS=1 is quicker.
+BENCH_YEARS ?= 10
+bench: build
+	$(BUILD)/velinka-bench --data bench-data --years $(BENCH_YEARS)
 
 clean:
 	rm -rf $(BUILD)
