@@ -183,6 +183,23 @@ DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, 
     return rows;
 }
 
+DbResult<QList<QVariantList>> FetchValueRows(const Connection& c, const QString& sql, Bindings bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
+    if (!q) return q.failure();
+    QList<QVariantList> rows;
+    const int columns = q->record().count();
+    while (q->next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) values << q->value(i);
+        rows.append(std::move(values));
+    }
+    if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
+    q->finish();
+    return rows;
+}
+
 DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings)
 {
     DbResult<QSqlQuery> q = prepared(c, sql, bindings);

@@ -79,6 +79,9 @@ using Bindings = std::initializer_list<Binding>;
 DbResult<std::optional<QVariantMap>> FetchRow(const Connection& c, const QString& sql, Bindings bindings = {});
 // Every row.
 DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, Bindings bindings = {});
+// Every row as its values in the statement's column order (for computed
+// columns, and lists that show the columns as they stand).
+DbResult<QList<QVariantList>> FetchValueRows(const Connection& c, const QString& sql, Bindings bindings = {});
 // The first column of the first row, or an empty optional when there is no row.
 DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings = {});
 // Runs a statement; gives the number of rows it changed.

@@ -2,7 +2,6 @@
 
 #include "data/numbers.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -35,25 +34,17 @@ DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString&
                   ? QStringLiteral("(select sum(pro_qty) from invoice1 where pro_no = :mPro_No and stk_post = 1.00)")
                   : QStringLiteral("null"));
     parts << QStringLiteral("(select sum(qty) from service1 where spr_no = :mPro_No and stk_post = 1.00)");
-    const QString sql = QStringLiteral("select ") + parts.join(QStringLiteral(", "));
-    if (!c.isOpen()) {
-        DbFailure f = c.openFailure();
-        f.where = QStringLiteral("stock of ") + itemCode;
-        return f;
-    }
-    QSqlQuery q = c.query(sql);
-    q.setForwardOnly(true);
-    if (const DbStatus st = ExecutePrepared(q, {{"mPro_No", itemCode}}); !st) return st.failure();
+    const DbResult<QList<QVariantList>> rows =
+        FetchValueRows(c, QStringLiteral("select ") + parts.join(QStringLiteral(", ")), {{"mPro_No", itemCode}});
+    if (!rows) return rows.failure();
     StockMovements m;
-    if (q.next()) {
-        m.base = quantity(q.value(0));
-        m.received = quantity(q.value(1));
-        m.sold = quantity(q.value(2));
-        m.dispensed = quantity(q.value(3));
-    } else if (q.lastError().isValid()) {
-        return FailureOf(q.lastError(), QStringLiteral("stock of ") + itemCode);
+    if (!rows->isEmpty()) {
+        const QVariantList& v = rows->first();
+        m.base = quantity(v.value(0));
+        m.received = quantity(v.value(1));
+        m.sold = quantity(v.value(2));
+        m.dispensed = quantity(v.value(3));
     }
-    q.finish();
     return m;
 }
 

@@ -74,18 +74,9 @@ bool ItemPicker::byName() const { return byName_->isChecked(); }
 bool ItemPicker::reload()
 {
     const QString order = byName() ? QStringLiteral("pro_name, pro_no") : QStringLiteral("pro_no");
-    const DbResult<QList<QVariantMap>> rows =
-        FetchRows(db_, QStringLiteral(" select pro_no, pro_name from product  order by ") + order);
-    if (!rows) {
-        TellFailure(rows.failure());
-        return false;
-    }
-    QVector<QStringList> texts;
-    texts.reserve(rows->size());
-    for (const QVariantMap& r : *rows)
-        texts.append({r.value(QStringLiteral("PRO_NO")).toString(), r.value(QStringLiteral("PRO_NAME")).toString()});
-    items_->setRows(std::move(texts));
-    return true;
+    const DbStatus read = items_->load(db_, QStringLiteral(" select pro_no, pro_name from product  order by ") + order);
+    if (!read) TellFailure(read.failure());
+    return read.ok();
 }
 
 void ItemPicker::setLocked(bool locked)

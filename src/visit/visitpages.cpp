@@ -29,24 +29,6 @@ namespace {
 const char* const patientOrder[] = {"cust_no", "cust_name, rowid", "cust_name, rowid", "cust_card, rowid"};
 const int patientColumn[] = {0, 1, 1, 2};
 
-// Rows of a statement as texts; a read that fails is told and gives none.
-bool loadRows(RowsModel* model, const Connection& db, const QString& sql, Bindings bindings = {})
-{
-    const DbResult<QList<QVariantMap>> rows = FetchRows(db, sql, bindings);
-    if (!rows) {
-        TellFailure(rows.failure());
-        return false;
-    }
-    QVector<QStringList> texts;
-    for (const QVariantMap& r : *rows) {
-        QStringList row;
-        for (const QVariant& v : r) row << v.toString();
-        texts << row;
-    }
-    model->setRows(std::move(texts));
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -198,7 +180,8 @@ VisitDiseasePage::VisitDiseasePage(const Connection& db, QWidget* parent) : QWid
 
 void VisitDiseasePage::open()
 {
-    loadRows(diseases_, db_, QStringLiteral(" select sickness, sick_group from sickness order by sickness "));
+    if (const DbStatus read = diseases_->load(db_, QStringLiteral(" select sickness, sick_group from sickness order by sickness ")); !read)
+        TellFailure(read.failure());
     goToRow(grid_, 0);
     search_->setFocus();
 }

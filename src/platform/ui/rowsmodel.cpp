@@ -6,21 +6,20 @@
 
 RowsModel::RowsModel(const QStringList& headers, QObject* parent) : QAbstractTableModel(parent), headers_(headers) {}
 
-bool RowsModel::load(const Connection& c, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> bindings)
+DbStatus RowsModel::load(const Connection& c, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> bindings)
 {
+    const DbResult<QList<QVariantList>> read = FetchValueRows(c, sql, bindings);
+    if (!read) return read.failure();
     QVector<QStringList> rows;
-    QSqlQuery q = c.query(sql);
-    q.setForwardOnly(true);
-    const bool ok = exec(q, bindings);
-    while (ok && q.next()) {
+    rows.reserve(read->size());
+    for (const QVariantList& values : *read) {
         QStringList r;
         r.reserve(int(headers_.size()));
-        for (int i = 0; i < headers_.size(); ++i) r << q.value(i).toString();
+        for (int i = 0; i < headers_.size(); ++i) r << values.value(i).toString();
         rows.append(std::move(r));
     }
-    q.finish();
     setRows(std::move(rows));
-    return ok;
+    return Succeeded();
 }
 
 void RowsModel::setRows(QVector<QStringList> rows)

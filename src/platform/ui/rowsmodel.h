@@ -2,6 +2,8 @@
 // A read-only table of texts read fully from a query: lists that must not
 // hold a statement open (an open read blocks other computers' saves).
 
+#include "data/dbresult.h"
+
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QVector>
@@ -12,8 +14,9 @@ class RowsModel : public QAbstractTableModel {
 public:
     explicit RowsModel(const QStringList& headers, QObject* parent = nullptr);
 
-    // Replaces the rows with the result of the statement (one column per header).
-    bool load(const Connection& c, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> bindings = {});
+    // Replaces the rows with the result of the statement (one column per
+    // header, in the statement's order); a read that fails changes nothing.
+    DbStatus load(const Connection& c, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> bindings = {});
     void setRows(QVector<QStringList> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
