@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <functional>
+
 namespace {
 QAtomicInt counter;
 QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
@@ -137,7 +139,7 @@ void bindAll(QSqlQuery& q, Bindings bindings)
 
 // A query prepared and run, or the failure; a connection that is not open
 // fails with the reason it could not be opened.
-DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, Bindings bindings)
+DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, const std::function<void(QSqlQuery&)>& bind)
 {
     if (!c.isOpen()) {
         DbFailure f = c.openFailure();
@@ -147,9 +149,31 @@ DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, Bindings b
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) return FailureOf(q.lastError(), place(sql));
-    bindAll(q, bindings);
+    bind(q);
     if (!q.exec()) return FailureOf(q.lastError(), place(sql));
     return q;
+}
+
+DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, Bindings bindings)
+{
+    return prepared(c, sql, [bindings](QSqlQuery& q) { bindAll(q, bindings); });
+}
+
+DbResult<ValueTable> readValueTable(DbResult<QSqlQuery> q, const QString& sql)
+{
+    if (!q) return q.failure();
+    ValueTable table;
+    table.header = q->record();
+    const int columns = table.header.count();
+    while (q->next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i) values << q->value(i);
+        table.rows.append(std::move(values));
+    }
+    if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
+    q->finish();
+    return table;
 }
 
 } // namespace
@@ -185,19 +209,19 @@ DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, 
 
 DbResult<QList<QVariantList>> FetchValueRows(const Connection& c, const QString& sql, Bindings bindings)
 {
-    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
-    if (!q) return q.failure();
-    QList<QVariantList> rows;
-    const int columns = q->record().count();
-    while (q->next()) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i) values << q->value(i);
-        rows.append(std::move(values));
-    }
-    if (q->lastError().isValid()) return FailureOf(q->lastError(), place(sql));
-    q->finish();
-    return rows;
+    DbResult<ValueTable> table = readValueTable(prepared(c, sql, bindings), sql);
+    if (!table) return table.failure();
+    return std::move(table->rows);
+}
+
+DbResult<ValueTable> FetchValueTable(const Connection& c, const QString& sql, const QVariantMap& bindings)
+{
+    return readValueTable(prepared(c, sql,
+                                   [&bindings](QSqlQuery& q) {
+                                       for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
+                                           q.bindValue(QLatin1Char(':') + it.key(), it.value());
+                                   }),
+                          sql);
 }
 
 DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings)

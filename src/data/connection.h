@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -82,6 +83,13 @@ DbResult<QList<QVariantMap>> FetchRows(const Connection& c, const QString& sql, 
 // Every row as its values in the statement's column order (for computed
 // columns, and lists that show the columns as they stand).
 DbResult<QList<QVariantList>> FetchValueRows(const Connection& c, const QString& sql, Bindings bindings = {});
+// Every row's values with the statement's columns, the parameters named
+// without their colon (lists whose statement is put together at run time).
+struct ValueTable {
+    QSqlRecord header;
+    QList<QVariantList> rows;
+};
+DbResult<ValueTable> FetchValueTable(const Connection& c, const QString& sql, const QVariantMap& bindings);
 // The first column of the first row, or an empty optional when there is no row.
 DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings = {});
 // Runs a statement; gives the number of rows it changed.

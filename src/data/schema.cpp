@@ -68,7 +68,7 @@ QList<TableDef> declareTables()
           T("CUST_FAX", 25), T("CUST_EMAIL", 100), T("CUST_CRE", 6), F("CUST_DISC"), T("CUST_GROUP", 1),
           T("CUST_WGHT", 7), T("CUST_TALL", 7), T("CUST_BLOOD", 15), T("CUST_HPS", 100)
          },
-         {index({"CUST_CARD"}), index({"CUST_NAME"})}},
+         {index({"CUST_CARD", "CUST_NO"}), index({"CUST_NAME", "CUST_NO"})}},
         {"supply", "CUST_NO", false,
          {
           T("CUST_NO", 10), T("CUST_FLAG", 1), T("CUST_HEAD", 6), T("CUST_NAME", 100), T("CUST_CARD", 13),
@@ -107,7 +107,7 @@ QList<TableDef> declareTables()
           F("PRO_SP4"), F("PRO_SP5"), T("CUT_STOCK", 1), F("TAX_RATE"), T("HOW_TYPE", 20),
           T("HOW_TO_1", 100), T("HOW_TO_2", 100), T("HOW_TO_3", 100), T("HOW_TO_4", 100), T("REM", 200)
          },
-         {index({"PRO_NAME"})}},
+         {index({"PRO_NAME", "PRO_NO"})}},
         {"type", "AUTO", false,
          {
           A("AUTO"), T("TYPE", 100)

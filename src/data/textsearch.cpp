@@ -58,3 +58,17 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
     for (const QVariantMap& r : *rows) names << r.value(QStringLiteral("CUST_NAME")).toString();
     return names;
 }
+
+TextRange PrefixRange(const QString& prefix)
+{
+    // The first text after every text that starts with the prefix: the
+    // prefix with its last character one higher; a last character that has
+    // no next in one UTF-16 unit gets the highest character after it.
+    const QString highest = QString::fromUcs4(U"\U0010FFFF");
+    if (prefix.isEmpty()) return {prefix, highest};
+    const QChar last = prefix.back();
+    if (last.isSurrogate() || last.unicode() >= 0xFFFF) return {prefix, prefix + highest};
+    QString below = prefix;
+    below.back() = QChar(char16_t(last.unicode() + 1));
+    return {prefix, below};
+}

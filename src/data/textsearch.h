@@ -42,3 +42,11 @@ DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearc
 
 // The patient names (customer.CUST_NAME) that contain the text, in name order.
 DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);
+
+// The texts that start with a prefix, as one range of an index in the
+// database's binary text order: from <= text < below.
+struct TextRange {
+    QString from;
+    QString below;
+};
+TextRange PrefixRange(const QString& prefix);

@@ -404,11 +404,6 @@ RegistryConfig CustomersRegistry()
         RegistryField{.column = QStringLiteral("CUST_GROUP"), .label = QStringLiteral("เกรด"), .maxLength = 1,
                       .hint = QStringLiteral("( 1 หลัก )")},
     };
-    // Up to 100,000 patients: the keys in number order, the rows a window at a time.
-    c.listKeysSql = QStringLiteral("select cust_no from customer order by cust_no");
-    c.listRowsSql = QStringLiteral("select * from customer where cust_no between :pfirst and :plast order by cust_no");
-    c.search[1].sql = QStringLiteral("select cust_no from customer where substr(cust_name, 1, length(:ptext)) = :ptext"
-                                     " order by cust_no limit 1");
     c.duplicateSql = QStringLiteral(" Select cust_no from customer  where cust_no =:m_cust_no ");
     c.duplicateText = QStringLiteral("ข้อมูลซ้ำ...");
     c.insertSql = QStringLiteral(

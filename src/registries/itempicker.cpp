@@ -1,7 +1,7 @@
 #include "registries/itempicker.h"
 
 #include "platform/ui/failures.h"
-#include "platform/ui/rowsmodel.h"
+#include "platform/ui/keysetmodel.h"
 #include "platform/ui/widgets.h"
 
 #include <QButtonGroup>
@@ -53,8 +53,9 @@ ItemPicker::ItemPicker(const Connection& db, const ItemPickerConfig& config, QWi
         connect(refresh_, &QPushButton::clicked, this, [this] { reload(); });
     }
     layout->addLayout(top);
-    items_ = new RowsModel(config_.listTitles, this);
+    items_ = new KeysetModel(db_, config_.listTitles, this);
     list_ = makeListView(this, config_.listName, items_);
+    attachKeysetView(list_, items_);
     list_->setMinimumHeight(120);
     layout->addWidget(list_, 1);
 
@@ -73,8 +74,9 @@ bool ItemPicker::byName() const { return byName_->isChecked(); }
 
 bool ItemPicker::reload()
 {
-    const QString order = byName() ? QStringLiteral("pro_name, pro_no") : QStringLiteral("pro_no");
-    const DbStatus read = items_->load(db_, QStringLiteral(" select pro_no, pro_name from product  order by ") + order);
+    const DbStatus read = items_->openAtStart({.columns = QStringLiteral("pro_no, pro_name"), .from = QStringLiteral("product"),
+                                               .lead = byName() ? QStringLiteral("pro_name") : QString(),
+                                               .key = QStringLiteral("pro_no")});
     if (!read) TellFailure(read.failure());
     return read.ok();
 }
@@ -97,18 +99,26 @@ void ItemPicker::start(bool byCode)
 void ItemPicker::standOn(const QString& code, bool locked)
 {
     item_.reset();
-    goToRow(list_, items_->findIgnoringCase(0, code));
+    const DbResult<int> row = items_->seekKeyAnyCase(code);
+    if (!row) TellFailure(row.failure());
+    else goToRow(list_, *row);
     search_->setText(code);
     setLocked(locked);
 }
 
 void ItemPicker::enterInSearch()
 {
-    const int column = byName() ? 1 : 0;
-    const int row = items_->findPrefix(column, search_->text());
-    if (row < 0) return;
-    goToRow(list_, row);
-    pickRow(row, true);
+    const DbResult<int> row = items_->seekPrefix(search_->text());
+    if (!row) {
+        // The item picked before is not the one of this text.
+        item_.reset();
+        TellFailure(row.failure());
+        Q_EMIT notPicked();
+        return;
+    }
+    if (*row < 0) return;
+    goToRow(list_, *row);
+    pickRow(*row, true);
 }
 
 bool ItemPicker::pickRow(int row, bool fromSearchText)

@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class RowsModel;
+class KeysetModel;
 
 // The item row of a code (every column of product), or no row.
 DbResult<std::optional<QVariantMap>> ReadItem(const Connection& c, const QString& code);
@@ -85,7 +85,7 @@ private:
     QRadioButton* byName_;
     QLineEdit* search_;
     QTableView* list_;
-    RowsModel* items_;
+    KeysetModel* items_;
     QPushButton* refresh_ = nullptr;
     std::optional<QVariantMap> item_;
 };

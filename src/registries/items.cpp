@@ -348,7 +348,6 @@ RegistryConfig ItemRegistryConfig()
         parameters << QStringLiteral(":p") + column;
         assignments << column + QStringLiteral("=:p") + column;
     }
-    c.listSql = QStringLiteral(" select * from product ") + QStringLiteral(" order by pro_no ");
     c.insertSql = QStringLiteral(" insert into product ") + QStringLiteral(" (") + columns + QStringLiteral(") ") +
                   QStringLiteral(" values ") + QStringLiteral(" (") + parameters.join(QLatin1Char(',')) +
                   QStringLiteral(") ");

@@ -26,7 +26,7 @@ RegistryConfig DrugTypesRegistry()
     RegistryConfig c = oneTextList(QStringLiteral("type"), QStringLiteral("TYPE"), QStringLiteral("ประเภท"));
     c.objectName = QStringLiteral("TRef_Type_Sql");
     c.title = QStringLiteral(" ประเภท  ");
-    c.listSql = QStringLiteral("select * from type order by type");
+    c.listLead = QStringLiteral("TYPE");
     c.insertSql = QStringLiteral("insert into Type (type) values (:ptype)");
     c.updateSql = QStringLiteral("update type set type=:ptype where auto =:pid");
     c.deleteSql = QStringLiteral("delete from Type where auto =:pid");
@@ -40,7 +40,7 @@ RegistryConfig UsageMethodsRegistry()
     c.objectName = QStringLiteral("TRef_How");
     c.title = QStringLiteral(" วิธีใช้งาน");
     c.rowSelection = true;
-    c.listSql = QStringLiteral("select * from how order by how_to");
+    c.listLead = QStringLiteral("HOW_TO");
     c.insertSql = QStringLiteral("insert into how (how_to) values (:phow_to)");
     c.updateSql = QStringLiteral("update how set how_to=:phow_to where auto =:pid");
     c.deleteSql = QStringLiteral("delete from how where auto =:pid");
@@ -62,10 +62,8 @@ RegistryConfig DiseasesRegistry()
     c.columns = {{.column = QStringLiteral("SICKNESS"), .title = QStringLiteral("ประเภท")},
                  {.column = QStringLiteral("SICK_GROUP"), .title = QStringLiteral("กลุ่มโรค"), .alignment = Qt::AlignCenter}};
     c.rowSelection = true;
-    c.listSql = QStringLiteral("select * from Sickness");
     c.sortLabel = QStringLiteral("  จัดเรียงโดย  ");
-    c.sorts = {{QStringLiteral("ชื่อโรค"), QStringLiteral("order by Sickness")},
-               {QStringLiteral("กลุ่มโรค"), QStringLiteral("order by Sick_Group")}};
+    c.sorts = {{QStringLiteral("ชื่อโรค"), QStringLiteral("SICKNESS")}, {QStringLiteral("กลุ่มโรค"), QStringLiteral("SICK_GROUP")}};
     c.insertSql = QStringLiteral("insert into Sickness (Sickness,Sick_Group) values (:pSickness,:pSick_Group)");
     c.updateSql = QStringLiteral("update Sickness set Sickness=:pSickness, Sick_Group=:pSick_Group where auto =:pid");
     c.deleteSql = QStringLiteral("delete from Sickness where auto =:pid");
@@ -98,7 +96,6 @@ RegistryConfig SuppliersRegistry()
         {.column = QStringLiteral("CUST_GROUP"), .label = QStringLiteral("เกรด"), .maxLength = 1,
          .hint = QStringLiteral("( 1 หลัก )")},
     };
-    c.listSql = QStringLiteral("select * from supply order by cust_no");
     c.insertSql = QStringLiteral(
         "insert into supply (cust_no,cust_name,cust_add1,cust_add2,cust_add4,cust_zip,cust_tel,cust_fax,cust_cre,"
         "cust_disc,cust_group) values (:pcust_no,:pcust_name,:pcust_add1,:pcust_add2,:pcust_add4,:pcust_zip,"

@@ -61,7 +61,6 @@ RegistryConfig DoctorsRegistry()
     RegistryConfig c = staffRegistry(t);
     c.objectName = QStringLiteral("TRef_Maker_Sql");
     c.title = QStringLiteral(" ทะเบียนแพทย์ - พนักงาน");
-    c.listSql = QStringLiteral(" select * from maker  order by mak_no ");
     c.duplicateSql = QStringLiteral(" Select mak_no from maker  where mak_no =:m_cust_no ");
     c.insertSql = QStringLiteral(" insert into maker (mak_no,mak_name,Mak_Id,mak_add1,mak_add2,  mak_add4,mak_zip,mak_tel,"
                                  "salary,mak_com )  values  (:pmak_no,:pmak_name,:pmak_id,:pmak_add1,:pmak_add2,"
@@ -90,7 +89,6 @@ RegistryConfig EmployeesRegistry()
     RegistryConfig c = staffRegistry(t);
     c.objectName = QStringLiteral("TRef_Sale_Sql");
     c.title = QStringLiteral(" ทะเบียนพนักงาน");
-    c.listSql = QStringLiteral(" select * from sale  order by sale_no ");
     c.duplicateSql = QStringLiteral(" Select sale_no from sale  where sale_no =:m_sale_no ");
     c.insertSql = QStringLiteral(" insert into sale (sale_no,sale_name,sale_add1,sale_add2,  sale_add4,sale_zip,sale_tel,"
                                  "salary,sale_com )  values  (:psale_no,:psale_name,:psale_add1,:psale_add2,"

@@ -6,7 +6,7 @@
 #include "data/textsearch.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
-#include "platform/ui/pagedmodel.h"
+#include "platform/ui/keysetmodel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 
@@ -24,9 +24,10 @@
 
 namespace {
 
-// The customer list's orders and the column each choice shows, by choice:
-// number, name, part of the name, national ID.
-const char* const patientOrder[] = {"cust_no", "cust_name, rowid", "cust_name, rowid", "cust_card, rowid"};
+// The customer list's leading order column (after it the number) and the
+// column each choice shows, by choice: number, name, part of the name,
+// national ID.
+const char* const patientOrder[] = {"", "cust_name", "cust_name", "cust_card"};
 const int patientColumn[] = {0, 1, 1, 2};
 
 } // namespace
@@ -66,8 +67,9 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
     layout->addLayout(searchRow);
     auto* grids = new QHBoxLayout;
     // A hundred thousand patients: read a page at a time in an indexed order.
-    customers_ = new PagedModel(db_, {QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน")}, this);
+    customers_ = new KeysetModel(db_, {QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน")}, this);
     grid_ = makeListView(this, "gridPatients", customers_);
+    attachKeysetView(grid_, customers_);
     names_ = new RowsModel({QStringLiteral("ชื่อ - สกุล")}, this);
     nameGrid_ = makeListView(this, "gridNames", names_);
     grids->addWidget(grid_, 3);
@@ -79,7 +81,7 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
     connect(grid_, &QTableView::clicked, this, copyChosen);
     onEnter(grid_, copyChosen);
     auto pickName = [this](bool focusOk) {
-        goToRow(grid_, customers_->findPrefix(names_->text(currentRowOf(nameGrid_), 0)));
+        if (!goToPrefix(names_->text(currentRowOf(nameGrid_), 0))) return;
         if (focusOk) ok_->setFocus();
     };
     connect(nameGrid_, &QTableView::clicked, this, [pickName] { pickName(false); });
@@ -108,8 +110,9 @@ void VisitPatientPage::choiceChanged()
     const QStringList labels = {QStringLiteral("รหัส"), QStringLiteral("ชื่อ"), QStringLiteral("ส่วนหนึ่งชื่อ-สกุล"),
                                 QStringLiteral("เลขบัตรประชาชน")};
     searchLabel_->setText(labels.at(c));
-    customers_->setQuery(QStringLiteral("cust_no, cust_name, cust_card"), QStringLiteral("customer"), QString(), {},
-                         QString::fromLatin1(patientOrder[c]));
+    customers_->setQuery({.columns = QStringLiteral("cust_no, cust_name, cust_card"), .from = QStringLiteral("customer"),
+                          .lead = QString::fromLatin1(patientOrder[c]), .key = QStringLiteral("cust_no")});
+    if (const DbStatus read = customers_->toStart(); !read) TellFailure(read.failure());
     names_->setRows({});
     goToRow(grid_, 0);
     search_->setText(c == 2 ? QString() : customers_->text(0, patientColumn[c]));
@@ -137,11 +140,18 @@ void VisitPatientPage::enterInSearch()
         nameGrid_->setFocus();
         return;
     }
-    const int row = customers_->findPrefix(search_->text());
-    if (row < 0) return;
-    goToRow(grid_, row);
-    search_->setText(customers_->text(row, patientColumn[c]));
+    if (!goToPrefix(search_->text())) return;
+    search_->setText(customers_->text(currentRowOf(grid_), patientColumn[c]));
     ok_->setFocus();
+}
+
+bool VisitPatientPage::goToPrefix(const QString& text)
+{
+    const DbResult<int> row = customers_->seekPrefix(text);
+    if (!row) TellFailure(row.failure());
+    if (!row || *row < 0) return false;
+    goToRow(grid_, *row);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
-class PagedModel;
+class KeysetModel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -46,6 +46,8 @@ private:
     int choice() const;
     void choiceChanged();
     void enterInSearch();
+    // Goes to the first customer whose shown column starts with the text.
+    bool goToPrefix(const QString& text);
 
     const Connection& db_;
     QList<QRadioButton*> by_;
@@ -53,7 +55,7 @@ private:
     QLineEdit* search_;
     QPushButton* ok_;
     QTableView* grid_;
-    PagedModel* customers_;
+    KeysetModel* customers_;
     QTableView* nameGrid_;
     RowsModel* names_;
 };
@@ -175,7 +177,7 @@ private:
     QLineEdit* search_;
     QPushButton* back_;
     QTableView* grid_;
-    PagedModel* visits_;
+    KeysetModel* visits_;
 };
 
 // The find-by-number page over the visits of the head.
@@ -190,11 +192,13 @@ Q_SIGNALS:
     void back();
 
 private:
+    void goToNumber(const QString& number);
+
     const Connection& db_;
     QString head_;
     QLineEdit* number_;
     QTableView* grid_;
-    PagedModel* visits_;
+    KeysetModel* visits_;
 };
 
 // The drug-label panel: which line's item goes to which of the twelve

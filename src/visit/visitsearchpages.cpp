@@ -2,8 +2,9 @@
 
 #include "visit/visitpages.h"
 
+#include "data/textsearch.h"
 #include "platform/ui/failures.h"
-#include "platform/ui/pagedmodel.h"
+#include "platform/ui/keysetmodel.h"
 #include "platform/ui/widgets.h"
 #include "visit/visitstore.h"
 
@@ -18,8 +19,9 @@
 
 namespace {
 
-// Visits listed in an indexed order: national ID, number, patient name.
-const char* const searchOrders[] = {"cust_card, serv_no", "serv_no", "cust_name, serv_no"};
+// Visits listed in an indexed order (the leading column, then the number):
+// national ID, number, patient name.
+const char* const searchOrders[] = {"cust_card", "", "cust_name"};
 const int searchColumns[] = {0, 1, 3};
 
 } // namespace
@@ -50,9 +52,10 @@ VisitSearchPage::VisitSearchPage(const Connection& db, QWidget* parent) : QWidge
     row->addWidget(search_, 1);
     row->addWidget(back_);
     layout->addLayout(row);
-    visits_ = new PagedModel(db_, {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
+    visits_ = new KeysetModel(db_, {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
                                    QStringLiteral("ชื่อลูกค้า")}, this);
     grid_ = makeListView(this, "gridVisitsFound", visits_);
+    attachKeysetView(grid_, visits_);
     layout->addWidget(grid_, 1);
     onEnter(search_, [this] { enterInSearch(); });
     auto copyChosen = [this] { search_->setText(visits_->text(currentRowOf(grid_), searchColumns[choice()])); };
@@ -73,8 +76,9 @@ int VisitSearchPage::choice() const
 
 void VisitSearchPage::orderChanged()
 {
-    visits_->setQuery(QStringLiteral("cust_card, serv_no, serv_date, cust_name"), QStringLiteral("service"), QString(), {},
-                      QString::fromLatin1(searchOrders[choice()]));
+    visits_->setQuery({.columns = QStringLiteral("cust_card, serv_no, serv_date, cust_name"), .from = QStringLiteral("service"),
+                       .lead = QString::fromLatin1(searchOrders[choice()]), .key = QStringLiteral("serv_no")});
+    if (const DbStatus read = visits_->toStart(); !read) TellFailure(read.failure());
     goToRow(grid_, 0);
 }
 
@@ -86,10 +90,11 @@ void VisitSearchPage::open()
 
 void VisitSearchPage::enterInSearch()
 {
-    const int row = visits_->findPrefix(search_->text());
-    if (row < 0) return;
-    goToRow(grid_, row);
-    search_->setText(visits_->text(row, searchColumns[choice()]));
+    const DbResult<int> row = visits_->seekPrefix(search_->text());
+    if (!row) TellFailure(row.failure());
+    if (!row || *row < 0) return;
+    goToRow(grid_, *row);
+    search_->setText(visits_->text(*row, searchColumns[choice()]));
     grid_->setFocus();
 }
 
@@ -109,8 +114,9 @@ VisitFindPage::VisitFindPage(const Connection& db, QWidget* parent) : QWidget(pa
     row->addWidget(number_, 1);
     row->addWidget(close);
     layout->addLayout(row);
-    visits_ = new PagedModel(db_, {QStringLiteral("เลขใบรับ")}, this);
+    visits_ = new KeysetModel(db_, {QStringLiteral("เลขใบรับ")}, this);
     grid_ = makeListView(this, "gridHeadVisits", visits_);
+    attachKeysetView(grid_, visits_);
     layout->addWidget(grid_, 1);
     connect(number_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const DbResult<QString> found = VisitStartingWith(db_, head_, text);
@@ -120,7 +126,7 @@ VisitFindPage::VisitFindPage(const Connection& db, QWidget* parent) : QWidget(pa
         }
         if (found->isEmpty()) return;
         Q_EMIT this->found(*found);
-        goToRow(grid_, visits_->findPrefix(*found));
+        goToNumber(*found);
     });
     onEnter(number_, [this] { Q_EMIT back(); });
     connect(grid_, &QTableView::clicked, this, [this] {
@@ -136,11 +142,19 @@ VisitFindPage::VisitFindPage(const Connection& db, QWidget* parent) : QWidget(pa
 void VisitFindPage::open(const QString& head, const QString& current)
 {
     head_ = head;
-    QString end = head;
-    if (!end.isEmpty()) end[end.size() - 1] = QChar(end.back().unicode() + 1);
-    visits_->setQuery(QStringLiteral("serv_no"), QStringLiteral("service"), QStringLiteral("serv_no >= :h and serv_no < :e"),
-                      {{QStringLiteral("h"), head}, {QStringLiteral("e"), end}}, QStringLiteral("serv_no"));
+    const TextRange range = PrefixRange(head);
+    visits_->setQuery({.columns = QStringLiteral("serv_no"), .from = QStringLiteral("service"),
+                       .where = QStringLiteral("serv_no >= :h and serv_no < :e"),
+                       .bindings = {{QStringLiteral("h"), range.from}, {QStringLiteral("e"), range.below}},
+                       .key = QStringLiteral("serv_no")});
     number_->setText(head);
-    goToRow(grid_, visits_->findPrefix(current));
+    goToNumber(current);
     number_->setFocus();
+}
+
+void VisitFindPage::goToNumber(const QString& number)
+{
+    const DbResult<int> row = visits_->seekPrefix(number);
+    if (!row) TellFailure(row.failure());
+    if (row && *row >= 0) goToRow(grid_, *row);
 }

@@ -4,6 +4,7 @@
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "data/terms.h"
+#include "data/textsearch.h"
 
 #include <QSqlError>
 
@@ -13,12 +14,7 @@ namespace {
 
 // The numbers of a head lie between the head and the head with its last
 // character raised by one.
-QString headEnd(const QString& head)
-{
-    QString end = head;
-    if (!end.isEmpty()) end[end.size() - 1] = QChar(end.back().unicode() + 1);
-    return end;
-}
+QString headEnd(const QString& head) { return PrefixRange(head).below; }
 
 DbResult<QString> oneNumber(const Connection& c, const QString& sql, Bindings bindings)
 {

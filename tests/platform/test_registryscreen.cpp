@@ -65,7 +65,6 @@ RegistryConfig codes()
          },
          .set = [](QWidget* w, const QVariant& v) { static_cast<QCheckBox*>(w)->setChecked(v.toString() == QLatin1String("1")); }},
     };
-    c.listSql = QStringLiteral("select * from supply order by cust_no");
     c.insertSql = QStringLiteral("insert into supply (cust_no,cust_name,cust_cre,cust_disc,cust_group)"
                                  " values (:pcust_no,:pcust_name,:pcust_cre,:pcust_disc,:pcust_group)");
     c.updateSql = QStringLiteral("update supply set cust_no=:pcust_no,cust_name=:pcust_name,cust_cre=:pcust_cre,"
@@ -93,15 +92,12 @@ RegistryConfig codes()
     return c;
 }
 
-// The code registry with its list read by key.
+// The code registry with pages of a few rows, so that a list of a few
+// hundred rows is many pages.
 RegistryConfig keyedCodes()
 {
     RegistryConfig c = codes();
-    c.listSql.clear();
-    c.listKeysSql = QStringLiteral("select cust_no from supply order by cust_no");
-    c.listRowsSql = QStringLiteral("select * from supply where cust_no between :pfirst and :plast order by cust_no");
-    c.search[1].sql = QStringLiteral("select cust_no from supply where substr(cust_name, 1, length(:ptext)) = :ptext"
-                                     " order by cust_no limit 1");
+    c.listPageRows = 40;
     return c;
 }
 
@@ -770,8 +766,8 @@ void TestRegistryScreen::closingDuringAnEntryAsks()
     }
 }
 
-// A list read by key: the keys first, then windows of rows; a search over
-// another column runs its own statement.
+// A list of many pages: the ends, the steps across a page, the searches and
+// the row after a save are read where they are, not the whole list.
 void TestRegistryScreen::listReadByKey()
 {
     DataFolderFixture f;
@@ -780,28 +776,37 @@ void TestRegistryScreen::listReadByKey()
                    " insert into supply (cust_no, cust_name, cust_disc) select 'S' || substr('000' || i, -4),"
                    " case when i = 333 then 'Bangkok Drug' else 'ร้าน ' || i end, i from n");
     auto s = openRegistry(keyedCodes());
-    QCOMPARE(s->rowCount(), 450);
+    QCOMPARE(s->rowCount(), 40);
     QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0001"));
+    s->setCurrentRow(39);
+    click(*s, "btnNext");
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0041"));
     click(*s, "btnLast");
     QCOMPARE(s->value(QStringLiteral("CUST_DISC")).toString(), QStringLiteral("450"));
-    QCOMPARE(s->listValue(250, QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ร้าน 251"));
+    s->setCurrentRow(0);
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0411"));
+    click(*s, "btnPrior");
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0410"));
+    click(*s, "btnFirst");
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0001"));
 
     click(*s, "btnSearch");
     keyText(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), QStringLiteral("Bang"));
     QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), Qt::Key_Return);
-    QCOMPARE(s->currentRow(), 332);
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0333"));
     click(*s, "btnSearch");
     s->findChild<QRadioButton*>(QStringLiteral("rbSearch_0"))->click();
     keyText(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), QStringLiteral("s0007"));
     QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), Qt::Key_Return);
-    QCOMPARE(s->currentRow(), 6);
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0007"));
 
-    // Saving re-reads the keys and finds the new row.
+    // Saving re-reads the list and finds the new row in its place.
     click(*s, "btnAdd");
     typeInto(*s, QStringLiteral("CUST_NO"), QStringLiteral("S010a"));
     click(*s, "btnSave");
-    QCOMPARE(s->rowCount(), 451);
-    QCOMPARE(s->currentRow(), 109); // after S0109
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S010a"));
+    QCOMPARE(s->listValue(s->currentRow() - 1, QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0109"));
+    QCOMPARE(s->listValue(s->currentRow() + 1, QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0110"));
     QCOMPARE(s->value(QStringLiteral("CUST_DISC")).toString(), QStringLiteral("0"));
     QVERIFY(msgs.texts().isEmpty());
 }
@@ -1085,8 +1090,8 @@ void TestRegistryScreen::listReadsThatFailChangeNothing()
     QCOMPARE(msgs.texts().size(), 2);
 }
 
-// A row of a list read by key whose window cannot be read shows blank and
-// is not edited: its blank fields would be saved over the row.
+// A page of the list that cannot be read is told; the cursor and the fields
+// stay where they were, and the row then edited is the one shown.
 void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
 {
     ShortBusyWait wait;
@@ -1096,16 +1101,22 @@ void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
                    " insert into supply (cust_no, cust_name, cust_cre, cust_disc) select 'S' || substr('000' || i, -4),"
                    " 'ร้าน ' || i, 'สด', i from n");
     auto s = openRegistry(keyedCodes());
+    s->setCurrentRow(39);
     {
         HeldLock lock(f);
-        s->setCurrentRow(300);
+        click(*s, "btnLast");
         QCOMPARE(msgs.texts().size(), 1);
         QVERIFY(tellsFailure(msgs.texts().value(0), FailureKind::Busy));
-        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QString());
-        click(*s, "btnEdit");
+        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ร้าน 40"));
+        click(*s, "btnSearch");
+        keyText(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), QStringLiteral("ร้าน 300"));
+        QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("edSearch")), Qt::Key_Return);
         QCOMPARE(msgs.texts().size(), 2);
-        QCOMPARE(s->mode(), QStringLiteral("normal"));
+        QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ร้าน 40"));
     }
+    click(*s, "btnSearchOk");
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0300"));
+    click(*s, "btnNext");
     click(*s, "btnEdit");
     QCOMPARE(s->mode(), QStringLiteral("edit"));
     QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("ร้าน 301"));
@@ -1113,6 +1124,7 @@ void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
     QCOMPARE(msgs.texts().size(), 2);
     QCOMPARE(stored(f, "select cust_name, cust_disc from supply where cust_no = 'S0301'"),
              QStringList{QStringLiteral("ร้าน 301|301")});
+    QCOMPARE(s->value(QStringLiteral("CUST_NO")).toString(), QStringLiteral("S0301"));
 }
 
 // The check of a configuration finds each way it can disagree with its
@@ -1150,7 +1162,7 @@ void TestRegistryScreen::configurationFaults()
     if (change == QLatin1String("update column"))
         c.updateSql.replace(QStringLiteral("cust_name=:pcust_name"), QStringLiteral("cust_name=:pcust_cre"));
     if (change == QLatin1String("field")) c.fields.append({.column = QStringLiteral("CUST_NOPE")});
-    if (change == QLatin1String("list")) c.listSql = QStringLiteral("select cust_no, cust_name, cust_disc, cust_group from supply");
+    if (change == QLatin1String("list")) c.listColumns = QStringLiteral("cust_no, cust_name, cust_disc, cust_group");
     if (change == QLatin1String("unwritten")) c.fields.append({.column = QStringLiteral("CUST_TEL")});
     if (change == QLatin1String("key")) c.key = QStringLiteral("CUST_FAX");
     if (change == QLatin1String("chain")) c.enterChains = {{QStringLiteral("CUST_NO"), QStringLiteral("btnSaev")}};

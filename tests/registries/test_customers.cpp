@@ -755,31 +755,29 @@ void TestCustomers::listIsReadByKey()
 {
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    // More rows than a few windows of the list.
+    // More rows than a few pages of the list.
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
                    " insert into customer (cust_no, cust_name, cust_disc)"
                    " select substr('00000' || i, -6), 'คนที่ ' || i, 0 from n");
     auto s = openRegistry(CustomersRegistry());
-    QCOMPARE(s->rowCount(), 1000);
+    // The list opens on its last row with one page read.
     QCOMPARE(s->value(No).toString(), QStringLiteral("001000"));
-    s->setCurrentRow(456);
-    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("คนที่ 457"));
-    // Rows another workstation changes after the keys were read: a new row
-    // is left out until the list is read again, a deleted one shows blank.
+    QVERIFY(s->rowCount() < 1000);
+    // Rows another workstation adds and deletes: the pages read later hold
+    // them as they are then; the rows at hand stay until the list is read again.
     FIXTURE_SQL(f, "insert into customer (cust_no, cust_name) values ('000456x', 'ใหม่')");
-    FIXTURE_SQL(f, "delete from customer where cust_no = '000800'");
-    s->setCurrentRow(799);
-    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QString());
-    s->setCurrentRow(800);
-    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("คนที่ 801"));
-    click(s.get(), "btnRefresh");
-    QCOMPARE(s->rowCount(), 1000);
-    QCOMPARE(s->listValue(456, No).toString(), QStringLiteral("000456x"));
+    FIXTURE_SQL(f, "delete from customer where cust_no = '000457'");
+    click(s.get(), "btnFirst");
+    for (int i = 1; i < 457; ++i) click(s.get(), "btnNext");
+    QCOMPARE(s->value(No).toString(), QStringLiteral("000456x"));
+    click(s.get(), "btnNext");
+    QCOMPARE(s->value(QStringLiteral("CUST_NAME")).toString(), QStringLiteral("คนที่ 458"));
     // Search by name over every row.
     click(s.get(), "btnSearch");
     keyText(lineEdit(s.get(), "edSearch"), QStringLiteral("คนที่ 99"));
     QTest::keyClick(lineEdit(s.get(), "edSearch"), Qt::Key_Return);
     QCOMPARE(s->value(No).toString(), QStringLiteral("000099"));
+    QVERIFY(msgs.texts().isEmpty());
 }
 
 void TestCustomers::openWindowLeavesNoReadLock()

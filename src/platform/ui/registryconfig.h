@@ -15,11 +15,11 @@
 // parameters. A hidden field writes back what the row holds unless the
 // window changed it. An update or delete that changes no row fails.
 //
-// A list that can grow big (the patients) is read by key: first the keys of
-// the list in its order (listKeysSql), then the rows of the part that is
-// looked at, a window of keys at a time (listRowsSql, with :pfirst and :plast
-// the first and last key of the window). Each statement is read to its end at
-// once, so no read lock is left with other workstations while the user works.
+// The list is read a page at a time by key (KeysetModel): a hundred
+// thousand patients open as fast as ten drug types. Each page's statement is
+// read to its end at once, so no read lock is left with other workstations
+// while the user works. Searches are statements over the table too, each an
+// index range where the column has an index.
 
 #include "data/connection.h"
 
@@ -72,7 +72,7 @@ struct RegistryColumn {
 
 struct RegistrySort {
     QString title{};   // the entry of the choice
-    QString orderBy{}; // appended to the list query, e.g. "order by Sickness"
+    QString lead{};    // the list's leading order column, e.g. "Sickness"
 };
 
 struct RegistrySearch {
@@ -84,10 +84,6 @@ struct RegistrySearch {
     QString label{}; // the label of the search text for this entry
     QString column{};
     Match match = Match::Prefix;
-    // A list read by key finds the row of a column other than the key with
-    // this statement: :ptext is the search text, the first column of the
-    // first row the key found.
-    QString sql{};
 };
 
 // Where the cursor goes after a command.
@@ -111,9 +107,12 @@ struct RegistryConfig {
     bool listGrid = true;      // false: the list is seen in the search panel only
     bool placeTopLeft = false; // the window moves to the top left of the frame when it first shows
 
-    QString listSql{}; // with a sort choice: without its order
-    QString listKeysSql{}; // set: the list is read by key (see above); listSql is not used
-    QString listRowsSql{};
+    // The list: these columns of the table, ordered by a leading column (this
+    // one, or the sort choice's) and then by listKey, unique (empty: the key).
+    QString listColumns = QStringLiteral("*");
+    QString listLead{};
+    QString listKey{};
+    int listPageRows = 200;
     QString sortLabel{};
     QList<RegistrySort> sorts{};
     int sortPreset = 0;

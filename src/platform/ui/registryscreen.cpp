@@ -2,7 +2,9 @@
 
 #include "data/numbers.h"
 #include "data/schema.h"
+#include "data/textsearch.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/keysetmodel.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -69,219 +71,6 @@ std::optional<DbFailure> readFailure(const QSqlQuery& q, const QString& sql)
 
 } // namespace
 
-// The list of a registry, read to its end at once: either every row, or the
-// keys in the list's order with the rows read later a window of keys at a
-// time. No statement stays open between reads. A read that fails changes
-// nothing: the rows read before stay.
-class RegistryList : public QAbstractTableModel {
-public:
-    static constexpr int Window = 200;
-
-    explicit RegistryList(QObject* parent) : QAbstractTableModel(parent) {}
-
-    DbStatus readAll(const Connection& db, const QString& sql, const QString& keyColumn)
-    {
-        DbResult<QSqlQuery> q = runQuery(db, sql);
-        if (!q) return q.failure();
-        const QSqlRecord header = q->record();
-        const int n = header.count();
-        QList<QVariantList> rows;
-        while (q->next()) {
-            QVariantList values;
-            values.reserve(n);
-            for (int i = 0; i < n; ++i) values << q->value(i);
-            rows << values;
-        }
-        if (std::optional<DbFailure> f = readFailure(*q, sql)) return *f;
-        q->finish();
-
-        beginResetModel();
-        clearRows();
-        header_ = header;
-        rows_ = std::move(rows);
-        keyIndex_ = header_.indexOf(keyColumn);
-        endResetModel();
-        return Succeeded();
-    }
-
-    DbStatus readKeys(const Connection& db, const QString& keysSql, const QString& rowsSql, const QString& keyColumn)
-    {
-        DbResult<QSqlQuery> q = runQuery(db, keysSql);
-        if (!q) return q.failure();
-        QStringList keys;
-        while (q->next()) keys << q->value(0).toString();
-        if (std::optional<DbFailure> f = readFailure(*q, keysSql)) return *f;
-        q->finish();
-        // The columns come with the first window (an empty one for an empty list).
-        DbResult<Rows> first = fetchWindow(db, rowsSql, keyColumn, keys, 0);
-        if (!first) return first.failure();
-
-        beginResetModel();
-        clearRows();
-        keyed_ = true;
-        db_ = &db;
-        rowsSql_ = rowsSql;
-        keyColumn_ = keyColumn;
-        keys_ = std::move(keys);
-        header_ = first->header;
-        if (!keys_.isEmpty()) windows_.insert(0, first->rows);
-        keyIndex_ = header_.indexOf(keyColumn);
-        endResetModel();
-        return Succeeded();
-    }
-
-    void clear()
-    {
-        beginResetModel();
-        clearRows();
-        endResetModel();
-    }
-
-    // Reads the window of a row when it is not at hand (again, when an
-    // earlier read of it failed); the failure when it cannot be read.
-    DbStatus load(int row) const
-    {
-        if (!keyed_ || row < 0 || row >= rowCount()) return Succeeded();
-        const int w = row / Window;
-        if (windows_.contains(w)) return Succeeded();
-        failedWindows_.remove(w);
-        return readWindow(w);
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        if (parent.isValid()) return 0;
-        return int(keyed_ ? keys_.size() : rows_.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : header_.count(); }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-        return value(index.row(), index.column());
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return header_.fieldName(section);
-        return QAbstractTableModel::headerData(section, orientation, role);
-    }
-
-    const QSqlRecord& record() const { return header_; }
-
-    QSqlRecord record(int row) const
-    {
-        QSqlRecord r = header_;
-        const QVariantList& values = rowValues(row);
-        for (int i = 0; i < values.size() && i < r.count(); ++i) r.setValue(i, values.at(i));
-        return r;
-    }
-
-    QVariant value(int row, int column) const
-    {
-        if (keyed_ && column == keyIndex_ && row >= 0 && row < keys_.size()) return keys_.at(row);
-        return rowValues(row).value(column);
-    }
-
-    // The first row whose column satisfies match; the keys of a keyed list
-    // are looked at without reading rows.
-    int find(const QString& column, const std::function<bool(const QString&)>& match) const
-    {
-        const int index = header_.indexOf(column);
-        // In a keyed list only the keys are at hand; the registry's statement finds other columns.
-        if (index < 0 || (keyed_ && index != keyIndex_)) return -1;
-        const int count = rowCount();
-        for (int row = 0; row < count; ++row)
-            if (match(value(row, index).toString())) return row;
-        return -1;
-    }
-
-    bool isKeyed() const { return keyed_; }
-
-private:
-    struct Rows {
-        QSqlRecord header;
-        QList<QVariantList> rows; // one per key of the window, in the keys' order
-    };
-
-    void clearRows()
-    {
-        rows_.clear();
-        keys_.clear();
-        windows_.clear();
-        failedWindows_.clear();
-        keyed_ = false;
-    }
-
-    // A row of a window that could not be read shows blank; it is not read
-    // again while the list is painted, only by load().
-    const QVariantList& rowValues(int row) const
-    {
-        static const QVariantList none;
-        if (row < 0 || row >= rowCount()) return none;
-        if (!keyed_) return rows_.at(row);
-        const int w = row / Window;
-        if (!windows_.contains(w)) {
-            if (failedWindows_.contains(w) || !readWindow(w)) return none;
-        }
-        return windows_[w].at(row - w * Window);
-    }
-
-    DbStatus readWindow(int w) const
-    {
-        if (windows_.size() >= 16) windows_.clear(); // keep a few windows around what is looked at
-        DbResult<Rows> read = fetchWindow(*db_, rowsSql_, keyColumn_, keys_, w);
-        if (!read) {
-            failedWindows_.insert(w);
-            return read.failure();
-        }
-        windows_.insert(w, read->rows);
-        return Succeeded();
-    }
-
-    // Reads the rows of the keys of window w, placing each by its key: a
-    // row added by another workstation since the keys were read is left
-    // out, a row deleted since shows blank.
-    static DbResult<Rows> fetchWindow(const Connection& db, const QString& rowsSql, const QString& keyColumn,
-                                      const QStringList& keys, int w)
-    {
-        const qsizetype from = qsizetype(w) * Window;
-        const qsizetype to = qMin(keys.size(), from + Window); // exclusive
-        DbResult<QSqlQuery> q = runQuery(db, rowsSql, [&](QSqlQuery& query) -> std::optional<DbFailure> {
-            query.bindValue(QStringLiteral(":pfirst"), from < to ? keys.at(from) : QString());
-            query.bindValue(QStringLiteral(":plast"), from < to ? keys.at(to - 1) : QString());
-            return std::nullopt;
-        });
-        if (!q) return q.failure();
-        Rows read;
-        read.header = q->record();
-        const int keyIndex = qMax(0, read.header.indexOf(keyColumn));
-        QHash<QString, QVariantList> found;
-        while (q->next()) {
-            QVariantList values;
-            values.reserve(read.header.count());
-            for (int i = 0; i < read.header.count(); ++i) values << q->value(i);
-            found.insert(q->value(keyIndex).toString(), values);
-        }
-        if (std::optional<DbFailure> f = readFailure(*q, rowsSql)) return *f;
-        q->finish();
-        read.rows.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) read.rows << found.value(keys.at(i));
-        return read;
-    }
-
-    QSqlRecord header_;
-    int keyIndex_ = -1;
-    QList<QVariantList> rows_;  // every row, when the list is not keyed
-    bool keyed_ = false;
-    const Connection* db_ = nullptr;
-    QString rowsSql_;
-    QString keyColumn_;
-    QStringList keys_;          // the keys in the list's order
-    mutable QHash<int, QList<QVariantList>> windows_;
-    mutable QSet<int> failedWindows_;
-};
-
 namespace {
 
 const QString Normal = QStringLiteral("normal");
@@ -291,7 +80,7 @@ const QString Editing = QStringLiteral("edit");
 // The list as one grid shows it: its own column titles and alignments.
 class ColumnsModel : public QIdentityProxyModel {
 public:
-    ColumnsModel(RegistryList* source, QList<RegistryColumn> columns, QObject* parent)
+    ColumnsModel(KeysetModel* source, QList<RegistryColumn> columns, QObject* parent)
         : QIdentityProxyModel(parent), columns_(std::move(columns))
     {
         setSourceModel(source);
@@ -316,7 +105,7 @@ public:
 private:
     const RegistryColumn* column(int section) const
     {
-        const QString name = static_cast<RegistryList*>(sourceModel())->record().fieldName(section);
+        const QString name = static_cast<KeysetModel*>(sourceModel())->record().fieldName(section);
         for (const RegistryColumn& c : columns_)
             if (c.column.compare(name, Qt::CaseInsensitive) == 0) return &c;
         return nullptr;
@@ -389,10 +178,12 @@ RegistryScreen::RegistryScreen(RegistryConfig config, QWidget* parent)
     setObjectName(config_.objectName);
     setWindowTitle(config_.title);
 
-    model_ = new RegistryList(this);
+    model_ = new KeysetModel(db_, {}, this);
+    model_->setPageRows(config_.listPageRows);
     auto* top = new QVBoxLayout(this);
 
     grid_ = makeGrid(this, "grid", new ColumnsModel(model_, config_.columns, this), config_.rowSelection);
+    attachKeysetView(grid_, model_);
     top->addWidget(grid_, 1);
     grid_->setVisible(config_.listGrid);
     pages_ = top;
@@ -452,10 +243,8 @@ RegistryScreen::RegistryScreen(RegistryConfig config, QWidget* parent)
     command("btnDelete", QStringLiteral("ล&บ"), false, [this] { remove(); });
     command("btnRefresh", QStringLiteral("Refresh"), false, [this] { refresh(); });
     command("btnFirst", QStringLiteral("|<"), false, [this] { moveTo(RegistryRow::First); });
-    command("btnPrior", QStringLiteral("<"), false, [this] { if (currentRow() > 0) setCurrentRow(currentRow() - 1); });
-    command("btnNext", QStringLiteral(">"), false, [this] {
-        if (currentRow() + 1 < rowCount()) setCurrentRow(currentRow() + 1);
-    });
+    command("btnPrior", QStringLiteral("<"), false, [this] { step(-1); });
+    command("btnNext", QStringLiteral(">"), false, [this] { step(1); });
     command("btnLast", QStringLiteral(">|"), false, [this] { moveTo(RegistryRow::Last); });
     command("btnCancel", QStringLiteral("&ยกเลิก"), true, [this] { cancel(); });
     saveButton_ = command("btnSave", QStringLiteral("บัน&ทึก"), true, [this] { save(); });
@@ -478,11 +267,7 @@ RegistryScreen::RegistryScreen(RegistryConfig config, QWidget* parent)
     if (config_.setup) config_.setup(*this);
 }
 
-RegistryScreen::~RegistryScreen()
-{
-    // The list query goes before the connection it runs on.
-    model_->clear();
-}
+RegistryScreen::~RegistryScreen() = default;
 
 void RegistryScreen::buildFields(QWidget* area)
 {
@@ -582,6 +367,7 @@ void RegistryScreen::buildSearchPanel(QWidget* panel)
     if (config_.searchAsTyped) connect(searchText_, &QLineEdit::textEdited, this, [this] { locate(searchText_->text()); });
 
     searchGrid_ = makeGrid(panel, "searchGrid", new ColumnsModel(model_, config_.searchColumns, this), true);
+    attachKeysetView(searchGrid_, model_);
     connect(searchGrid_, &QTableView::clicked, this, [this](const QModelIndex& index) { searchClicked(index.row()); });
     layout->addWidget(searchGrid_, 1);
 }
@@ -666,21 +452,26 @@ void RegistryScreen::keyPressEvent(QKeyEvent* e)
 
 // --- the list -------------------------------------------------------------
 
-// A read that fails is told and leaves the list as it was.
+KeysetQuery RegistryScreen::listQuery() const
+{
+    KeysetQuery q;
+    q.columns = config_.listColumns;
+    q.from = config_.table;
+    q.lead = config_.sorts.isEmpty() ? config_.listLead : config_.sorts.at(sortIndex_).lead;
+    q.key = config_.listKey.isEmpty() ? config_.key : config_.listKey;
+    return q;
+}
+
+// The list read again from its start. A read that fails is told and leaves
+// the list as it was.
 bool RegistryScreen::reread()
 {
-    QString sql = config_.listSql;
-    if (!config_.sorts.isEmpty()) sql += QLatin1Char(' ') + config_.sorts.at(sortIndex_).orderBy;
-    const DbStatus read = config_.listKeysSql.isEmpty()
-                              ? model_->readAll(db_, sql, config_.key)
-                              : model_->readKeys(db_, config_.listKeysSql, config_.listRowsSql, config_.key);
+    const DbStatus read = model_->openAtStart(listQuery());
     listRead_ = read.ok();
     if (!read) {
         TellFailure(read.failure());
         return false;
     }
-    // The whole list is read at once: a statement left half read would hold
-    // the database's read lock, and other workstations could not save.
     showColumns(grid_, model_->record(), config_.columns);
     if (searchGrid_) showColumns(searchGrid_, model_->record(), config_.searchColumns);
     return true;
@@ -724,8 +515,6 @@ QVariant RegistryScreen::listValue(int row, const QString& column) const
 void RegistryScreen::currentRowChanged()
 {
     if (mode_ != Normal) return;
-    // A row of a list read by key that cannot be read shows blank.
-    if (const DbStatus row = model_->load(currentRow()); !row) TellFailure(row.failure());
     if (config_.showRow) showCurrentRow();
     if (config_.onRowShown) config_.onRowShown(*this);
 }
@@ -741,27 +530,71 @@ void RegistryScreen::showCurrentRow()
     }
 }
 
+// The list holds the pages around the rows looked at: the ends of the list
+// and a remembered row are read when the cursor goes there.
 void RegistryScreen::moveTo(RegistryRow where, const QVariant& key)
 {
-    const int count = rowCount();
     int row = currentRow();
+    DbStatus read = Succeeded();
     switch (where) {
-    case RegistryRow::First: row = 0; break;
-    case RegistryRow::Last: row = count - 1; break;
-    case RegistryRow::Remembered: row = qMin(rememberedRow_, count - 1); break;
+    case RegistryRow::First:
+        if (!model_->atStart()) read = model_->toStart();
+        row = 0;
+        break;
+    case RegistryRow::Last:
+        if (!model_->atEnd()) read = model_->toEnd();
+        row = rowCount() - 1;
+        break;
+    case RegistryRow::Remembered:
+        if (const DbResult<int> at = model_->seekPlace(rememberedPlace_); !at)
+            read = at.failure();
+        else
+            row = *at;
+        break;
     case RegistryRow::Key:
         if (const int found = rowOfKey(key); found >= 0) row = found;
         break;
     case RegistryRow::Unchanged: break;
     }
-    if (row < 0 && count > 0) row = 0;
+    if (!read) {
+        // The list and the cursor stay as they were.
+        TellFailure(read.failure());
+        return;
+    }
+    if (row >= rowCount()) row = rowCount() - 1;
+    if (row < 0 && rowCount() > 0) row = 0;
     setCurrentRow(row);
 }
 
-int RegistryScreen::rowOfKey(const QVariant& key) const
+void RegistryScreen::step(int by)
 {
-    const QString text = key.toString();
-    return model_->find(config_.key, [&](const QString& v) { return v.compare(text, Qt::CaseInsensitive) == 0; });
+    const int row = currentRow() + by;
+    if (row < 0) {
+        // Before the first row at hand: the page before, if there is one.
+        const DbResult<int> added = model_->fetchBefore();
+        if (!added) TellFailure(added.failure());
+        else if (*added > 0) setCurrentRow(currentRow() - 1);
+        return;
+    }
+    if (row >= rowCount()) {
+        if (const DbStatus more = model_->fetchAfter(); !more) {
+            TellFailure(more.failure());
+            return;
+        }
+    }
+    if (row < rowCount()) setCurrentRow(row);
+}
+
+// The list is read around the row of the key (letter case aside when no row
+// has it as given); its row, or -1.
+int RegistryScreen::rowOfKey(const QVariant& key)
+{
+    const DbResult<int> row = model_->seekKeyAnyCase(key);
+    if (!row) {
+        TellFailure(row.failure());
+        return -1;
+    }
+    return *row;
 }
 
 // --- the fields -----------------------------------------------------------
@@ -842,7 +675,7 @@ void RegistryScreen::focusFirstField()
 void RegistryScreen::add()
 {
     if (mode_ != Normal || openPage_) return;
-    rememberedRow_ = currentRow();
+    rememberedPlace_ = model_->placeOf(currentRow());
     rememberedKey_ = QVariant();
     editedRow_ = QSqlRecord();
     mode_ = Adding;
@@ -860,12 +693,7 @@ void RegistryScreen::add()
 void RegistryScreen::edit()
 {
     if (mode_ != Normal || openPage_ || currentRow() < 0) return;
-    // The fields must show the row as stored: a row that cannot be read is not edited.
-    if (const DbStatus row = model_->load(currentRow()); !row) {
-        TellFailure(row.failure());
-        return;
-    }
-    rememberedRow_ = currentRow();
+    rememberedPlace_ = model_->placeOf(currentRow());
     rememberedKey_ = rowValue(config_.key);
     editedRow_ = currentRecord();
     showCurrentRow();
@@ -1108,21 +936,30 @@ void RegistryScreen::chooseSearch(int index)
 void RegistryScreen::locate(const QString& text)
 {
     const RegistrySearch& by = config_.search.at(qMax(0, searchBy_->checkedId()));
-    int row = -1;
-    if (!by.sql.isEmpty()) {
-        const DbResult<std::optional<QVariant>> found = readFirst(by.sql, text);
-        if (!found) {
-            TellFailure(found.failure());
-            return;
-        }
-        if (found->has_value()) row = rowOfKey(**found);
+    // The first row of the list's order that matches: a prefix as one range
+    // of the column's index, a whole value letter case aside.
+    const KeysetQuery list = model_->query();
+    const QString order = list.lead.isEmpty() ? list.key : list.lead + QStringLiteral(", ") + list.key;
+    DbResult<std::optional<QVariant>> found = std::optional<QVariant>();
+    if (by.match == RegistrySearch::Match::Prefix) {
+        if (text.isEmpty()) return;
+        const TextRange range = PrefixRange(text);
+        found = FetchValue(db_,
+                           QStringLiteral("select %1 from %2 where %3 >= :pfrom and %3 < :pbelow order by %4 limit 1")
+                               .arg(list.key, list.from, by.column, order),
+                           {{"pfrom", range.from}, {"pbelow", range.below}});
     } else {
-        row = model_->find(by.column, [&](const QString& v) {
-            return by.match == RegistrySearch::Match::WholeIgnoringCase ? v.compare(text, Qt::CaseInsensitive) == 0
-                                                                        : v.startsWith(text, Qt::CaseSensitive);
-        });
+        found = FetchValue(db_,
+                           QStringLiteral("select %1 from %2 where %3 = :ptext collate nocase order by %4 limit 1")
+                               .arg(list.key, list.from, by.column, order),
+                           {{"ptext", text}});
     }
-    if (row >= 0) setCurrentRow(row);
+    if (!found) {
+        TellFailure(found.failure());
+        return;
+    }
+    if (!found->has_value()) return;
+    if (const int row = rowOfKey(**found); row >= 0) setCurrentRow(row);
 }
 
 void RegistryScreen::searchClicked(int row)
@@ -1263,10 +1100,5 @@ QStringList RegistryScreen::configurationFaults() const
                 if (!names.contains(QStringLiteral("p") + f.column, Qt::CaseInsensitive))
                     faults << QStringLiteral("the %1 does not write the field %2").arg(what, f.column);
     }
-    if (!c.listKeysSql.isEmpty())
-        for (const QString& name : placeholders(c.listRowsSql))
-            if (name.compare(QLatin1String("pfirst"), Qt::CaseInsensitive) != 0 &&
-                name.compare(QLatin1String("plast"), Qt::CaseInsensitive) != 0)
-                faults << QStringLiteral("the list rows parameter :%1 has no value").arg(name);
     return faults;
 }

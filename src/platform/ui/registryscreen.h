@@ -6,6 +6,7 @@
 // registry is the same window with its own RegistryConfig.
 
 #include "data/connection.h"
+#include "platform/ui/keysetmodel.h"
 #include "platform/ui/registryconfig.h"
 
 #include <QHash>
@@ -26,7 +27,6 @@ class QLineEdit;
 class QPushButton;
 class QSqlQuery;
 class QTableView;
-class RegistryList;
 
 class RegistryScreen : public QWidget {
     Q_OBJECT
@@ -46,7 +46,9 @@ public:
     QSqlRecord currentRecord() const;
     QVariant rowValue(const QString& column) const; // of the current row
     QVariant listValue(int row, const QString& column) const;
-    int rowOfKey(const QVariant& key) const;        // the key column equals key, letter case aside; -1 none
+    // The list read around the row whose key column equals key (letter case
+    // aside when no row has it as given); the row, or -1 when there is none.
+    int rowOfKey(const QVariant& key);
     // Whether the last read of the list succeeded. A read that fails leaves
     // the list as it was (empty before the first read that succeeds).
     bool listRead() const { return listRead_; }
@@ -121,8 +123,10 @@ private:
     void emptyField(const FieldWidgets& f);
     void showCurrentRow();
     void currentRowChanged();
+    KeysetQuery listQuery() const;
     bool reread();
     void moveTo(RegistryRow where, const QVariant& key = {});
+    void step(int by); // to the row before (-1) or after (1), reading a page when it is not at hand
     // Runs an insert (insertId given: it takes the new AUTO key), an update
     // or a delete with its parameters bound; an update or delete that
     // changes no row fails as Missing. *unbound tells that it failed before
@@ -149,12 +153,12 @@ private:
     QWidget* openPage_ = nullptr;
     bool moving_ = false;
     bool listRead_ = false;
-    int rememberedRow_ = -1;
+    KeysetModel::Place rememberedPlace_;
     QVariant rememberedKey_;
     QSqlRecord editedRow_; // the row as it was when Edit was pressed
     int sortIndex_ = 0;
 
-    RegistryList* model_ = nullptr;
+    KeysetModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
     QWidget* fieldsArea_ = nullptr;
     class FittingScrollArea* fieldsScroll_ = nullptr;
