@@ -51,11 +51,15 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
 {
     const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
     Q_ASSERT(s);
-    const DbResult<QList<QVariantMap>> rows = RowsContaining(c, *s, QStringLiteral("cust_name"), text);
+    // Read by position: a short text can match a large part of the patients.
+    QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
+    if (const QString indexed = IndexedContainsPattern(text); !indexed.isEmpty())
+        bindings.insert(QStringLiteral("pindexed"), indexed);
+    const DbResult<ValueTable> rows = FetchValueTable(c, ContainingSql(*s, QStringLiteral("cust_name"), text), bindings);
     if (!rows) return rows.failure();
     QStringList names;
-    names.reserve(rows->size());
-    for (const QVariantMap& r : *rows) names << r.value(QStringLiteral("CUST_NAME")).toString();
+    names.reserve(rows->rows.size());
+    for (const QVariantList& r : rows->rows) names << r.value(0).toString();
     return names;
 }
 

@@ -200,7 +200,7 @@ void TestStartup::failedBackupIsToldAndTheProgramStillEnds()
 void TestStartup::enterPressesTheFocusedButtonOfAChildWindow()
 {
     QVERIFY(dynamic_cast<VelinkaApplication*>(qApp));
-    QVERIFY(qApp->styleSheet().contains(focusedButtonStyleSheet()));
+    QVERIFY(FramesFocusedButtons(qApp));
     DataFolderFixture f;
     MainWindow w;
     w.setAskOnClose(false);

@@ -189,6 +189,20 @@ void TestSchema::periodFilterAndStockSumUseIndexes_data()
         << "select sum(pro_qty) from order1 where pro_no = :pno and stk_post = 2" << "COVERING INDEX ix_order1_pro_no_stk_post_pro_qty";
     QTest::newRow("lines of a visit") << "select * from service1 where serv_no = :pserv_no" << "ix_service1_serv_no";
     QTest::newRow("patient by card") << "select * from customer where cust_card = :p" << "ix_customer_cust_card";
+    // The lists read a page on from the last row shown, and the searches of
+    // the start of a name, as one range of an index that carries the key.
+    QTest::newRow("patients by name, the next page")
+        << "select cust_no from customer where (cust_name, cust_no) > (:a, :b) order by cust_name, cust_no limit 200"
+        << "COVERING INDEX ix_customer_cust_name_cust_no";
+    QTest::newRow("patient whose name starts with a text")
+        << "select cust_no from customer where cust_name >= :a and cust_name < :b order by cust_no limit 1"
+        << "COVERING INDEX ix_customer_cust_name_cust_no";
+    QTest::newRow("items by name, the page before")
+        << "select pro_no from product where (pro_name, pro_no) < (:a, :b) order by pro_name desc, pro_no desc limit 200"
+        << "COVERING INDEX ix_product_pro_name_pro_no";
+    QTest::newRow("visits by patient name, the next page")
+        << "select serv_no from service where (cust_name, serv_no) > (:a, :b) order by cust_name, serv_no limit 200"
+        << "COVERING INDEX ix_service_cust_name_serv_no";
     QTest::newRow("part of a patient name")
         << ContainingSql(*FindTextSearch(QStringLiteral("customer"), QStringLiteral("cust_name")), QStringLiteral("cust_name"),
                          QStringLiteral("สมชาย"))

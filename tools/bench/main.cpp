@@ -1,8 +1,10 @@
-// velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM]
+// velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT]
 //   Makes DIR/data with the demo generator once (kept afterwards), runs the
 //   program's own screens and stores on a copy of it, and prints the median
 //   and p90 of every step beside the same statements run through the bare
-//   SQLite C API; the table is also written to DIR/results.txt.
+//   SQLite C API; the table is also written to DIR/results.txt. --only runs
+//   the steps whose name holds the text (and those they stand on: a step
+//   runs in the state the steps before it left).
 
 #include "bare.h"
 
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextStream>
@@ -41,6 +44,10 @@ enum class Kind { Startup, Interactive };
 
 // One measured step. A database step compares with the bare API: its
 // statements are bareSql when given, else those the step ran once, recorded.
+// The ratio is a goal only for a step whose work is the database's (a
+// search, a save); a step that builds or fills widgets shows it for
+// information. Every step proves it did its action: check() after the
+// first, untimed run gives what went wrong, or nothing.
 struct Step {
     QString name;
     std::function<void()> run;
@@ -50,6 +57,8 @@ struct Step {
     std::function<void()> before = {};  // once, untimed
     std::function<void()> setup = {};   // before each run, untimed
     std::function<void()> after = {};   // once, after the bare runs
+    std::function<QString()> check = {};
+    bool ratioGoal = false;
 };
 
 struct Timing {
@@ -93,7 +102,18 @@ void enter(QLineEdit* e, const QString& text)
 struct Row {
     QString name, app, appP90, bare, bareP90, ratio, goal;
     bool met = true;
+    QString notDone{}; // the step did not do its action
 };
+
+// The text of the current row of a list view, in a column.
+QString currentText(QWidget* w, const char* view, int column)
+{
+    auto* v = child<QTableView>(w, view);
+    const QModelIndex i = v->currentIndex();
+    return i.isValid() ? v->model()->index(i.row(), column).data().toString() : QString();
+}
+
+QString expect(bool done, const QString& what) { return done ? QString() : what; }
 
 } // namespace
 
@@ -118,6 +138,7 @@ int main(int argc, char** argv)
     QString demo = QCoreApplication::applicationDirPath() + QStringLiteral("/velinka-demo");
     int years = 10;
     int runs = 20;
+    QString only;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -126,8 +147,9 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--years")) years = value.toInt(), ++i;
         else if (a == QLatin1String("--runs")) runs = std::max(1, value.toInt()), ++i;
         else if (a == QLatin1String("--demo")) demo = value, ++i;
+        else if (a == QLatin1String("--only")) only = value, ++i;
         else {
-            err << "usage: velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM]\n";
+            err << "usage: velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT]\n";
             return 2;
         }
     }
@@ -171,15 +193,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Values the steps search for, taken from the data.
+    // Values the steps search for, taken from the data: a patient early and
+    // one late in name order, a card, an item by code and by name.
     const QString customerName = bare.value(QStringLiteral(
         "select cust_name from customer where length(cust_name) > 4 order by cust_no limit 1 offset 100"));
-    const QString namePart = customerName.mid(1, 3);
+    // A part of the family name, as a receptionist types it (a part of a
+    // title such as "างส" matches a third of the patients).
+    const QString namePart = customerName.section(QLatin1Char(' '), 1).mid(1, 4);
     const QString namePrefix = customerName.left(4);
+    const QString lateName = bare.value(QStringLiteral(
+        "select cust_name from customer where length(cust_name) > 4 order by cust_name desc limit 1 offset 100"));
+    const QString latePrefix = lateName.left(6);
+    const QString cardPrefix = bare.value(QStringLiteral(
+        "select cust_card from service where length(cust_card) = 13 order by serv_no limit 1 offset 5000")).left(7);
     const QString itemCode = bare.value(QStringLiteral(
         "select pro_no from product order by cut_stock = '1', pro_no limit 1"));
+    const QString itemName = bare.value(QStringLiteral(
+        "select pro_name from product where length(pro_name) > 4 order by pro_no desc limit 1 offset 10"));
+    const QString itemPrefix = itemName.left(4);
     out << "data: " << file << " (" << QFileInfo(file).size() / (1024 * 1024) << " MB), "
-        << bare.value(QStringLiteral("select count(*) from service")) << " visits\n";
+        << bare.value(QStringLiteral("select count(*) from service")) << " visits, "
+        << bare.value(QStringLiteral("select count(*) from service1")) << " visit lines\n";
     out.flush();
 
     std::unique_ptr<MainWindow> mainWindow;
@@ -187,130 +221,257 @@ int main(int argc, char** argv)
     std::unique_ptr<RegistryScreen> registry;
     std::unique_ptr<Tfsuit_product> sets;
     QString middleVisit;
+    QString shownBefore; // what a step starts from, for its check
     double memoryMb = -1;
 
-    const auto openRegistry = [&](auto config) {
-        return Step{QString(), [&] { registry->show(); settle(); }, true, {}, Kind::Interactive, {},
-                    [&registry, config] { registry = std::make_unique<RegistryScreen>(config()); }};
-    };
-    const auto searchRegistry = [&] {
-        return Step{QString(), [&] { QTest::keyClick(child<QLineEdit>(registry.get(), "edSearch"), Qt::Key_Return); },
-                    true, {}, Kind::Interactive,
-                    [&] {
-                        for (QRadioButton* b : registry->findChildren<QRadioButton*>())
-                            if (b->objectName().startsWith(QLatin1String("rbSearch_"))
-                                && b->text().contains(QStringLiteral("ชื่อ")))
-                                b->click();
-                    },
-                    [&] {
-                        if (!registry->openedPage()) registry->openSearch();
-                        child<QLineEdit>(registry.get(), "edSearch")->setText(namePrefix);
-                    }};
-    };
-    const auto named = [](Step s, const QString& name) {
+    std::vector<Step> steps;
+    const auto step = [](const QString& name, std::function<void()> run) {
+        Step s;
         s.name = name;
+        s.run = std::move(run);
+        return s;
+    };
+    // A visit-screen search: the text typed, Enter, the row found.
+    const auto visitSearch = [&](const QString& name, int by, const QString& text, int column) {
+        Step s = step(name, [&] { visit->searchEnter(); });
+        s.ratioGoal = true;
+        s.before = [&, by] {
+            if (visit->page() != TRecieve_Rent::SearchPage) visit->openSearchPage();
+            child<QRadioButton>(visit.get(), QStringLiteral("rbSearchBy%1").arg(by).toLatin1().constData())->setChecked(true);
+        };
+        s.setup = [&, text] { child<QLineEdit>(visit.get(), "edVisitSearch")->setText(text); };
+        s.check = [&, text, column] {
+            return expect(currentText(visit.get(), "gridVisitsFound", column).startsWith(text),
+                          QStringLiteral("no visit of '%1' found").arg(text));
+        };
+        return s;
+    };
+    const auto openRegistry = [&](const QString& name, std::function<RegistryConfig()> config) {
+        Step s = step(name, [&] {
+            registry->show();
+            settle();
+        });
+        s.setup = [&registry, config] { registry = std::make_unique<RegistryScreen>(config()); };
+        s.check = [&] { return expect(registry->rowCount() > 0 && registry->currentRow() >= 0, QStringLiteral("no row shown")); };
+        return s;
+    };
+    const auto searchRegistry = [&](const QString& name, const QString& column, const QString& text) {
+        Step s = step(name, [&] { QTest::keyClick(child<QLineEdit>(registry.get(), "edSearch"), Qt::Key_Return); });
+        s.ratioGoal = true;
+        s.setup = [&, text] {
+            registry->setCurrentRow(0);
+            if (!registry->openedPage()) registry->openSearch(); // with its preset choice
+            for (QRadioButton* b : registry->findChildren<QRadioButton*>())
+                if (b->objectName().startsWith(QLatin1String("rbSearch_")) && b->text().contains(QStringLiteral("ชื่อ")))
+                    b->click();
+            child<QLineEdit>(registry.get(), "edSearch")->setText(text);
+        };
+        s.check = [&, column, text] {
+            const QString found = registry->rowValue(column).toString();
+            return expect(found.startsWith(text), QStringLiteral("'%1' not found (at '%2')").arg(text, found));
+        };
         return s;
     };
 
-    std::vector<Step> steps;
-    steps.push_back({QStringLiteral("start-up to main window"),
-                     [&] {
-                         QString e;
-                         LoadStartup(dir, &e);
-                         mainWindow = std::make_unique<MainWindow>();
-                         RegisterScreens(*mainWindow);
-                         mainWindow->showMaximized();
-                         settle();
-                     },
-                     false, {}, Kind::Startup, {}, [&] { mainWindow.reset(); }, [&] { mainWindow.reset(); }});
-    steps.push_back({QStringLiteral("visit: open screen"), [&] { visit->show(); settle(); }, true, {},
-                     Kind::Interactive, {}, [&] { visit = std::make_unique<TRecieve_Rent>(); },
-                     [&] {
-                         visit->moveVisit(-100);
-                         middleVisit = visit->currentVisit();
-                         for (int i = 0; i < 100; ++i) visit->moveVisit(-1);
-                         middleVisit = visit->currentVisit();
-                         visit->showVisit(middleVisit);
-                     }});
-    steps.push_back({QStringLiteral("visit: previous visit"), [&] { visit->moveVisit(-1); }, true, {}});
-    steps.push_back({QStringLiteral("visit: next visit"), [&] { visit->moveVisit(1); }, true, {}});
-    steps.push_back({QStringLiteral("visit: show a visit"), [&] { visit->showVisit(middleVisit); }, true, {}});
-    steps.push_back({QStringLiteral("visit: line panel item pick"),
-                     [&] { enter(child<QLineEdit>(visit.get(), "edItemSearch"), itemCode); }, true, {},
-                     Kind::Interactive, {},
-                     [&] {
-                         if (visit->lineMode() != QLatin1String("add")) visit->addLine();
-                     },
-                     [&] { visit->closeLinePanel(); }});
+    {
+        Step s = step(QStringLiteral("start-up to main window"), [&] {
+            QString e;
+            LoadStartup(dir, &e);
+            mainWindow = std::make_unique<MainWindow>();
+            RegisterScreens(*mainWindow);
+            mainWindow->showMaximized();
+            settle();
+        });
+        s.database = false;
+        s.kind = Kind::Startup;
+        s.setup = [&] { mainWindow.reset(); };
+        s.check = [&] { return expect(mainWindow && mainWindow->isVisible(), QStringLiteral("no main window")); };
+        s.after = [&] { mainWindow.reset(); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: open screen"), [&] {
+            visit->show();
+            settle();
+        });
+        s.setup = [&] { visit = std::make_unique<TRecieve_Rent>(); };
+        s.check = [&] { return expect(!visit->currentVisit().isEmpty(), QStringLiteral("no visit shown")); };
+        s.after = [&] {
+            for (int i = 0; i < 100; ++i) visit->moveVisit(-1);
+            middleVisit = visit->currentVisit();
+            visit->showVisit(middleVisit);
+        };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: previous visit"), [&] { visit->moveVisit(-1); });
+        s.setup = [&] { shownBefore = visit->currentVisit(); };
+        s.check = [&] { return expect(visit->currentVisit() < shownBefore, QStringLiteral("no earlier visit shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: next visit"), [&] { visit->moveVisit(1); });
+        s.setup = [&] { shownBefore = visit->currentVisit(); };
+        s.check = [&] { return expect(visit->currentVisit() > shownBefore, QStringLiteral("no later visit shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: show a visit"), [&] { visit->showVisit(middleVisit); });
+        s.setup = [&] { visit->moveVisit(-1); };
+        s.check = [&] { return expect(visit->currentVisit() == middleVisit, QStringLiteral("the visit is not shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: open the line panel"), [&] { visit->addLine(); });
+        s.setup = [&] { visit->closeLinePanel(); };
+        s.check = [&] { return expect(visit->lineMode() == QLatin1String("add"), QStringLiteral("the line panel is not open")); };
+        s.after = [&] { visit->closeLinePanel(); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: line panel item pick"),
+                      [&] { enter(child<QLineEdit>(visit.get(), "edItemSearch"), itemCode); });
+        s.setup = [&] {
+            if (visit->lineMode() != QLatin1String("add")) visit->addLine();
+            child<QLineEdit>(visit.get(), "edQty")->clear();
+        };
+        s.check = [&] {
+            return expect(!child<QLineEdit>(visit.get(), "edQty")->text().isEmpty(), QStringLiteral("no item picked"));
+        };
+        s.after = [&] { visit->closeLinePanel(); };
+        steps.push_back(s);
+    }
     QString maxAuto;
-    steps.push_back({QStringLiteral("visit: save a line and delete it"),
-                     [&] {
-                         visit->addLine();
-                         enter(child<QLineEdit>(visit.get(), "edItemSearch"), itemCode);
-                         child<QLineEdit>(visit.get(), "edQty")->setText(QStringLiteral("1"));
-                         visit->saveLine();
-                         auto* grid = child<QTableWidget>(visit.get(), "gridLines");
-                         grid->setCurrentCell(grid->rowCount() - 1, 0);
-                         msgs.answer(true);
-                         visit->deleteLine();
-                     },
-                     true, {}, Kind::Interactive,
-                     [&] { maxAuto = bare.value(QStringLiteral("select coalesce(max(auto), 0) from service1")); },
-                     {},
-                     [&] {
-                         // The bare runs insert lines that their recorded deletes miss.
-                         bare.run(QStringLiteral("delete from service1 where auto > ") + maxAuto);
-                         (void)RewriteVisitTotals(visit->connection(), middleVisit);
-                         visit->showVisit(middleVisit);
-                     }});
-    steps.push_back({QStringLiteral("visit: search by name"), [&] { visit->searchEnter(); }, true, {},
-                     Kind::Interactive, {},
-                     [&] {
-                         if (visit->page() != TRecieve_Rent::SearchPage) visit->openSearchPage();
-                         child<QLineEdit>(visit.get(), "edVisitSearch")->setText(namePrefix);
-                     },
-                     [&] {
-                         memoryMb = residentMb();
-                         visit->searchBack();
-                     }});
-    steps.push_back({QStringLiteral("visit: find page, type a digit"),
-                     [&] {
-                         visit->openFindPage();
-                         QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_1);
-                     },
-                     true, {}, Kind::Interactive, {},
-                     [&] {
-                         if (visit->page() == TRecieve_Rent::FindPage)
-                             QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_Return);
-                     },
-                     [&] {
-                         if (visit->page() == TRecieve_Rent::FindPage)
-                             QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_Return);
-                     }});
-    steps.push_back({QStringLiteral("visit: patient part-of-name search"),
-                     [&] { enter(child<QLineEdit>(visit.get(), "edPatientSearch"), namePart); }, true, {},
-                     Kind::Interactive,
-                     [&] {
-                         msgs.input(QStringLiteral("000001"));
-                         visit->addVisit();
-                         child<QRadioButton>(visit.get(), "rbPatientBy2")->setChecked(true);
-                     },
-                     {},
-                     [&] {
-                         msgs.answer(true);
-                         visit->cancelVisit();
-                     }});
-    steps.push_back(named(openRegistry(CustomersRegistry), QStringLiteral("customers: open")));
-    steps.push_back(named(searchRegistry(), QStringLiteral("customers: search by name")));
-    steps.push_back(named(openRegistry(ItemRegistryConfig), QStringLiteral("items: open")));
-    steps.push_back(named(searchRegistry(), QStringLiteral("items: search by name")));
-    steps.push_back({QStringLiteral("sets: open"), [&] { sets->show(); settle(); }, true, {}, Kind::Interactive, {},
-                     [&] { sets = std::make_unique<Tfsuit_product>(); }});
-    steps.push_back({QStringLiteral("sets: next set"), [&] { child<QPushButton>(sets.get(), "btnNext")->click(); },
-                     true, {}, Kind::Interactive, {},
-                     [&] {
-                         if (sets->currentSet() >= sets->setCount() - 1) sets->setCurrentSet(0);
-                     }});
+    {
+        Step s = step(QStringLiteral("visit: save a line and delete it"), [&] {
+            visit->addLine();
+            enter(child<QLineEdit>(visit.get(), "edItemSearch"), itemCode);
+            child<QLineEdit>(visit.get(), "edQty")->setText(QStringLiteral("1"));
+            visit->saveLine();
+            auto* grid = child<QTableWidget>(visit.get(), "gridLines");
+            grid->setCurrentCell(grid->rowCount() - 1, 0);
+            msgs.answer(true);
+            visit->deleteLine();
+        });
+        s.ratioGoal = true;
+        const QString lastAuto = QStringLiteral("select seq from sqlite_sequence where name = 'service1'");
+        s.before = [&, lastAuto] { maxAuto = bare.value(lastAuto); };
+        s.setup = [&] { shownBefore = bare.value(QStringLiteral("select count(*) from service1 where serv_no = '%1'").arg(middleVisit)); };
+        s.check = [&, lastAuto] {
+            const bool saved = bare.value(lastAuto).toLongLong() > maxAuto.toLongLong();
+            const bool deleted = bare.value(QStringLiteral("select count(*) from service1 where serv_no = '%1'").arg(middleVisit)) == shownBefore;
+            return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
+        };
+        s.after = [&] {
+            // The bare runs insert lines that their recorded deletes miss.
+            bare.run(QStringLiteral("delete from service1 where auto > ") + maxAuto);
+            (void)RewriteVisitTotals(visit->connection(), middleVisit);
+            visit->showVisit(middleVisit);
+        };
+        steps.push_back(s);
+    }
+    {
+        Step s = visitSearch(QStringLiteral("visit: search by name"), 2, namePrefix, 3);
+        s.after = [&] {
+            memoryMb = residentMb();
+            visit->searchBack();
+        };
+        steps.push_back(s);
+    }
+    {
+        Step s = visitSearch(QStringLiteral("visit: search by a name late in order"), 2, latePrefix, 3);
+        s.after = [&] { visit->searchBack(); };
+        steps.push_back(s);
+    }
+    {
+        Step s = visitSearch(QStringLiteral("visit: search by national ID"), 0, cardPrefix, 0);
+        s.after = [&] { visit->searchBack(); };
+        steps.push_back(s);
+    }
+    const auto closeFindPage = [&] {
+        if (visit->page() == TRecieve_Rent::FindPage)
+            QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_Return);
+    };
+    {
+        Step s = step(QStringLiteral("visit: open the find page"), [&] { visit->openFindPage(); });
+        s.setup = closeFindPage;
+        s.check = [&] { return expect(visit->page() == TRecieve_Rent::FindPage, QStringLiteral("the page is not open")); };
+        s.after = closeFindPage;
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: find page, type a digit"),
+                      [&] { QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_0); });
+        s.setup = [&] {
+            closeFindPage();
+            visit->openFindPage();
+        };
+        s.check = [&] {
+            const QString typed = child<QLineEdit>(visit.get(), "edFindNumber")->text();
+            return expect(typed.endsWith(QLatin1Char('0')) && visit->currentVisit().startsWith(typed),
+                          QStringLiteral("no visit starting with the digits shown"));
+        };
+        s.after = closeFindPage;
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: patient part-of-name search"),
+                      [&] { enter(child<QLineEdit>(visit.get(), "edPatientSearch"), namePart); });
+        s.ratioGoal = true;
+        s.before = [&] {
+            msgs.input(QStringLiteral("000001"));
+            visit->addVisit();
+            child<QRadioButton>(visit.get(), "rbPatientBy2")->setChecked(true);
+        };
+        s.check = [&] {
+            return expect(currentText(visit.get(), "gridNames", 0).contains(namePart), QStringLiteral("no name found"));
+        };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("visit: patient search by name"),
+                      [&] { enter(child<QLineEdit>(visit.get(), "edPatientSearch"), latePrefix); });
+        s.ratioGoal = true;
+        s.before = [&] { child<QRadioButton>(visit.get(), "rbPatientBy1")->setChecked(true); };
+        s.check = [&] {
+            return expect(currentText(visit.get(), "gridPatients", 1).startsWith(latePrefix), QStringLiteral("no patient found"));
+        };
+        s.after = [&] {
+            msgs.answer(true);
+            visit->cancelVisit();
+        };
+        steps.push_back(s);
+    }
+    steps.push_back(openRegistry(QStringLiteral("customers: open"), CustomersRegistry));
+    steps.push_back(searchRegistry(QStringLiteral("customers: search by name"), QStringLiteral("CUST_NAME"), latePrefix));
+    {
+        Step s = step(QStringLiteral("customers: next row"), [&] { child<QPushButton>(registry.get(), "btnNext")->click(); });
+        s.setup = [&] { shownBefore = registry->rowValue(QStringLiteral("CUST_NO")).toString(); };
+        s.check = [&] {
+            return expect(registry->rowValue(QStringLiteral("CUST_NO")).toString() > shownBefore, QStringLiteral("no next row"));
+        };
+        steps.push_back(s);
+    }
+    steps.push_back(openRegistry(QStringLiteral("items: open"), ItemRegistryConfig));
+    steps.push_back(searchRegistry(QStringLiteral("items: search by name"), QStringLiteral("PRO_NAME"), itemPrefix));
+    {
+        Step s = step(QStringLiteral("sets: open"), [&] {
+            sets->show();
+            settle();
+        });
+        s.setup = [&] { sets = std::make_unique<Tfsuit_product>(); };
+        s.check = [&] { return expect(sets->setCount() > 0 && sets->currentSet() >= 0, QStringLiteral("no set shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("sets: next set"), [&] { child<QPushButton>(sets.get(), "btnNext")->click(); });
+        s.setup = [&] {
+            if (sets->currentSet() >= sets->setCount() - 1) sets->setCurrentSet(0);
+            shownBefore = QString::number(sets->currentSet());
+        };
+        s.check = [&] { return expect(sets->currentSet() == shownBefore.toInt() + 1, QStringLiteral("no next set")); };
+        steps.push_back(s);
+    }
 
     std::vector<Row> rows;
     const auto ms = [](double v) { return QString::number(v, 'f', 2); };
@@ -330,6 +491,12 @@ int main(int argc, char** argv)
         const QStringList told = msgs.texts(ScriptedMessageService::Entry::Information)
             + msgs.texts(ScriptedMessageService::Entry::Error);
         if (!told.isEmpty()) err << "    " << step.name << " told: " << told.join(QStringLiteral(" | ")) << "\n";
+        const QString notDone = step.check ? step.check() : QString();
+        if (!notDone.isEmpty()) err << "    " << step.name << ": NOT DONE: " << notDone << "\n";
+        if (!only.isEmpty() && !step.name.contains(only)) {
+            if (step.after) step.after();
+            continue;
+        }
         std::vector<double> times;
         for (int i = 0; i < runs; ++i) {
             if (step.setup) step.setup();
@@ -339,7 +506,7 @@ int main(int argc, char** argv)
             times.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         const Timing a = summarize(times);
-        Row r{step.name, ms(a.median), ms(a.p90), {}, {}, {}, {}};
+        Row r{step.name, ms(a.median), ms(a.p90), {}, {}, {}, {}, true, notDone};
         if (step.kind == Kind::Startup) {
             r.goal = QStringLiteral("<= 300 ms");
             r.met = a.median <= 300;
@@ -362,10 +529,13 @@ int main(int argc, char** argv)
             const double ratio = b.median > 0 ? a.median / b.median : 0;
             r.ratio = QString::number(ratio, 'f', 1) + QStringLiteral(" (") + QString::number(sql.size())
                 + QStringLiteral(" st)");
-            r.goal += QStringLiteral(", <= 1.5 x bare");
-            r.met = r.met && ratio <= 1.5;
+            if (step.ratioGoal) {
+                r.goal += QStringLiteral(", <= 1.5 x bare");
+                r.met = r.met && ratio <= 1.5;
+            }
         }
         if (step.after) step.after();
+        r.met = r.met && notDone.isEmpty();
         rows.push_back(r);
     }
     rows.push_back({QStringLiteral("memory, visit screen after a search (MB)"), QString::number(memoryMb, 'f', 1), {},
@@ -384,10 +554,11 @@ int main(int argc, char** argv)
           QStringLiteral("bare p90"), QStringLiteral("ratio"), QStringLiteral("goal"), QStringLiteral("")});
     int misses = 0;
     for (const Row& r : rows) {
-        line({r.name, r.app, r.appP90, r.bare, r.bareP90, r.ratio, r.goal, r.met ? QString() : QStringLiteral("MISS")});
+        line({r.name, r.app, r.appP90, r.bare, r.bareP90, r.ratio, r.goal,
+              !r.notDone.isEmpty() ? QStringLiteral("NOT DONE") : r.met ? QString() : QStringLiteral("MISS")});
         misses += r.met ? 0 : 1;
     }
-    t << "goals: interactive steps <= 16 ms median; database steps <= 1.5 x bare; start-up <= 300 ms;"
+    t << "goals: interactive steps <= 16 ms median; searches and saves <= 1.5 x bare; start-up <= 300 ms;"
          " memory <= 150 MB. Misses: "
       << misses << "\n";
     t.flush();

@@ -1,6 +1,6 @@
 #pragma once
 // How a screen tells a database failure: with its own message for the case
-// where its Part gives one, otherwise with a Thai sentence that says what
+// where it has one, otherwise with a Thai sentence that says what
 // happened and what to do, the driver's text under it. Either way the
 // failure is in the log with its kind and place.
 

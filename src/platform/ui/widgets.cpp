@@ -20,7 +20,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QPointer>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeView>
@@ -38,6 +40,35 @@ public:
         if (hint == SH_LineEdit_PasswordCharacter) return 'x';
         if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
         return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+// The application's style with the focused push button framed in blue on a
+// light blue face, so that the button Enter presses is plain to see. A
+// style, not a style sheet: an application-wide sheet makes every widget
+// of every window slower to show.
+class FocusedButtonStyle : public QProxyStyle {
+public:
+    explicit FocusedButtonStyle(const QString& key) : QProxyStyle(key) { setObjectName(QStringLiteral("focusedButtonStyle")); }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (element != CE_PushButton || !button || !(option->state & State_HasFocus)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton face(*button);
+        face.palette.setColor(QPalette::Button, QColor(0xe3, 0xee, 0xfc));
+        face.palette.setColor(QPalette::ButtonText, Qt::black);
+        QProxyStyle::drawControl(element, &face, painter, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0x15, 0x65, 0xc0), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
+        painter->restore();
     }
 };
 
@@ -187,10 +218,9 @@ public:
 
 } // namespace
 
-QString focusedButtonStyleSheet()
+bool FramesFocusedButtons(const QApplication* app)
 {
-    return QStringLiteral("QPushButton:focus { border: 2px solid #1565c0; border-radius: 3px;"
-                          " background-color: #e3eefc; color: #000000; padding: 2px 8px; }");
+    return app->style() && app->style()->objectName() == QLatin1String("focusedButtonStyle");
 }
 
 void setUpButtonKeys(QApplication* app)
@@ -199,8 +229,7 @@ void setUpButtonKeys(QApplication* app)
     auto* filter = new EnterClicksButton(app);
     filter->setObjectName(QLatin1String(buttonKeysName));
     app->installEventFilter(filter);
-    const QString rule = focusedButtonStyleSheet();
-    if (!app->styleSheet().contains(rule)) app->setStyleSheet(app->styleSheet() + QLatin1Char('\n') + rule);
+    if (!FramesFocusedButtons(app)) app->setStyle(new FocusedButtonStyle(app->style()->name()));
 }
 
 QFileDialog* makeFileDialog(QWidget* parent, const QString& title, bool acceptSave)

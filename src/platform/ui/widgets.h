@@ -54,8 +54,8 @@ void onEnter(QWidget* w, std::function<void()> action);
 // event filter of its own takes the key that one runs instead. A focused
 // button wears a blue frame. Once per application; a second call changes nothing.
 void setUpButtonKeys(QApplication* app);
-// The style sheet rule that frames the focused button.
-QString focusedButtonStyleSheet();
+// Whether the application's style frames the focused button.
+bool FramesFocusedButtons(const QApplication* app);
 
 // A file dialog of the program's own (not the system's), in Thai: its
 // title, its buttons, the file name, file type and folder labels. For
