@@ -63,14 +63,22 @@ DbResult<KeysetModel::Read> KeysetModel::readPiece(const QString& condition, con
     return r;
 }
 
-// A piece of a read: the rows of one condition in one index order.
-namespace {
-struct Piece {
-    QString condition;
-    QVariantMap bindings;
-    bool leadOrder;
-};
-} // namespace
+// The pieces read one after the other until the rows asked for are there;
+// read backward, the rows come in the list's order all the same.
+DbResult<KeysetModel::Read> KeysetModel::readPieces(const QList<Piece>& pieces, bool descending, int rows) const
+{
+    Read all;
+    for (const Piece& p : pieces) {
+        DbResult<Read> r = readPiece(p.condition, p.bindings, descending, p.leadOrder, rows - int(all.rows.size()));
+        if (!r) return r.failure();
+        if (all.header.isEmpty()) all.header = r->header;
+        all.rows += r->rows;
+        if (all.rows.size() >= rows) break;
+    }
+    all.complete = all.rows.size() < rows;
+    if (descending) std::reverse(all.rows.begin(), all.rows.end());
+    return all;
+}
 
 DbResult<KeysetModel::Read> KeysetModel::readForward(const Bound& from, int rows) const
 {
@@ -108,16 +116,7 @@ DbResult<KeysetModel::Read> KeysetModel::readForward(const Bound& from, int rows
             break;
         }
     }
-    Read all;
-    for (const Piece& p : std::as_const(pieces)) {
-        DbResult<Read> r = readPiece(p.condition, p.bindings, false, p.leadOrder, rows - int(all.rows.size()));
-        if (!r) return r.failure();
-        if (all.header.isEmpty()) all.header = r->header;
-        all.rows += r->rows;
-        if (all.rows.size() >= rows) break;
-    }
-    all.complete = all.rows.size() < rows;
-    return all;
+    return readPieces(pieces, false, rows);
 }
 
 DbResult<KeysetModel::Read> KeysetModel::readBackward(const Bound& from, int rows) const
@@ -153,17 +152,7 @@ DbResult<KeysetModel::Read> KeysetModel::readBackward(const Bound& from, int row
             break;
         }
     }
-    Read all;
-    for (const Piece& p : std::as_const(pieces)) {
-        DbResult<Read> r = readPiece(p.condition, p.bindings, true, p.leadOrder, rows - int(all.rows.size()));
-        if (!r) return r.failure();
-        if (all.header.isEmpty()) all.header = r->header;
-        all.rows += r->rows;
-        if (all.rows.size() >= rows) break;
-    }
-    all.complete = all.rows.size() < rows;
-    std::reverse(all.rows.begin(), all.rows.end());
-    return all;
+    return readPieces(pieces, true, rows);
 }
 
 void KeysetModel::setHeader(const QSqlRecord& full)

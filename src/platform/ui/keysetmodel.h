@@ -126,6 +126,14 @@ private:
         bool complete = false; // fewer rows than asked: the list ends (or starts) here
     };
 
+    // A part of a read: the rows of one condition in one index order.
+    struct Piece {
+        QString condition;
+        QVariantMap bindings;
+        bool leadOrder;
+    };
+
+    DbResult<Read> readPieces(const QList<Piece>& pieces, bool descending, int rows) const;
     DbResult<Read> readForward(const Bound& from, int rows) const;
     DbResult<Read> readBackward(const Bound& from, int rows) const;
     DbResult<Read> readPiece(const QString& condition, const QVariantMap& extra, bool descending, bool leadOrder,

@@ -62,10 +62,3 @@ int RowsModel::findPrefix(int column, const QString& text, bool sorted) const
         if (rows_.at(i).value(column).startsWith(text)) return i;
     return -1;
 }
-
-int RowsModel::findIgnoringCase(int column, const QString& text) const
-{
-    for (int i = 0; i < rows_.size(); ++i)
-        if (rows_.at(i).value(column).compare(text, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}

@@ -28,8 +28,6 @@ public:
     // The first row whose column starts with the text (letter case counts),
     // or -1. A column the list is sorted by is searched by halving.
     int findPrefix(int column, const QString& text, bool sorted = true) const;
-    // The first row whose column equals the text without regard to letter case, or -1.
-    int findIgnoringCase(int column, const QString& text) const;
 
 private:
     QStringList headers_;
