@@ -5,6 +5,7 @@
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
+#include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
 void RegisterScreens(MainWindow& w)
@@ -12,6 +13,8 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new TCashDrawer; },
                      MainWindow::Placement::Centred);
     w.registerScreen(QStringLiteral("actVisit"), [] { return new TRecieve_Rent; });
+    // Goods received, sales and quotations: one screen, its kind from TradeMode.
+    w.registerScreen(QStringLiteral("actStockIn"), [] { return new Tmobile_service; });
     RegisterItemScreens(w);
     RegisterRegistryScreens(w);
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/numbers.h"
+#include "data/textsearch.h"
 #include "platform/ui/messageservice.h"
 
 namespace {
@@ -91,6 +92,52 @@ DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, co
                    {{"head_bill", head}, {"head_next", upper}});
     if (!last) return last.failure();
     return last->value_or(QVariant()).toString();
+}
+
+namespace {
+
+DbResult<QString> oneNumber(const Connection& c, const QString& sql, Bindings bindings)
+{
+    const DbResult<std::optional<QVariant>> v = FetchValue(c, sql, bindings);
+    if (!v) return v.failure();
+    return v->value_or(QVariant()).toString();
+}
+
+} // namespace
+
+DbResult<QString> FirstNumberOfHead(const Connection& c, const QString& table, const QString& column, const QString& head)
+{
+    const TextRange range = PrefixRange(head);
+    return oneNumber(c, QStringLiteral("select min(%2) from %1 where %2 >= :h and %2 < :e").arg(table, column),
+                     {{"h", range.from}, {"e", range.below}});
+}
+
+DbResult<QString> NeighbourNumber(const Connection& c, const QString& table, const QString& column, const QString& head,
+                                  const QString& from, int step)
+{
+    const TextRange range = PrefixRange(head);
+    // One bound on each side: the number moved from is the near one (of two
+    // lower bounds SQLite would seek by the first), the head's end the far one.
+    if (step > 0) {
+        const QString after = from < range.from ? range.from : from;
+        return oneNumber(c, QStringLiteral("select min(%2) from %1 where %2 > :f and %2 < :e").arg(table, column),
+                         {{"f", after}, {"e", range.below}});
+    }
+    const QString before = from > range.below ? range.below : from;
+    return oneNumber(c, QStringLiteral("select max(%2) from %1 where %2 < :f and %2 >= :h").arg(table, column),
+                     {{"f", before}, {"h", range.from}});
+}
+
+DbResult<QString> NumberStartingWith(const Connection& c, const QString& table, const QString& column,
+                                     const QString& head, const QString& text)
+{
+    if (!text.startsWith(head) && !head.startsWith(text)) return QString();
+    const QString from = text.size() > head.size() ? text : head;
+    const DbResult<QString> found =
+        oneNumber(c, QStringLiteral("select min(%2) from %1 where %2 >= :f and %2 < :e").arg(table, column),
+                  {{"f", from}, {"e", PrefixRange(head).below}});
+    if (!found) return found;
+    return found->startsWith(text) ? *found : QString();
 }
 
 DbStatus NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number)

@@ -44,5 +44,19 @@ class Connection;
 // number again).
 DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head);
 
+// Moving through the numbers of a head in a document table's number column
+// (service.SERV_NO, invoice.INV_NO, ...) without holding a list open: each
+// move is one range of the column's unique index. An empty number: there is
+// none. A read that fails is a failure.
+DbResult<QString> FirstNumberOfHead(const Connection& c, const QString& table, const QString& column, const QString& head);
+// The number after (step 1) or before (step -1) a number inside the head, or
+// empty at the end.
+DbResult<QString> NeighbourNumber(const Connection& c, const QString& table, const QString& column, const QString& head,
+                                  const QString& from, int step);
+// The first number of the head that starts with the text, or empty (also
+// for a text that leads outside the head).
+DbResult<QString> NumberStartingWith(const Connection& c, const QString& table, const QString& column,
+                                     const QString& head, const QString& text);
+
 // Notes a new number in its column of the number record (que).
 DbStatus NoteLastNumber(const Connection& c, const QString& queColumn, const QString& number);

@@ -24,11 +24,16 @@ IndexDef dateKeyIndex(const char* column)
     return d;
 }
 
+// A billing key: the year's last two digits and the month of a date, a
+// kind digit and a party code of up to 10 characters.
+constexpr int BillKeyWidth = 15;
+
+
 QList<TableDef> declareTables()
 {
     // The four trade document kinds share one header and one line layout.
     const QList<ColumnDef> tradeHeader = {
-              T("INV_NO", 11), T("OF_NO", 2), T("RET_NO", 11), T("REF_BILL", 11), T("P_BILL", 11),
+              T("INV_NO", 11), T("OF_NO", 2), T("RET_NO", 11), T("REF_BILL", 11), T("P_BILL", BillKeyWidth),
               T("INV_TYPE", 1), T("INV_DATE", 10), T("WARN_DATE", 10), T("RET_DATE", 10), T("CUST_NO", 10),
               T("CUST_NAME", 100), T("CUST_CARD", 13), T("CUST_BIRTH", 10), T("SALE_NO", 13), T("SALE_NAME", 50),
               T("REF_ORDER", 20), F("TAX_RATE"), F("TOTAL"), F("DISCOUNT"), F("TAX"), F("SUM_TOTAL"),
@@ -41,7 +46,7 @@ QList<TableDef> declareTables()
     const QList<ColumnDef> tradeLine = {
               A("AUTO"), T("INV_NO", 11), T("PRO_NO", 15), T("PRO_NAME", 50), T("ATTRIB", 40), T("ATTRIB2", 40),
               F("PRO_QTY"), T("PRO_UNIT", 10), F("UNIT_PRICE"), F("EARN"), T("WARN_DATE", 10), F("DISCOUNT"),
-              T("V_STATUS", 1), F("PRICE"), F("S_PRICE"), S("FG_BILL"), T("P_BILL", 11), F("TAX_RATE"), F("TAX"),
+              T("V_STATUS", 1), F("PRICE"), F("S_PRICE"), S("FG_BILL"), T("P_BILL", BillKeyWidth), F("TAX_RATE"), F("TAX"),
               F("TOTAL"), T("CUT_STOCK", 1), F("STK_POST")
     };
 
@@ -143,7 +148,7 @@ QList<TableDef> declareTables()
          {index({"SUIT_NO"})}},
         {"service", "SERV_NO", false,
          {
-          T("SERV_NO", 11), T("PBILL", 11), T("OF_NO", 2), T("SERV_DATE", 10), T("CUST_NO", 10),
+          T("SERV_NO", 11), T("PBILL", BillKeyWidth), T("OF_NO", 2), T("SERV_DATE", 10), T("CUST_NO", 10),
           T("CUST_NAME", 80), T("CUST_CARD", 13), T("CUST_CRE", 10), F("DISCOUNT"), F("SDISC"), S("TAX"),
           F("STAX"), T("DAMAGE", 100), T("SICKNESS", 100), T("SICK_GROUP", 2), T("RECIEVE_NO", 4),
           T("MAKER_NO", 10), T("MAKER_NAME", 45), F("MAKER_PERC"), F("FOR_MAKER"), T("EVAL_DATE", 10),

@@ -4,24 +4,12 @@
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "data/terms.h"
-#include "data/textsearch.h"
 
 #include <QSqlError>
 
 #include <algorithm>
 
 namespace {
-
-// The numbers of a head lie between the head and the head with its last
-// character raised by one.
-QString headEnd(const QString& head) { return PrefixRange(head).below; }
-
-DbResult<QString> oneNumber(const Connection& c, const QString& sql, Bindings bindings)
-{
-    const DbResult<std::optional<QVariant>> v = FetchValue(c, sql, bindings);
-    if (!v) return v.failure();
-    return v->value_or(QVariant()).toString();
-}
 
 // Whether the visit is stored: a line is never written for a visit that
 // another computer has deleted.
@@ -123,8 +111,7 @@ TaxMode TaxModeOfVisit(const QString& visitNumber)
 
 DbResult<QString> FirstVisitOfHead(const Connection& c, const QString& head)
 {
-    return oneNumber(c, QStringLiteral("select min(serv_no) from service where serv_no >= :h and serv_no < :e"),
-                     {{"h", head}, {"e", headEnd(head)}});
+    return FirstNumberOfHead(c, QStringLiteral("service"), QStringLiteral("serv_no"), head);
 }
 
 DbResult<QString> LastVisitOfHead(const Connection& c, const QString& head)
@@ -134,21 +121,12 @@ DbResult<QString> LastVisitOfHead(const Connection& c, const QString& head)
 
 DbResult<QString> NeighbourVisit(const Connection& c, const QString& head, const QString& from, int step)
 {
-    if (step > 0)
-        return oneNumber(c, QStringLiteral("select min(serv_no) from service where serv_no > :f and serv_no < :e"),
-                         {{"f", from}, {"e", headEnd(head)}});
-    return oneNumber(c, QStringLiteral("select max(serv_no) from service where serv_no < :f and serv_no >= :h"),
-                     {{"f", from}, {"h", head}});
+    return NeighbourNumber(c, QStringLiteral("service"), QStringLiteral("serv_no"), head, from, step);
 }
 
 DbResult<QString> VisitStartingWith(const Connection& c, const QString& head, const QString& text)
 {
-    if (!text.startsWith(head) && !head.startsWith(text)) return QString();
-    const QString from = text.size() > head.size() ? text : head;
-    const DbResult<QString> found = oneNumber(
-        c, QStringLiteral("select min(serv_no) from service where serv_no >= :f and serv_no < :e"), {{"f", from}, {"e", headEnd(head)}});
-    if (!found) return found;
-    return found->startsWith(text) ? *found : QString();
+    return NumberStartingWith(c, QStringLiteral("service"), QStringLiteral("serv_no"), head, text);
 }
 
 DbResult<std::optional<QVariantMap>> ReadVisit(const Connection& c, const QString& visitNumber)

@@ -100,7 +100,7 @@ void TestSchema::namesAsWritten_data()
     QTest::newRow("rent skin") << "quorvexsys" << "SKIN_RENT" << 1;
     QTest::newRow("goods received posting") << "order1" << "STK_POST" << -1;
     QTest::newRow("quotation header time") << "quotation" << "INV_TIME" << 11;
-    QTest::newRow("purchase order bill") << "tmpord" << "P_BILL" << 11;
+    QTest::newRow("purchase order bill, a 10-character party code") << "tmpord" << "P_BILL" << 15;
     QTest::newRow("quotation visit line") << "quo_serv1" << "STK_POST" << -1;
     QTest::newRow("quotation visit branch") << "quo_serv" << "OF_NO" << 2;
     QTest::newRow("unused number column") << "que" << "SERV_ORD_V" << 11;

@@ -11,12 +11,14 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/screens.h"
+#include "app/sharedstate.h"
 #include "app/startup.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/customers.h"
 #include "registries/items.h"
 #include "registries/productset.h"
+#include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
 #include <QCoreApplication>
@@ -211,6 +213,8 @@ int main(int argc, char** argv)
     const QString itemName = bare.value(QStringLiteral(
         "select pro_name from product where length(pro_name) > 4 order by pro_no desc limit 1 offset 10"));
     const QString itemPrefix = itemName.left(4);
+    const QString supplierName = bare.value(QStringLiteral(
+        "select cust_name from order0 where length(cust_name) > 4 order by inv_no desc limit 1 offset 20")).left(5);
     out << "data: " << file << " (" << QFileInfo(file).size() / (1024 * 1024) << " MB), "
         << bare.value(QStringLiteral("select count(*) from service")) << " visits, "
         << bare.value(QStringLiteral("select count(*) from service1")) << " visit lines\n";
@@ -220,6 +224,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TRecieve_Rent> visit;
     std::unique_ptr<RegistryScreen> registry;
     std::unique_ptr<Tfsuit_product> sets;
+    std::unique_ptr<Tmobile_service> trade;
     QString middleVisit;
     QString shownBefore; // what a step starts from, for its check
     double memoryMb = -1;
@@ -473,6 +478,89 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
 
+    // Goods received: the trade screen in its mode 3.
+    {
+        Step s = step(QStringLiteral("goods received: open screen"), [&] {
+            trade->show();
+            settle();
+        });
+        s.setup = [&] {
+            shared().TradeMode = 3;
+            trade = std::make_unique<Tmobile_service>();
+        };
+        s.check = [&] { return expect(!trade->currentDocument().isEmpty(), QStringLiteral("no document shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("goods received: previous document"), [&] { trade->moveDocument(-1); });
+        s.setup = [&] {
+            trade->moveDocument(2);
+            shownBefore = trade->currentDocument();
+        };
+        s.check = [&] { return expect(trade->currentDocument() < shownBefore, QStringLiteral("no earlier document shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("goods received: line panel item pick"),
+                      [&] { enter(child<QLineEdit>(trade.get(), "edItemSearch"), itemCode); });
+        s.setup = [&] {
+            if (trade->lineMode() != QLatin1String("add")) trade->addLine();
+            child<QLineEdit>(trade.get(), "edQty")->clear();
+        };
+        s.check = [&] {
+            return expect(child<QLineEdit>(trade.get(), "edQty")->text() == QLatin1String("1"), QStringLiteral("no item picked"));
+        };
+        s.after = [&] { trade->closeLinePanel(); };
+        steps.push_back(s);
+    }
+    QString tradeLines;
+    {
+        Step s = step(QStringLiteral("goods received: save a line and delete it"), [&] {
+            trade->addLine();
+            enter(child<QLineEdit>(trade.get(), "edItemSearch"), itemCode);
+            child<QLineEdit>(trade.get(), "edQty")->setText(QStringLiteral("1"));
+            trade->saveLine();
+            auto* grid = child<QTableWidget>(trade.get(), "gridLines");
+            grid->setCurrentCell(grid->rowCount() - 1, 0);
+            msgs.answer(true);
+            trade->deleteLine();
+        });
+        s.ratioGoal = true;
+        const QString lastAuto = QStringLiteral("select seq from sqlite_sequence where name = 'order1'");
+        s.before = [&, lastAuto] {
+            trade->moveDocument(2);
+            maxAuto = bare.value(lastAuto);
+        };
+        s.setup = [&] { tradeLines = bare.value(QStringLiteral("select count(*) from order1 where inv_no = '%1'").arg(trade->currentDocument())); };
+        s.check = [&, lastAuto] {
+            const bool saved = bare.value(lastAuto).toLongLong() > maxAuto.toLongLong();
+            const bool deleted = bare.value(QStringLiteral("select count(*) from order1 where inv_no = '%1'").arg(trade->currentDocument())) == tradeLines;
+            return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
+        };
+        s.after = [&] {
+            bare.run(QStringLiteral("delete from order1 where auto > ") + maxAuto);
+            (void)RewriteTradeTotals(trade->connection(), trade->context(), trade->currentDocument());
+        };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("goods received: search by supplier name"), [&] {
+            QTest::keyClick(child<QLineEdit>(trade.get(), "edDocSearch"), Qt::Key_Return);
+        });
+        s.ratioGoal = true;
+        s.before = [&] {
+            trade->openSearchPage();
+            child<QRadioButton>(trade.get(), "rbSearchBy2")->setChecked(true);
+        };
+        s.setup = [&] { child<QLineEdit>(trade.get(), "edDocSearch")->setText(supplierName); };
+        s.check = [&] {
+            return expect(currentText(trade.get(), "gridDocuments", 2).startsWith(supplierName),
+                          QStringLiteral("no document of '%1' found").arg(supplierName));
+        };
+        s.after = [&] { trade->searchBack(); };
+        steps.push_back(s);
+    }
+
     std::vector<Row> rows;
     const auto ms = [](double v) { return QString::number(v, 'f', 2); };
     for (Step& step : steps) {
@@ -565,6 +653,7 @@ int main(int argc, char** argv)
     out << table;
     QFile results(dir + QStringLiteral("/results.txt"));
     if (results.open(QIODevice::WriteOnly | QIODevice::Truncate)) results.write(table.toUtf8());
+    trade.reset();
     sets.reset();
     registry.reset();
     visit.reset();

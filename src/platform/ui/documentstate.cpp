@@ -35,7 +35,7 @@ CommandState CommandStateOf(DocCommand command, const DocumentSituation& s)
     case DocCommand::Search:
     case DocCommand::Add:
     case DocCommand::Close: return {free, true};
-    case DocCommand::Edit: return {free && s.hasDocument && s.mayChange, true};
+    case DocCommand::Edit: return {free && s.hasDocument && s.mayChange, s.mayChange || !s.editHiddenWithoutRight};
     case DocCommand::Delete: return {free && s.hasDocument && s.mayChange, s.mayChange};
     case DocCommand::Save:
     case DocCommand::Cancel:
@@ -73,6 +73,12 @@ void DocumentController::setHeader(HeaderState h)
 void DocumentController::setHasDocument(bool has)
 {
     s_.hasDocument = has;
+    apply();
+}
+
+void DocumentController::setEditHiddenWithoutRight(bool hidden)
+{
+    s_.editHiddenWithoutRight = hidden;
     apply();
 }
 

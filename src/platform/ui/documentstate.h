@@ -50,6 +50,7 @@ struct DocumentSituation {
     bool hasDocument = false; // a saved document is shown
     bool held = false;        // a window or page works on the current document
     bool mayChange = true;    // the user's level allows editing and deleting documents
+    bool editHiddenWithoutRight = false; // Edit is hidden, not only disabled, without that right
     // Screens whose line commands need a line selected, and whose panel
     // saves only once an item is shown, say so here.
     bool lineSelected = true;
@@ -95,6 +96,7 @@ public:
     void setHeader(HeaderState h);
     void setHasDocument(bool has);
     void setMayChange(bool may);
+    void setEditHiddenWithoutRight(bool hidden);
     void setLineSelected(bool selected);
     void setLineItemChosen(bool chosen);
 

@@ -1,0 +1,506 @@
+// The trade document screen driven through its widgets: the kinds from the
+// menu's mode and the VAT setting, numbering, the party, the header checks
+// and totals, lines with their amounts and stock, rights by level, and the
+// states across commands (a panel open while the user navigates, a save
+// refused under another computer's lock).
+
+#include "app/sharedstate.h"
+#include "data/numbers.h"
+#include "data/stock.h"
+#include "platform/ui/messageservice.h"
+#include "support/fixture.h"
+#include "support/registrydriver.h"
+#include "support/widgetdriver.h"
+#include "trade/tradescreen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+
+QLineEdit* edit(QWidget* w, const char* name) { return lineEdit(w, name); }
+QPushButton* button(QWidget* w, const char* name) { return pushButton(w, name); }
+QString label(QWidget* w, const char* name) { return child<QLabel>(w, name)->text(); }
+
+QString one(const DataFolderFixture& f, const QString& sql) { return scalar(f.db(), sql).toString(); }
+
+// A business with or without VAT, a salesperson, two customers and a
+// supplier, a drug with stock tracked and a service without.
+void seed(DataFolderFixture& f, bool vat, const char* pricesIncludeVat = "0")
+{
+    FIXTURE_SQL(f, "update sevrsys set F_PER1 = :v", {"v", vat ? QStringLiteral("1") : QStringLiteral("0")});
+    FIXTURE_SQL(f, "update quorvexsys set PREFIX1 = 'DN01', PREFIX2 = 'IV01', PREFIX3 = 'RC01', PREFIX4 = 'RV01',"
+                   " PREFIX7 = 'QT01', PREFIX8 = 'QV01', TYPE_VAT = :t",
+                {"t", QString::fromLatin1(pricesIncludeVat)});
+    FIXTURE_SQL(f, "insert into sale (SALE_NO, SALE_NAME) values ('E01', 'สมศรี ขายดี')");
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME, CUST_CRE, CUST_DISC, CUST_ADD1) values"
+                   " ('C01', 'ร้านยาใจดี', 'สด', 50, '1 ถนนสุขุมวิท'), ('C02', 'คลินิกรักษา', '30 ว.', 0, '')");
+    FIXTURE_SQL(f, "insert into supply (CUST_NO, CUST_NAME, CUST_CRE, CUST_DISC) values ('S01', 'บริษัทยาไทย', '30 ว.', 0)");
+    FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_SPRICE, PRO_BPRICE, PRO_TOTAL, CUT_STOCK,"
+                   " TAX_RATE, WARN_TERM) values"
+                   " ('P1', 'พาราเซตามอล', 'กล่อง', 100, 60, 4, '1', 7, ''),"
+                   " ('SV', 'ค่าบริการจัดส่ง', 'ครั้ง', 50, 0, 0, '0', 7, '')");
+}
+
+// Opens the screen of a mode (1 sale, 3 goods received, 7 quotation).
+std::unique_ptr<Tmobile_service> openScreen(int mode)
+{
+    shared().TradeMode = mode;
+    auto w = std::make_unique<Tmobile_service>();
+    w->show();
+    return w;
+}
+
+// A new document for a party, saved; the first number of a head answered.
+bool newDocument(Tmobile_service& w, const QString& partyCode, const QString& terms = QString())
+{
+    w.addDocument();
+    QLineEdit* code = edit(&w, "edPartyCode");
+    code->setText(partyCode);
+    w.enterPartyCode();
+    child<QComboBox>(&w, "cbSalesperson")->setCurrentIndex(0);
+    if (!terms.isEmpty()) child<QComboBox>(&w, "cbTerms")->setCurrentText(terms);
+    return w.saveDocument();
+}
+
+bool typeLine(Tmobile_service& w, const QString& code, const QString& qty, const QString& price = QString(),
+              const QString& discount = QStringLiteral("0"))
+{
+    w.addLine();
+    QLineEdit* search = edit(&w, "edItemSearch");
+    search->setText(code);
+    QTest::keyClick(search, Qt::Key_Return);
+    edit(&w, "edQty")->setText(qty);
+    if (!price.isEmpty()) edit(&w, "edPrice")->setText(price);
+    edit(&w, "edDisc")->setText(discount);
+    return w.saveLine();
+}
+
+QString totals(Tmobile_service& w)
+{
+    return label(&w, "lblBeforeTax") + QLatin1Char(' ') + label(&w, "lblTax") + QLatin1Char(' ') + label(&w, "lblTotal");
+}
+
+} // namespace
+
+class TestTradeScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void kindsOfTheMenu_data();
+    void kindsOfTheMenu();
+    void firstNumberThenTheNext();
+    void headerChecks_data();
+    void headerChecks();
+    void partyDiscountAndTerms();
+    void lineAmountsAndTotals_data();
+    void lineAmountsAndTotals();
+    void stockOfSalesAndQuotations();
+    void goodsReceivedRaiseStockAtOnce();
+    void saveWithoutAnItemIsRefused();
+    void panelOpenLocksTheDocument();
+    void refusedSaveKeepsTheEntry();
+    void levelsAboveThreeCannotEditOrDelete_data();
+    void levelsAboveThreeCannotEditOrDelete();
+    void deleteNeedsNoLines();
+    void searchPages();
+};
+
+void TestTradeScreen::kindsOfTheMenu_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("vat");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("partyLabel");
+    QTest::addColumn<QString>("print1");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("1") << 1 << false << "ขายสินค้าโดย ใบส่งของ ชั่วคราว  DELIVERY  ORDER" << "รหัสลูกค้า" << "ใบส่งของ" << "DN011";
+    QTest::newRow("2") << 1 << true << "ขายสินค้าโดย ใบกำกับภาษี  TAX INVOICE " << "รหัสลูกค้า" << "ใบส่งสินค้า/กำกับ" << "IV012";
+    QTest::newRow("3") << 3 << false << "ซื้อสินค้า/วัตถุดิบ โดยภาษีเหมาจ่าย  " << "รหัสผู้ขาย" << "ใบนำเข้า" << "RC013";
+    QTest::newRow("4") << 3 << true << "ซื้อสินค้า/วัตถุดิบ โดยภาษีมูลค่าเพิ่ม" << "รหัสผู้ขาย" << "ใบนำเข้า" << "RV014";
+    QTest::newRow("7") << 7 << false << "ใบเสนอราคา" << "รหัสผู้ซื้อ" << "ใบเสนอราคา" << "QT017";
+    QTest::newRow("8") << 7 << true << "ใบเสนอราคา" << "รหัสผู้ซื้อ" << "ใบเสนอราคา" << "QV018";
+}
+
+void TestTradeScreen::kindsOfTheMenu()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, vat);
+    QFETCH(QString, title);
+    QFETCH(QString, partyLabel);
+    QFETCH(QString, print1);
+    QFETCH(QString, head);
+    DataFolderFixture f;
+    seed(f, vat);
+    ScriptedMessageService msgs;
+    auto w = openScreen(mode);
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(label(w.get(), "lblPartyCode"), partyLabel);
+    QCOMPARE(button(w.get(), "btnPrint1")->text(), print1);
+    QCOMPARE(w->context().head, head);
+    // The header discount is hidden for the VAT sale and goods received.
+    QCOMPARE(edit(w.get(), "edDiscount")->isVisibleTo(w.get()), w->context().kind.digit != 2 && w->context().kind.digit != 4);
+    msgs.input(QStringLiteral("000001"));
+    QVERIFY(newDocument(*w, mode == 3 ? QStringLiteral("S01") : QStringLiteral("C01")));
+    QCOMPARE(w->currentDocument(), head + QStringLiteral("000001"));
+    // The kind's print commands work on a document shown; "------" stays disabled.
+    for (const char* name : {"btnPrint1", "btnPrint2", "btnDocumentSet"}) {
+        QPushButton* b = button(w.get(), name);
+        QCOMPARE(b->isEnabled(), !b->text().isEmpty() && b->text() != QLatin1String("------"));
+    }
+    const QString type = one(f, QStringLiteral("select inv_type from %1").arg(w->context().kind.headerTable()));
+    QCOMPARE(type, w->context().kind.digit == 8 ? QStringLiteral("7") : QString::number(w->context().kind.digit));
+}
+
+void TestTradeScreen::firstNumberThenTheNext()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("001007"));
+    auto w = openScreen(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    QCOMPARE(w->currentDocument(), QStringLiteral("RC013001007"));
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    QCOMPARE(w->currentDocument(), QStringLiteral("RC013001008"));
+    QCOMPARE(one(f, QStringLiteral("select que_ord_n from que")), QStringLiteral("RC013001008"));
+    w->moveDocument(-1);
+    QCOMPARE(w->currentDocument(), QStringLiteral("RC013001007"));
+    w->moveDocument(2);
+    QCOMPARE(w->currentDocument(), QStringLiteral("RC013001008"));
+}
+
+void TestTradeScreen::headerChecks_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("terms");
+    QTest::addColumn<bool>("party");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("no such day") << "31/02/2569" << "สด" << true << QStringList{"ข้อมูล วันที่ ไม่ถูกต้อง ..."};
+    QTest::newRow("no terms") << "01/02/2569" << "" << true << QStringList{"ข้อมูล กำหนดชำระเงิน ไม่ถูกต้อง ..."};
+    QTest::newRow("terms typed outside the list") << "01/02/2569" << "8 ว." << true
+                                                  << QStringList{"กำหนดชำระ ไม่ถูกต้อง ไม่สามารถบันทึกได้"};
+    QTest::newRow("no party") << "01/02/2569" << "สด" << false << QStringList{"ขาดรายละเอียดลูกค้า ไม่สามรถบันทึกได้ "};
+    QTest::newRow("both") << "01/02/2569" << "8 ว." << false
+                          << QStringList{"กำหนดชำระ ไม่ถูกต้อง ไม่สามารถบันทึกได้", "ขาดรายละเอียดลูกค้า ไม่สามรถบันทึกได้ "};
+}
+
+void TestTradeScreen::headerChecks()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, terms);
+    QFETCH(bool, party);
+    QFETCH(QStringList, messages);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    auto w = openScreen(1);
+    w->addDocument();
+    if (party) {
+        edit(w.get(), "edPartyCode")->setText(QStringLiteral("C01"));
+        w->enterPartyCode();
+    }
+    edit(w.get(), "edDate")->setText(date);
+    child<QComboBox>(w.get(), "cbTerms")->setCurrentText(terms);
+    child<QComboBox>(w.get(), "cbSalesperson")->setCurrentIndex(0);
+    QVERIFY(!w->saveDocument());
+    QCOMPARE(msgs.texts(), messages);
+    QCOMPARE(w->mode(), QStringLiteral("add"));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from invoice")), QStringLiteral("0"));
+}
+
+// The party's terms and discount come with it; "สด" is paid at once.
+void TestTradeScreen::partyDiscountAndTerms()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C01")));
+    QCOMPARE(one(f, QStringLiteral("select cust_cre || '|' || fg_ok || '|' || discount || '|' || total || '|' || sum_total"
+                                   " from invoice")),
+             QStringLiteral("สด|1|50.0|0.0|-50.0"));
+    QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("-50.00"));
+    QCOMPARE(edit(w.get(), "edAddress1")->text(), QStringLiteral("1 ถนนสุขุมวิท"));
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    QCOMPARE(one(f, QStringLiteral("select fg_ok from invoice where cust_no = 'C02'")), QStringLiteral("0"));
+    // An edit that keeps the terms keeps the money status the billing screens set.
+    FIXTURE_SQL(f, "update invoice set fg_ok = 2, fg_bill = 1 where cust_no = 'C02'");
+    w->showDocument(w->currentDocument());
+    w->editDocument();
+    edit(w.get(), "edReference")->setText(QStringLiteral("PO-77"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(one(f, QStringLiteral("select fg_ok || '|' || fg_bill || '|' || ref_order from invoice where cust_no = 'C02'")),
+             QStringLiteral("2|1|PO-77"));
+    w->editDocument();
+    child<QComboBox>(w.get(), "cbTerms")->setCurrentText(QStringLiteral("สด"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(one(f, QStringLiteral("select fg_ok from invoice where cust_no = 'C02'")), QStringLiteral("1"));
+}
+
+void TestTradeScreen::lineAmountsAndTotals_data()
+{
+    QTest::addColumn<bool>("vat");
+    QTest::addColumn<QString>("party");
+    QTest::addColumn<QString>("stored"); // price|tax|total of the line
+    QTest::addColumn<QString>("shown");  // before tax, tax, grand total
+    QTest::newRow("kind 1, party discount 50") << false << "C01" << "270.0|0.0|270.0" << "270.00 0.00 220.00";
+    QTest::newRow("kind 2") << true << "C01" << "270.0|18.9|288.9" << "270.00 18.90 288.90";
+    QTest::newRow("kind 1, no discount") << false << "C02" << "270.0|0.0|270.0" << "270.00 0.00 270.00";
+}
+
+// 3 × 100.00 less 10% of an item at 7%.
+void TestTradeScreen::lineAmountsAndTotals()
+{
+    QFETCH(bool, vat);
+    QFETCH(QString, party);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    DataFolderFixture f;
+    seed(f, vat);
+    FIXTURE_SQL(f, "update product set pro_total = 100 where pro_no = 'P1'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, party));
+    QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("100"), QStringLiteral("10")));
+    QCOMPARE(one(f, QStringLiteral("select round(price, 4) || '|' || round(tax, 4) || '|' || round(total, 4) from invoice1")),
+             stored);
+    QCOMPARE(totals(*w), shown);
+    const QString header = one(f, QStringLiteral("select round(sum_total, 4) from invoice"));
+    QCOMPARE(FormatNumber(header.toDouble(), QStringLiteral("##,###,##0.00")), shown.section(QLatin1Char(' '), 2));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList());
+}
+
+void TestTradeScreen::stockOfSalesAndQuotations()
+{
+    DataFolderFixture f;
+    seed(f, false); // 4 on hand of P1
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto sale = openScreen(1);
+    QVERIFY(newDocument(*sale, QStringLiteral("C02")));
+    QVERIFY(!typeLine(*sale, QStringLiteral("P1"), QStringLiteral("5")));
+    QCOMPARE(msgs.texts().last(), QStringLiteral("จำนวนไม่พอ..."));
+    QCOMPARE(sale->lineMode(), QStringLiteral("add")); // the panel stays open
+    sale->closeLinePanel();
+    QVERIFY(typeLine(*sale, QStringLiteral("P1"), QStringLiteral("3")));
+    // 1 on hand, the line holds 3: 4 is accepted, 5 is not.
+    for (const auto& [qty, accepted] : {std::pair{"4", true}, std::pair{"5", false}}) {
+        sale->editLine();
+        QCOMPARE(edit(sale.get(), "edAvailable")->text(), QStringLiteral("4"));
+        edit(sale.get(), "edQty")->setText(QString::fromLatin1(qty));
+        QCOMPARE(sale->saveLine(), accepted);
+        if (!accepted) sale->closeLinePanel();
+    }
+    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    // An item whose stock is not tracked moves none and is never short.
+    QVERIFY(typeLine(*sale, QStringLiteral("SV"), QStringLiteral("9")));
+    QCOMPARE(one(f, QStringLiteral("select stk_post from invoice1 where pro_no = 'SV'")).toDouble(), 0.0);
+    sale.reset();
+
+    msgs.input(QStringLiteral("000001"));
+    auto quotation = openScreen(7);
+    QVERIFY(newDocument(*quotation, QStringLiteral("C02")));
+    QVERIFY(typeLine(*quotation, QStringLiteral("P1"), QStringLiteral("5")));
+    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+}
+
+void TestTradeScreen::goodsReceivedRaiseStockAtOnce()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    w->addLine();
+    QLineEdit* search = edit(w.get(), "edItemSearch");
+    search->setText(QStringLiteral("P1"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(edit(w.get(), "edPrice")->text(), QStringLiteral("60")); // the buying price
+    edit(w.get(), "edQty")->setText(QStringLiteral("10"));
+    QVERIFY(w->saveLine());
+    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 14.0);
+    QCOMPARE(one(f, QStringLiteral("select stk_post from order1")).toDouble(), 2.0);
+    // Sold meanwhile: the received units cannot be taken back below zero.
+    FIXTURE_SQL(f, "insert into invoice1 (inv_no, pro_no, pro_qty, stk_post) values ('X', 'P1', 12, 1)");
+    w->editLine();
+    edit(w.get(), "edQty")->setText(QStringLiteral("7"));
+    QVERIFY(!w->saveLine());
+    QCOMPARE(msgs.texts().last(), QStringLiteral("จำนวนไม่พอ..."));
+    w->closeLinePanel();
+    msgs.answer(true);
+    w->deleteLine();
+    QCOMPARE(msgs.texts().last(), QStringLiteral("จำนวนไม่พอ..."));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order1")), QStringLiteral("1"));
+}
+
+void TestTradeScreen::saveWithoutAnItemIsRefused()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("1")));
+    // A new line: the item of the last search is not offered again.
+    w->addLine();
+    edit(w.get(), "edQty")->setText(QStringLiteral("1"));
+    QVERIFY(!w->saveLine());
+    QCOMPARE(msgs.texts().last(), QStringLiteral("ใส่รหัสสินค้าก่อน..."));
+    // An item that is not found leaves none chosen.
+    QLineEdit* search = edit(w.get(), "edItemSearch");
+    search->setText(QStringLiteral("NOPE"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(!w->saveLine());
+    QCOMPARE(one(f, QStringLiteral("select count(*) from invoice1")), QStringLiteral("1"));
+}
+
+// While a line is entered nothing changes which document is current.
+void TestTradeScreen::panelOpenLocksTheDocument()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C01")));
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    const QString shown = w->currentDocument();
+    w->addLine();
+    for (const char* name : {"btnPrior", "btnFirst", "btnAdd", "btnEdit", "btnDelete", "btnSearch", "btnClose"})
+        QVERIFY2(!button(w.get(), name)->isEnabled(), name);
+    w->moveDocument(-1);
+    w->addDocument();
+    QCOMPARE(w->currentDocument(), shown);
+    QCOMPARE(w->mode(), QStringLiteral("normal"));
+    QLineEdit* search = edit(w.get(), "edItemSearch");
+    search->setText(QStringLiteral("P1"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(w->saveLine());
+    QCOMPARE(one(f, QStringLiteral("select inv_no from invoice1")), shown);
+    // Another computer deletes the document: the line is not saved elsewhere.
+    w->addLine();
+    search->setText(QStringLiteral("P1"));
+    QTest::keyClick(search, Qt::Key_Return);
+    FIXTURE_SQL(f, "delete from invoice1");
+    FIXTURE_SQL(f, "delete from invoice where inv_no = :n", {"n", shown});
+    QVERIFY(!w->saveLine());
+    QCOMPARE(one(f, QStringLiteral("select count(*) from invoice1")), QStringLiteral("0"));
+}
+
+void TestTradeScreen::refusedSaveKeepsTheEntry()
+{
+    ShortBusyWait wait;
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    w->addDocument();
+    edit(w.get(), "edPartyCode")->setText(QStringLiteral("S01"));
+    w->enterPartyCode();
+    child<QComboBox>(w.get(), "cbSalesperson")->setCurrentIndex(0);
+    edit(w.get(), "edReference")->setText(QStringLiteral("INV-9"));
+    {
+        HeldLock lock(f);
+        QVERIFY(!w->saveDocument());
+    }
+    QCOMPARE(w->mode(), QStringLiteral("add"));
+    QVERIFY(button(w.get(), "btnSave")->isEnabled());
+    QVERIFY(button(w.get(), "btnCancel")->isEnabled());
+    QCOMPARE(edit(w.get(), "edReference")->text(), QStringLiteral("INV-9"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(one(f, QStringLiteral("select ref_order from order0")), QStringLiteral("INV-9"));
+}
+
+void TestTradeScreen::levelsAboveThreeCannotEditOrDelete_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("3") << 3 << true;
+    QTest::newRow("4") << 4 << false;
+    QTest::newRow("5") << 5 << false;
+}
+
+void TestTradeScreen::levelsAboveThreeCannotEditOrDelete()
+{
+    QFETCH(int, level);
+    QFETCH(bool, shown);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    shared().UserLevel = level;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C01")));
+    QCOMPARE(button(w.get(), "btnEdit")->isVisibleTo(w.get()), shown);
+    QCOMPARE(button(w.get(), "btnDelete")->isVisibleTo(w.get()), shown);
+    shared().UserLevel = 1;
+}
+
+void TestTradeScreen::deleteNeedsNoLines()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    FIXTURE_SQL(f, "update product set pro_total = 100 where pro_no = 'P1'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C01")));
+    QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("2")));
+    msgs.clear();
+    msgs.answer(true);
+    w->deleteDocument();
+    QCOMPARE(msgs.texts().last(), QStringLiteral("มีข้อมูลรายละเอียดอยู่ ต้องลบข้อมูลออกก่อน..."));
+    msgs.answer(true);
+    w->deleteLine();
+    // The only line gone: totals 0, the grand total minus the discount.
+    QCOMPARE(one(f, QStringLiteral("select total || '|' || sum_total from invoice")), QStringLiteral("0.0|-50.0"));
+    msgs.answer(true);
+    msgs.answer(true);
+    w->deleteDocument();
+    QCOMPARE(one(f, QStringLiteral("select count(*) from invoice")), QStringLiteral("0"));
+    QVERIFY(w->currentDocument().isEmpty());
+}
+
+void TestTradeScreen::searchPages()
+{
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C01")));
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    w->openSearchPage();
+    QCOMPARE(w->page(), int(Tmobile_service::SearchPage));
+    child<QRadioButton>(w.get(), "rbSearchBy2")->setChecked(true);
+    QLineEdit* text = edit(w.get(), "edDocSearch");
+    text->setText(QStringLiteral("ร้านยา"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QCOMPARE(text->text(), QStringLiteral("ร้านยาใจดี"));
+    w->searchBack();
+    QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+    QCOMPARE(w->currentDocument(), QStringLiteral("DN011000001"));
+    // The party page of an add: by name, the grid, "ใช้ข้อมูลนี้".
+    w->addDocument();
+    QCOMPARE(w->page(), int(Tmobile_service::PartyPage));
+    QLineEdit* party = edit(w.get(), "edPartySearch");
+    party->setText(QStringLiteral("คลินิก"));
+    QTest::keyClick(party, Qt::Key_Return);
+    QVERIFY(w->usePartyRow());
+    QCOMPARE(edit(w.get(), "edPartyCode")->text(), QStringLiteral("C02"));
+    QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+}
+
+QTEST_MAIN(TestTradeScreen)
+#include "test_tradescreen.moc"
