@@ -2,6 +2,7 @@
 
 #include "platform/ui/failures.h"
 #include "platform/ui/keysetmodel.h"
+#include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
 #include <QButtonGroup>
@@ -108,7 +109,8 @@ void ItemPicker::standOn(const QString& code, bool locked)
 
 void ItemPicker::enterInSearch()
 {
-    const DbResult<int> row = items_->seekPrefix(search_->text());
+    const QString text = search_->text();
+    const DbResult<int> row = config_.exactCode && !byName() ? items_->seekKeyAnyCase(text) : items_->seekPrefix(text);
     if (!row) {
         // The item picked before is not the one of this text.
         item_.reset();
@@ -116,7 +118,13 @@ void ItemPicker::enterInSearch()
         Q_EMIT notPicked();
         return;
     }
-    if (*row < 0) return;
+    if (*row < 0) {
+        if (config_.notFoundText.isEmpty()) return;
+        item_.reset();
+        messages().information(config_.notFoundText);
+        Q_EMIT notPicked();
+        return;
+    }
     goToRow(list_, *row);
     pickRow(*row, true);
 }

@@ -31,6 +31,12 @@ struct ItemPickerConfig {
     // (or name) starts with the text and picks it; without it the search
     // text only shows the item picked.
     bool searchTyping = true;
+    // By code, Enter takes only the item of exactly that code (letter case
+    // aside), not the first code that starts with the text.
+    bool exactCode = false;
+    // Told when Enter finds no item (nothing told when empty); the item
+    // picked before is then forgotten.
+    QString notFoundText{};
     bool refreshButton = false;  // "Refresh" re-reads the list
     // Object names of the parts (tests drive them).
     const char* byCodeName = "rbItemByCode";

@@ -288,6 +288,8 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     pick.searchLabel = QStringLiteral("รหัสสินค้า ");
     pick.searchMaxLength = 15;
     pick.refreshButton = true;
+    pick.exactCode = true;
+    pick.notFoundText = QStringLiteral("ไม่พบข้อมูลนี้...");
     line_.picker = new ItemPicker(db_, pick, parent);
 
     LinePanelConfig panel;
@@ -794,7 +796,8 @@ bool Tmobile_service::saveDocument()
         return false;
     }
     const QString typedDiscount = totals_.discount->text().trimmed();
-    if (!typedDiscount.isEmpty() && !IsNumberText(typedDiscount)) { // tells "ตัวเลข...ไม่ถูกต้อง "
+    if (!typedDiscount.isEmpty() && !ReadNumber(typedDiscount)) {
+        messages().information(QStringLiteral("กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..."));
         totals_.discount->setFocus();
         return false;
     }

@@ -186,6 +186,8 @@ void TestTradeScreen::headerChecks_data()
     QTest::newRow("terms typed outside the list") << "01/02/2569" << "8 ว." << true
                                                   << QStringList{"กำหนดชำระ ไม่ถูกต้อง ไม่สามารถบันทึกได้"};
     QTest::newRow("no party") << "01/02/2569" << "สด" << false << QStringList{"ขาดรายละเอียดลูกค้า ไม่สามรถบันทึกได้ "};
+    QTest::newRow("discount that is no number") << "01/02/2569" << "สด" << true
+                                                << QStringList{"กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..."};
     QTest::newRow("both") << "01/02/2569" << "8 ว." << false
                           << QStringList{"กำหนดชำระ ไม่ถูกต้อง ไม่สามารถบันทึกได้", "ขาดรายละเอียดลูกค้า ไม่สามรถบันทึกได้ "};
 }
@@ -208,6 +210,8 @@ void TestTradeScreen::headerChecks()
     edit(w.get(), "edDate")->setText(date);
     child<QComboBox>(w.get(), "cbTerms")->setCurrentText(terms);
     child<QComboBox>(w.get(), "cbSalesperson")->setCurrentIndex(0);
+    if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("discount")))
+        edit(w.get(), "edDiscount")->setText(QStringLiteral("5O"));
     QVERIFY(!w->saveDocument());
     QCOMPARE(msgs.texts(), messages);
     QCOMPARE(w->mode(), QStringLiteral("add"));
@@ -356,11 +360,18 @@ void TestTradeScreen::saveWithoutAnItemIsRefused()
     edit(w.get(), "edQty")->setText(QStringLiteral("1"));
     QVERIFY(!w->saveLine());
     QCOMPARE(msgs.texts().last(), QStringLiteral("ใส่รหัสสินค้าก่อน..."));
-    // An item that is not found leaves none chosen.
+    // An item that is not found (by code only the exact code) leaves none chosen.
     QLineEdit* search = edit(w.get(), "edItemSearch");
-    search->setText(QStringLiteral("NOPE"));
+    for (const char* text : {"NOPE", "P"}) {
+        search->setText(QString::fromLatin1(text));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(msgs.texts().last(), QStringLiteral("ไม่พบข้อมูลนี้..."));
+        QVERIFY(!w->saveLine());
+        QCOMPARE(msgs.texts().last(), QStringLiteral("ใส่รหัสสินค้าก่อน..."));
+    }
+    search->setText(QStringLiteral("p1"));
     QTest::keyClick(search, Qt::Key_Return);
-    QVERIFY(!w->saveLine());
+    QCOMPARE(edit(w.get(), "edQty")->text(), QStringLiteral("1"));
     QCOMPARE(one(f, QStringLiteral("select count(*) from invoice1")), QStringLiteral("1"));
 }
 
