@@ -3,6 +3,8 @@
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
+#include "reports/taxledger.h"
+#include "trade/tradeprints.h"
 #include "visit/visitprints.h"
 
 void RegisterPrintableDocuments()
@@ -11,4 +13,6 @@ void RegisterPrintableDocuments()
     RegisterItemPrintables();
     RegisterRegistryPrintables();
     RegisterVisitPrintables();
+    RegisterTaxLedgerPrintables();
+    RegisterTradePrintables();
 }

@@ -5,6 +5,7 @@
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
+#include "reports/taxledger.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
@@ -15,6 +16,8 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actVisit"), [] { return new TRecieve_Rent; });
     // Goods received, sales and quotations: one screen, its kind from TradeMode.
     w.registerScreen(QStringLiteral("actStockIn"), [] { return new Tmobile_service; });
+    w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
+    w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
     RegisterItemScreens(w);
     RegisterRegistryScreens(w);
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });

@@ -129,12 +129,16 @@ std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std:
 
 namespace {
 
+// Texts are written as they are, a null text as an empty one.
+QVariant written(const QVariant& v)
+{
+    const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+    return nullText ? QVariant(QStringLiteral("")) : v;
+}
+
 void bindAll(QSqlQuery& q, Bindings bindings)
 {
-    for (const Binding& b : bindings) {
-        const bool nullText = b.second.typeId() == QMetaType::QString && b.second.toString().isNull();
-        q.bindValue(QLatin1Char(':') + QString::fromLatin1(b.first), nullText ? QVariant(QStringLiteral("")) : b.second);
-    }
+    for (const Binding& b : bindings) q.bindValue(QLatin1Char(':') + QString::fromLatin1(b.first), written(b.second));
 }
 
 // A query prepared and run, or the failure; a connection that is not open
@@ -247,6 +251,26 @@ DbResult<int> Execute(const Connection& c, const QString& sql, Bindings bindings
 DbStatus ExecuteOnRow(const Connection& c, const QString& sql, Bindings bindings)
 {
     const DbResult<int> n = Execute(c, sql, bindings);
+    if (!n) return n.failure();
+    if (*n <= 0) return MissingRow(place(sql));
+    return Succeeded();
+}
+
+DbResult<int> ExecuteMap(const Connection& c, const QString& sql, const QVariantMap& bindings)
+{
+    DbResult<QSqlQuery> q = prepared(c, sql, [&bindings](QSqlQuery& query) {
+        for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
+            query.bindValue(QLatin1Char(':') + it.key(), written(it.value()));
+    });
+    if (!q) return q.failure();
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
+}
+
+DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariantMap& bindings)
+{
+    const DbResult<int> n = ExecuteMap(c, sql, bindings);
     if (!n) return n.failure();
     if (*n <= 0) return MissingRow(place(sql));
     return Succeeded();

@@ -97,6 +97,10 @@ DbResult<int> Execute(const Connection& c, const QString& sql, Bindings bindings
 // Runs an update or delete of rows that must be there: none changed is a
 // Missing failure (another computer deleted or changed them meanwhile).
 DbStatus ExecuteOnRow(const Connection& c, const QString& sql, Bindings bindings = {});
+// Execute and ExecuteOnRow with the parameters in a map (named without their
+// colon): statements whose values are put together in parts.
+DbResult<int> ExecuteMap(const Connection& c, const QString& sql, const QVariantMap& bindings);
+DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariantMap& bindings);
 // Binds and runs a prepared query; the failure of the driver when it fails.
 DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings = {});
 

@@ -13,6 +13,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
+#include "trade/tradeprints.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -472,8 +473,11 @@ void Tmobile_service::bindCommands()
     connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(tools_.search, &QPushButton::clicked, this, &Tmobile_service::openSearchPage);
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet})
-        connect(b, &QPushButton::clicked, this, [this] {
-            if (!refuse(DocCommand::DocumentTool)) messages().information(QStringLiteral("หน้าจอนี้ยังไม่พร้อมใช้งาน"));
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            if (refuse(DocCommand::DocumentTool)) return;
+            // 1 the first print button, 2 the second (receipt), 0 the document set.
+            const int command = b == tools_.print1 ? 1 : b == tools_.print2 ? 2 : 0;
+            ShowTradePrintout(db_, current_, command, this);
         });
     connect(fields_.partySearch, &QPushButton::clicked, this, &Tmobile_service::openPartyPage);
     connect(lineCommands_.add, &QPushButton::clicked, this, &Tmobile_service::addLine);

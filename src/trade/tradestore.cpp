@@ -115,12 +115,43 @@ TradeLineResult lineFailed(const DbFailure& failure)
     return r;
 }
 
+// The header columns a save sets, as the insert and the update bind them.
+QVariantMap headerValues(const TradeContext& t, const TradeHeader& h, const TradeTotals& totals)
+{
+    return {{QStringLiteral("pp_bill"), TradeBillGroup(h.dueDate, t.kind, h.partyCode)},
+            {QStringLiteral("pinv_type"), t.kind.storedType()},
+            {QStringLiteral("pinv_date"), h.date},
+            {QStringLiteral("pcust_no"), h.partyCode},
+            {QStringLiteral("pcust_name"), h.partyName},
+            {QStringLiteral("pcust_card"), h.partyCard},
+            {QStringLiteral("pcust_birth"), h.partyBirth},
+            {QStringLiteral("psale_no"), h.salespersonNo},
+            {QStringLiteral("psale_name"), h.salespersonName},
+            {QStringLiteral("pref_order"), h.reference},
+            {QStringLiteral("ptax_rate"), double(t.kind.headerTaxRate())},
+            {QStringLiteral("ptotal"), totals.beforeTax},
+            {QStringLiteral("ptax"), totals.tax},
+            {QStringLiteral("psum_total"), totals.grandTotal},
+            {QStringLiteral("pdue_date"), h.dueDate},
+            {QStringLiteral("pfg_ok"), cashFlag(h.terms)},
+            {QStringLiteral("pcust_cre"), h.terms},
+            {QStringLiteral("pcust_disc"), h.discount},
+            {QStringLiteral("pdiscount"), h.discount}};
+}
+
 DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString& number, const TradeHeader& h)
 {
     // A new document has no lines: its totals are those of no lines.
-    const TradeTotals totals = TradeTotalsFor(t.kind, t.pricesIncludeVat, {}, h.discount);
-    const QString blank = QStringLiteral("");
-    const DbResult<int> n = Execute(
+    QVariantMap values = headerValues(t, h, TradeTotalsFor(t.kind, t.pricesIncludeVat, {}, h.discount));
+    values.insert(QStringLiteral("pinv_no"), number);
+    // The columns the screen does not set: empty or 0 in a new document.
+    for (const char* blank : {"pof_no", "pret_no", "pref_bill", "pwarn_date", "pret_date", "pget_bill", "pget_money",
+                              "pmoney_ok", "pid_code1", "pid_code2", "pid_code3", "pid_code4", "pfp", "pfg_end",
+                              "pfg_bye", "pinv_time"})
+        values.insert(QString::fromLatin1(blank), QStringLiteral(""));
+    for (const char* zero : {"pfg_bill", "pfg_money"}) values.insert(QString::fromLatin1(zero), 0);
+    values.insert(QStringLiteral("pearn"), 0.0);
+    const DbResult<int> n = ExecuteMap(
         c,
         QStringLiteral(
             "insert into %1 (inv_no,of_no,ret_no,ref_bill,p_bill,inv_type,inv_date,warn_date,ret_date,"
@@ -133,45 +164,7 @@ DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString&
             ":pfg_money,:pmoney_ok,:pfg_ok,:pcust_cre,:pcust_disc,:pearn,:pdiscount,:pid_code2,:pid_code3,"
             ":pid_code4,:pid_code1,:pfp,:pfg_end,:pfg_bye,:pinv_time)")
             .arg(t.kind.headerTable()),
-        {{"pinv_no", number},
-         {"pof_no", blank},
-         {"pret_no", blank},
-         {"pref_bill", blank},
-         {"pp_bill", TradeBillGroup(h.dueDate, t.kind, h.partyCode)},
-         {"pinv_type", t.kind.storedType()},
-         {"pinv_date", h.date},
-         {"pwarn_date", blank},
-         {"pret_date", blank},
-         {"pcust_no", h.partyCode},
-         {"pcust_name", h.partyName},
-         {"pcust_card", h.partyCard},
-         {"pcust_birth", h.partyBirth},
-         {"psale_no", h.salespersonNo},
-         {"psale_name", h.salespersonName},
-         {"pref_order", h.reference},
-         {"ptax_rate", double(t.kind.headerTaxRate())},
-         {"ptotal", totals.beforeTax},
-         {"ptax", totals.tax},
-         {"psum_total", totals.grandTotal},
-         {"pdue_date", h.dueDate},
-         {"pget_bill", blank},
-         {"pfg_bill", 0},
-         {"pget_money", blank},
-         {"pfg_money", 0},
-         {"pmoney_ok", blank},
-         {"pfg_ok", cashFlag(h.terms)},
-         {"pcust_cre", h.terms},
-         {"pcust_disc", h.discount},
-         {"pearn", 0.0},
-         {"pdiscount", h.discount},
-         {"pid_code2", blank},
-         {"pid_code3", blank},
-         {"pid_code4", blank},
-         {"pid_code1", blank},
-         {"pfp", blank},
-         {"pfg_end", blank},
-         {"pfg_bye", blank},
-         {"pinv_time", blank}});
+        values);
     if (!n) return n.failure();
     return Succeeded();
 }
@@ -325,7 +318,10 @@ TradeSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, 
     // Every expression of the update reads the stored row: the money status
     // is set again only when the terms change, else it keeps what the
     // billing screens made of it.
-    DbStatus st = ExecuteOnRow(
+    QVariantMap values = headerValues(t, h, totals);
+    values.insert(QStringLiteral("pterms"), h.terms);
+    values.insert(QStringLiteral("pinv_no"), number);
+    DbStatus st = ExecuteMapOnRow(
         c,
         QStringLiteral("update %1 set p_bill=:pp_bill, inv_type=:pinv_type, inv_date=:pinv_date,"
                        " cust_no=:pcust_no, cust_name=:pcust_name, cust_card=:pcust_card, cust_birth=:pcust_birth,"
@@ -335,27 +331,7 @@ TradeSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, 
                        " cust_cre=:pcust_cre, cust_disc=:pcust_disc, discount=:pdiscount"
                        " where inv_no =:pinv_no")
             .arg(t.kind.headerTable()),
-        {{"pp_bill", TradeBillGroup(h.dueDate, t.kind, h.partyCode)},
-         {"pinv_type", t.kind.storedType()},
-         {"pinv_date", h.date},
-         {"pcust_no", h.partyCode},
-         {"pcust_name", h.partyName},
-         {"pcust_card", h.partyCard},
-         {"pcust_birth", h.partyBirth},
-         {"psale_no", h.salespersonNo},
-         {"psale_name", h.salespersonName},
-         {"pref_order", h.reference},
-         {"ptax_rate", double(t.kind.headerTaxRate())},
-         {"ptotal", totals.beforeTax},
-         {"ptax", totals.tax},
-         {"psum_total", totals.grandTotal},
-         {"pdue_date", h.dueDate},
-         {"pterms", h.terms},
-         {"pfg_ok", cashFlag(h.terms)},
-         {"pcust_cre", h.terms},
-         {"pcust_disc", h.discount},
-         {"pdiscount", h.discount},
-         {"pinv_no", number}});
+        values);
     if (st) st = tx.commitStatus();
     if (!st) return saveFailed(st.failure());
     TradeSaveResult r;
@@ -421,10 +397,20 @@ TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const 
     const TradeLineAmount a =
         TradeLineAmountFor(t.kind, t.pricesIncludeVat, line.quantity, line.unitPrice, line.discount, line.taxRate);
     const QString cutStock = line.trackedItem ? QStringLiteral("1") : QStringLiteral("0");
+    // The columns the panel sets, as the insert and the update bind them.
+    QVariantMap values{{QStringLiteral("pinv_no"), number},           {QStringLiteral("ppro_no"), line.itemCode},
+                       {QStringLiteral("ppro_name"), line.itemName},  {QStringLiteral("pattrib"), line.serial},
+                       {QStringLiteral("pattrib2"), line.detail},     {QStringLiteral("ppro_qty"), line.quantity},
+                       {QStringLiteral("ppro_unit"), line.unit},      {QStringLiteral("punit_price"), line.unitPrice},
+                       {QStringLiteral("pwarn_date"), line.warrantyDate}, {QStringLiteral("pdiscount"), line.discount},
+                       {QStringLiteral("pprice"), a.price},           {QStringLiteral("ptax_rate"), line.taxRate},
+                       {QStringLiteral("ptax"), a.tax},               {QStringLiteral("ptotal"), a.total},
+                       {QStringLiteral("pcut_stock"), cutStock},      {QStringLiteral("pstk_post"), double(stockPost)}};
     DbStatus st = Succeeded();
     if (stored) {
         // A changed line keeps EARN, V_STATUS, S_PRICE, FG_BILL and P_BILL.
-        st = ExecuteOnRow(
+        values.insert(QStringLiteral("pauto"), editAuto);
+        st = ExecuteMapOnRow(
             c,
             QStringLiteral("update %1 set inv_no=:pinv_no, pro_no=:ppro_no, pro_name=:ppro_name, attrib=:pattrib,"
                            " attrib2=:pattrib2, pro_qty=:ppro_qty, pro_unit=:ppro_unit, unit_price=:punit_price,"
@@ -432,14 +418,15 @@ TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const 
                            " total=:ptotal, cut_stock=:pcut_stock, stk_post=:pstk_post"
                            " where auto =:pauto and inv_no =:pinv_no")
                 .arg(t.kind.lineTable()),
-            {{"pinv_no", number}, {"ppro_no", line.itemCode}, {"ppro_name", line.itemName}, {"pattrib", line.serial},
-             {"pattrib2", line.detail}, {"ppro_qty", line.quantity}, {"ppro_unit", line.unit},
-             {"punit_price", line.unitPrice}, {"pwarn_date", line.warrantyDate}, {"pdiscount", line.discount},
-             {"pprice", a.price}, {"ptax_rate", line.taxRate}, {"ptax", a.tax}, {"ptotal", a.total},
-             {"pcut_stock", cutStock}, {"pstk_post", double(stockPost)}, {"pauto", editAuto}});
+            values);
     } else {
-        const QString blank = QStringLiteral("");
-        const DbResult<int> n = Execute(
+        // A new line: EARN 1, the columns the screen does not set empty or 0.
+        values.insert(QStringLiteral("pearn"), 1.0);
+        values.insert(QStringLiteral("pv_status"), QStringLiteral(""));
+        values.insert(QStringLiteral("ps_price"), 0.0);
+        values.insert(QStringLiteral("pfg_bill"), 0);
+        values.insert(QStringLiteral("pp_bill"), QStringLiteral(""));
+        const DbResult<int> n = ExecuteMap(
             c,
             QStringLiteral(" insert into %1 (inv_no,pro_no,pro_name,attrib,attrib2,pro_qty,pro_unit,unit_price,earn,"
                            "warn_date,discount,v_status,price,s_price,fg_bill,p_bill,tax_rate,tax,total,cut_stock,"
@@ -447,12 +434,7 @@ TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const 
                            ":punit_price,:pearn,:pwarn_date,:pdiscount,:pv_status,:pprice,:ps_price,:pfg_bill,:pp_bill,"
                            ":ptax_rate,:ptax,:ptotal,:pcut_stock,:pstk_post)")
                 .arg(t.kind.lineTable()),
-            {{"pinv_no", number}, {"ppro_no", line.itemCode}, {"ppro_name", line.itemName}, {"pattrib", line.serial},
-             {"pattrib2", line.detail}, {"ppro_qty", line.quantity}, {"ppro_unit", line.unit},
-             {"punit_price", line.unitPrice}, {"pearn", 1.0}, {"pwarn_date", line.warrantyDate},
-             {"pdiscount", line.discount}, {"pv_status", blank}, {"pprice", a.price}, {"ps_price", 0.0},
-             {"pfg_bill", 0}, {"pp_bill", blank}, {"ptax_rate", line.taxRate}, {"ptax", a.tax}, {"ptotal", a.total},
-             {"pcut_stock", cutStock}, {"pstk_post", double(stockPost)}});
+            values);
         if (!n) st = n.failure();
     }
     if (st) st = RewriteTradeTotals(c, t, number);

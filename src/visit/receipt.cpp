@@ -24,14 +24,14 @@ QString money(double v) { return FormatNumber(v, MoneyPattern); }
 
 // What every layout draws from: the receipt data and the choices of the
 // settings (blank paper or a pre-printed form, the logo).
-class Receipt {
+class Receipt : public FormParts {
 public:
     Receipt(const ReceiptData& d, bool invoiceStyle)
         : d_(d), invoiceStyle_(invoiceStyle), totals_(TotalsFromLines(AsVisitLines(d.lines), d.mode, d.overallDiscount))
     {
         const int blank = d.settings.value(QStringLiteral("BLANK")).toInt();
         // The invoice style takes its form for BLANK 1 only; the others for any value but 0.
-        preprinted_ = invoiceStyle ? blank == 1 : blank != 0;
+        formHidden_ = invoiceStyle ? blank == 1 : blank != 0;
         if (d.settings.value(QStringLiteral("LOGO")).toInt() != 0) {
             const QString folder = invoiceStyle ? d.dataFolder : d.workingFolder;
             logo_.load(QDir(folder).filePath(QStringLiteral("logo.bmp")));
@@ -40,7 +40,7 @@ public:
 
     QString v(const char* column) const { return d_.visit.value(QString::fromLatin1(column)).toString(); }
     QString o(const char* column) const { return d_.office.value(QString::fromLatin1(column)).toString(); }
-    bool preprinted() const { return preprinted_; }
+    bool preprinted() const { return formHidden_; }
     bool hasLogo() const { return !logo_.isNull(); }
     const QImage& logo() const { return logo_; }
     const ReceiptData& data() const { return d_; }
@@ -67,23 +67,6 @@ public:
         return out;
     }
 
-    // A fixed caption, rule or frame: the pre-printed form carries its own.
-    ReportElement& caption(ReportBand& b, double x, double y, const QString& text, double width = 0) const
-    {
-        ReportElement& e = b.label(x, y, text, width);
-        if (preprinted_) e.hidden();
-        return e;
-    }
-    void rule(ReportBand& b, double x, double y, double length) const
-    {
-        ReportElement& e = b.hline(x, y, length);
-        if (preprinted_) e.hidden();
-    }
-    void frame(ReportBand& b, double x, double y, double w, double h) const
-    {
-        ReportElement& e = b.frame(x, y, w, h);
-        if (preprinted_) e.hidden();
-    }
     // A value right-aligned with its right edge at right.
     ReportElement& amount(ReportBand& b, double right, double y, const QString& text, const QString& name) const
     {
@@ -108,7 +91,6 @@ private:
     const ReceiptData& d_;
     bool invoiceStyle_;
     VisitTotals totals_;
-    bool preprinted_ = false;
     QImage logo_;
 };
 

@@ -247,3 +247,29 @@ struct ReportDefinition {
     ReportGroup& addGroup(const QString& column);
     ReportGroup& addGroup(const QString& name, std::function<QVariant(const ReportRow&)> key);
 };
+
+// The fixed parts of a printed form (captions, rules, frames), hidden when
+// the document is printed on a pre-printed form that carries its own. A
+// layout class inherits it and sets formHidden_.
+class FormParts {
+public:
+    bool formHidden() const { return formHidden_; }
+
+    ReportElement& caption(ReportBand& b, double x, double y, const QString& text, double width = 0) const
+    {
+        return hideable(b.label(x, y, text, width));
+    }
+    void rule(ReportBand& b, double x, double y, double length) const { hideable(b.hline(x, y, length)); }
+    void vrule(ReportBand& b, double x, double y, double length) const { hideable(b.vline(x, y, length)); }
+    void frame(ReportBand& b, double x, double y, double w, double h) const { hideable(b.frame(x, y, w, h)); }
+
+protected:
+    bool formHidden_ = false;
+
+private:
+    ReportElement& hideable(ReportElement& e) const
+    {
+        if (formHidden_) e.hidden();
+        return e;
+    }
+};
