@@ -18,6 +18,7 @@
 #include "registries/customers.h"
 #include "registries/items.h"
 #include "registries/productset.h"
+#include "trade/tradeprints.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
@@ -558,6 +559,18 @@ int main(int argc, char** argv)
                           QStringLiteral("no document of '%1' found").arg(supplierName));
         };
         s.after = [&] { trade->searchBack(); };
+        steps.push_back(s);
+    }
+
+    {
+        // The page model of the goods received shown, as the preview and the PDF take it.
+        int pages = 0;
+        Step s = step(QStringLiteral("goods received: lay out the printout"), [&] {
+            QString error;
+            const std::optional<PageDocument> doc = TradeDocumentPrintout(trade->connection(), trade->currentDocument(), 1, &error);
+            pages = doc ? int(doc->pages.size()) : 0;
+        });
+        s.check = [&] { return expect(pages > 0, QStringLiteral("no page laid out")); };
         steps.push_back(s);
     }
 
