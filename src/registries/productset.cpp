@@ -42,14 +42,8 @@ QString numberText(const QVariant& v)
 
 QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& titles)
 {
-    auto* t = new QTableWidget(0, int(titles.size()), parent);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setHorizontalHeaderLabels(titles);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QTableWidget* t = makeLinesGrid(parent, name, titles);
     t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch); // the name
     return t;
 }
 
@@ -455,19 +449,7 @@ bool Tfsuit_product::saveLine()
     if (session.state == LineState::Browse || !shownItem_) return false;
     // The line belongs to the set it was started on, and only while that set is shown.
     if (session.document != currentSetCode()) return false;
-    // Each value must read as a number; the check tells the user otherwise.
-    for (QLineEdit* e : {panel_.qty, panel_.price, panel_.taxRate}) {
-        if (!IsNumberText(e->text())) {
-            if (e != panel_.taxRate) e->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    if (const LineSlip slip = CheckLineNumbers(*ReadNumber(panel_.qty->text()), *ReadNumber(panel_.price->text()));
-        slip != LineSlip::None) {
-        messages().information(LineSlipText(slip));
-        (slip == LineSlip::NoQuantity ? panel_.qty : panel_.price)->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
+    if (!ReadLineFigures(panel_.qty, panel_.price, {panel_.taxRate})) return false;
     const QVariantMap& item = *shownItem_;
     const bool adding = session.state == LineState::Adding;
     const QString columns = QStringLiteral(

@@ -204,18 +204,13 @@ QWidget* Tmobile_service::buildMainPage()
 
     // The lines and their commands; the line panel takes their place while a line is entered.
     auto* linesRow = new QHBoxLayout;
-    auto* grid = new QTableWidget(0, 10, page);
-    grid->setObjectName(QStringLiteral("gridLines"));
-    lineCommands_.grid = grid;
-    grid->setHorizontalHeaderLabels({QStringLiteral("รหัสสินค้า"), QStringLiteral("ชื่อสินค้า"), QStringLiteral("จำนวน"),
-                                     QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด%"),
-                                     QStringLiteral("เป็นเงิน"), QStringLiteral("ระยะประกัน"), QStringLiteral("รายละเอียด 2"),
-                                     QStringLiteral("รายละเอียด / SN")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    QTableWidget* grid = makeLinesGrid(
+        page, "gridLines",
+        {QStringLiteral("รหัสสินค้า"), QStringLiteral("ชื่อสินค้า"), QStringLiteral("จำนวน"), QStringLiteral("หน่วยนับ"),
+         QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด%"), QStringLiteral("เป็นเงิน"), QStringLiteral("ระยะประกัน"),
+         QStringLiteral("รายละเอียด 2"), QStringLiteral("รายละเอียด / SN")});
     grid->verticalHeader()->setDefaultSectionSize(22);
+    lineCommands_.grid = grid;
     linesRow->addWidget(grid, 1);
     lineCommands_.box = new QWidget(page);
     auto* commands = new QVBoxLayout(lineCommands_.box);
@@ -510,8 +505,7 @@ void Tmobile_service::showEvent(QShowEvent* e)
 
 void Tmobile_service::closeEvent(QCloseEvent* e)
 {
-    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (working && !messages().question(DiscardEntryQuestion())) {
+    if (doc_.isEntering() && !messages().question(DiscardEntryQuestion())) {
         e->ignore();
         return;
     }
@@ -520,8 +514,7 @@ void Tmobile_service::closeEvent(QCloseEvent* e)
 
 void Tmobile_service::keyPressEvent(QKeyEvent* e)
 {
-    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (e->key() == Qt::Key_Escape && working) {
+    if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
         closeWindow(this);
         return;
     }
@@ -1178,20 +1171,9 @@ bool Tmobile_service::saveLine()
         line_.picker->searchText()->setFocus();
         return false;
     }
-    double values[3];
-    QLineEdit* const typed[] = {line_.qty, line_.price, line_.discount};
-    for (int i = 0; i < 3; ++i) {
-        if (!IsNumberText(typed[i]->text())) { // tells "ตัวเลข...ไม่ถูกต้อง "
-            typed[i]->setFocus();
-            return false;
-        }
-        values[i] = *ReadNumber(typed[i]->text());
-    }
-    if (const LineSlip slip = CheckLineNumbers(values[0], values[1]); slip != LineSlip::None) {
-        messages().information(LineSlipText(slip));
-        (slip == LineSlip::NoQuantity ? line_.qty : line_.price)->setFocus();
-        return false;
-    }
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    if (!figures) return false;
+    const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;
     const QVariantMap& item = *lineItem_;
     const QString lineTable = trade_.kind.lineTable();

@@ -255,17 +255,12 @@ QWidget* TRecieve_Rent::buildMainPage()
 
     // Lines and line commands.
     auto* linesRow = new QHBoxLayout;
-    QTableWidget* grid = new QTableWidget(0, 7, page);
-    lineCommands_.grid = grid;
-    grid->setObjectName(QStringLiteral("gridLines"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
-                                     QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
-                                     QStringLiteral("รวม")});
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    QTableWidget* grid = makeLinesGrid(page, "gridLines",
+                                       {QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
+                                        QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
+                                        QStringLiteral("รวม")});
     grid->verticalHeader()->setDefaultSectionSize(22);
+    lineCommands_.grid = grid;
     grid->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
     linesRow->addWidget(grid, 1);
     lineCommands_.box = new QWidget(page);
@@ -519,8 +514,7 @@ void TRecieve_Rent::showEvent(QShowEvent* e)
 
 void TRecieve_Rent::closeEvent(QCloseEvent* e)
 {
-    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (working && !messages().question(DiscardEntryQuestion())) {
+    if (doc_.isEntering() && !messages().question(DiscardEntryQuestion())) {
         e->ignore();
         return;
     }
@@ -530,8 +524,7 @@ void TRecieve_Rent::closeEvent(QCloseEvent* e)
 void TRecieve_Rent::keyPressEvent(QKeyEvent* e)
 {
     // Escape during an entry offers to close the window, as its close box does.
-    const bool working = doc_.header() != HeaderState::Browse || doc_.line() != LineState::Browse;
-    if (e->key() == Qt::Key_Escape && working) {
+    if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
         closeWindow(this);
         return;
     }
@@ -1095,20 +1088,9 @@ bool TRecieve_Rent::saveLine()
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         return false;
     }
-    double values[3];
-    QLineEdit* const fields[] = {line_.qty, line_.price, line_.discount};
-    for (int i = 0; i < 3; ++i) {
-        if (!IsNumberText(fields[i]->text())) { // tells "ตัวเลข...ไม่ถูกต้อง "
-            fields[i]->setFocus();
-            return false;
-        }
-        values[i] = *ReadNumber(fields[i]->text());
-    }
-    if (const LineSlip slip = CheckLineNumbers(values[0], values[1]); slip != LineSlip::None) {
-        messages().information(LineSlipText(slip));
-        (slip == LineSlip::NoQuantity ? line_.qty : line_.price)->setFocus();
-        return false;
-    }
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    if (!figures) return false;
+    const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;
     const QVariantMap& item = *lineItem_;
     LineInput line;

@@ -90,6 +90,8 @@ public:
     HeaderState header() const { return s_.header; }
     LineState line() const { return session_.state; }
     bool isBrowsing() const;
+    // A header or a line is being entered: leaving the screen discards it.
+    bool isEntering() const { return s_.header != HeaderState::Browse || session_.state != LineState::Browse; }
     bool isHeld() const { return s_.held; }
     bool allows(DocCommand command) const { return CommandStateOf(command, s_).enabled; }
 

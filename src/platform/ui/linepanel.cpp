@@ -1,5 +1,7 @@
 #include "platform/ui/linepanel.h"
 
+#include "data/numbers.h"
+#include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
 #include <QEvent>
@@ -89,4 +91,24 @@ void LinePanel::open()
 {
     clearFields();
     show();
+}
+
+std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price, std::initializer_list<QLineEdit*> others)
+{
+    QList<QLineEdit*> fields{quantity, price};
+    fields += QList<QLineEdit*>(others);
+    QList<double> values;
+    for (QLineEdit* e : std::as_const(fields)) {
+        if (!IsNumberText(e->text())) { // tells "ตัวเลข...ไม่ถูกต้อง "
+            if (!e->isReadOnly()) e->setFocus(Qt::OtherFocusReason);
+            return std::nullopt;
+        }
+        values << *ReadNumber(e->text());
+    }
+    if (const LineSlip slip = CheckLineNumbers(values.at(0), values.at(1)); slip != LineSlip::None) {
+        messages().information(LineSlipText(slip));
+        (slip == LineSlip::NoQuantity ? quantity : price)->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
+    return values;
 }

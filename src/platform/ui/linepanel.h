@@ -10,6 +10,9 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+#include <optional>
+
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -34,6 +37,14 @@ struct LinePanelConfig {
     QString cancelCaption;
     int columns = 1; // fields side by side
 };
+
+// The figures of a line as typed: every field must read as a number (the
+// check tells the user otherwise, and a field the user types in takes the
+// focus), the quantity above 0 and quantity and price within what a line
+// holds (told, and that field takes the focus). The values in the order of
+// the fields (quantity, price, then the others); nothing when one fails.
+std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price,
+                                             std::initializer_list<QLineEdit*> others = {});
 
 class LinePanel : public QGroupBox {
     Q_OBJECT

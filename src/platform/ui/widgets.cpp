@@ -11,6 +11,7 @@
 #include <QIdentityProxyModel>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTableWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -384,6 +385,18 @@ QTableView* makeListView(QWidget* parent, const char* objectName, QAbstractItemM
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(22);
     return g;
+}
+
+QTableWidget* makeLinesGrid(QWidget* parent, const char* objectName, const QStringList& titles)
+{
+    auto* t = new QTableWidget(0, int(titles.size()), parent);
+    t->setObjectName(QString::fromLatin1(objectName));
+    t->setHorizontalHeaderLabels(titles);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    return t;
 }
 
 int currentRowOf(const QTableView* list) { return list->currentIndex().isValid() ? list->currentIndex().row() : -1; }

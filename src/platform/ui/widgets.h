@@ -13,6 +13,7 @@ class QApplication;
 class QFileDialog;
 class QLineEdit;
 class QTableView;
+class QTableWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
@@ -34,6 +35,9 @@ QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& 
 
 // A read-only list of whole rows over a model.
 QTableView* makeListView(QWidget* parent, const char* objectName, QAbstractItemModel* model);
+// The read-only grid of a document's lines: whole rows selected one at a
+// time, the second column (the item's name) taking the spare width.
+QTableWidget* makeLinesGrid(QWidget* parent, const char* objectName, const QStringList& titles);
 // The current row of a list, or -1; moving it to a row (ignored when out of range).
 int currentRowOf(const QTableView* list);
 void goToRow(QTableView* list, int row);
