@@ -163,6 +163,32 @@ DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, Bindings b
     return prepared(c, sql, [bindings](QSqlQuery& q) { bindAll(q, bindings); });
 }
 
+// The same with the parameters in a map, named without their colon.
+DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, const QVariantMap& bindings)
+{
+    return prepared(c, sql, [&bindings](QSqlQuery& q) {
+        for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), written(it.value()));
+    });
+}
+
+// The rows a statement run changed.
+DbResult<int> rowsChanged(DbResult<QSqlQuery> q)
+{
+    if (!q) return q.failure();
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
+}
+
+// No row changed: another computer deleted or changed it meanwhile.
+DbStatus changedOneRow(const DbResult<int>& n, const QString& sql)
+{
+    if (!n) return n.failure();
+    if (*n <= 0) return MissingRow(place(sql));
+    return Succeeded();
+}
+
 DbResult<ValueTable> readValueTable(DbResult<QSqlQuery> q, const QString& sql)
 {
     if (!q) return q.failure();
@@ -220,12 +246,7 @@ DbResult<QList<QVariantList>> FetchValueRows(const Connection& c, const QString&
 
 DbResult<ValueTable> FetchValueTable(const Connection& c, const QString& sql, const QVariantMap& bindings)
 {
-    return readValueTable(prepared(c, sql,
-                                   [&bindings](QSqlQuery& q) {
-                                       for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
-                                           q.bindValue(QLatin1Char(':') + it.key(), it.value());
-                                   }),
-                          sql);
+    return readValueTable(prepared(c, sql, bindings), sql);
 }
 
 DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString& sql, Bindings bindings)
@@ -241,39 +262,22 @@ DbResult<std::optional<QVariant>> FetchValue(const Connection& c, const QString&
 
 DbResult<int> Execute(const Connection& c, const QString& sql, Bindings bindings)
 {
-    DbResult<QSqlQuery> q = prepared(c, sql, bindings);
-    if (!q) return q.failure();
-    const int n = q->numRowsAffected();
-    q->finish();
-    return n;
+    return rowsChanged(prepared(c, sql, bindings));
 }
 
 DbStatus ExecuteOnRow(const Connection& c, const QString& sql, Bindings bindings)
 {
-    const DbResult<int> n = Execute(c, sql, bindings);
-    if (!n) return n.failure();
-    if (*n <= 0) return MissingRow(place(sql));
-    return Succeeded();
+    return changedOneRow(Execute(c, sql, bindings), sql);
 }
 
 DbResult<int> ExecuteMap(const Connection& c, const QString& sql, const QVariantMap& bindings)
 {
-    DbResult<QSqlQuery> q = prepared(c, sql, [&bindings](QSqlQuery& query) {
-        for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
-            query.bindValue(QLatin1Char(':') + it.key(), written(it.value()));
-    });
-    if (!q) return q.failure();
-    const int n = q->numRowsAffected();
-    q->finish();
-    return n;
+    return rowsChanged(prepared(c, sql, bindings));
 }
 
 DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariantMap& bindings)
 {
-    const DbResult<int> n = ExecuteMap(c, sql, bindings);
-    if (!n) return n.failure();
-    if (*n <= 0) return MissingRow(place(sql));
-    return Succeeded();
+    return changedOneRow(ExecuteMap(c, sql, bindings), sql);
 }
 
 WriteTransaction::WriteTransaction(const Connection& c) : c_(c)

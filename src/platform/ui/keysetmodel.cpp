@@ -45,12 +45,8 @@ DbResult<KeysetModel::Read> KeysetModel::readPiece(const QString& condition, con
     QString columns = query_.columns;
     if (!query_.lead.isEmpty()) columns += QStringLiteral(", ") + query_.lead;
     columns += QStringLiteral(", ") + query_.key;
-    // The page's own bound comes first: of two bounds on one column SQLite
-    // seeks by the first (a filter's lower bound would walk the whole range).
-    QString where = condition;
-    if (!query_.where.isEmpty()) where += QStringLiteral(" and (") + query_.where + QStringLiteral(")");
     const QString sql = QStringLiteral("select %1 from %2 where %3 order by %4 limit %5")
-                            .arg(columns, query_.from, where, order)
+                            .arg(columns, query_.from, filtered(condition), order)
                             .arg(rows);
     QVariantMap bindings = query_.bindings;
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) bindings.insert(it.key(), it.value());
@@ -192,15 +188,40 @@ DbResult<int> KeysetModel::settle(const Bound& at)
         before = *b;
         from = *f;
     }
+    const int first = from.rows.isEmpty() ? -1 : int(before.rows.size());
+    replaceRows(before, from);
+    return first;
+}
+
+void KeysetModel::replaceRows(const Read& before, const Read& from)
+{
     beginResetModel();
     setHeader(from.header.isEmpty() ? before.header : from.header);
-    const int first = from.rows.isEmpty() ? -1 : int(before.rows.size());
     rows_ = before.rows + from.rows;
     atStart_ = before.complete;
     atEnd_ = from.complete;
     lastFailure_.reset();
     endResetModel();
-    return first;
+}
+
+// The page's own bound comes first: of two bounds on one column SQLite
+// seeks by the first (a filter's lower bound would walk the whole range).
+QString KeysetModel::filtered(const QString& condition) const
+{
+    if (query_.where.isEmpty()) return condition;
+    return condition + QStringLiteral(" and (") + query_.where + QStringLiteral(")");
+}
+
+DbResult<std::optional<QVariant>> KeysetModel::valueByKey(const QString& column, const QString& keyCondition,
+                                                          const QVariant& key) const
+{
+    QVariantMap bindings = query_.bindings;
+    bindings.insert(KeyParam, key);
+    const DbResult<ValueTable> found = FetchValueTable(
+        c_, QStringLiteral("select %1 from %2 where %3 limit 1").arg(column, query_.from, filtered(keyCondition)), bindings);
+    if (!found) return found.failure();
+    if (found->rows.isEmpty()) return std::optional<QVariant>();
+    return std::optional<QVariant>(found->rows.first().value(0));
 }
 
 DbStatus KeysetModel::openAtStart(const KeysetQuery& query)
@@ -223,23 +244,15 @@ DbStatus KeysetModel::toEnd()
 {
     DbResult<Read> b = readBackward(Bound{}, pageRows_);
     if (!b) return b.failure();
-    beginResetModel();
-    setHeader(b->header);
-    rows_ = b->rows;
-    atStart_ = b->complete;
-    atEnd_ = true;
-    lastFailure_.reset();
-    endResetModel();
+    Read none;
+    none.complete = true;
+    replaceRows(*b, none);
     return Succeeded();
 }
 
 DbResult<int> KeysetModel::seek(const QVariant& text)
 {
-    if (text.toString().isEmpty()) {
-        DbStatus s = toStart();
-        if (!s) return s.failure();
-        return rows_.isEmpty() ? -1 : 0;
-    }
+    if (text.toString().isEmpty()) return seekPlace({});
     Bound b;
     b.kind = Bound::Text;
     b.lead = text;
@@ -250,9 +263,8 @@ DbResult<int> KeysetModel::seekPrefix(const QString& text)
 {
     DbResult<int> row = seek(text);
     if (!row || *row < 0 || text.isEmpty()) return row;
-    const QVariantList& values = rows_.at(*row);
-    const QString found = (query_.lead.isEmpty() ? values.last() : values.at(values.size() - 2)).toString();
-    return found.startsWith(text) ? *row : -1;
+    const Place found = placeOf(*row);
+    return (query_.lead.isEmpty() ? found.key : found.lead).toString().startsWith(text) ? *row : -1;
 }
 
 DbResult<int> KeysetModel::seekKey(const QVariant& key)
@@ -262,15 +274,11 @@ DbResult<int> KeysetModel::seekKey(const QVariant& key)
     b.key = key;
     b.inclusive = true;
     if (!query_.lead.isEmpty()) {
-        QString where = QStringLiteral("%1 = :%2").arg(query_.key, KeyParam);
-        if (!query_.where.isEmpty()) where = QStringLiteral("(") + query_.where + QStringLiteral(") and ") + where;
-        QVariantMap bindings = query_.bindings;
-        bindings.insert(KeyParam, key);
-        DbResult<ValueTable> lead = FetchValueTable(
-            c_, QStringLiteral("select %1 from %2 where %3").arg(query_.lead, query_.from, where), bindings);
+        const DbResult<std::optional<QVariant>> lead =
+            valueByKey(query_.lead, QStringLiteral("%1 = :%2").arg(query_.key, KeyParam), key);
         if (!lead) return lead.failure();
-        if (lead->rows.isEmpty()) return -1;
-        b.lead = lead->rows.first().value(0);
+        if (!lead->has_value()) return -1;
+        b.lead = **lead;
     }
     DbResult<int> row = settle(b);
     if (!row || *row < 0) return row;
@@ -307,15 +315,11 @@ DbResult<int> KeysetModel::seekKeyAnyCase(const QVariant& key)
     if (const int at = rowOfKey(key); at >= 0) return at;
     const DbResult<int> row = seekKey(key);
     if (!row || *row >= 0 || key.typeId() != QMetaType::QString) return row;
-    QString where = QStringLiteral("%1 = :%2 collate nocase").arg(query_.key, KeyParam);
-    if (!query_.where.isEmpty()) where = QStringLiteral("(") + query_.where + QStringLiteral(") and ") + where;
-    QVariantMap bindings = query_.bindings;
-    bindings.insert(KeyParam, key);
-    const DbResult<ValueTable> stored =
-        FetchValueTable(c_, QStringLiteral("select %1 from %2 where %3 limit 1").arg(query_.key, query_.from, where), bindings);
+    const DbResult<std::optional<QVariant>> stored =
+        valueByKey(query_.key, QStringLiteral("%1 = :%2 collate nocase").arg(query_.key, KeyParam), key);
     if (!stored) return stored.failure();
-    if (stored->rows.isEmpty()) return -1;
-    return seekKey(stored->rows.first().value(0));
+    if (!stored->has_value()) return -1;
+    return seekKey(**stored);
 }
 
 DbResult<int> KeysetModel::reread(int row) { return seekPlace(placeOf(row)); }

@@ -141,6 +141,13 @@ private:
     // Replaces the stretch by the rows before and from a bound; gives the
     // row of the first read forward, or -1 when there is none.
     DbResult<int> settle(const Bound& at);
+    // The stretch becomes the rows read before and from a place.
+    void replaceRows(const Read& before, const Read& from);
+    // The condition with the list's own filter after it.
+    QString filtered(const QString& condition) const;
+    // A column of the first row whose key meets the condition (on :keyset_key).
+    DbResult<std::optional<QVariant>> valueByKey(const QString& column, const QString& keyCondition,
+                                                 const QVariant& key) const;
     void setHeader(const QSqlRecord& full);
     Bound boundOfRow(int row, bool inclusive) const;
 
