@@ -1094,6 +1094,16 @@ void Tmobile_service::showAvailable(const QString& itemCode, int lineAuto)
     if (!available) TellFailure(available.failure());
 }
 
+// The item's price for the kind (buying price for goods received, selling
+// price otherwise), its warranty term and the stock marker.
+void Tmobile_service::showItemTerms(const QVariantMap& item)
+{
+    const bool buying = trade_.kind.family == TradeFamily::GoodsReceived;
+    setTextWhole(line_.price, StockText(amount(item, buying ? "PRO_BPRICE" : "PRO_SPRICE")));
+    setTextWhole(line_.warranty, text(item, "WARN_TERM"));
+    line_.stockMarker->setText(QStringLiteral(" ปรับ Stock สินค้า"));
+}
+
 void Tmobile_service::itemPicked(const QVariantMap& item, bool fromSearchText)
 {
     if (doc_.line() != LineState::Adding) return;
@@ -1102,10 +1112,7 @@ void Tmobile_service::itemPicked(const QVariantMap& item, bool fromSearchText)
     line_.itemName->setText(text(item, "PRO_NAME"));
     setTextWhole(line_.qty, QStringLiteral("1"));
     setTextWhole(line_.unit, text(item, "PRO_UNIT"));
-    const bool buying = trade_.kind.family == TradeFamily::GoodsReceived;
-    setTextWhole(line_.price, StockText(amount(item, buying ? "PRO_BPRICE" : "PRO_SPRICE")));
-    setTextWhole(line_.warranty, text(item, "WARN_TERM"));
-    line_.stockMarker->setText(QStringLiteral(" ปรับ Stock สินค้า"));
+    showItemTerms(item);
     line_.vatMarker->setStyleSheet(amount(item, "TAX_RATE") > 0 ? QStringLiteral("background: red;")
                                                                 : QStringLiteral("background: white;"));
     showAvailable(text(item, "PRO_NO"), 0);
@@ -1149,10 +1156,7 @@ void Tmobile_service::editLine()
     setTextWhole(line_.discount, StockText(amount(line, "DISCOUNT")));
     setTextWhole(line_.unit, text(line, "PRO_UNIT"));
     // The price and the warranty are the item's as they are now.
-    const bool buying = trade_.kind.family == TradeFamily::GoodsReceived;
-    setTextWhole(line_.price, StockText(amount(*lineItem_, buying ? "PRO_BPRICE" : "PRO_SPRICE")));
-    setTextWhole(line_.warranty, text(*lineItem_, "WARN_TERM"));
-    line_.stockMarker->setText(QStringLiteral(" ปรับ Stock สินค้า"));
+    showItemTerms(*lineItem_);
     showAvailable(code, line.value(QStringLiteral("AUTO")).toInt());
     line_.qty->setFocus();
 }

@@ -142,6 +142,7 @@ private:
     void searchChoiceChanged();
     void searchEnter();
     void itemPicked(const QVariantMap& item, bool fromSearchText);
+    void showItemTerms(const QVariantMap& item);
     void showAvailable(const QString& itemCode, int lineAuto);
     double headerDiscount() const;
 
