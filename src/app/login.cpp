@@ -167,6 +167,7 @@ void Tpasswd::firstActivation()
 {
     loadUsers();
     shared().UserLevel = 0;
+    shared().UserName.clear();
     loginButton_->setEnabled(true);
     panel_->setVisible(false);
     enterButton_->setVisible(false);
@@ -201,6 +202,7 @@ void Tpasswd::login()
     }
     const LoginResult& r = *looked;
     s.UserLevel = r.level;
+    s.UserName = r.found && r.passwordOk ? user_->text().trimmed() : QString();
     if (r.found && r.passwordOk) {
         logoutButton_->setEnabled(true);
         enterButton_->setVisible(true);
@@ -227,6 +229,7 @@ void Tpasswd::login()
 void Tpasswd::logout()
 {
     shared().UserLevel = 0;
+    shared().UserName.clear();
     Q_EMIT loggedOut();
     closeWindow(this);
 }

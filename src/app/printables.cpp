@@ -1,5 +1,6 @@
 #include "app/printables.h"
 
+#include "billing/billprints.h"
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
@@ -10,6 +11,7 @@
 void RegisterPrintableDocuments()
 {
     // Each module adds its documents here as its printouts are built.
+    RegisterBillingPrintables();
     RegisterItemPrintables();
     RegisterRegistryPrintables();
     RegisterVisitPrintables();

@@ -2,6 +2,7 @@
 
 #include "app/cashdrawer.h"
 #include "app/mainwindow.h"
+#include "billing/billingscreen.h"
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
@@ -16,6 +17,8 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actVisit"), [] { return new TRecieve_Rent; });
     // Goods received, sales and quotations: one screen, its kind from TradeMode.
     w.registerScreen(QStringLiteral("actStockIn"), [] { return new Tmobile_service; });
+    w.registerScreen(QStringLiteral("actDebtors"), [] { return new TP_Bill2; }, MainWindow::Placement::Centred);
+    w.registerScreen(QStringLiteral("actCreditors"), [] { return new TR_Bill2; });
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
     RegisterItemScreens(w);

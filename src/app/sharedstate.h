@@ -22,6 +22,7 @@ struct SharedState {
     bool DbMultiUser = true;
     BusinessDetails Business;
     int UserLevel = 0;      // 0 nobody logged in, 1..5 the user's level
+    QString UserName;       // the USRNAME of the user logged in, as typed; empty when nobody
     int TradeMode = 3;      // 3 goods received, 1 sale, 7 quotation
     QString BuySaleReportKind = QStringLiteral("0"); // "0" purchases, "1" sales
 };

@@ -158,7 +158,8 @@ QList<TableDef> declareTables()
           T("SPR_NO", 13), T("TYPE_BUSINESS", 1), S("FG_OK"), T("FG_BILL", 20)
          },
          {index({"CUST_NO"}), index({"PBILL"}), index({"MAKER_NO"}), index({"CUST_CARD", "SERV_NO"}),
-          index({"CUST_NAME", "SERV_NO"}), dateKeyIndex("SERV_DATE"), dateKeyIndex("APP_DATE")}},
+          index({"CUST_NAME", "SERV_NO"}), dateKeyIndex("SERV_DATE"), dateKeyIndex("APP_DATE"),
+          dateKeyIndex("DUE_DATE")}},
         {"service1", "AUTO", false,
          visitLine,
          {index({"SERV_NO"}), index({"SPR_NO", "STK_POST", "QTY"})}},
@@ -239,6 +240,16 @@ QList<TableDef> declareTables()
           F("LABEL_TOP"), F("LABEL_LEFT"), T("CARD_TYPE", 1)
          },
          {}},
+        // How the money of a bill was paid, one row each time its status is
+        // recorded: customer bills (service.PBILL) and supplier bills
+        // (order0.P_BILL), told apart by the bill's kind digit.
+        {"bill_pay", "AUTO", false,
+         {
+          A("AUTO"), T("P_BILL", BillKeyWidth), T("CUST_NO", 10), T("PAY_DATE", 10), T("PAY_TIME", 8),
+          S("FG_OK"), F("CASH"), F("CHEQUE"), T("BANK", 50), T("BRANCH", 50), T("CHEQUE_NO", 20),
+          T("CHEQUE_DATE", 10), T("USRNAME", 16)
+         },
+         {index({"P_BILL", "CUST_NO"})}},
         {"stock", "Auto", true,
          {
           A("Auto"), T("Inv_no", 20), T("Inv_Date", 10), T("Due_Date", 10), T("Cust_no", 10),

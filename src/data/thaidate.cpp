@@ -127,3 +127,13 @@ QString AgeYears(const QDate& today, const QDate& birth)
 QString DateKey(const QString& dateText) { return dateText.mid(6, 4) + dateText.mid(3, 2) + dateText.mid(0, 2); }
 
 QString TodayText() { return DateToText(QDate::currentDate()); }
+
+std::optional<std::pair<int, int>> ReadMonthYear(const QString& monthText, const QString& yearText)
+{
+    bool okMonth = false;
+    bool okYear = false;
+    const int month = monthText.trimmed().toInt(&okMonth);
+    const int year = yearText.trimmed().toInt(&okYear);
+    if (!okMonth || !okYear || month < 1 || month > 12 || year < 1000 || year > 9999) return std::nullopt;
+    return std::make_pair(month, year);
+}

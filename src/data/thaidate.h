@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // The platform's zero date, 30 December 1899: a missing date.
 QDate ZeroDate();
 // "  /  /    ".
@@ -65,6 +68,9 @@ QString AgeYears(const QDate& today, const QDate& birth);
 // The sort and filter key yyyymmdd of a date text (25/12/2545 gives
 // 25451225), the same key the SQL builds from a stored date column.
 QString DateKey(const QString& dateText);
+
+// A month (1 to 12) and a four-digit year as typed in two fields, or nothing.
+std::optional<std::pair<int, int>> ReadMonthYear(const QString& monthText, const QString& yearText);
 
 // Today's date as date text.
 QString TodayText();

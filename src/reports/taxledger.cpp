@@ -2,10 +2,12 @@
 
 #include "data/numbers.h"
 #include "data/schema.h"
+#include "data/thaidate.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/widgets.h"
 
@@ -26,7 +28,6 @@ namespace {
 
 const QString MoneyPattern = QStringLiteral("##,###,##0.00");
 const QString TotalPattern = QStringLiteral("##,###,#00.00");
-constexpr int FirstYear = 2539;
 constexpr double PageWidth = 215.9 - 2 * 10.0;
 
 bool isPurchase(TaxLedgerKind kind) { return kind == TaxLedgerKind::Purchase; }
@@ -38,17 +39,6 @@ QString ledgerTitle(TaxLedgerKind kind)
 {
     return isPurchase(kind) ? QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีซื้อ")
                             : QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีขาย");
-}
-
-// The month as two digits and the year as four, or nothing.
-std::optional<std::pair<int, int>> readMonthYear(const QString& monthText, const QString& yearText)
-{
-    bool okMonth = false;
-    bool okYear = false;
-    const int month = monthText.trimmed().toInt(&okMonth);
-    const int year = yearText.trimmed().toInt(&okYear);
-    if (!okMonth || !okYear || month < 1 || month > 12 || year < 1000 || year > 9999) return std::nullopt;
-    return std::make_pair(month, year);
 }
 
 } // namespace
@@ -87,13 +77,6 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
 }
 
 QString TaxTotalText(double amount) { return FormatNumber(amount, TotalPattern); }
-
-QStringList TaxLedgerYears(int currentBeYear)
-{
-    QStringList years;
-    for (int y = FirstYear; y <= qMax(FirstYear, currentBeYear); ++y) years.append(QString::number(y));
-    return years;
-}
 
 PageDocument TaxLedgerDocument(const TaxLedger& ledger, const QString& businessName, const QString& taxId)
 {
@@ -188,7 +171,7 @@ namespace {
 
 std::optional<PageDocument> printLedger(TaxLedgerKind kind, const PrintOptions& o, QString* error)
 {
-    const auto my = readMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
+    const auto my = ReadMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
     if (!my) {
         *error = QStringLiteral("--month must be 01 to 12 and --year a Buddhist-era year of four digits");
         return std::nullopt;
@@ -216,20 +199,9 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     setObjectName(purchase ? QStringLiteral("TbTax") : QStringLiteral("TsTax"));
     setWindowTitle(purchase ? QStringLiteral(" รายงานภาษีซื้อ") : QStringLiteral(" รายงานภาษีขาย"));
 
-    const QDate today = QDate::currentDate();
-    month_ = new QComboBox(this);
-    month_->setObjectName(QStringLiteral("cmbMonth"));
-    month_->setEditable(true);
-    for (int m = 1; m <= 12; ++m) month_->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-    month_->setCurrentIndex(today.month() - 1);
-    year_ = new QComboBox(this);
-    year_->setObjectName(QStringLiteral("cmbYear"));
-    year_->setEditable(true);
-    const int beYear = today.year() + 543;
-    year_->addItems(TaxLedgerYears(beYear));
-    year_->setCurrentText(QString::number(beYear));
-    month_->lineEdit()->setMaxLength(2);
-    year_->lineEdit()->setMaxLength(4);
+    const MonthYearChoice period = MakeMonthYearChoice(this);
+    month_ = period.month;
+    year_ = period.year;
 
     process_ = makeButton(this, "btnProcess", QStringLiteral("ประมวลผล"));
     report_ = makeButton(this, "btnReport", QStringLiteral("รายงาน"));
@@ -286,20 +258,15 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     connect(report_, &QPushButton::clicked, this, &TaxLedgerScreen::report);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     // Once processed, choosing or leaving the month or year lists again.
-    for (QComboBox* box : {month_, year_}) {
-        connect(box, &QComboBox::activated, this, [this] {
-            if (processed_) process();
-        });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-            if (processed_) process();
-        });
-    }
+    period.onChosen(this, [this] {
+        if (processed_) process();
+    });
 }
 
 void TaxLedgerScreen::process()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto my = readMonthYear(month_->currentText(), year_->currentText());
+    const auto my = MonthYearChoice{month_, year_}.value();
     // A month or year that does not read gives an empty list.
     const auto read = ReadTaxLedger(db_, kind_, my ? my->first : 0, my ? my->second : 0);
     QApplication::restoreOverrideCursor();

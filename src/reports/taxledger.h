@@ -49,9 +49,6 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
 // digits before the decimal point (7.5 shows as 07.50).
 QString TaxTotalText(double amount);
 
-// The years the year lists offer: "2539" up to the given Buddhist-era year.
-QStringList TaxLedgerYears(int currentBeYear);
-
 // The printed ledger; the business name and tax number head every page.
 PageDocument TaxLedgerDocument(const TaxLedger& ledger, const QString& businessName, const QString& taxId);
 // The same, read from the database (the business details from quorvexsys).

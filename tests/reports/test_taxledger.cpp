@@ -6,6 +6,7 @@
 #include "platform/print/printcommand.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/renderer.h"
+#include "platform/ui/dateedit.h"
 #include "reports/taxledger.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
@@ -198,7 +199,7 @@ void TestTaxLedger::totalTexts()
 
 void TestTaxLedger::yearListRunsToThisYear()
 {
-    const QStringList years = TaxLedgerYears(2569);
+    const QStringList years = YearsFrom2539(2569);
     QCOMPARE(years.first(), QStringLiteral("2539"));
     QCOMPARE(years.last(), QStringLiteral("2569"));
     QCOMPARE(years.size(), 2569 - 2539 + 1);

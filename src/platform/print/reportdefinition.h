@@ -182,6 +182,7 @@ struct ReportBand {
     std::function<void(BandInstance&)> beforePrint;
     bool onFirstPage = true;       // page header and footer: print on the first page
     bool onLastPage = true;        // page footer: print on the last page
+    bool lastPageOnly = false;     // page footer: print on the last page and no other
 
     explicit ReportBand(BandKind k = BandKind::Detail) : kind(k) {}
 

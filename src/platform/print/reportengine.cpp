@@ -191,7 +191,7 @@ void Layouter::finishPage(bool last)
     flushColumns();
     const ReportBand& footer = def_.pageFooter;
     const bool first = page().number == 1;
-    if ((first && !footer.onFirstPage) || (last && !footer.onLastPage))
+    if ((first && !footer.onFirstPage) || (last && !footer.onLastPage) || (!last && footer.lastPageOnly))
         return;
     const ReportRow& row = lastRow_ ? *lastRow_ : emptyRow_;
     if (std::optional<BandInstance> inst = prepare(footer, row, rowNumber_)) {
