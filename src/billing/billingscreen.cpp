@@ -8,6 +8,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,12 +32,7 @@ namespace {
 const QString TotalPattern = QStringLiteral("###,###,##0.00");
 const QString ProcessingText = QStringLiteral("....กำลังประมวลผล....");
 
-QStandardItem* amountItem(double amount)
-{
-    auto* item = new QStandardItem(FormatNumber(amount, QStringLiteral("##,###,##0.00")));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
+QString amountText(double amount) { return FormatNumber(amount, QStringLiteral("##,###,##0.00")); }
 
 QButtonGroup* makeChoice(QGroupBox* box, const QStringList& options, const QString& objectPrefix)
 {
@@ -116,8 +111,8 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
     connect(kind_, &QButtonGroup::idClicked, this, [this] { chooseKindOrFilter(); });
 
     // The bills list and its grand total.
-    billModel_ = new QStandardItemModel(0, int(config_.billTitles.size()), this);
-    billModel_->setHorizontalHeaderLabels(config_.billTitles);
+    billModel_ = new RowsModel(config_.billTitles, this);
+    billModel_->setAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     billList_ = makeListView(this, "grdBills", billModel_);
     billList_->setColumnWidth(0, 130);
     billList_->setColumnWidth(1, 230);
@@ -134,8 +129,9 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
     // The documents of the current bill and their total.
     auto* documentsBox = new QGroupBox(config_.documentsHeading, this);
     documentsBox->setObjectName(QStringLiteral("grpDocuments"));
-    documentModel_ = new QStandardItemModel(0, int(config_.documentTitles.size()), documentsBox);
-    documentModel_->setHorizontalHeaderLabels(config_.documentTitles);
+    documentModel_ = new RowsModel(config_.documentTitles, documentsBox);
+    documentModel_->setAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    documentModel_->setAlignment(4, Qt::AlignCenter);
     documentList_ = makeListView(documentsBox, "grdDocuments", documentModel_);
     documentList_->setColumnWidth(0, 110);
     documentList_->setColumnWidth(1, 90);
@@ -254,6 +250,8 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
     setState(State::Browse);
 }
 
+BillingScreen::~BillingScreen() { QuietChildren(this); }
+
 int BillingScreen::currentBill() const { return currentRowOf(billList_); }
 
 QString BillingScreen::kindDigit() const
@@ -292,8 +290,8 @@ void BillingScreen::clearLists()
 {
     bills_ = BillList();
     documents_ = BillDocuments();
-    billModel_->removeRows(0, billModel_->rowCount());
-    documentModel_->removeRows(0, documentModel_->rowCount());
+    billModel_->setRows({});
+    documentModel_->setRows({});
     showPayment(PaymentDetails());
     recorded_->clear();
 }
@@ -337,11 +335,16 @@ void BillingScreen::process()
         messages().information(config_.notFoundText);
     } else {
         const QSignalBlocker block(billList_->selectionModel());
-        for (const BillRow& r : bills_.rows)
-            billModel_->appendRow({new QStandardItem(r.bill), new QStandardItem(r.partyName), amountItem(r.amount)});
+        QVector<QStringList> rows;
+        rows.reserve(bills_.rows.size());
+        for (const BillRow& r : bills_.rows) rows.append({r.bill, r.partyName, amountText(r.amount)});
+        billModel_->setRows(std::move(rows));
         grandTotal_->setText(FormatNumber(bills_.grandTotal, TotalPattern));
     }
-    if (!none) goToRow(billList_, 0);
+    {
+        const QSignalBlocker block(billList_->selectionModel());
+        if (!none) goToRow(billList_, 0);
+    }
     loadDocuments();
     setState(State::Browse);
 }
@@ -376,13 +379,11 @@ void BillingScreen::loadDocuments()
 void BillingScreen::showDocuments()
 {
     const QSignalBlocker block(documentList_->selectionModel());
-    documentModel_->removeRows(0, documentModel_->rowCount());
-    for (const BillDocument& d : documents_.documents) {
-        auto* status = new QStandardItem(QString::number(d.status));
-        status->setTextAlignment(Qt::AlignCenter);
-        documentModel_->appendRow({new QStandardItem(d.number), new QStandardItem(d.date), new QStandardItem(d.dueDate),
-                                   amountItem(d.amount), status});
-    }
+    QVector<QStringList> rows;
+    rows.reserve(documents_.documents.size());
+    for (const BillDocument& d : documents_.documents)
+        rows.append({d.number, d.date, d.dueDate, amountText(d.amount), QString::number(d.status)});
+    documentModel_->setRows(std::move(rows));
     billTotal_->setText(FormatNumber(documents_.total, TotalPattern));
     if (!documents_.documents.isEmpty()) {
         goToRow(documentList_, 0);

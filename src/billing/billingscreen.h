@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStandardItemModel;
+class RowsModel;
 class QTableView;
 
 struct BillingConfig {
@@ -50,6 +50,7 @@ class BillingScreen : public QWidget {
     Q_OBJECT
 public:
     enum class State { Browse, EditingStatus };
+    ~BillingScreen() override;
 
     const BillingConfig& config() const { return config_; }
     State state() const { return state_; }
@@ -104,9 +105,9 @@ private:
     QPushButton* process_ = nullptr;
     QList<QPushButton*> prints_;
     QPushButton* close_ = nullptr;
-    QStandardItemModel* billModel_ = nullptr;
+    RowsModel* billModel_ = nullptr;
     QTableView* billList_ = nullptr;
-    QStandardItemModel* documentModel_ = nullptr;
+    RowsModel* documentModel_ = nullptr;
     QTableView* documentList_ = nullptr;
     QLabel* billTotal_ = nullptr;
     QLabel* grandTotal_ = nullptr;

@@ -263,6 +263,8 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     });
 }
 
+TaxLedgerScreen::~TaxLedgerScreen() { QuietChildren(this); }
+
 void TaxLedgerScreen::process()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -63,6 +63,7 @@ void RegisterTaxLedgerPrintables();
 class TaxLedgerScreen : public QWidget {
     Q_OBJECT
 public:
+    ~TaxLedgerScreen() override;
     TaxLedgerKind kind() const { return kind_; }
     const TaxLedger& ledger() const { return ledger_; }
     bool processed() const { return processed_; }

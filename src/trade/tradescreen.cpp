@@ -342,6 +342,8 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     });
 }
 
+Tmobile_service::~Tmobile_service() { QuietChildren(this); }
+
 QWidget* Tmobile_service::buildPartyPage()
 {
     PartyPageWidgets& p = partyPage_;

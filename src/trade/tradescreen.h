@@ -34,6 +34,7 @@ public:
     // The kind follows the shared TradeMode and the business's VAT setting,
     // read when the window first shows.
     explicit Tmobile_service(QWidget* parent = nullptr);
+    ~Tmobile_service() override;
 
     QString mode() const { return StateWord(doc_.header()); }
     QString lineMode() const { return StateWord(doc_.line()); }

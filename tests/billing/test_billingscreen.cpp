@@ -98,6 +98,7 @@ private Q_SLOTS:
     void printsTheBillReceiptAndReport();
     void creditorsListBillsBySupplierAndRecordTheirStatus();
     void creditorsMonthListWaitsForTheFirstProcess();
+    void closingWithAPeriodFieldFocusedRunsNothing();
 };
 
 void TestBillingScreen::opensOnTheCurrentMonthWithNothingListed()
@@ -512,6 +513,36 @@ void TestBillingScreen::creditorsMonthListWaitsForTheFirstProcess()
     Q_EMIT month->activated(3);
     QVERIFY(screen.bills().rows.isEmpty());
     QCOMPARE(msgs.texts(), QStringList{"ไม่พบข้อมูลการรับวางบิลนี้.."});
+}
+
+void TestBillingScreen::closingWithAPeriodFieldFocusedRunsNothing()
+{
+    DataFolderFixture f;
+    seedSuppliers(f);
+    ScriptedMessageService msgs;
+    // The month field left as the window goes would process on a
+    // half-destroyed screen (its "not found" message, or worse).
+    auto* creditors = new TR_Bill2;
+    creditors->show();
+    creditors->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(creditors));
+    click(*creditors, "btnProcess");
+    QVERIFY(creditors->bills().rows.isEmpty());
+    msgs.clear();
+    child<QComboBox>(*creditors, "cmbMonth")->setFocus();
+    QCOMPARE(QApplication::focusWidget(), child<QComboBox>(*creditors, "cmbMonth"));
+    delete creditors;
+    QCOMPARE(msgs.texts(), QStringList());
+
+    auto* debtors = new TP_Bill2;
+    debtors->show();
+    debtors->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(debtors));
+    auto* from = child<DateTextEdit>(*debtors, "dtpFrom");
+    from->setFocus();
+    from->textField()->setText(QStringLiteral("01/09/2569"));
+    delete debtors;
+    QCOMPARE(msgs.texts(), QStringList());
 }
 
 QTEST_MAIN(TestBillingScreen)

@@ -13,6 +13,9 @@
 #include "app/screens.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "billing/billingscreen.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/widgets.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/customers.h"
@@ -22,6 +25,7 @@
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -571,6 +575,49 @@ int main(int argc, char** argv)
             pages = doc ? int(doc->pages.size()) : 0;
         });
         s.check = [&] { return expect(pages > 0, QStringLiteral("no page laid out")); };
+        steps.push_back(s);
+    }
+
+    // Bills: the debtors' and creditors' process of a busy month.
+    std::unique_ptr<TP_Bill2> debtors;
+    std::unique_ptr<TR_Bill2> creditors;
+    {
+        // Its time beside the bare statements is the bills list's: a busy
+        // month lists some four hundred visits.
+        Step s = step(QStringLiteral("debtors: process a month"), [&] { child<QPushButton>(debtors.get(), "btnProcess")->click(); });
+        s.before = [&] {
+            // The month in which most delivery-note visits not yet processed fall due.
+            const QString month = bare.value(QStringLiteral(
+                "select substr(DUE_DATE, 4, 7) as m from service where substr(SERV_NO, 5, 1) = '1' and FG_OK = 0"
+                " and trim(DUE_DATE) <> '/  /' group by m order by count(*) desc limit 1"));
+            debtors = std::make_unique<TP_Bill2>();
+            debtors->show();
+            settle();
+            child<DateTextEdit>(debtors.get(), "dtpFrom")->pick(QStringLiteral("01/") + month);
+        };
+        s.check = [&] { return expect(!debtors->bills().rows.isEmpty(), QStringLiteral("no bills listed")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("debtors: show the next bill"), [&] {
+            goToRow(child<QTableView>(debtors.get(), "grdBills"), debtors->currentBill() + 1);
+        });
+        s.setup = [&] { goToRow(child<QTableView>(debtors.get(), "grdBills"), 0); };
+        s.check = [&] { return expect(!debtors->documents().documents.isEmpty(), QStringLiteral("no lines shown")); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("creditors: process a month"), [&] { child<QPushButton>(creditors.get(), "btnProcess")->click(); });
+        s.before = [&] {
+            const QString bill = bare.value(QStringLiteral(
+                "select P_BILL from order0 where substr(P_BILL, 5, 1) = '3' order by P_BILL desc limit 1"));
+            creditors = std::make_unique<TR_Bill2>();
+            creditors->show();
+            settle();
+            child<QComboBox>(creditors.get(), "cmbMonth")->setCurrentText(bill.mid(2, 2));
+            child<QComboBox>(creditors.get(), "cmbYear")->setCurrentText(QStringLiteral("25") + bill.left(2));
+        };
+        s.check = [&] { return expect(!creditors->bills().rows.isEmpty(), QStringLiteral("no bills listed")); };
         steps.push_back(s);
     }
 

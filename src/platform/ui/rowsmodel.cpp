@@ -33,8 +33,12 @@ int RowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid
 
 int RowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(headers_.size()); }
 
+void RowsModel::setAlignment(int column, Qt::Alignment alignment) { alignments_.insert(column, alignment); }
+
 QVariant RowsModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::TextAlignmentRole && alignments_.contains(index.column()))
+        return QVariant(alignments_.value(index.column()));
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     return text(index.row(), index.column());
 }

@@ -5,6 +5,7 @@
 #include "data/dbresult.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -18,6 +19,8 @@ public:
     // header, in the statement's order); a read that fails changes nothing.
     DbStatus load(const Connection& c, const QString& sql, std::initializer_list<std::pair<const char*, QVariant>> bindings = {});
     void setRows(QVector<QStringList> rows);
+    // Columns shown right-aligned (amounts), and centred.
+    void setAlignment(int column, Qt::Alignment alignment);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,4 +35,5 @@ public:
 private:
     QStringList headers_;
     QVector<QStringList> rows_;
+    QHash<int, Qt::Alignment> alignments_;
 };

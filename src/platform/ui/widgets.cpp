@@ -401,6 +401,11 @@ QTableWidget* makeLinesGrid(QWidget* parent, const char* objectName, const QStri
 
 int currentRowOf(const QTableView* list) { return list->currentIndex().isValid() ? list->currentIndex().row() : -1; }
 
+void QuietChildren(QWidget* screen)
+{
+    for (QObject* child : screen->findChildren<QObject*>()) child->blockSignals(true);
+}
+
 void goToRow(QTableView* list, int row)
 {
     if (row < 0 || row >= list->model()->rowCount()) return;

@@ -67,6 +67,12 @@ bool FramesFocusedButtons(const QApplication* app);
 // folder, the file and the name filters, then runs it with exec().
 QFileDialog* makeFileDialog(QWidget* parent, const QString& title, bool acceptSave);
 
+// Stops the signals of every child of a screen. A screen's destructor
+// calls it: while the window goes, a field that loses the focus says it was
+// left (editingFinished), and a handler of the half-destroyed screen must
+// not run then.
+void QuietChildren(QWidget* screen);
+
 // Closes the window a screen widget lives in (its child window inside the
 // frame, or the widget itself when it stands alone).
 void closeWindow(QWidget* screen);
