@@ -5,6 +5,7 @@
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
 #include "reports/taxledger.h"
+#include "reports/visitreports.h"
 #include "trade/tradeprints.h"
 #include "visit/visitprints.h"
 
@@ -16,5 +17,6 @@ void RegisterPrintableDocuments()
     RegisterRegistryPrintables();
     RegisterVisitPrintables();
     RegisterTaxLedgerPrintables();
+    RegisterVisitReportPrintables();
     RegisterTradePrintables();
 }

@@ -7,6 +7,7 @@
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
 #include "reports/taxledger.h"
+#include "reports/visitreports.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
@@ -21,6 +22,7 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actCreditors"), [] { return new TR_Bill2; });
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
+    RegisterVisitReportScreens(w);
     RegisterItemScreens(w);
     RegisterRegistryScreens(w);
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });

@@ -1,0 +1,621 @@
+#include "reports/periodreport.h"
+
+#include "data/numbers.h"
+#include "data/thaidate.h"
+#include "platform/print/printpreview.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/failures.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlField>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isRealDay(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.size() == 10 && t != EmptyDateText().trimmed() && IsEmptyOrRealDate(t);
+}
+
+} // namespace
+
+// --- The rows of a run ------------------------------------------------------
+
+int PeriodRows::columnIndex(const QString& column) const
+{
+    return int(columns.indexOf(column.toUpper()));
+}
+
+QVariant PeriodRows::value(int row, const QString& column) const
+{
+    const int i = columnIndex(column);
+    if (i < 0 || row < 0 || row >= rows.size()) return {};
+    return rows.at(row).value(i);
+}
+
+QString PeriodRows::text(int row, const QString& column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double PeriodRows::total(int i) const { return i >= 0 && i < totals.size() ? totals.at(i) : 0.0; }
+
+ReportRows PeriodRows::reportRows() const
+{
+    ReportRows out;
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows) {
+        ReportRow row;
+        for (int i = 0; i < columns.size(); ++i) row.setValue(columns.at(i), r.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+QStringList PeriodRows::texts(const QString& column) const
+{
+    QStringList out;
+    for (int r = 0; r < count(); ++r) out << text(r, column);
+    return out;
+}
+
+QString NoDataText() { return QStringLiteral("ไม่มีข้อมูล..."); }
+
+QString LikeLiteral(const QString& text)
+{
+    QString out;
+    for (const QChar ch : text) {
+        if (ch == u'%' || ch == u'_' || ch == u'\\') out += u'\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& request)
+{
+    if (!isRealDay(request.fromDate) || !isRealDay(request.toDate)) return std::nullopt;
+    return std::make_pair(DateKey(request.fromDate.trimmed()), DateKey(request.toDate.trimmed()));
+}
+
+namespace {
+
+DbResult<ValueTable> runStatement(const Connection& c, PeriodStatement st, const std::pair<QString, QString>& keys)
+{
+    st.bindings.insert(QStringLiteral("mBegin"), keys.first);
+    st.bindings.insert(QStringLiteral("mEnd"), keys.second);
+    return FetchValueTable(c, st.sql, st.bindings);
+}
+
+} // namespace
+
+DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& report, const PeriodRequest& request)
+{
+    PeriodRows out;
+    for (qsizetype i = 0; i < report.totalColumns.size(); ++i) out.totals.append(0.0);
+    const auto keys = PeriodKeys(request);
+    if (!keys || !report.statement) return out;
+    const DbResult<ValueTable> table = runStatement(c, report.statement(request.filter), *keys);
+    if (!table) return table.failure();
+    // Two columns of one name (a joined table's) are told apart as TOTAL and TOTAL_1.
+    for (int i = 0; i < table->header.count(); ++i) {
+        const QString name = table->header.fieldName(i).toUpper();
+        QString unique = name;
+        for (int n = 1; out.columns.contains(unique); ++n) unique = name + QStringLiteral("_%1").arg(n);
+        out.columns << unique;
+    }
+    out.rows = table->rows;
+    for (int t = 0; t < report.totalColumns.size(); ++t) {
+        const int column = out.columnIndex(report.totalColumns.at(t));
+        if (column < 0) continue;
+        double sum = 0;
+        for (const QVariantList& r : out.rows) sum = RoundMoney(sum + RoundMoney(r.value(column).toDouble()));
+        out.totals[t] = sum;
+    }
+    return out;
+}
+
+DbResult<QStringList> RunPeriodDoctors(const Connection& c, const PeriodReport& report, const PeriodRequest& request)
+{
+    QStringList names;
+    const auto keys = PeriodKeys(request);
+    if (!keys || !report.choice.doctorsStatement) return names;
+    const DbResult<ValueTable> table = runStatement(c, report.choice.doctorsStatement(request), *keys);
+    if (!table) return table.failure();
+    for (const QVariantList& r : table->rows) {
+        const QString name = r.value(0).toString();
+        if (name.trimmed().isEmpty() || names.contains(name)) continue;
+        names << name;
+    }
+    return names;
+}
+
+double PeriodLayoutWidth(const MarginsMm& margins) { return 215.9 - margins.left - margins.right; }
+
+ReportDefinition PeriodLayout(const QString& title, const MarginsMm& margins, double pageY)
+{
+    ReportDefinition def;
+    def.caption = title.trimmed();
+    def.paper = ReportPaper::letter();
+    def.orientation = QPageLayout::Portrait;
+    def.margins = margins;
+    def.font = {QStringLiteral("EucrosiaUPC"), 14};
+    const double width = PeriodLayoutWidth(margins);
+    def.pageHeader.label(0, 0, title, width).centre().bold().size(18).named(QStringLiteral("title"));
+    def.pageHeader.label(width - 20, pageY, QStringLiteral("หน้า")).named(QStringLiteral("pageLabel"));
+    def.pageHeader.special(width - 12, pageY, 12, SpecialField::PageNumber).right().named(QStringLiteral("page"));
+    return def;
+}
+
+DbResult<QString> ReadReportCategory(const Connection& c)
+{
+    const auto v = FetchValue(c, QStringLiteral("select CATAGORY from sevrsys"));
+    if (!v) return v.failure();
+    return v->has_value() ? (*v)->toString() : QString();
+}
+
+// --- Headless printing ------------------------------------------------------
+
+std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
+                                                const QString& filterOption, const PeriodExporter& exporter,
+                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
+                                                QString* error)
+{
+    PeriodRequest request;
+    const DateParts today = ReadDateParts(TodayText());
+    request.fromDate = options.value(QStringLiteral("from"), MonthStartText(today.month, today.year)).trimmed();
+    request.toDate = options.value(QStringLiteral("to"), MonthEndText(today.month, today.year)).trimmed();
+    if (!isRealDay(request.fromDate) || !isRealDay(request.toDate)) {
+        *error = QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era");
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int index = options.value(QStringLiteral("report"), QStringLiteral("1")).toInt(&ok) - 1;
+    if (!ok || index < 0 || index >= report.printouts.size()) {
+        *error = QStringLiteral("--report must be 1 to %1").arg(report.printouts.size());
+        return std::nullopt;
+    }
+    Connection c;
+    const PeriodChoice::Field field = report.choice.field;
+    const bool alwaysOne = field == PeriodChoice::Field::Options || field == PeriodChoice::Field::TextOnly;
+    if (!filterOption.isEmpty() && options.contains(filterOption)) {
+        const QString given = options.value(filterOption);
+        request.filter = {true, filterValue ? filterValue(c, given) : given};
+    } else if (alwaysOne) {
+        request.filter = {true, report.choice.options.value(0)};
+    }
+    if (!filterOption.isEmpty() && field == PeriodChoice::Field::Options && !report.choice.options.contains(request.filter.text)) {
+        *error = QStringLiteral("--%1 must be one of %2").arg(filterOption, report.choice.options.join(QStringLiteral(", ")));
+        return std::nullopt;
+    }
+    const DbResult<PeriodRows> rows = RunPeriodReport(c, report, request);
+    if (!rows) {
+        *error = FailureMessage(rows.failure());
+        return std::nullopt;
+    }
+    const DbResult<QString> category = ReadReportCategory(c);
+    if (!category) {
+        *error = FailureMessage(category.failure());
+        return std::nullopt;
+    }
+    const PeriodPrintContext context{*category, request, 0};
+    const QString exportFile = options.value(QStringLiteral("export"));
+    if (!exportFile.isEmpty()) {
+        if (!exporter) {
+            *error = QStringLiteral("this report has no export");
+            return std::nullopt;
+        }
+        if (!exporter(c, *rows, context, exportFile, error)) return std::nullopt;
+    }
+    return report.printouts.at(index).build(*rows, context);
+}
+
+void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
+                             const QString& filterOption, PeriodExporter exporter,
+                             std::function<QString(const Connection&, const QString&)> filterValue)
+{
+    QString arguments = QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY]");
+    if (report.printouts.size() > 1) arguments += QStringLiteral(" [--report 1-%1]").arg(report.printouts.size());
+    if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
+    if (exporter) arguments += QStringLiteral(" [--export FILE]");
+    registerPrintableDocument(name, arguments, description,
+                              [report, filterOption, exporter, filterValue](const PrintOptions& o, QString* error) {
+                                  return BuildPeriodDocument(report, o, filterOption, exporter, filterValue, error);
+                              });
+}
+
+// --- The grid's model -------------------------------------------------------
+
+PeriodRowsModel::PeriodRowsModel(const QList<PeriodGridColumn>& columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns)
+{
+}
+
+void PeriodRowsModel::setRows(const PeriodRows* rows)
+{
+    beginResetModel();
+    rows_ = rows;
+    indexes_.clear();
+    for (const PeriodGridColumn& c : columns_) indexes_ << (rows ? rows->columnIndex(c.column) : -1);
+    endResetModel();
+}
+
+int PeriodRowsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !rows_ ? 0 : rows_->count();
+}
+
+int PeriodRowsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant PeriodRowsModel::data(const QModelIndex& index, int role) const
+{
+    if (!rows_ || !index.isValid() || index.row() >= rows_->count()) return {};
+    const PeriodGridColumn& c = columns_.at(index.column());
+    if (role == Qt::TextAlignmentRole)
+        return c.pattern.isEmpty() ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    const int i = indexes_.value(index.column(), -1);
+    if (i < 0) return {};
+    const QVariant v = rows_->rows.at(index.row()).value(i);
+    if (v.isNull()) return QString();
+    if (c.pattern.isEmpty()) return v.toString();
+    return FormatNumber(v.toDouble(), c.pattern);
+}
+
+QVariant PeriodRowsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+        return columns_.at(section).heading;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// --- The screen -------------------------------------------------------------
+
+PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : QWidget(parent), report_(std::move(report))
+{
+    setObjectName(report_.objectName);
+    setWindowTitle(report_.caption);
+    for (qsizetype i = 0; i < report_.totalColumns.size(); ++i) rows_.totals.append(0.0);
+
+    from_ = new DateTextEdit(this, "edFromDate");
+    to_ = new DateTextEdit(this, "edToDate");
+    SetCurrentMonth(from_, to_);
+    FollowMonthEnd(from_, to_);
+
+    const bool hasGrid = !report_.grid.isEmpty();
+    auto* dates = new QHBoxLayout;
+    auto* fromLabel = new QLabel(report_.fromLabel, this);
+    fromLabel->setObjectName(QStringLiteral("lblFromDate"));
+    auto* toLabel = new QLabel(report_.toLabel, this);
+    toLabel->setObjectName(QStringLiteral("lblToDate"));
+    dates->addWidget(fromLabel);
+    dates->addWidget(from_);
+    dates->addSpacing(12);
+    dates->addWidget(toLabel);
+    dates->addWidget(to_);
+    dates->addSpacing(16);
+
+    buttons_ = new QHBoxLayout;
+    if (hasGrid) {
+        process_ = makeButton(this, "btnProcess", QStringLiteral("&ประมวลผล"));
+        buttons_->addWidget(process_);
+        connect(process_, &QPushButton::clicked, this, [this] { process(); });
+    }
+    for (int i = 0; i < report_.printouts.size(); ++i) {
+        const PeriodPrintout& p = report_.printouts.at(i);
+        QPushButton* b = makeButton(this, p.objectName, p.caption);
+        buttons_->addWidget(b);
+        printButtons_ << b;
+        connect(b, &QPushButton::clicked, this, [this, i] { print(i); });
+    }
+    close_ = makeButton(this, "btnClose", hasGrid ? QStringLiteral("เ&ลิก") : QStringLiteral("เลิก"));
+    connect(close_, &QPushButton::clicked, this, [this] { closeWindow(this); });
+
+    layout_ = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addLayout(dates);
+    top->addLayout(buttons_);
+    top->addWidget(close_);
+    top->addStretch();
+    layout_->addLayout(top);
+
+    buildChoice();
+
+    if (hasGrid) {
+        model_ = new PeriodRowsModel(report_.grid, this);
+        model_->setRows(&rows_);
+        grid_ = makeListView(this, "grdReport", model_);
+        for (int i = 0; i < report_.grid.size(); ++i)
+            if (report_.grid.at(i).width > 0) grid_->setColumnWidth(i, report_.grid.at(i).width);
+        layout_->addWidget(grid_, 1);
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { currentRowChanged(); });
+        connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+            if (!report_.copyOnClick.isEmpty() && text_)
+                text_->setText(rows_.text(index.row(), report_.copyOnClick));
+        });
+    }
+    if (report_.footerTotal >= 0) {
+        auto* foot = new QHBoxLayout;
+        foot->addStretch();
+        if (!report_.footerLabel.isEmpty()) foot->addWidget(new QLabel(report_.footerLabel, this));
+        footer_ = new QLabel(this);
+        footer_->setObjectName(QStringLiteral("lblTotal"));
+        footer_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer_->setMinimumWidth(140);
+        foot->addWidget(footer_);
+        layout_->addLayout(foot);
+        showFooter();
+    }
+    if (!hasGrid) layout_->addStretch();
+
+    // Enter moves from date to date, then to the field of the filter or the command.
+    QWidget* command = process_ ? static_cast<QWidget*>(process_) : printButtons_.value(0);
+    QList<QWidget*> order{from_->textField(), to_->textField()};
+    if (text_ && !report_.choice.ownProcessButton) order << text_;
+    chainEnter(order, command);
+    if (text_ && report_.choice.ownProcessButton && fieldProcess_) chainEnter({text_}, fieldProcess_);
+    resize(report_.width, report_.height);
+}
+
+void PeriodReportScreen::buildChoice()
+{
+    const PeriodChoice& ch = report_.choice;
+    using Field = PeriodChoice::Field;
+    if (ch.field == Field::None) return;
+
+    auto* row = new QHBoxLayout;
+    if (ch.field == Field::Options) {
+        choiceBox_ = new QGroupBox(ch.title, this);
+        choiceBox_->setObjectName(QStringLiteral("grpChoice"));
+        auto* grid = new QGridLayout(choiceBox_);
+        options_ = new QButtonGroup(this);
+        for (int i = 0; i < ch.options.size(); ++i) {
+            auto* b = new QRadioButton(ch.options.at(i), choiceBox_);
+            b->setObjectName(QStringLiteral("rbOption") + ch.options.at(i));
+            options_->addButton(b, i);
+            grid->addWidget(b, i / qMax(1, ch.optionColumns), i % qMax(1, ch.optionColumns));
+        }
+        if (!options_->buttons().isEmpty()) options_->button(0)->setChecked(true);
+        row->addWidget(choiceBox_);
+        row->addStretch();
+        layout_->addLayout(row);
+        return;
+    }
+
+    if (ch.field != Field::TextOnly) {
+        choiceBox_ = new QGroupBox(ch.title, this);
+        choiceBox_->setObjectName(QStringLiteral("grpChoice"));
+        auto* box = new QHBoxLayout(choiceBox_);
+        all_ = new QRadioButton(ch.allCaption, choiceBox_);
+        all_->setObjectName(QStringLiteral("rbAll"));
+        one_ = new QRadioButton(ch.oneCaption, choiceBox_);
+        one_->setObjectName(QStringLiteral("rbOne"));
+        if (ch.allFirst) {
+            box->addWidget(all_);
+            box->addWidget(one_);
+        } else {
+            box->addWidget(one_);
+            box->addWidget(all_);
+        }
+        all_->setChecked(true);
+        row->addWidget(choiceBox_);
+        connect(all_, &QRadioButton::clicked, this, [this] { choiceChanged(false); });
+        connect(one_, &QRadioButton::clicked, this, [this] { choiceChanged(true); });
+    }
+
+    fieldLabel_ = new QLabel(ch.fieldLabel, this);
+    fieldLabel_->setObjectName(QStringLiteral("lblFilter"));
+    if (ch.field == Field::Text || ch.field == Field::TextOnly) {
+        text_ = makeLineEdit(this, "edFilter", ch.maxLength);
+        text_->setMinimumWidth(220);
+        if (ch.field == Field::Text) text_->setEnabled(false);
+        row->addWidget(fieldLabel_);
+        row->addWidget(text_);
+    } else {
+        list_ = new QComboBox(this);
+        list_->setObjectName(QStringLiteral("cmbFilter"));
+        list_->setMinimumWidth(220);
+        if (ch.field == Field::Doctors) {
+            doctorPanel_ = new QGroupBox(this);
+            doctorPanel_->setObjectName(QStringLiteral("pnlDoctor"));
+            auto* panel = new QHBoxLayout(doctorPanel_);
+            fieldLabel_->setParent(doctorPanel_);
+            panel->addWidget(fieldLabel_);
+            panel->addWidget(list_);
+            doctorPanel_->setVisible(false);
+            row->addWidget(doctorPanel_);
+            // Picking a doctor runs the report.
+            connect(list_, &QComboBox::activated, this, [this] { process(); });
+        } else {
+            list_->setEnabled(false);
+            row->addWidget(fieldLabel_);
+            row->addWidget(list_);
+        }
+    }
+    if (ch.ownProcessButton) {
+        fieldProcess_ = makeButton(this, "btnProcess2", QStringLiteral("&ประมวลผล"));
+        row->addWidget(fieldProcess_);
+        connect(fieldProcess_, &QPushButton::clicked, this, [this] { process(); });
+    }
+    row->addStretch();
+    layout_->addLayout(row);
+}
+
+void PeriodReportScreen::choiceChanged(bool one)
+{
+    using Field = PeriodChoice::Field;
+    if (report_.choice.field == Field::Doctors) {
+        if (one && !lastRunFoundRows()) {
+            messages().information(QStringLiteral("ประมวลผลทั้งหมดก่อน หากพบข้อมูลจึงสามารถเลือกเฉพาะรายได้."));
+            all_->setChecked(true);
+        }
+        applyChoiceWidgets();
+        process();
+        return;
+    }
+    applyChoiceWidgets();
+    if (one) {
+        if (text_) text_->setFocus();
+        if (list_) list_->setFocus();
+    } else if (fieldProcess_) {
+        fieldProcess_->setFocus();
+    } else if (process_) {
+        process_->setFocus();
+    }
+}
+
+void PeriodReportScreen::applyChoiceWidgets()
+{
+    const bool one = one_ && one_->isChecked();
+    if (doctorPanel_) {
+        doctorPanel_->setVisible(one);
+        return;
+    }
+    if (!all_) return; // a field without a choice is always in use
+    if (text_) text_->setEnabled(one);
+    if (list_) list_->setEnabled(one);
+}
+
+PeriodFilter PeriodReportScreen::filter() const
+{
+    using Field = PeriodChoice::Field;
+    switch (report_.choice.field) {
+    case Field::None:
+        return {};
+    case Field::Options:
+        return {true, options_ && options_->checkedButton() ? options_->checkedButton()->text() : QString()};
+    case Field::TextOnly:
+        return {true, text_->text().trimmed()};
+    case Field::Text:
+        return {one_->isChecked(), text_->text()};
+    case Field::List:
+    case Field::Doctors:
+        return {one_->isChecked(), list_->currentText()};
+    }
+    return {};
+}
+
+PeriodRequest PeriodReportScreen::request() const { return {from_->dateText(), to_->dateText(), filter()}; }
+
+int PeriodReportScreen::currentRow() const { return grid_ ? qMax(0, currentRowOf(grid_)) : 0; }
+
+bool PeriodReportScreen::process()
+{
+    const PeriodRequest req = request();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const DbResult<PeriodRows> read = RunPeriodReport(db_, report_, req);
+    std::optional<DbResult<QStringList>> doctors;
+    if (read && report_.choice.field == PeriodChoice::Field::Doctors && !req.filter.one)
+        doctors = RunPeriodDoctors(db_, report_, req);
+    QApplication::restoreOverrideCursor();
+    if (!read) {
+        // Nothing of an earlier run stays on show as if it were this one's.
+        rows_ = PeriodRows();
+        for (qsizetype i = 0; i < report_.totalColumns.size(); ++i) rows_.totals.append(0.0);
+        processed_ = false;
+        if (model_) model_->setRows(&rows_);
+        showFooter();
+        rowsChanged();
+        TellFailure(read.failure());
+        return false;
+    }
+    rows_ = *read;
+    last_ = req;
+    processed_ = true;
+    if (model_) model_->setRows(&rows_);
+    if (doctors) {
+        if (!*doctors) {
+            TellFailure(doctors->failure());
+        } else {
+            list_->clear();
+            list_->addItems(**doctors);
+            if (list_->count() > 0) list_->setCurrentIndex(0);
+        }
+    }
+    if (grid_ && !rows_.isEmpty()) goToRow(grid_, 0);
+    showFooter();
+    rowsChanged();
+    return true;
+}
+
+std::optional<PageDocument> PeriodReportScreen::printoutDocument(int index)
+{
+    if (index < 0 || index >= report_.printouts.size()) return std::nullopt;
+    if (report_.grid.isEmpty()) {
+        // Straight to the report: each print runs the report anew.
+        if (!process()) return std::nullopt;
+    } else if (!processed_ || (report_.printNeedsRows && rows_.isEmpty())) {
+        messages().information(NoDataText());
+        return std::nullopt;
+    }
+    return report_.printouts.at(index).build(rows_, {category_, last_, currentRow()});
+}
+
+void PeriodReportScreen::print(int index)
+{
+    const auto doc = printoutDocument(index);
+    if (doc) showPrintPreview(*doc, this);
+}
+
+QPushButton* PeriodReportScreen::addButton(const char* objectName, const QString& caption)
+{
+    QPushButton* b = makeButton(this, objectName, caption);
+    buttons_->addWidget(b);
+    return b;
+}
+
+void PeriodReportScreen::currentRowChanged()
+{
+    if (!report_.copyOnRowChange.isEmpty() && text_ && grid_) {
+        const int row = currentRowOf(grid_);
+        if (row >= 0) text_->setText(rows_.text(row, report_.copyOnRowChange));
+    }
+    rowsChanged();
+}
+
+void PeriodReportScreen::showFooter()
+{
+    if (footer_) footer_->setText(FormatNumber(rows_.total(report_.footerTotal), report_.footerPattern));
+}
+
+void PeriodReportScreen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (activated_) return;
+    activated_ = true;
+    // The report opens at the top left of the frame.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
+    const DbResult<QString> category = ReadReportCategory(db_);
+    if (category)
+        category_ = *category;
+    else
+        TellFailure(category.failure());
+    if (report_.choice.field == PeriodChoice::Field::List && report_.choice.listEntries) {
+        const DbResult<QStringList> entries = report_.choice.listEntries(db_);
+        if (!entries) {
+            TellFailure(entries.failure());
+        } else {
+            list_->addItems(*entries);
+            if (list_->count() > 0) list_->setCurrentIndex(0);
+        }
+    }
+    if (fieldProcess_) fieldProcess_->setFocus();
+    firstActivation();
+}

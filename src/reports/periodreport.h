@@ -1,0 +1,293 @@
+#pragma once
+// The period-report pattern: the report screens that list rows of a period
+// (the visits, their lines, their appointments) by a from-date and a
+// to-date, total them and print them.
+//
+// A report is a PeriodReport: its window class and caption, date labels,
+// the statement with its date-key range, the report's own filter (a choice
+// between all and one, with a text, a list or a set of options), the grid's
+// columns, the columns it totals and its printouts. RunPeriodReport runs it
+// for a period and filter; the screen, its printouts, "velinka print" and
+// the tests all call it.
+
+#include "data/connection.h"
+#include "platform/print/pagemodel.h"
+#include "platform/print/printcommand.h"
+#include "platform/print/reportdefinition.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class DateTextEdit;
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+class QVBoxLayout;
+
+// The report's own filter as chosen: all rows, or only those of one
+// disease, group, doctor, customer, prefix (the text).
+struct PeriodFilter {
+    bool one = false;
+    QString text;
+};
+
+// A run: the period as date texts dd/mm/yyyy and the filter.
+struct PeriodRequest {
+    QString fromDate;
+    QString toDate;
+    PeriodFilter filter;
+};
+
+// The result of a run: the statement's columns (upper case, in its order),
+// its rows, and the totals of the report's total columns, each a sum of
+// the rows' amounts taken to four decimals (fixed point).
+struct PeriodRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+    QList<double> totals;
+
+    int count() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.isEmpty(); }
+    // The column's index, -1 when the statement has none.
+    int columnIndex(const QString& column) const;
+    QVariant value(int row, const QString& column) const;
+    QString text(int row, const QString& column) const;
+    // The total of the i-th total column; 0 when there is none.
+    double total(int i = 0) const;
+    // The rows for a layout (column names as the statement gives them).
+    ReportRows reportRows() const;
+    // The values of one column, in row order.
+    QStringList texts(const QString& column) const;
+};
+
+// The statement of a run: SQL text with the parameters :mBegin and :mEnd
+// (the period's date keys, yyyymmdd) and the report's own, named without
+// their colon.
+struct PeriodStatement {
+    QString sql;
+    QVariantMap bindings;
+};
+
+// What a printout knows besides the rows.
+struct PeriodPrintContext {
+    QString category;      // sevrsys.CATAGORY
+    PeriodRequest request; // the run the rows come from
+    int currentRow = 0;    // the grid's current row (0 when none)
+};
+
+struct PeriodPrintout {
+    const char* objectName = "";
+    QString caption; // the button
+    std::function<PageDocument(const PeriodRows&, const PeriodPrintContext&)> build;
+};
+
+struct PeriodGridColumn {
+    QString heading;
+    QString column;
+    QString pattern; // FormatNumber pattern; empty: the value as stored
+    int width = 0;   // pixels; 0 the grid's default
+};
+
+// The report's own filter on the screen.
+struct PeriodChoice {
+    enum class Field {
+        None,     // no filter
+        Text,     // a text field
+        List,     // a drop-down list filled when the window is first shown
+        Doctors,  // a list of the doctors the last run in "all" mode found
+        Options,  // a set of option buttons, one always chosen (no all/one choice)
+        TextOnly, // a text field, no all/one choice
+    };
+    Field field = Field::None;
+    QString title;      // the choice's frame caption
+    QString allCaption; // e.g. "ทั้งหมด"
+    QString oneCaption; // e.g. "เฉพาะโรค"
+    bool allFirst = true;      // "all" is the first of the two buttons
+    QString fieldLabel;        // the label of the text field or list
+    int maxLength = 0;         // text field
+    int optionColumns = 5;     // Options: buttons across
+    QStringList options;       // Options
+    bool ownProcessButton = false; // a process button beside the field
+    // Field::List: the entries, read when the window is first shown.
+    std::function<DbResult<QStringList>(const Connection&)> listEntries;
+    // Field::Doctors: the doctors of the period (a run in "all" mode reads them).
+    std::function<PeriodStatement(const PeriodRequest&)> doctorsStatement;
+};
+
+struct PeriodReport {
+    QString objectName; // the window class
+    QString caption;
+    QString fromLabel = QStringLiteral("ตั้งแต่วันที่");
+    QString toLabel = QStringLiteral("ถึงวันที่");
+    // The statement of a run for the filter.
+    std::function<PeriodStatement(const PeriodFilter&)> statement;
+    QStringList totalColumns;
+    PeriodChoice choice;
+    QList<PeriodGridColumn> grid; // empty: no grid and no process button, a printout runs the report
+    // A footer under the grid: the text, then the total of that index.
+    QString footerLabel;
+    int footerTotal = -1;
+    QString footerPattern = QStringLiteral("##,###,##0.00");
+    QList<PeriodPrintout> printouts;
+    // The printouts are refused ("ไม่มีข้อมูล...") before the first run, and
+    // with printNeedsRows also while the last run found no rows; reports
+    // without a grid run and print at once.
+    bool printNeedsRows = false;
+    // A column whose value goes into the filter's text field when the grid's
+    // current row changes, or when a row is clicked.
+    QString copyOnRowChange;
+    QString copyOnClick;
+    int width = 900;
+    int height = 560;
+};
+
+// "ไม่มีข้อมูล...".
+QString NoDataText();
+
+// The period's keys: the from-date's and to-date's yyyymmdd. A date text
+// that names no day gives no period.
+std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& request);
+
+// Runs the report's statement for the period and filter. A period whose
+// dates name no day, or whose from-date lies after the to-date, has no rows.
+DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& report, const PeriodRequest& request);
+
+// The doctors of a period for the one-doctor choice: the names of the
+// rows, each once, empty names left out, in name order.
+DbResult<QStringList> RunPeriodDoctors(const Connection& c, const PeriodReport& report, const PeriodRequest& request);
+
+// The page of the period reports' printouts: Letter, portrait, the
+// margins, EucrosiaUPC 14 pt; the page header holds the title centred
+// (18 pt bold, named "title") and, at the right, "หน้า" and the page
+// number ("page") on the line at pageY. The page header's height is left
+// to the report.
+ReportDefinition PeriodLayout(const QString& title, const MarginsMm& margins, double pageY = 0);
+// The width between the margins of a Letter page.
+double PeriodLayoutWidth(const MarginsMm& margins);
+
+// sevrsys.CATAGORY.
+DbResult<QString> ReadReportCategory(const Connection& c);
+
+// Reads "like" patterns safely: the text with %, _ and \ taken as
+// themselves (statements add " escape '\'").
+QString LikeLiteral(const QString& text);
+
+// Headless printing of a period report:
+//   --from DD/MM/YYYY --to DD/MM/YYYY   the period (default: this month)
+//   --report N                          the printout (1 the first)
+// plus the filter option of the report (`filterOption`, when given: the
+// filter is "one" with that text). `exporter`, when given, writes the file
+// named by --export from the rows; a failure to write fails the command.
+using PeriodExporter = std::function<bool(const Connection&, const PeriodRows&, const PeriodPrintContext&,
+                                          const QString& file, QString* error)>;
+void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
+                             const QString& filterOption = QString(), PeriodExporter exporter = {},
+                             std::function<QString(const Connection&, const QString&)> filterValue = {});
+// The document a headless command builds (tests and the registration).
+std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
+                                                const QString& filterOption, const PeriodExporter& exporter,
+                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
+                                                QString* error);
+
+// The grid's model over the rows of the last run.
+class PeriodRowsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    PeriodRowsModel(const QList<PeriodGridColumn>& columns, QObject* parent);
+    void setRows(const PeriodRows* rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<PeriodGridColumn> columns_;
+    QList<int> indexes_; // per grid column, the statement's column
+    const PeriodRows* rows_ = nullptr;
+};
+
+// The screen of a period report.
+class PeriodReportScreen : public QWidget {
+    Q_OBJECT
+public:
+    const PeriodReport& report() const { return report_; }
+    const PeriodRows& rows() const { return rows_; }
+    const PeriodRequest& lastRequest() const { return last_; }
+    bool processed() const { return processed_; }
+    bool lastRunFoundRows() const { return processed_ && !rows_.isEmpty(); }
+    // The filter as the widgets stand.
+    PeriodFilter filter() const;
+    PeriodRequest request() const;
+    QString category() const { return category_; }
+    int currentRow() const;
+
+    // "&ประมวลผล": false when the read failed (told to the user; the grid
+    // keeps nothing of it).
+    bool process();
+    // The document of a printout over the last run (nothing when refused).
+    std::optional<PageDocument> printoutDocument(int index);
+    void print(int index);
+
+protected:
+    explicit PeriodReportScreen(PeriodReport report, QWidget* parent = nullptr);
+    void showEvent(QShowEvent* e) override;
+
+    // For reports that add their own commands and panels.
+    QPushButton* addButton(const char* objectName, const QString& caption);
+    QVBoxLayout* screenLayout() const { return layout_; }
+    const Connection& connection() const { return db_; }
+    // After each run and each change of the current row.
+    virtual void rowsChanged() {}
+    virtual void firstActivation() {}
+
+private:
+    void buildChoice();
+    void choiceChanged(bool one);
+    void applyChoiceWidgets();
+    void currentRowChanged();
+    void showFooter();
+    void fillDoctors();
+
+    PeriodReport report_;
+    Connection db_;
+    PeriodRows rows_;
+    PeriodRequest last_;
+    bool processed_ = false;
+    bool activated_ = false;
+    QString category_;
+
+    DateTextEdit* from_ = nullptr;
+    DateTextEdit* to_ = nullptr;
+    QPushButton* process_ = nullptr;
+    QPushButton* close_ = nullptr;
+    QList<QPushButton*> printButtons_;
+    QHBoxLayout* buttons_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
+    QGroupBox* choiceBox_ = nullptr;
+    QRadioButton* all_ = nullptr;
+    QRadioButton* one_ = nullptr;
+    QLabel* fieldLabel_ = nullptr;
+    QLineEdit* text_ = nullptr;
+    QComboBox* list_ = nullptr;
+    QWidget* doctorPanel_ = nullptr;
+    QButtonGroup* options_ = nullptr;
+    QPushButton* fieldProcess_ = nullptr;
+    PeriodRowsModel* model_ = nullptr;
+    QTableView* grid_ = nullptr;
+    QLabel* footer_ = nullptr;
+};

@@ -1,0 +1,445 @@
+#include "reports/visitreports.h"
+
+#include "app/mainwindow.h"
+#include "app/sharedstate.h"
+#include "data/numbers.h"
+#include "data/schema.h"
+#include "data/textexport.h"
+#include "platform/print/reportengine.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
+
+#include <QPushButton>
+
+namespace {
+
+const QString MoneyPattern = QStringLiteral("###,###,##0.00");
+const QString FooterPattern = QStringLiteral("##,###,##0.00");
+const MarginsMm TenMm{10, 10, 10, 10};
+
+QString S(const char* text) { return QString::fromUtf8(text); }
+
+// The visit date's key between the period's keys.
+QString inPeriod(const QString& column = QStringLiteral("SERV_DATE"))
+{
+    return DateKeySql(column) + QStringLiteral(" between :mBegin and :mEnd");
+}
+
+// Every state of a visit (0, 1 and 2), as the treatment reports select them.
+const QString AnyProcess = QStringLiteral(" and PROCESS in (:mProcess1, :mProcess2, :mProcess3)");
+
+QVariantMap processBindings()
+{
+    return {{QStringLiteral("mProcess1"), 0}, {QStringLiteral("mProcess2"), 1}, {QStringLiteral("mProcess3"), 2}};
+}
+
+const QString SummaryColumns = QStringLiteral(
+    "select SERV_NO, SERV_DATE, CUST_NAME, MAKER_NO, MAKER_NAME, RECV_DATE, TOTAL, PROCESS, SICKNESS, REM2");
+
+QList<PeriodGridColumn> summaryGrid(bool withGroup)
+{
+    QList<PeriodGridColumn> g{{S("เลขที่"), "SERV_NO", {}, 100},   {S("วันที่"), "SERV_DATE", {}, 80},
+                              {S("แพทย์"), "MAKER_NO", {}, 70},    {S("ลูกค้า"), "CUST_NAME", {}, 200},
+                              {S("อาการป่วย"), "SICKNESS", {}, 160}};
+    if (withGroup) g.append({S("กลุ่มโรค"), "SICK_GROUP", {}, 60});
+    g.append({S("จำนวนเงิน"), "TOTAL", MoneyPattern, 100});
+    g.append({S("อาการ"), "REM2", {}, 200});
+    return g;
+}
+
+// The footer of the visit reports: "รวมเงิน" and the amount between two
+// rules, on every page.
+void totalFooter(ReportDefinition& def, const QString& amount, double rightEdge)
+{
+    const double width = PeriodLayoutWidth(def.margins);
+    ReportBand& f = def.pageFooter;
+    f.height = 9;
+    f.hline(0, 0.5, width);
+    f.label(rightEdge - 62, 1.5, S("รวมเงิน")).bold().named(QStringLiteral("totalLabel"));
+    f.label(0, 1.5, amount, 36).rightAt(rightEdge).named(QStringLiteral("total"));
+    f.hline(0, 8, width);
+}
+
+// The column headings' band between two rules.
+ReportBand& headings(ReportDefinition& def, double y)
+{
+    const double width = PeriodLayoutWidth(def.margins);
+    def.pageHeader.height = y + 8;
+    def.pageHeader.hline(0, y, width);
+    def.pageHeader.hline(0, y + 7, width);
+    return def.pageHeader;
+}
+
+// --- Income summary ---
+
+PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
+{
+    const IncomeCaptions captions = IncomeReportCaptions(ctx.category);
+    ReportDefinition def = PeriodLayout(captions.title, TenMm, 2);
+    ReportBand& h = headings(def, 10);
+    h.label(11.4, 11, S("เลขที่")).bold();
+    h.label(35.2, 11, captions.dateHeading).bold().named(QStringLiteral("dateHeading"));
+    h.label(68.0, 11, S("ลูกค้า")).bold();
+    h.label(0, 11, S("จำนวนเงิน"), 30).rightAt(193).bold();
+    ReportBand& d = def.detail;
+    d.height = 5.8;
+    d.field(0.8, 0, 30, QStringLiteral("SERV_NO")).centre().named(QStringLiteral("serv_no"));
+    d.field(35.5, 0, 20, QStringLiteral("SERV_DATE")).centre().named(QStringLiteral("serv_date"));
+    d.field(68.0, 0, 90, QStringLiteral("CUST_NAME")).named(QStringLiteral("cust_name"));
+    d.field(0, 0, 32, QStringLiteral("TOTAL")).rightAt(192.8).pattern(FooterPattern).named(QStringLiteral("amount"));
+    totalFooter(def, FormatNumber(rows.total(), FooterPattern), 192.8);
+    return layoutReport(def, rows.reportRows());
+}
+
+// --- Treatments: summary, by disease, by disease group ---
+
+PageDocument treatmentDocument(const PeriodRows& rows, const QString& title, bool withSymptom, bool withGroup)
+{
+    ReportDefinition def = PeriodLayout(title, TenMm, 2);
+    ReportBand& h = headings(def, 10);
+    h.label(2.4, 11, S("เลขที่")).bold();
+    h.label(37.6, 11, S("วันที่")).bold();
+    h.label(54.2, 11, S("แพทย์")).bold();
+    h.label(70.4, 11, S("ผู้ป่วย / ลูกค้า")).bold();
+    h.label(122.2, 11, S("อาการป่วย")).bold();
+    if (withGroup) h.label(0, 11, S("กลุ่มโรค"), 16).rightAt(160.9).bold();
+    h.label(0, 11, S("จำนวนเงิน"), 30).rightAt(194.2).bold();
+    ReportBand& d = def.detail;
+    d.height = withSymptom ? 10.8 : 5.8;
+    d.field(2.4, 0, 26, QStringLiteral("SERV_NO")).named(QStringLiteral("serv_no"));
+    d.field(28.3, 0, 24, QStringLiteral("SERV_DATE")).centre().named(QStringLiteral("serv_date"));
+    d.field(54.2, 0, 16, QStringLiteral("MAKER_NO")).named(QStringLiteral("maker_no"));
+    d.field(70.6, 0, 51, QStringLiteral("CUST_NAME")).named(QStringLiteral("cust_name"));
+    d.field(122.8, 0, withGroup ? 24 : 44, QStringLiteral("SICKNESS")).named(QStringLiteral("sickness"));
+    if (withGroup) d.field(0, 0, 10, QStringLiteral("SICK_GROUP")).rightAt(160.9).named(QStringLiteral("sick_group"));
+    d.field(0, 0, 28, QStringLiteral("TOTAL")).rightAt(194.2).pattern(MoneyPattern).named(QStringLiteral("amount"));
+    if (withSymptom)
+        d.field(0, 5.3, PeriodLayoutWidth(def.margins), QStringLiteral("REM2"))
+            .font(QStringLiteral("CordiaUPC"), 14)
+            .format([](const QVariant& v) { return S("*** ") + (v.isNull() ? QString() : v.toString()); })
+            .named(QStringLiteral("rem2"));
+    totalFooter(def, FormatNumber(rows.total(), MoneyPattern), 194.2);
+    return layoutReport(def, rows.reportRows());
+}
+
+QString summaryTitle(const QString& category)
+{
+    Q_UNUSED(category); // "0", "1" and "2" keep the title as designed
+    return S("รายงานการตรวจรักษา");
+}
+
+QList<PeriodPrintout> treatmentPrintouts(const QString& title)
+{
+    auto build = [title](bool withSymptom) {
+        return [title, withSymptom](const PeriodRows& rows, const PeriodPrintContext& ctx) {
+            const QString t = title.isEmpty() ? summaryTitle(ctx.category) : title;
+            return treatmentDocument(rows, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0);
+        };
+    };
+    return {{"btnReport1", S("&รายงาน 1"), build(false)}, {"btnReport2", S("&รายงาน 2"), build(true)}};
+}
+
+// --- Treatments, detail ---
+
+PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
+{
+    ReportDefinition def = PeriodLayout(S("รายงานการตรวจรักษา"), TenMm, 2);
+    ReportBand& h = headings(def, 10);
+    h.label(0.3, 11, S("เลขที่")).bold();
+    h.label(25.7, 11, S("วันที่")).bold();
+    h.label(46.0, 11, S("ลูกค้า")).bold();
+    h.label(61.9, 11, S("แพทย์")).bold();
+    h.label(79.4, 11, S("รหัสยา")).bold();
+    h.label(102.7, 11, S("ชื่อยา - เวชภัณฑ์")).bold();
+    h.label(0, 11, S("จำนวน"), 14).rightAt(147).bold();
+    h.label(0, 11, S("ราคา / หน่วย"), 20).rightAt(166).bold();
+    h.label(167, 11, S("ลด %"), 10).centre().bold();
+    h.label(0, 11, S("รวมสุทธิ"), 18).rightAt(195.6).bold();
+    ReportBand& d = def.detail;
+    d.height = 5;
+    auto cordia = [](ReportElement& e) -> ReportElement& { return e.font(QStringLiteral("CordiaUPC"), 12); };
+    cordia(d.field(0.3, 0, 25, QStringLiteral("SERV_NO"))).named(QStringLiteral("serv_no"));
+    cordia(d.field(25.7, 0, 20, QStringLiteral("SERV_DATE"))).named(QStringLiteral("serv_date"));
+    cordia(d.field(46.0, 0, 15.5, QStringLiteral("CUST_NO"))).named(QStringLiteral("cust_no"));
+    cordia(d.field(61.9, 0, 17, QStringLiteral("MAKER_NO"))).named(QStringLiteral("maker_no"));
+    cordia(d.field(79.4, 0, 23, QStringLiteral("SPR_NO"))).named(QStringLiteral("spr_no"));
+    cordia(d.field(102.7, 0, 31, QStringLiteral("DESCRIP"))).named(QStringLiteral("descrip"));
+    cordia(d.field(0, 0, 13, QStringLiteral("QTY"))).rightAt(147).pattern(S("##,##0.00")).named(QStringLiteral("qty"));
+    cordia(d.field(0, 0, 18, QStringLiteral("P_PERU"))).rightAt(166).pattern(MoneyPattern).named(QStringLiteral("p_peru"));
+    cordia(d.field(167, 0, 10, QStringLiteral("DISC"))).centre().pattern(S("##0.00")).named(QStringLiteral("disc"));
+    cordia(d.field(0, 0, 18, QStringLiteral("TOTAL_1"))).rightAt(195.6).pattern(MoneyPattern).named(QStringLiteral("line_total"));
+    // The footer runs the sum of the lines printed so far.
+    const double width = PeriodLayoutWidth(def.margins);
+    ReportBand& f = def.pageFooter;
+    f.height = 9;
+    f.hline(0, 0.5, width);
+    f.label(133.6, 1.5, S("รวมเงิน")).bold().named(QStringLiteral("totalLabel"));
+    f.sum(0, 1.5, 36, QStringLiteral("TOTAL_1"), SumScope::Report).rightAt(195.6).pattern(MoneyPattern).named(QStringLiteral("total"));
+    f.hline(0, 8, width);
+    return layoutReport(def, rows.reportRows());
+}
+
+bool writeTreatmentExport(const PeriodRows& rows, const QString& file, QString* error)
+{
+    if (WriteCp874Lines(file, TreatmentExportLines(rows))) return true;
+    if (error) *error = QStringLiteral("cannot write %1").arg(file);
+    return false;
+}
+
+} // namespace
+
+IncomeCaptions IncomeReportCaptions(const QString& category)
+{
+    if (category == QLatin1String("0") || category == QLatin1String("2")) return {S("รายงานสรุปรายรับ"), S("ว.ด.ป.รับ")};
+    if (category == QLatin1String("1")) return {S("รายงานสรุปรายรับ"), S("ว.ด.ป.รับแจ้ง")};
+    return {S(" รายงานสรุปรายรับ"), S("ว.ด.ป.")};
+}
+
+PeriodReport IncomeReport()
+{
+    PeriodReport r;
+    r.objectName = QStringLiteral("TfMaster2");
+    r.caption = S(" รายงานสรุปรายรับ");
+    r.statement = [](const PeriodFilter&) {
+        return PeriodStatement{QStringLiteral("select SERV_NO, SERV_DATE, CUST_NAME, RECV_DATE, TOTAL, PROCESS from service"
+                                              " where ") + inPeriod() + QStringLiteral(" order by SERV_NO"),
+                               {}};
+    };
+    r.totalColumns = {QStringLiteral("TOTAL")};
+    r.grid = {{S("เลขที่"), "SERV_NO", {}, 110},
+              {S("วันที่"), "SERV_DATE", {}, 90},
+              {S("ลูกค้า"), "CUST_NAME", {}, 320},
+              {S("จำนวนเงิน"), "TOTAL", FooterPattern, 120}};
+    r.footerLabel = S("รวมเป็นเงิน");
+    r.footerTotal = 0;
+    r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument}};
+    r.width = 760;
+    return r;
+}
+
+PeriodReport TreatmentSummaryReport()
+{
+    PeriodReport r;
+    r.objectName = QStringLiteral("TfMaster3");
+    r.caption = S(" การตรวจ - รักษา");
+    r.fromLabel = S("วันที่รักษาตั้งแต่");
+    r.statement = [](const PeriodFilter&) {
+        return PeriodStatement{SummaryColumns + QStringLiteral(" from service where ") + inPeriod() + AnyProcess +
+                                   QStringLiteral(" order by SERV_NO"),
+                               processBindings()};
+    };
+    r.totalColumns = {QStringLiteral("TOTAL")};
+    r.grid = summaryGrid(false);
+    r.printouts = treatmentPrintouts(QString());
+    return r;
+}
+
+PeriodReport TreatmentDetailReport()
+{
+    PeriodReport r;
+    r.objectName = QStringLiteral("TfMaster7");
+    r.caption = S(" การตรวจ - รักษา (รายละเอียด)");
+    r.fromLabel = S("วันที่รักษาตั้งแต่วันที่");
+    r.statement = [](const PeriodFilter& f) {
+        QString sql = QStringLiteral(
+            "select distinct service.SERV_NO, service.SERV_DATE, service.CUST_NAME, service.MAKER_NO,"
+            " service.MAKER_NAME, service.RECV_DATE, service.TOTAL, service.PROCESS, service.SICKNESS, service.REM2,"
+            " service.CUST_NO, service1.*"
+            " from service left outer join service1 on service1.SERV_NO = service.SERV_NO"
+            " where ") + inPeriod(QStringLiteral("service.SERV_DATE")) +
+                      QStringLiteral(" and service.PROCESS in (:mProcess1, :mProcess2, :mProcess3)");
+        QVariantMap b = processBindings();
+        if (f.one) {
+            // The name holds the text anywhere (the text taken as it is, no wildcards).
+            sql += QStringLiteral(" and instr(service.CUST_NAME, :pcust_name) > 0");
+            b.insert(QStringLiteral("pcust_name"), f.text);
+        }
+        sql += QStringLiteral(" order by service.SERV_NO, service1.AUTO");
+        return PeriodStatement{sql, b};
+    };
+    PeriodChoice& c = r.choice;
+    c.field = PeriodChoice::Field::Text;
+    c.title = S(" ลูกค้า - คนไข้  ");
+    c.allCaption = S("ทั้งหมด");
+    c.oneCaption = S("เฉพาะราย");
+    c.fieldLabel = S("ชิ่อลูกค้า ( ส่วนหนึ่งของชื่อ )");
+    c.maxLength = ColumnWidth(QStringLiteral("service"), QStringLiteral("CUST_NAME"));
+    r.grid = {{S("เลขที่"), "SERV_NO", {}, 100},
+              {S("วันที่"), "SERV_DATE", {}, 80},
+              {S("แพทย์"), "MAKER_NAME", {}, 120},
+              {S("ลูกค้า"), "CUST_NAME", {}, 160},
+              {S("อาการป่วย"), "SICKNESS", {}, 120},
+              {S("รหัสยา"), "SPR_NO", {}, 90},
+              {S("ชื่อยา  - เวชภัณฑ์"), "DESCRIP", {}, 160},
+              {S("จำนวน"), "QTY", S("###,###,##0.00"), 70},
+              {S("หน่วยนับ"), "U_NAME", {}, 60},
+              {S("ราคา / หน่วย"), "P_PERU", MoneyPattern, 80},
+              {S("ลด %"), "DISC", S("##0.00"), 50},
+              {S("เป็นเงิน"), "SUM", MoneyPattern, 90},
+              {S("อ.ภาษี"), "TAX_RATE", S("##0.00"), 50},
+              {S("ภาษี"), "TAX", MoneyPattern, 70},
+              {S("รวมสุทธิ"), "TOTAL_1", MoneyPattern, 90}};
+    r.printouts = {{"btnReport", S("&รายงาน"), detailDocument}};
+    r.printNeedsRows = true;
+    r.copyOnRowChange = QStringLiteral("CUST_NAME");
+    r.width = 1100;
+    r.height = 600;
+    return r;
+}
+
+PeriodReport DiseaseReport()
+{
+    PeriodReport r;
+    r.objectName = QStringLiteral("TCheck_By_Sickness");
+    r.caption = S(" การตรวจ - รักษา แยกตามชื่อโรค");
+    r.fromLabel = S("วันที่รักษาตั้งแต่");
+    r.statement = [](const PeriodFilter& f) {
+        QString sql = SummaryColumns + QStringLiteral(" from service where ") + inPeriod() + AnyProcess;
+        QVariantMap b = processBindings();
+        if (f.one) {
+            // The disease begins with the text.
+            sql += QStringLiteral(" and SICKNESS like :psickness escape '\\'");
+            b.insert(QStringLiteral("psickness"), LikeLiteral(f.text) + QLatin1Char('%'));
+        }
+        return PeriodStatement{sql + QStringLiteral(" order by SERV_NO"), b};
+    };
+    r.totalColumns = {QStringLiteral("TOTAL")};
+    PeriodChoice& c = r.choice;
+    c.field = PeriodChoice::Field::Text;
+    c.title = S("  กำหนดโดย  ");
+    c.allCaption = S("ทั้งหมด");
+    c.oneCaption = S("เฉพาะโรค");
+    c.allFirst = false;
+    c.fieldLabel = S("ชื่อโรค");
+    c.maxLength = ColumnWidth(QStringLiteral("service"), QStringLiteral("SICKNESS"));
+    c.ownProcessButton = true;
+    r.grid = summaryGrid(false);
+    r.copyOnClick = QStringLiteral("SICKNESS");
+    r.printouts = treatmentPrintouts(S(" รายงาน การตรวจ - รักษา แยกตามชื่อโรค"));
+    return r;
+}
+
+DbResult<QStringList> ReadDiseaseGroups(const Connection& c)
+{
+    const auto rows = FetchValueRows(
+        c, QStringLiteral("select distinct SICK_GROUP from service where trim(SICK_GROUP) <> '' order by SICK_GROUP"));
+    if (!rows) return rows.failure();
+    QStringList groups;
+    for (const QVariantList& r : *rows) groups << r.value(0).toString();
+    return groups;
+}
+
+PeriodReport DiseaseGroupReport()
+{
+    PeriodReport r = DiseaseReport();
+    r.objectName = QStringLiteral("TCheck_By_Group");
+    r.caption = S(" การตรวจ - รักษา แยกตามกลุ่มโรค");
+    r.statement = [](const PeriodFilter& f) {
+        QString sql = SummaryColumns + QStringLiteral(", SICK_GROUP from service where ") + inPeriod() + AnyProcess;
+        QVariantMap b = processBindings();
+        if (f.one) {
+            sql += QStringLiteral(" and SICK_GROUP = :pgroup");
+            b.insert(QStringLiteral("pgroup"), f.text);
+        }
+        return PeriodStatement{sql + QStringLiteral(" order by SERV_NO"), b};
+    };
+    PeriodChoice& c = r.choice;
+    c.field = PeriodChoice::Field::List;
+    c.oneCaption = S("เฉพาะกลุ่ม");
+    c.fieldLabel = S("กลุ่มโรค");
+    c.maxLength = 0;
+    c.listEntries = ReadDiseaseGroups;
+    r.grid = summaryGrid(true);
+    r.copyOnClick.clear();
+    r.printouts = treatmentPrintouts(S(" รายงาน การตรวจ - รักษา แยกตามกลุ่มโรค"));
+    return r;
+}
+
+QStringList TreatmentExportLines(const PeriodRows& rows)
+{
+    auto quoted = [](const QString& t) { return QLatin1Char('\'') + t + QLatin1Char('\''); };
+    QStringList names;
+    for (const QString& c : rows.columns) names << quoted(c);
+    QStringList lines{names.join(QLatin1Char(','))};
+    for (const QVariantList& r : rows.rows) {
+        QStringList values;
+        for (const QVariant& v : r) values << quoted(v.isNull() ? QString() : v.toString());
+        lines << values.join(QLatin1Char(','));
+    }
+    return lines;
+}
+
+QString TreatmentExportFolder() { return shared().DataFolder + QStringLiteral("CSV/"); }
+
+QString TreatmentExportFile() { return TreatmentExportFolder() + S("รายงานการตรวจรักษา.csv"); }
+
+TfMaster2::TfMaster2(QWidget* parent) : PeriodReportScreen(IncomeReport(), parent) {}
+
+TfMaster3::TfMaster3(QWidget* parent) : PeriodReportScreen(TreatmentSummaryReport(), parent) {}
+
+TfMaster7::TfMaster7(QWidget* parent) : PeriodReportScreen(TreatmentDetailReport(), parent)
+{
+    export_ = addButton("btnExport", QStringLiteral("Export CSV"));
+    connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
+    rowsChanged();
+}
+
+void TfMaster7::rowsChanged()
+{
+    // The report and the export want rows.
+    const bool any = lastRunFoundRows();
+    export_->setEnabled(any);
+    if (auto* report = findChild<QPushButton*>(QStringLiteral("btnReport"))) report->setEnabled(any);
+}
+
+bool TfMaster7::exportCsv()
+{
+    if (!lastRunFoundRows()) {
+        messages().information(S("ไม่สามารถดำเนินการได้..."));
+        return false;
+    }
+    const QString file = TreatmentExportFile();
+    if (!WriteCp874Lines(file, TreatmentExportLines(rows()))) {
+        messages().information(S("ไม่สามารถดำเนิการได้..."));
+        return false;
+    }
+    messages().information(S("บันทึกลงแฟ้ม  ") + file + S(" สำเร็จ..."));
+    messages().information(S("ดำเนินการสร้างแฟ้ม ") + file + S(" เรียบร้อยแล้ว..."));
+    return true;
+}
+
+TCheck_By_Sickness::TCheck_By_Sickness(QWidget* parent) : PeriodReportScreen(DiseaseReport(), parent) {}
+
+TCheck_By_Group::TCheck_By_Group(QWidget* parent) : PeriodReportScreen(DiseaseGroupReport(), parent) {}
+
+void RegisterVisitReportPrintables()
+{
+    RegisterPeriodPrintable(QStringLiteral("income"), S("รายงานสรุปรายรับของช่วงวันที่"), IncomeReport());
+    RegisterPeriodPrintable(QStringLiteral("treatments"), S("การตรวจ - รักษา (สรุป): รายงาน 1 หรือ 2 (มีอาการ)"),
+                            TreatmentSummaryReport());
+    RegisterPeriodPrintable(
+        QStringLiteral("treatments-detail"), S("การตรวจ - รักษา (รายละเอียด), --export เขียนแฟ้ม CSV"),
+        TreatmentDetailReport(), QStringLiteral("customer"),
+        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
+            return writeTreatmentExport(rows, file, error);
+        });
+    RegisterPeriodPrintable(QStringLiteral("by-disease"), S("การตรวจ - รักษา แยกตามชื่อโรค (ชื่อโรคที่ขึ้นต้นด้วยข้อความ)"),
+                            DiseaseReport(), QStringLiteral("disease"));
+    RegisterPeriodPrintable(QStringLiteral("by-disease-group"), S("การตรวจ - รักษา แยกตามกลุ่มโรค"), DiseaseGroupReport(),
+                            QStringLiteral("group"));
+    RegisterDoctorReportPrintables();
+    RegisterFeeReportPrintables();
+}
+
+void RegisterVisitReportScreens(MainWindow& w)
+{
+    w.registerScreen(QStringLiteral("actIncome"), [] { return new TfMaster2; });
+    w.registerScreen(QStringLiteral("actTreatSummary"), [] { return new TfMaster3; });
+    w.registerScreen(QStringLiteral("actTreatDetail"), [] { return new TfMaster7; });
+    w.registerScreen(QStringLiteral("actByDisease"), [] { return new TCheck_By_Sickness; });
+    w.registerScreen(QStringLiteral("actByDiseaseGroup"), [] { return new TCheck_By_Group; });
+    w.registerScreen(QStringLiteral("actDoctorWork"), [] { return new TfMaster6; });
+    w.registerScreen(QStringLiteral("actAppointments"), [] { return new Trep_appointment; });
+    w.registerScreen(QStringLiteral("actFeesByItem"), [] { return new Trep_service; });
+    w.registerScreen(QStringLiteral("actFeesByGroup"), [] { return new Trep_group; });
+}
