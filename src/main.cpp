@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "data/connection.h"
 #include "data/database.h"
+#include "platform/print/exportcommand.h"
 #include "platform/print/printcommand.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-// velinka print <document> [--key value ...] --pdf FILE, on the data folder
-// named by app_path.txt in the working folder; no window opens.
-int printHeadless(const QStringList& args)
+// velinka print <document> [--key value ...] --pdf FILE and velinka export
+// <name> [--key value ...] [--file FILE], on the data folder named by
+// app_path.txt in the working folder; no window opens.
+int runHeadless(const QString& command, const QStringList& args)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -27,22 +29,22 @@ int printHeadless(const QStringList& args)
     const bool listOnly = args.value(0) == QLatin1String("--list");
     QString error;
     if (!listOnly && !LoadStartup(QDir::currentPath(), &error)) {
-        err << "velinka print: " << error << "\n";
+        err << "velinka " << command << ": " << error << "\n";
         return 1;
     }
-    return runPrintCommand(args, out, err);
+    return command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool headless = argc > 1 && std::strcmp(argv[1], "print") == 0;
+    const bool headless = argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "export") == 0);
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     VelinkaApplication app(argc, argv);
     SetUpFonts();
-    if (headless) return printHeadless(app.arguments().mid(2));
+    if (headless) return runHeadless(app.arguments().at(1), app.arguments().mid(2));
 
     MainWindow w;
     RegisterScreens(w);

@@ -38,6 +38,24 @@ QList<PrintableDocument> printableDocuments()
     return registry().values();
 }
 
+bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (!arg.startsWith(QLatin1String("--")) || arg.size() < 3) {
+            err << "unexpected argument: " << arg << '\n';
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            err << "option " << arg << " needs a value\n";
+            return false;
+        }
+        options->insert(arg.mid(2), args.at(i + 1));
+        ++i;
+    }
+    return true;
+}
+
 int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.isEmpty()) {
@@ -66,21 +84,10 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     PrintOptions options;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        if (!arg.startsWith(QLatin1String("--")) || arg.size() < 3) {
-            err << "unexpected argument: " << arg << '\n';
-            printUsage(err);
-            err.flush();
-            return 2;
-        }
-        if (i + 1 >= args.size()) {
-            err << "option " << arg << " needs a value\n";
-            err.flush();
-            return 2;
-        }
-        options.insert(arg.mid(2), args.at(i + 1));
-        ++i;
+    if (!ReadCommandOptions(args.mid(1), &options, err)) {
+        printUsage(err);
+        err.flush();
+        return 2;
     }
     const QString pdf = options.take(QStringLiteral("pdf"));
     if (pdf.isEmpty()) {

@@ -32,6 +32,10 @@ void registerPrintableDocument(const QString& name, const QString& arguments, co
 // The registered documents, ordered by name.
 QList<PrintableDocument> printableDocuments();
 
+// Reads "--key value" pairs into options. False, with the reason in err,
+// for an argument that is no option or an option without a value.
+bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err);
+
 // Runs the arguments that follow "velinka print":
 //   --list                                  each document with its arguments
 //   <document> [--key value ...] --pdf FILE  builds and writes FILE

@@ -1,0 +1,78 @@
+#include "platform/print/exportcommand.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTextStream>
+
+namespace {
+
+QMap<QString, ExportableFile>& registry()
+{
+    static QMap<QString, ExportableFile> files;
+    return files;
+}
+
+void exportUsage(QTextStream& stream)
+{
+    stream << "usage: velinka export --list\n"
+              "       velinka export <name> [--key value ...] [--file FILE]\n";
+}
+
+} // namespace
+
+void registerExportableFile(ExportableFile file)
+{
+    const QString name = file.name;
+    registry().insert(name, std::move(file));
+}
+
+void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
+                            decltype(ExportableFile::write) write)
+{
+    registerExportableFile(ExportableFile{name, arguments, description, std::move(write)});
+}
+
+QList<ExportableFile> exportableFiles() { return registry().values(); }
+
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.isEmpty()) {
+        exportUsage(err);
+        err.flush();
+        return 2;
+    }
+    if (args.first() == QLatin1String("--list")) {
+        for (const ExportableFile& f : exportableFiles()) {
+            out << f.name;
+            if (!f.arguments.isEmpty()) out << ' ' << f.arguments;
+            out << " [--file FILE]\n";
+            if (!f.description.isEmpty()) out << "    " << f.description << '\n';
+        }
+        out.flush();
+        return 0;
+    }
+    const QString name = args.first();
+    const auto found = registry().constFind(name);
+    if (found == registry().constEnd()) {
+        err << "unknown export: " << name << " (velinka export --list shows the exports)\n";
+        err.flush();
+        return 2;
+    }
+    PrintOptions options;
+    if (!ReadCommandOptions(args.mid(1), &options, err)) {
+        exportUsage(err);
+        err.flush();
+        return 2;
+    }
+    const QString file = options.take(QStringLiteral("file"));
+    QString error;
+    const QString written = found->write ? found->write(options, file, &error) : QString();
+    if (written.isEmpty()) {
+        err << name << ": " << (error.isEmpty() ? QStringLiteral("the file cannot be written") : error) << '\n';
+        err.flush();
+        return 1;
+    }
+    out << "written " << QFileInfo(written).absoluteFilePath() << '\n';
+    out.flush();
+    return 0;
+}

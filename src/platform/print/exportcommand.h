@@ -1,0 +1,35 @@
+#pragma once
+// Headless exports: "velinka export <name> [--key value ...] [--file FILE]"
+// writes the file a screen's export button writes (a CSV in the data
+// folder's CSV folder, Appointment.txt, ...), without a window. Each module
+// registers its exports at start-up, beside its printable documents.
+
+#include "platform/print/printcommand.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct ExportableFile {
+    QString name;      // as typed after "velinka export"
+    QString arguments; // help text of its options, e.g. "--from D --to D"
+    QString description;
+    // Writes the file: to `file` when given, else where the screen writes
+    // it. Gives the path written, or an empty text with the reason in *error.
+    std::function<QString(const PrintOptions& options, const QString& file, QString* error)> write;
+};
+
+// Registers (or replaces, by name) an export.
+void registerExportableFile(ExportableFile file);
+void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
+                            decltype(ExportableFile::write) write);
+// The registered exports, ordered by name.
+QList<ExportableFile> exportableFiles();
+
+// Runs the arguments that follow "velinka export":
+//   --list                                   each export with its arguments
+//   <name> [--key value ...] [--file FILE]   writes the file
+// Returns 0 on success; 1 when the file cannot be written; 2 for a usage
+// error (unknown name, an option without a value). Messages go to err.
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
