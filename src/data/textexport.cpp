@@ -2,12 +2,15 @@
 
 #include "platform/ui/messageservice.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <optional>
 #include <iconv.h>
 
@@ -65,9 +68,44 @@ bool WriteCp874Lines(const QString& path, const QStringList& lines)
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     const std::optional<QByteArray> bytes = toCp874(text);
     if (!bytes) return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(*bytes) == bytes->size() && file.flush();
+}
+
+QString ExportValueText(const QVariant& value)
+{
+    if (value.isNull()) return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double v = value.toDouble();
+        if (!std::isfinite(v)) return value.toString();
+        // Fifteen significant digits hold what a double holds exactly;
+        // beyond them, and beyond ten decimals, is the binary's noise.
+        const int whole = std::fabs(v) < 1 ? 1 : int(std::floor(std::log10(std::fabs(v)))) + 1;
+        QString text = QString::number(v, 'f', std::clamp(15 - whole, 0, 10));
+        while (text.endsWith(u'0')) text.chop(1);
+        if (text.endsWith(u'.')) text.chop(1);
+        return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QStringList names;
+    for (const QString& c : columns) names << quoted(c);
+    QStringList lines{names.join(u',')};
+    for (const QVariantList& row : rows) {
+        QStringList values;
+        for (const QVariant& v : row) values << quoted(ExportValueText(v));
+        lines << values.join(u',');
+    }
+    return lines;
 }
 
 bool ExportQueryToFile(const QString& path, QSqlQuery& query)
@@ -78,17 +116,15 @@ bool ExportQueryToFile(const QString& path, QSqlQuery& query)
     }
 
     const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i) fields << quoted(record.fieldName(i));
-    QStringList lines{fields.join(u',')};
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i) columns << record.fieldName(i);
+    QList<QVariantList> rows;
     do {
-        QStringList values;
-        for (int i = 0; i < record.count(); ++i) {
-            const QVariant value = query.value(i);
-            values << quoted(value.isNull() ? QString() : value.toString());
-        }
-        lines << values.join(u',');
+        QVariantList values;
+        for (int i = 0; i < record.count(); ++i) values << query.value(i);
+        rows << values;
     } while (query.next());
+    const QStringList lines = ExportLines(columns, rows);
 
     if (!WriteCp874Lines(path, lines)) {
         messages().information(QStringLiteral("ไม่สามารถดำเนิการได้..."));

@@ -3,14 +3,25 @@
 // by CR LF, an existing file replaced without asking.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 
 class QSqlQuery;
 
 // Writes the lines to the file, each followed by CR LF, in code page 874. A
-// character that code page has no byte for is written as '?'. False when the
-// file cannot be written.
+// character that code page has no byte for is written as '?'. The file's
+// folder is made when it is missing. False when the file cannot be written.
 bool WriteCp874Lines(const QString& path, const QStringList& lines);
+
+// A value as an export writes it: a number in its shortest form to ten
+// decimals (0.1 + 0.2 as 0.3, 5.0 as 5), a text as it is, null as empty.
+QString ExportValueText(const QVariant& value);
+
+// The lines of an export: the column names, then a line per row, every name
+// and value in single quotes (written as they are, quotes inside not
+// escaped) and separated by commas.
+QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& rows);
 
 // Writes the rows of an executed query to the file: a line of the column
 // names, then a line per row, every name and value in single quotes

@@ -266,22 +266,31 @@ bool Trep_appointment::exportAppointments()
     return true;
 }
 
+namespace {
+
+bool writeAppointments(const Connection& c, const PeriodRows& rows, const PeriodPrintContext&, const QString& file,
+                       QString* error)
+{
+    const DbResult<QString> contact = ReadAppointmentContact(c);
+    if (!contact) {
+        *error = FailureMessage(contact.failure());
+        return false;
+    }
+    if (WriteCp874Lines(file, AppointmentExportLines(rows, *contact))) return true;
+    *error = QStringLiteral("cannot write %1").arg(file);
+    return false;
+}
+
+} // namespace
+
 void RegisterDoctorReportPrintables()
 {
-    RegisterPeriodPrintable(QStringLiteral("doctor-work"), S("รายงานผลงานแพทย์ (--doctor ชื่อหรือรหัสแพทย์: เฉพาะราย)"),
+    RegisterPeriodPrintable(QStringLiteral("doctors-work"), S("รายงานผลงานแพทย์ (--doctor ชื่อหรือรหัสแพทย์: เฉพาะราย)"),
                             DoctorWorkReport(), QStringLiteral("doctor"), {}, doctorName);
-    RegisterPeriodPrintable(
-        QStringLiteral("appointments"), S("รายงานการนัดพบแพทย์ (--doctor: เฉพาะราย), --export เขียนแฟ้มนัด"),
-        AppointmentReport(), QStringLiteral("doctor"),
-        [](const Connection& c, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
-            const DbResult<QString> contact = ReadAppointmentContact(c);
-            if (!contact) {
-                *error = FailureMessage(contact.failure());
-                return false;
-            }
-            if (WriteCp874Lines(file, AppointmentExportLines(rows, *contact))) return true;
-            *error = QStringLiteral("cannot write %1").arg(file);
-            return false;
-        },
-        doctorName);
+    RegisterPeriodPrintable(QStringLiteral("appointments"),
+                            S("รายงานการนัดพบแพทย์ (--doctor: เฉพาะราย), --export เขียนแฟ้มนัด"), AppointmentReport(),
+                            QStringLiteral("doctor"), writeAppointments, doctorName);
+    RegisterPeriodExport(QStringLiteral("appointments"), S("แฟ้มนัด Appointment.txt ในโฟลเดอร์ข้อมูล (--doctor: เฉพาะราย)"),
+                         AppointmentReport(), QStringLiteral("doctor"), writeAppointments, AppointmentExportFile,
+                         doctorName);
 }

@@ -151,7 +151,7 @@ Trep_group::Trep_group(QWidget* parent) : PeriodReportScreen(FeesByGroupReport()
 
 void RegisterFeeReportPrintables()
 {
-    RegisterPeriodPrintable(QStringLiteral("fees-by-item"), S("รายงานค่าตรวจ / รักษา ตามรหัสนำหน้า 00 ถึง 09"),
+    RegisterPeriodPrintable(QStringLiteral("fees-by-code"), S("รายงานค่าตรวจ / รักษา ตามรหัสนำหน้า 00 ถึง 09"),
                             FeesByItemReport(), QStringLiteral("prefix"));
     RegisterPeriodPrintable(QStringLiteral("fees-by-group"), S("รายงานค่าตรวจ-รักษา การใช้ยา-เวชภัณฑ์ แยกตามกลุ่ม"),
                             FeesByGroupReport(), QStringLiteral("group"));

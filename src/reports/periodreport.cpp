@@ -2,6 +2,7 @@
 
 #include "data/numbers.h"
 #include "data/thaidate.h"
+#include "platform/print/exportcommand.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
@@ -128,6 +129,12 @@ DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& re
         for (const QVariantList& r : out.rows) sum = RoundMoney(sum + RoundMoney(r.value(column).toDouble()));
         out.totals[t] = sum;
     }
+    if (report.totalsStatement) {
+        const DbResult<ValueTable> sums = runStatement(c, report.totalsStatement(request.filter), *keys);
+        if (!sums) return sums.failure();
+        const QVariantList first = sums->rows.value(0);
+        for (int i = 0; i < sums->header.count(); ++i) out.totals.append(RoundMoney(first.value(i).toDouble()));
+    }
     return out;
 }
 
@@ -172,10 +179,18 @@ DbResult<QString> ReadReportCategory(const Connection& c)
 
 // --- Headless printing ------------------------------------------------------
 
-std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
-                                                const QString& filterOption, const PeriodExporter& exporter,
-                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                                QString* error)
+namespace {
+
+struct PeriodRun {
+    PeriodRows rows;
+    PeriodPrintContext context;
+};
+
+// The run a headless command asks for: its period, filter and rows.
+std::optional<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, const PrintOptions& options,
+                                        const QString& filterOption,
+                                        const std::function<QString(const Connection&, const QString&)>& filterValue,
+                                        QString* error)
 {
     PeriodRequest request;
     const DateParts today = ReadDateParts(TodayText());
@@ -185,13 +200,6 @@ std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, cons
         *error = QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era");
         return std::nullopt;
     }
-    bool ok = false;
-    const int index = options.value(QStringLiteral("report"), QStringLiteral("1")).toInt(&ok) - 1;
-    if (!ok || index < 0 || index >= report.printouts.size()) {
-        *error = QStringLiteral("--report must be 1 to %1").arg(report.printouts.size());
-        return std::nullopt;
-    }
-    Connection c;
     const PeriodChoice::Field field = report.choice.field;
     const bool alwaysOne = field == PeriodChoice::Field::Options || field == PeriodChoice::Field::TextOnly;
     if (!filterOption.isEmpty() && options.contains(filterOption)) {
@@ -214,16 +222,52 @@ std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, cons
         *error = FailureMessage(category.failure());
         return std::nullopt;
     }
-    const PeriodPrintContext context{*category, request, 0};
+    return PeriodRun{*rows, PeriodPrintContext{*category, request, 0}};
+}
+
+} // namespace
+
+std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
+                                                const QString& filterOption, const PeriodExporter& exporter,
+                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
+                                                QString* error)
+{
+    bool ok = false;
+    const int index = options.value(QStringLiteral("report"), QStringLiteral("1")).toInt(&ok) - 1;
+    if (!ok || index < 0 || index >= report.printouts.size()) {
+        *error = QStringLiteral("--report must be 1 to %1").arg(report.printouts.size());
+        return std::nullopt;
+    }
+    Connection c;
+    const auto run = runFromOptions(c, report, options, filterOption, filterValue, error);
+    if (!run) return std::nullopt;
     const QString exportFile = options.value(QStringLiteral("export"));
     if (!exportFile.isEmpty()) {
         if (!exporter) {
             *error = QStringLiteral("this report has no export");
             return std::nullopt;
         }
-        if (!exporter(c, *rows, context, exportFile, error)) return std::nullopt;
+        if (!exporter(c, run->rows, run->context, exportFile, error)) return std::nullopt;
     }
-    return report.printouts.at(index).build(*rows, context);
+    return report.printouts.at(index).build(run->rows, run->context);
+}
+
+void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
+                          const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
+                          std::function<QString(const Connection&, const QString&)> filterValue)
+{
+    QString arguments = QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY]");
+    if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
+    registerExportableFile(
+        name, arguments, description,
+        [report, filterOption, exporter, defaultFile, filterValue](const PrintOptions& o, const QString& file,
+                                                                   QString* error) -> QString {
+            Connection c;
+            const auto run = runFromOptions(c, report, o, filterOption, filterValue, error);
+            if (!run) return {};
+            const QString path = file.isEmpty() ? defaultFile() : file;
+            return exporter(c, run->rows, run->context, path, error) ? path : QString();
+        });
 }
 
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
@@ -295,8 +339,13 @@ PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : Q
 
     from_ = new DateTextEdit(this, "edFromDate");
     to_ = new DateTextEdit(this, "edToDate");
-    SetCurrentMonth(from_, to_);
-    FollowMonthEnd(from_, to_);
+    if (report_.opensOnToday) {
+        from_->setDateText(TodayText());
+        to_->setDateText(TodayText());
+    } else {
+        SetCurrentMonth(from_, to_);
+        FollowMonthEnd(from_, to_);
+    }
 
     const bool hasGrid = !report_.grid.isEmpty();
     auto* dates = new QHBoxLayout;

@@ -136,7 +136,18 @@ struct PeriodReport {
     // The statement of a run for the filter.
     std::function<PeriodStatement(const PeriodFilter&)> statement;
     QStringList totalColumns;
+    // Further totals read by a statement of their own over the same period
+    // and filter (:mBegin and :mEnd bound as for the rows), for amounts the
+    // rows cannot give, such as one discount per document when the rows are
+    // the documents' lines: the columns of its first row, each taken to four
+    // decimals, follow the totals of totalColumns. Read only when the period
+    // names its days.
+    std::function<PeriodStatement(const PeriodFilter&)> totalsStatement;
     PeriodChoice choice;
+    // The dates the screen opens with: the current month, the to-date
+    // following the month of a from-date chosen (false), or today in both,
+    // each date moved on its own (true).
+    bool opensOnToday = false;
     QList<PeriodGridColumn> grid; // empty: no grid and no process button, a printout runs the report
     // A footer under the grid: the text, then the total of that index.
     QString footerLabel;
@@ -197,6 +208,11 @@ using PeriodExporter = std::function<bool(const Connection&, const PeriodRows&, 
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
                              const QString& filterOption = QString(), PeriodExporter exporter = {},
                              std::function<QString(const Connection&, const QString&)> filterValue = {});
+// The same run for "velinka export <name>": the exporter writes the rows to
+// --file, or to defaultFile() (where the screen writes) without it.
+void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
+                          const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
+                          std::function<QString(const Connection&, const QString&)> filterValue = {});
 // The document a headless command builds (tests and the registration).
 std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
                                                 const QString& filterOption, const PeriodExporter& exporter,

@@ -355,19 +355,7 @@ PeriodReport DiseaseGroupReport()
     return r;
 }
 
-QStringList TreatmentExportLines(const PeriodRows& rows)
-{
-    auto quoted = [](const QString& t) { return QLatin1Char('\'') + t + QLatin1Char('\''); };
-    QStringList names;
-    for (const QString& c : rows.columns) names << quoted(c);
-    QStringList lines{names.join(QLatin1Char(','))};
-    for (const QVariantList& r : rows.rows) {
-        QStringList values;
-        for (const QVariant& v : r) values << quoted(v.isNull() ? QString() : v.toString());
-        lines << values.join(QLatin1Char(','));
-    }
-    return lines;
-}
+QStringList TreatmentExportLines(const PeriodRows& rows) { return ExportLines(rows.columns, rows.rows); }
 
 QString TreatmentExportFolder() { return shared().DataFolder + QStringLiteral("CSV/"); }
 
@@ -423,6 +411,13 @@ void RegisterVisitReportPrintables()
         [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
             return writeTreatmentExport(rows, file, error);
         });
+    RegisterPeriodExport(
+        QStringLiteral("treatments-detail"), S("แฟ้ม CSV ของการตรวจ - รักษา (รายละเอียด) ในโฟลเดอร์ CSV ของข้อมูล"),
+        TreatmentDetailReport(), QStringLiteral("customer"),
+        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
+            return writeTreatmentExport(rows, file, error);
+        },
+        TreatmentExportFile);
     RegisterPeriodPrintable(QStringLiteral("by-disease"), S("การตรวจ - รักษา แยกตามชื่อโรค (ชื่อโรคที่ขึ้นต้นด้วยข้อความ)"),
                             DiseaseReport(), QStringLiteral("disease"));
     RegisterPeriodPrintable(QStringLiteral("by-disease-group"), S("การตรวจ - รักษา แยกตามกลุ่มโรค"), DiseaseGroupReport(),

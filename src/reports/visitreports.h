@@ -130,6 +130,6 @@ void RegisterFeeReportPrintables();
 // The main-menu entries of these screens.
 void RegisterVisitReportScreens(MainWindow& w);
 // "velinka print" documents: income, treatments, treatments-detail,
-// by-disease, by-disease-group, doctor-work, appointments, fees-by-item,
+// by-disease, by-disease-group, doctors-work, appointments, fees-by-code,
 // fees-by-group.
 void RegisterVisitReportPrintables();

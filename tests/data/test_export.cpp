@@ -16,6 +16,9 @@ private Q_SLOTS:
     void rows();
     void noRows();
     void cannotWrite();
+    void missingFolderIsMade();
+    void valueTexts_data();
+    void valueTexts();
 
 private:
     QSqlQuery run(const QString& sql);
@@ -105,12 +108,48 @@ void TestExport::noRows()
 
 void TestExport::cannotWrite()
 {
-    const QString path = dir.filePath(QStringLiteral("no such folder/out.csv"));
+    // A folder that cannot be made: its name is taken by a file.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir.filePath(QStringLiteral("blocker/out.csv"));
     ScriptedMessageService messages;
     QSqlQuery query = run("select pro_no from product");
 
     QVERIFY(!ExportQueryToFile(path, query));
     QCOMPARE(messages.texts(), QStringList{"ไม่สามารถดำเนิการได้..."});
+}
+
+void TestExport::missingFolderIsMade()
+{
+    const QString path = dir.filePath(QStringLiteral("CSV/sub/out.csv"));
+    QVERIFY(WriteCp874Lines(path, {QStringLiteral("'a'")}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("'a'\r\n"));
+}
+
+void TestExport::valueTexts_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a sum that missed 0.3") << QVariant(0.1 + 0.2) << "0.3";
+    QTest::newRow("whole") << QVariant(5.0) << "5";
+    QTest::newRow("money") << QVariant(1234.5) << "1234.5";
+    QTest::newRow("four decimals") << QVariant(0.0125) << "0.0125";
+    QTest::newRow("negative") << QVariant(-7.25) << "-7.25";
+    QTest::newRow("negative zero") << QVariant(-0.0) << "0";
+    QTest::newRow("large") << QVariant(99999999999.99) << "99999999999.99";
+    QTest::newRow("integer") << QVariant(qlonglong(42)) << "42";
+    QTest::newRow("text") << QVariant(QStringLiteral("0.10")) << "0.10";
+    QTest::newRow("null") << QVariant() << "";
+}
+
+void TestExport::valueTexts()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(ExportValueText(value), text);
 }
 
 QTEST_GUILESS_MAIN(TestExport)

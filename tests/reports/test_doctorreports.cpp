@@ -369,7 +369,7 @@ void TestDoctorReports::printCommands()
     QString error;
     // A doctor by the registry's number or by name.
     for (const QString& doctor : {QStringLiteral("D02"), Kaew}) {
-        const auto doc = docs.value("doctor-work").build({{"from", March1}, {"to", March31}, {"doctor", doctor}}, &error);
+        const auto doc = docs.value("doctors-work").build({{"from", March1}, {"to", March31}, {"doctor", doctor}}, &error);
         QVERIFY2(doc, qPrintable(error));
         QCOMPARE(namedTexts(doc->pages.first(), "serv_no"), (QStringList{"SV011000001", "SV011000006"}));
     }

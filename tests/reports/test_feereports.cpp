@@ -251,14 +251,14 @@ void TestFeeReports::printCommands()
     QMap<QString, PrintableDocument> docs;
     for (const PrintableDocument& d : printableDocuments()) docs.insert(d.name, d);
     QString error;
-    auto item = docs.value("fees-by-item").build({{"from", March1}, {"to", March31}, {"prefix", "02"}}, &error);
+    auto item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}, {"prefix", "02"}}, &error);
     QVERIFY2(item, qPrintable(error));
     QCOMPARE(namedTexts(item->pages.first(), "spr_no"), (QStringList{"0201", "0203"}));
     // Without a prefix: "00", as the screen opens.
-    item = docs.value("fees-by-item").build({{"from", March1}, {"to", March31}}, &error);
+    item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}}, &error);
     QVERIFY2(item, qPrintable(error));
     QVERIFY(namedTexts(item->pages.first(), "spr_no").isEmpty());
-    QVERIFY(!docs.value("fees-by-item").build({{"prefix", "1"}}, &error));
+    QVERIFY(!docs.value("fees-by-code").build({{"prefix", "1"}}, &error));
     QVERIFY2(error.contains(QStringLiteral("--prefix")), qPrintable(error));
     const auto group = docs.value("fees-by-group").build({{"from", March1}, {"to", March31}, {"group", "DRUG"}}, &error);
     QVERIFY2(group, qPrintable(error));

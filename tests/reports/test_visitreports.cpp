@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "data/numbers.h"
+#include "platform/print/exportcommand.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/renderer.h"
@@ -118,6 +119,15 @@ Run runPrint(const QStringList& args)
     return r;
 }
 
+Run runExport(const QStringList& args)
+{
+    Run r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    r.code = runExportCommand(args, out, err);
+    return r;
+}
+
 QString pdfText(const QString& file)
 {
     QProcess p;
@@ -170,6 +180,7 @@ private Q_SLOTS:
     void printCommandWritesThePdf();
     void printCommandRefusesBadOptions_data();
     void printCommandRefusesBadOptions();
+    void exportCommandWritesTheScreensFiles();
     void menuEntriesOpenTheScreensAtTheTopLeft();
 };
 
@@ -523,13 +534,8 @@ void TestVisitReports::detailExportFromTheScreen()
     TfMaster7 screen;
     setPeriod(screen, March1, March31);
     click(screen, "btnProcess");
-    // The folder is not made by the program.
-    click(screen, "btnExport");
-    QCOMPARE(messages.texts(), QStringList{"ไม่สามารถดำเนิการได้..."});
-    QVERIFY(!QFile::exists(TreatmentExportFile()));
-
-    messages.clear();
-    QVERIFY(QDir(f.folder()).mkdir(QStringLiteral("CSV")));
+    // The CSV folder is made when it is missing.
+    QVERIFY(!QDir(f.folder() + QStringLiteral("CSV")).exists());
     click(screen, "btnExport");
     const QString file = f.folder() + QStringLiteral("CSV/รายงานการตรวจรักษา.csv");
     QCOMPARE(messages.texts(), (QStringList{QStringLiteral("บันทึกลงแฟ้ม  ") + file + QStringLiteral(" สำเร็จ..."),
@@ -672,7 +678,7 @@ void TestVisitReports::printCommandRefusesBadOptions_data()
     QTest::newRow("report 3") << QStringList{"treatments", "--report", "3"} << "--report";
     QTest::newRow("report 0") << QStringList{"by-disease", "--report", "0"} << "--report";
     QTest::newRow("export of a report without one") << QStringList{"income", "--export", "x.csv"} << "export";
-    QTest::newRow("export into no folder") << QStringList{"treatments-detail", "--export", "/no/such/folder/x.csv"}
+    QTest::newRow("export into no folder") << QStringList{"treatments-detail", "--export", "/dev/null/x.csv"}
                                            << "cannot write";
 }
 
@@ -716,6 +722,31 @@ void TestVisitReports::menuEntriesOpenTheScreensAtTheTopLeft()
     click(screen, "btnClose");
     QTRY_VERIFY(alive.isNull());
     QVERIFY(w.area()->subWindowList().isEmpty());
+}
+
+void TestVisitReports::exportCommandWritesTheScreensFiles()
+{
+    DataFolderFixture f;
+    seed(f);
+    RegisterVisitReportPrintables();
+    const Run list = runExport({"--list"});
+    QVERIFY(list.out.contains(QStringLiteral("treatments-detail")));
+    QVERIFY(list.out.contains(QStringLiteral("appointments")));
+    // Where the screen writes it, the CSV folder made; or to --file.
+    const QStringList period = {"--from", March1, "--to", March31};
+    Run r = runExport(QStringList{"treatments-detail"} + period);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(TreatmentExportFile()));
+    QVERIFY(readCp874(TreatmentExportFile()).contains(QStringLiteral("SV011000001")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.txt"));
+    r = runExport(QStringList{"appointments"} + period + QStringList{"--file", file});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!QFile::exists(AppointmentExportFile()));
+    r = runExport({"income"});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains(QStringLiteral("unknown export")));
 }
 
 QTEST_MAIN(TestVisitReports)
