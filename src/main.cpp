@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/firstadmin.h"
+#include "app/maintenance.h"
 #include "app/mainwindow.h"
 #include "app/printables.h"
 #include "app/screens.h"
@@ -18,9 +19,10 @@
 
 namespace {
 
-// velinka print <document> [--key value ...] --pdf FILE and velinka export
-// <name> [--key value ...] [--file FILE], on the data folder named by
-// app_path.txt in the working folder; no window opens.
+// velinka print <document> [--key value ...] --pdf FILE, velinka export
+// <name> [--key value ...] [--file FILE] and velinka maintain
+// compact|repair|check-numbers, on the data folder named by app_path.txt in
+// the working folder; no window opens.
 int runHeadless(const QString& command, const QStringList& args)
 {
     QTextStream out(stdout);
@@ -32,6 +34,7 @@ int runHeadless(const QString& command, const QStringList& args)
         err << "velinka " << command << ": " << error << "\n";
         return 1;
     }
+    if (command == QLatin1String("maintain")) return RunMaintainCommand(args, out, err);
     return command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
 }
 
@@ -39,7 +42,8 @@ int runHeadless(const QString& command, const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    const bool headless = argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "export") == 0);
+    const bool headless = argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "export") == 0 ||
+                                       std::strcmp(argv[1], "maintain") == 0);
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     VelinkaApplication app(argc, argv);

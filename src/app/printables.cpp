@@ -1,6 +1,7 @@
 #include "app/printables.h"
 
 #include "billing/billprints.h"
+#include "labels/labelprintables.h"
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
@@ -14,6 +15,7 @@ void RegisterPrintableDocuments()
     // Each module adds its documents here as its printouts are built.
     RegisterBillingPrintables();
     RegisterItemPrintables();
+    RegisterLabelAndHistoryPrintables();
     RegisterRegistryPrintables();
     RegisterVisitPrintables();
     RegisterTaxLedgerPrintables();

@@ -3,6 +3,7 @@
 #include "app/cashdrawer.h"
 #include "app/mainwindow.h"
 #include "billing/billingscreen.h"
+#include "labels/labelprintables.h"
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
@@ -23,6 +24,7 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
     RegisterVisitReportScreens(w);
+    RegisterLabelAndHistoryScreens(w);
     RegisterItemScreens(w);
     RegisterRegistryScreens(w);
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });

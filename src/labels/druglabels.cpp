@@ -1,6 +1,7 @@
 #include "labels/druglabels.h"
 
 #include "data/thaidate.h"
+#include "labels/labelsheet.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
@@ -41,39 +42,55 @@ QString DoseColumnForAge(const QString& ageText)
     return QStringLiteral("HOW_TO_3");
 }
 
+LabelSheet DrugLabelSheet()
+{
+    LabelSheet sheet;
+    sheet.paper = ReportPaper::custom(160, 220);
+    sheet.margins = {0, 0, 1, 1};
+    sheet.offsetsAreMargins = true;
+    sheet.columns = 2;
+    sheet.rows = 6;
+    sheet.font = {QStringLiteral("EucrosiaUPC"), 12};
+    return sheet;
+}
+
 DbResult<PageDocument> ReadDrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
                                              const QString& businessName)
 {
-    ReportDefinition def;
-    def.caption = QStringLiteral("ฉลากยา ") + request.customerName;
-    def.paper = ReportPaper::custom(160, 220);
-    def.margins = {request.left, request.top, 1, 1};
-    def.font = {QStringLiteral("EucrosiaUPC"), 12};
-    ReportBand& sheet = def.title;
-    sheet.height = 218;
+    LabelSheet sheet = DrugLabelSheet();
+    sheet.caption = QStringLiteral("ฉลากยา ") + request.customerName;
 
+    // The payload of each ticked position: its item's texts, read first so
+    // that a read that fails stops the sheet before anything is laid out.
     const QString doseColumn = DoseColumnForAge(request.age);
     const QString sql = QStringLiteral(" select pro_no, pro_name , how_to_1 , ") + QStringLiteral(" how_to_2 , how_to_3 ,how_to_4 , rem from product ") +
                         QStringLiteral(" where pro_no =:ppro_no ");
+    LabelRequest<QVariantMap> labels;
+    labels.top = request.top;
+    labels.left = request.left;
     for (int k = 0; k < 12; ++k) {
-        if (!request.printed[size_t(k)]) continue;
-        const int row = k / 2;
-        const bool right = k % 2 == 1;
+        labels.printed << request.printed[size_t(k)];
+        QVariantMap item;
+        if (request.printed[size_t(k)]) {
+            const DbResult<std::optional<QVariantMap>> read = FetchRow(c, sql, {{"ppro_no", request.items[size_t(k)]}});
+            if (!read) return read.failure();
+            item = read->value_or(QVariantMap());
+        }
+        labels.payloads << item;
+    }
+    return LayOutLabels<QVariantMap>(sheet, labels, [&](ReportBand& band, const LabelPlace& place, const QVariantMap& item) {
+        const bool right = place.column == 1;
         const double x = right ? RightX : LeftX;
-        const double* tops = right ? RightTops[row] : LeftTops[row];
-        const DbResult<std::optional<QVariantMap>> read = FetchRow(c, sql, {{"ppro_no", request.items[size_t(k)]}});
-        if (!read) return read.failure();
-        const QVariantMap item = read->value_or(QVariantMap());
+        const double* tops = right ? RightTops[place.row] : LeftTops[place.row];
         const QString texts[5] = {businessName, request.customerName, item.value(QStringLiteral("PRO_NAME")).toString(),
                                   doseColumn.isEmpty() ? QString() : item.value(doseColumn).toString(),
                                   item.value(QStringLiteral("HOW_TO_4")).toString()};
         for (int box = 0; box < 5; ++box) {
-            ReportElement& e = sheet.label(x, tops[box], texts[box], BoxWidth).height(box == 0 ? 5.6 : 5.3).wrap();
-            e.named(QStringLiteral("label%1.%2").arg(k + 1).arg(box + 1));
+            ReportElement& e = band.label(x, tops[box], texts[box], BoxWidth).height(box == 0 ? 5.6 : 5.3).wrap();
+            e.named(QStringLiteral("label%1.%2").arg(place.position).arg(box + 1));
             if (box == 0) e.bold().centre();
         }
-    }
-    return layoutReport(def);
+    });
 }
 
 PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& request, const QString& businessName)

@@ -30,6 +30,11 @@ QString LabelAgeForBirthDate(const QString& birthDate);
 // age has no group: the label then prints no dose at all.
 QString DoseColumnForAge(const QString& ageText);
 
+struct LabelSheet;
+// The label sheet of the drug labels: 160 × 220 mm, two across and six
+// down, the printer's offsets as its top and left margins.
+LabelSheet DrugLabelSheet();
+
 // The sheet of twelve labels (two columns of six) on its 160 × 220 mm paper,
 // the positions not ticked left blank. The item texts are read from the
 // registry; an unknown item prints the business and patient names only.

@@ -3,12 +3,12 @@
 
 #include "visit/visitpages.h"
 
+#include "labels/labelsheet.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -22,20 +22,17 @@ DrugLabelPanel::DrugLabelPanel(QWidget* parent) : QWidget(parent)
     auto* box = new QGroupBox(QStringLiteral("กำหนดดวงที่จะพิมพ์ สติ๊กเกอร์อเนกประสงค์  ขนาด A12"), this);
     outer->addWidget(box);
     auto* layout = new QHBoxLayout(box);
-    auto* positions = new QGridLayout;
-    for (int k = 0; k < 12; ++k) {
-        auto* tick = new QCheckBox(QString::number(k + 1), box);
-        tick->setObjectName(QStringLiteral("cbLabel%1").arg(k + 1));
-        QLineEdit* code = makeLineEdit(box, QStringLiteral("edLabel%1").arg(k + 1).toLatin1().constData());
+    // As on the sheet: two across, six down, numbered across; beside each
+    // box the item code of its position.
+    auto* positions = new LabelSheetPanel(2, 6, QStringLiteral("cbLabel"), box, [this](int position, QWidget* parent) {
+        QLineEdit* code = makeLineEdit(parent, QStringLiteral("edLabel%1").arg(position).toLatin1().constData());
         code->setReadOnly(true);
-        ticks_ << tick;
         codes_ << code;
-        // As on the sheet: two across, six down, numbered across.
-        positions->addWidget(tick, k / 2, (k % 2) * 2);
-        positions->addWidget(code, k / 2, (k % 2) * 2 + 1);
-        connect(tick, &QCheckBox::clicked, this, [this, k](bool on) { this->tick(k + 1, on); });
-    }
-    layout->addLayout(positions, 2);
+        return code;
+    });
+    for (int k = 1; k <= 12; ++k) ticks_ << positions->box(k);
+    connect(positions, &LabelSheetPanel::clicked, this, [this](int position, bool on) { tick(position, on); });
+    layout->addWidget(positions, 2);
     auto* printer = new QGroupBox(QStringLiteral("  การตั้งค่าเครื่องพิมพ์  "), box);
     auto* form = new QFormLayout(printer);
     top_ = makeLineEdit(printer, "edLabelTop");

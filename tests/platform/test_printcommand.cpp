@@ -55,6 +55,8 @@ private Q_SLOTS:
     void documentIsWrittenAsPdf();
     void failuresAreReported_data();
     void failuresAreReported();
+    void optionsAndFlags_data();
+    void optionsAndFlags();
 };
 
 void TestPrintCommand::initTestCase()
@@ -123,6 +125,33 @@ void TestPrintCommand::failuresAreReported()
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/velinka-test-never-written.pdf")));
+}
+
+void TestPrintCommand::optionsAndFlags_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("read"); // key=value pairs, sorted
+    QTest::newRow("pairs") << QStringList{"--name", "a b", "--top", "5"} << true << "name=a b;top=5";
+    QTest::newRow("a flag before an option") << QStringList{"--exact", "--name", "x"} << true << "exact=yes;name=x";
+    QTest::newRow("a flag last") << QStringList{"--name", "x", "--exact"} << true << "exact=yes;name=x";
+    QTest::newRow("a flag does not take the next word") << QStringList{"--exact", "no"} << false << "";
+    QTest::newRow("an option still needs its value") << QStringList{"--exact", "--name"} << false << "";
+}
+
+void TestPrintCommand::optionsAndFlags()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QString, read);
+    PrintOptions options;
+    QString message;
+    QTextStream err(&message);
+    QCOMPARE(ReadCommandOptions(args, &options, err, {QStringLiteral("exact")}), ok);
+    if (!ok) return;
+    QStringList pairs;
+    for (auto i = options.cbegin(); i != options.cend(); ++i) pairs << i.key() + QLatin1Char('=') + i.value();
+    QCOMPARE(pairs.join(QLatin1Char(';')), read);
 }
 
 QTEST_MAIN(TestPrintCommand)

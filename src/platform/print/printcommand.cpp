@@ -38,13 +38,17 @@ QList<PrintableDocument> printableDocuments()
     return registry().values();
 }
 
-bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err)
+bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err, const QStringList& flags)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (!arg.startsWith(QLatin1String("--")) || arg.size() < 3) {
             err << "unexpected argument: " << arg << '\n';
             return false;
+        }
+        if (flags.contains(arg.mid(2))) {
+            options->insert(arg.mid(2), QStringLiteral("yes"));
+            continue;
         }
         if (i + 1 >= args.size()) {
             err << "option " << arg << " needs a value\n";
@@ -84,7 +88,7 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
     }
 
     PrintOptions options;
-    if (!ReadCommandOptions(args.mid(1), &options, err)) {
+    if (!ReadCommandOptions(args.mid(1), &options, err, found->flags)) {
         printUsage(err);
         err.flush();
         return 2;

@@ -23,6 +23,8 @@ struct PrintableDocument {
     QString description;
     // Builds the document; on failure returns nullopt with a message in *error.
     std::function<std::optional<PageDocument>(const PrintOptions& options, QString* error)> build;
+    // Options that stand alone ("--exact"): given, they read "yes".
+    QStringList flags = {};
 };
 
 // Registers (or replaces, by name) a printable document.
@@ -32,9 +34,11 @@ void registerPrintableDocument(const QString& name, const QString& arguments, co
 // The registered documents, ordered by name.
 QList<PrintableDocument> printableDocuments();
 
-// Reads "--key value" pairs into options. False, with the reason in err,
-// for an argument that is no option or an option without a value.
-bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err);
+// Reads "--key value" pairs into options; a flag ("--exact") stands alone
+// and reads "yes". False, with the reason in err, for an argument that is
+// no option or an option without a value.
+bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err,
+                        const QStringList& flags = {});
 
 // Runs the arguments that follow "velinka print":
 //   --list                                  each document with its arguments

@@ -1,0 +1,27 @@
+#pragma once
+// The windows and printed documents of the label sheets (barcode and
+// address labels, the customer list), the visit histories and database
+// maintenance, registered with the menu and with "velinka print".
+
+#include "labels/barcodelabels.h"
+#include "platform/print/printcommand.h"
+
+#include <optional>
+
+class MainWindow;
+
+// actMedRecord, actTreatHistory, actBarcode, actCustomerLabels, actRepair,
+// actDocCheck and actSelectDb.
+void RegisterLabelAndHistoryScreens(MainWindow& w);
+
+// medical-record, history, barcode-labels, address-labels, customer-list.
+void RegisterLabelAndHistoryPrintables();
+
+// The barcode-labels options read into a request, its sheet and symbology;
+// nothing with *error when an option is wrong or the code cannot print.
+struct BarcodeLabelJob {
+    BarcodeLabelRequest request;
+    BarcodeSheetKind kind = BarcodeSheetKind::A4;
+    Symbology symbology = Symbology::Ean13;
+};
+std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& options, QString* error);
