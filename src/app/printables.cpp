@@ -5,6 +5,7 @@
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
+#include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
 #include "trade/tradeprints.h"
@@ -20,5 +21,6 @@ void RegisterPrintableDocuments()
     RegisterVisitPrintables();
     RegisterTaxLedgerPrintables();
     RegisterVisitReportPrintables();
+    RegisterStockPrintables();
     RegisterTradePrintables();
 }

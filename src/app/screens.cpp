@@ -7,6 +7,7 @@
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
+#include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
 #include "trade/tradescreen.h"
@@ -25,6 +26,7 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
     RegisterVisitReportScreens(w);
     RegisterLabelAndHistoryScreens(w);
+    RegisterStockScreens(w);
     RegisterItemScreens(w);
     RegisterRegistryScreens(w);
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });

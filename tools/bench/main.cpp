@@ -14,6 +14,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "billing/billingscreen.h"
+#include "data/thaidate.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/widgets.h"
 #include "platform/ui/messageservice.h"
@@ -21,6 +22,10 @@
 #include "registries/customers.h"
 #include "registries/items.h"
 #include "registries/productset.h"
+#include "reports/itemsearch.h"
+#include "reports/movement.h"
+#include "reports/stockcard.h"
+#include "reports/visitreports.h"
 #include "trade/tradeprints.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
@@ -66,6 +71,8 @@ struct Step {
     std::function<void()> after = {};   // once, after the bare runs
     std::function<QString()> check = {};
     bool ratioGoal = false;
+    double goalMs = 16;  // an interactive step's median; reports over a long period take longer
+    int runs = 0;        // 0: the bench's runs a step
 };
 
 struct Timing {
@@ -621,6 +628,82 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
 
+    // Period reports over the visits: the last month of the data and the
+    // year before it, process and grid filled.
+    const QString lastVisitDate = bare.value(QStringLiteral("select SERV_DATE from service order by SERV_NO desc limit 1"));
+    const DateParts last = ReadDateParts(lastVisitDate);
+    const QString monthFrom = MonthStartText(last.month, last.year);
+    const QString monthTo = MonthEndText(last.month, last.year);
+    const QString yearFrom = DateText(1, 1, last.year - 1);
+    const QString yearTo = DateText(31, 12, last.year - 1);
+    std::unique_ptr<PeriodReportScreen> report;
+    const auto periodStep = [&](const QString& name, std::function<PeriodReportScreen*()> make, const QString& from,
+                                const QString& to, double goal, int stepRuns) {
+        Step s = step(name, [&] { child<QPushButton>(report.get(), "btnProcess")->click(); });
+        s.goalMs = goal;
+        s.runs = stepRuns;
+        s.before = [&, make, from, to] {
+            report.reset(make());
+            report->show();
+            settle();
+            child<DateTextEdit>(report.get(), "edFromDate")->setDateText(from);
+            child<DateTextEdit>(report.get(), "edToDate")->setDateText(to);
+        };
+        s.check = [&] { return expect(report->lastRunFoundRows(), QStringLiteral("no rows listed")); };
+        s.after = [&] { report.reset(); };
+        return s;
+    };
+    const std::vector<std::pair<QString, std::function<PeriodReportScreen*()>>> periodReports = {
+        {QStringLiteral("income"), [] { return new TfMaster2; }},
+        {QStringLiteral("treatments"), [] { return new TfMaster3; }},
+        {QStringLiteral("treatments detail"), [] { return new TfMaster7; }},
+        {QStringLiteral("by disease"), [] { return new TCheck_By_Sickness; }},
+        {QStringLiteral("by disease group"), [] { return new TCheck_By_Group; }},
+        {QStringLiteral("doctors' work"), [] { return new TfMaster6; }},
+        {QStringLiteral("appointments"), [] { return new Trep_appointment; }},
+        {QStringLiteral("drug use"), [] { return new Trep_drug; }},
+    };
+    for (const auto& [name, make] : periodReports) {
+        steps.push_back(periodStep(QStringLiteral("report: %1, a month").arg(name), make, monthFrom, monthTo, 200, 10));
+        steps.push_back(periodStep(QStringLiteral("report: %1, a year").arg(name), make, yearFrom, yearTo, 2000, 3));
+    }
+
+    // Stock: the item search's two sums over every line, the stock card of
+    // the busiest item over ten years.
+    std::unique_ptr<Tfind_product_code> itemSearch;
+    std::unique_ptr<TrStock_Card> stockCard;
+    const QString busyItem = bare.value(QStringLiteral(
+        "select SPR_NO from service1 where STK_POST = 1 group by SPR_NO order by count(*) desc limit 1"));
+    {
+        Step s = step(QStringLiteral("stock: open the item search"), [&] {
+            itemSearch = std::make_unique<Tfind_product_code>();
+            itemSearch->show();
+            settle();
+        });
+        s.goalMs = 500;
+        s.runs = 5;
+        s.setup = [&] { itemSearch.reset(); };
+        s.check = [&] { return expect(itemSearch->search() && itemSearch->rowCount() > 0, QStringLiteral("no item listed")); };
+        s.after = [&] { itemSearch.reset(); };
+        steps.push_back(s);
+    }
+    {
+        Step s = step(QStringLiteral("stock: stock card of one item, ten years"), [&] { stockCard->process(); });
+        s.goalMs = 200;
+        s.ratioGoal = true;
+        s.before = [&] {
+            stockCard = std::make_unique<TrStock_Card>();
+            stockCard->show();
+            settle();
+            child<DateTextEdit>(stockCard.get(), "edFromDate")->setDateText(DateText(1, 1, last.year - 10));
+            child<DateTextEdit>(stockCard.get(), "edToDate")->setDateText(lastVisitDate);
+            child<QComboBox>(stockCard.get(), "cmbItem")->setEditText(busyItem);
+        };
+        s.check = [&] { return expect(!stockCard->card().lines.isEmpty(), QStringLiteral("no movement listed")); };
+        s.after = [&] { stockCard.reset(); };
+        steps.push_back(s);
+    }
+
     std::vector<Row> rows;
     const auto ms = [](double v) { return QString::number(v, 'f', 2); };
     for (Step& step : steps) {
@@ -646,7 +729,8 @@ int main(int argc, char** argv)
             continue;
         }
         std::vector<double> times;
-        for (int i = 0; i < runs; ++i) {
+        const int stepRuns = step.runs > 0 ? step.runs : runs;
+        for (int i = 0; i < stepRuns; ++i) {
             if (step.setup) step.setup();
             QElapsedTimer t;
             t.start();
@@ -659,13 +743,13 @@ int main(int argc, char** argv)
             r.goal = QStringLiteral("<= 300 ms");
             r.met = a.median <= 300;
         } else {
-            r.goal = QStringLiteral("<= 16 ms");
-            r.met = a.median <= 16;
+            r.goal = QStringLiteral("<= %1 ms").arg(step.goalMs);
+            r.met = a.median <= step.goalMs;
         }
         const QStringList sql = step.bareSql.isEmpty() ? recorded : step.bareSql;
         if (step.database && !sql.isEmpty()) {
             std::vector<double> bareTimes;
-            for (int i = 0; i < runs; ++i) {
+            for (int i = 0; i < stepRuns; ++i) {
                 QElapsedTimer t;
                 t.start();
                 if (!bare.runAll(sql) && i == 0) err << "    bare: " << bare.lastError() << "\n";
@@ -706,7 +790,7 @@ int main(int argc, char** argv)
               !r.notDone.isEmpty() ? QStringLiteral("NOT DONE") : r.met ? QString() : QStringLiteral("MISS")});
         misses += r.met ? 0 : 1;
     }
-    t << "goals: interactive steps <= 16 ms median; searches and saves <= 1.5 x bare; start-up <= 300 ms;"
+    t << "goals: interactive steps <= 16 ms median (a report as its goal column says); searches and saves <= 1.5 x bare; start-up <= 300 ms;"
          " memory <= 150 MB. Misses: "
       << misses << "\n";
     t.flush();

@@ -27,9 +27,9 @@ void registerExportableFile(ExportableFile file)
 }
 
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
-                            decltype(ExportableFile::write) write)
+                            decltype(ExportableFile::write) write, const QStringList& flags)
 {
-    registerExportableFile(ExportableFile{name, arguments, description, std::move(write)});
+    registerExportableFile(ExportableFile{name, arguments, description, std::move(write), flags});
 }
 
 QList<ExportableFile> exportableFiles() { return registry().values(); }
@@ -59,7 +59,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 2;
     }
     PrintOptions options;
-    if (!ReadCommandOptions(args.mid(1), &options, err)) {
+    if (!ReadCommandOptions(args.mid(1), &options, err, found->flags)) {
         exportUsage(err);
         err.flush();
         return 2;

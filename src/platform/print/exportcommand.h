@@ -18,12 +18,14 @@ struct ExportableFile {
     // Writes the file: to `file` when given, else where the screen writes
     // it. Gives the path written, or an empty text with the reason in *error.
     std::function<QString(const PrintOptions& options, const QString& file, QString* error)> write;
+    // Options that stand alone ("--vat"): given, they read "yes".
+    QStringList flags = {};
 };
 
 // Registers (or replaces, by name) an export.
 void registerExportableFile(ExportableFile file);
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
-                            decltype(ExportableFile::write) write);
+                            decltype(ExportableFile::write) write, const QStringList& flags = {});
 // The registered exports, ordered by name.
 QList<ExportableFile> exportableFiles();
 

@@ -28,9 +28,9 @@ void registerPrintableDocument(PrintableDocument document)
 }
 
 void registerPrintableDocument(const QString& name, const QString& arguments, const QString& description,
-                               decltype(PrintableDocument::build) build)
+                               decltype(PrintableDocument::build) build, const QStringList& flags)
 {
-    registerPrintableDocument(PrintableDocument{name, arguments, description, std::move(build)});
+    registerPrintableDocument(PrintableDocument{name, arguments, description, std::move(build), flags});
 }
 
 QList<PrintableDocument> printableDocuments()

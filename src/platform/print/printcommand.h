@@ -30,7 +30,7 @@ struct PrintableDocument {
 // Registers (or replaces, by name) a printable document.
 void registerPrintableDocument(PrintableDocument document);
 void registerPrintableDocument(const QString& name, const QString& arguments, const QString& description,
-                               decltype(PrintableDocument::build) build);
+                               decltype(PrintableDocument::build) build, const QStringList& flags = {});
 // The registered documents, ordered by name.
 QList<PrintableDocument> printableDocuments();
 

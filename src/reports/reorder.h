@@ -1,0 +1,50 @@
+#pragma once
+// The reorder-point report (TPoint): the items whose quantity on hand (base
+// + received - dispensed: the stock rule without sales, data/stock.h) lies
+// below their reorder point. The movement sums are read once, by two
+// grouped statements, when the window opens.
+
+#include "data/stock.h"
+#include "platform/print/pagemodel.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QRadioButton;
+
+struct ReorderLine {
+    QString code, name;
+    double reorderPoint = 0;
+    double onHand = 0;
+};
+
+// The items below their reorder point, by code or by name.
+DbResult<QList<ReorderLine>> ReadReorderLines(const Connection& c, const StockTable& sums, bool byName);
+// The sums of the measure (received and dispensed of every item).
+DbResult<StockTable> ReadReorderSums(const Connection& c);
+
+PageDocument ReorderDocument(const QList<ReorderLine>& lines);
+
+class TPoint : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPoint(QWidget* parent = nullptr);
+
+    // "&รายงาน": the document (nothing when a read failed, told to the user).
+    std::optional<PageDocument> reportDocument();
+    void report();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    Connection db_;
+    StockTable sums_;
+    bool sumsRead_ = false;
+    bool activated_ = false;
+    QRadioButton* byCode_ = nullptr;
+    QRadioButton* byName_ = nullptr;
+};
