@@ -123,7 +123,24 @@ QString FormatNumber(double value, const QString& pattern)
     return text;
 }
 
-double RoundMoney(double value) { return FormatNumber(value, QStringLiteral("0.0000")).toDouble(); }
+double RoundMoney(double value)
+{
+    // Far from a tie the decimal rounding and the binary one agree: below a
+    // thousand million a double holds at least six decimals of the typed
+    // number, so a scaled fraction more than 0.01 from one half rounds the
+    // same either way, and r / 10000 is the double nearest the decimal
+    // result, as reading its text gives. Sums of many amounts take this way.
+    if (std::isfinite(value) && std::fabs(value) < 1e9) {
+        const double scaled = std::fabs(value) * 10000.0;
+        const double fraction = scaled - std::floor(scaled);
+        if (std::fabs(fraction - 0.5) > 0.01) {
+            const double r = std::floor(scaled) + (fraction > 0.5 ? 1.0 : 0.0);
+            const double rounded = r / 10000.0;
+            return value < 0 && r != 0 ? -rounded : rounded;
+        }
+    }
+    return FormatNumber(value, QStringLiteral("0.0000")).toDouble();
+}
 
 double Round2(double value) { return FormatNumber(value, QStringLiteral("0.00")).toDouble(); }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 #include "visit/visitstore.h"
@@ -61,14 +62,6 @@ void setPeriod(const QWidget& s, const QString& from)
 int statusOf(const DataFolderFixture& f, const QString& table, const QString& column, const QString& number)
 {
     return scalar(f.db(), QStringLiteral("select FG_OK from %1 where %2 = :n").arg(table, column), {{"n", number}}).toInt();
-}
-
-// The texts of the element of that name on a page.
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
 }
 
 void seedSuppliers(DataFolderFixture& f)

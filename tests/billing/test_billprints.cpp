@@ -5,6 +5,7 @@
 #include "billing/billprints.h"
 #include "platform/print/printcommand.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -46,13 +47,6 @@ const PageItem* textAt(const DocumentPage& page, const QString& text)
     return item;
 }
 
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
-}
-
 #define AT(page, text, x, y)                                                                                           \
     do {                                                                                                               \
         const PageItem* item_ = textAt(page, QStringLiteral(text));                                                    \
@@ -60,28 +54,6 @@ QStringList namedTexts(const DocumentPage& page, const char* name)
         QCOMPARE(item_->rect.left(), double(x));                                                                       \
         QCOMPARE(item_->rect.top(), double(y));                                                                        \
     } while (0)
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run runPrint(const QStringList& args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = runPrintCommand(args, out, err);
-    return r;
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -273,7 +245,7 @@ void TestBillPrints::printCommandWritesEachDocument()
     FIXTURE_SQL(f, "insert into order0 (INV_NO, P_BILL, INV_DATE, DUE_DATE, CUST_NO, SUM_TOTAL, FG_OK) values"
                    " ('PO013000001', '450530033', '20/04/2545', '20/05/2545', '00033', 40, 0)");
     RegisterBillingPrintables();
-    const Run list = runPrint({"--list"});
+    const CommandRun list = runPrint({"--list"});
     for (const char* name : {"bill", "bill-receipt", "bill-report", "supplier-bill-report"})
         QVERIFY2(list.out.contains(QLatin1String(name)), name);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -293,7 +265,7 @@ void TestBillPrints::printCommandWritesEachDocument()
     };
     for (const Case& c : cases) {
         const QString file = dir.filePath(c.args.first() + QStringLiteral(".pdf"));
-        const Run r = runPrint(c.args + QStringList{"--pdf", file});
+        const CommandRun r = runPrint(c.args + QStringList{"--pdf", file});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(file);
         for (const QString& t : c.texts) QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in ") + text));
@@ -327,7 +299,7 @@ void TestBillPrints::printCommandRefusesBadOptions()
     RegisterBillingPrintables();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.pdf"));
-    const Run r = runPrint(args + QStringList{"--pdf", file});
+    const CommandRun r = runPrint(args + QStringList{"--pdf", file});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(error), qPrintable(r.err));
     QVERIFY(!QFile::exists(file));

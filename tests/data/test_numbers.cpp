@@ -1,7 +1,10 @@
 #include "data/numbers.h"
 #include "platform/ui/messageservice.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -10,6 +13,7 @@ private Q_SLOTS:
     void formatNumber();
     void rounding_data();
     void rounding();
+    void moneyRoundingAgreesWithTheDecimalRule();
     void isNumberText_data();
     void isNumberText();
     void zeroPad_data();
@@ -86,6 +90,25 @@ void TestNumbers::rounding()
     // Exact comparisons: the rounded value must be the double of the decimal.
     QVERIFY2(RoundMoney(value) == money, qPrintable(QString::number(RoundMoney(value), 'g', 17)));
     QVERIFY2(Round2(value) == twoDecimals, qPrintable(QString::number(Round2(value), 'g', 17)));
+}
+
+void TestNumbers::moneyRoundingAgreesWithTheDecimalRule()
+{
+    // The quick way of RoundMoney gives exactly what rounding the decimal
+    // digits gives, for typed amounts, computed sums and values at ties.
+    QRandomGenerator random(20261213);
+    auto decimalRule = [](double v) { return FormatNumber(v, QStringLiteral("0.0000")).toDouble(); };
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(11)); // 1 .. 1e10
+        double v = (random.generateDouble() - 0.5) * magnitude;
+        switch (i % 4) {
+        case 1: v = std::round(v * 100) / 100; break;           // a typed amount
+        case 2: v = std::round(v * 10000) / 10000 + 0.00005; break; // a tie of the fifth decimal
+        case 3: v = std::round(v * 100) / 100 * 1.07; break;     // an amount with tax
+        default: break;
+        }
+        QVERIFY2(RoundMoney(v) == decimalRule(v), qPrintable(QString::number(v, 'g', 17)));
+    }
 }
 
 void TestNumbers::isNumberText_data()

@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 #include "reports/visitreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -53,13 +54,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, PeriodFilter f
     return *rows;
 }
 
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
-}
-
 PageItem only(const DocumentPage& page, const char* name)
 {
     const QList<PageItem> items = page.named(QString::fromLatin1(name));
@@ -86,18 +80,6 @@ void setPeriod(const QWidget& screen, const QString& from, const QString& to)
 {
     child<DateTextEdit>(screen, "edFromDate")->setDateText(from);
     child<DateTextEdit>(screen, "edToDate")->setDateText(to);
-}
-
-QString readCp874(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP874"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    iconv.write(f.readAll());
-    iconv.closeWriteChannel();
-    iconv.waitForFinished(10000);
-    return QString::fromUtf8(iconv.readAllStandardOutput());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/messageservice.h"
 #include "reports/visitreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QLabel>
@@ -45,13 +46,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, const QString&
     const auto rows = RunPeriodReport(f.db(), r, {March1, March31, {true, text}});
     if (!rows) qFatal("%s", qPrintable(rows.failure().text));
     return *rows;
-}
-
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
 }
 
 PageItem only(const DocumentPage& page, const char* name)

@@ -12,6 +12,7 @@
 #include "reports/itemsearch.h"
 #include "reports/stockreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QFile>
@@ -63,30 +64,11 @@ QStringList codes(const QList<ItemListRow>& rows)
     return out;
 }
 
-QString readCp874(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP874"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    iconv.write(f.readAll());
-    iconv.closeWriteChannel();
-    iconv.waitForFinished(10000);
-    return QString::fromUtf8(iconv.readAllStandardOutput());
-}
-
 PageItem only(const DocumentPage& page, const char* name)
 {
     const QList<PageItem> items = page.named(QString::fromLatin1(name));
     if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
     return items.first();
-}
-
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
 }
 
 void search(Tfind_product_code& s, int option, const QString& text)

@@ -8,6 +8,7 @@
 #include "reports/reorder.h"
 #include "reports/stockreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QMdiArea>
@@ -23,13 +24,6 @@ QStringList codes(const QList<ReorderLine>& lines)
 {
     QStringList out;
     for (const ReorderLine& l : lines) out << l.code;
-    return out;
-}
-
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "reports/stockcard.h"
 #include "reports/stockreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -85,13 +86,6 @@ PageItem only(const DocumentPage& page, const char* name)
     const QList<PageItem> items = page.named(QString::fromLatin1(name));
     if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
     return items.first();
-}
-
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/ui/dateedit.h"
 #include "reports/taxledger.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -58,14 +59,6 @@ TaxLedger read(const DataFolderFixture& f, TaxLedgerKind kind, int month, int ye
     return *l;
 }
 
-// The texts of the element of that name on a page.
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
-}
-
 // Purchases of a month: count documents of type "4" numbered 1..count.
 void seedMany(DataFolderFixture& f, int count)
 {
@@ -74,28 +67,6 @@ void seedMany(DataFolderFixture& f, int count)
                        " (:pno, '15/06/2550', 'ผู้ขาย', :ptotal, :ptax, :psum)",
                     {"pno", QStringLiteral("PO014%1").arg(i, 6, 10, QLatin1Char('0'))}, {"ptotal", 100.0 * i},
                     {"ptax", 7.0 * i}, {"psum", 107.0 * i});
-}
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run runPrint(const QStringList& args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = runPrintCommand(args, out, err);
-    return r;
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -308,7 +279,7 @@ void TestTaxLedger::printCommandWritesThePdf()
     for (const Case& c : {Case{"purchase-tax", "PO014000002", "บริษัท ยาดี", "2,398.49"},
                           Case{"sales-tax", "SL012000001", "สมหญิง ใจงาม", "222.03"}}) {
         const QString file = dir.filePath(c.name + QStringLiteral(".pdf"));
-        const Run r = runPrint({c.name, "--month", "03", "--year", "2549", "--pdf", file});
+        const CommandRun r = runPrint({c.name, "--month", "03", "--year", "2549", "--pdf", file});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(file);
         QVERIFY2(text.contains(c.number), qPrintable(text));
@@ -317,7 +288,7 @@ void TestTaxLedger::printCommandWritesThePdf()
         QVERIFY2(text.contains(QStringLiteral("คลินิกสุขภาพดี")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("รายการ")), qPrintable(text));
     }
-    const Run list = runPrint({"--list"});
+    const CommandRun list = runPrint({"--list"});
     QVERIFY(list.out.contains(QStringLiteral("purchase-tax")));
     QVERIFY(list.out.contains(QStringLiteral("sales-tax")));
 }
@@ -338,7 +309,7 @@ void TestTaxLedger::printCommandRefusesABadMonth()
     RegisterTaxLedgerPrintables();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.pdf"));
-    const Run r = runPrint(QStringList{"purchase-tax"} + options + QStringList{"--pdf", file});
+    const CommandRun r = runPrint(QStringList{"purchase-tax"} + options + QStringList{"--pdf", file});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(QStringLiteral("--month")));
     QVERIFY(!QFile::exists(file));

@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "reports/visitreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -67,13 +68,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, PeriodFilter f
     return *rows;
 }
 
-QStringList namedTexts(const DocumentPage& page, const char* name)
-{
-    QStringList out;
-    for (const PageItem& i : page.named(QString::fromLatin1(name))) out << i.text;
-    return out;
-}
-
 // The one item of that name on the page.
 PageItem only(const DocumentPage& page, const char* name)
 {
@@ -103,49 +97,6 @@ QStringList gridHeadings(const QWidget& screen)
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         out << grid->model()->headerData(c, Qt::Horizontal).toString();
     return out;
-}
-
-struct Run {
-    int code = -1;
-    QString out, err;
-};
-
-Run runPrint(const QStringList& args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = runPrintCommand(args, out, err);
-    return r;
-}
-
-Run runExport(const QStringList& args)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = runExportCommand(args, out, err);
-    return r;
-}
-
-QString pdfText(const QString& file)
-{
-    QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString readCp874(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QProcess iconv;
-    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("CP874"), QStringLiteral("-t"), QStringLiteral("UTF-8")});
-    iconv.write(f.readAll());
-    iconv.closeWriteChannel();
-    iconv.waitForFinished(10000);
-    return QString::fromUtf8(iconv.readAllStandardOutput());
 }
 
 } // namespace
@@ -655,9 +606,9 @@ void TestVisitReports::printCommandWritesThePdf()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("income.pdf"));
     const QString csv = dir.filePath(QStringLiteral("detail.csv"));
-    Run r = runPrint({"income", "--from", March1, "--to", March31, "--pdf", pdf});
+    CommandRun r = runPrint({"income", "--from", March1, "--to", March31, "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString text = pdfText(pdf);
+    const QString text = pdfText(pdf, true);
     QVERIFY2(text.contains(QStringLiteral("รายงานสรุปรายรับ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("SV011000003")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("1,723.46")), qPrintable(text));
@@ -665,7 +616,7 @@ void TestVisitReports::printCommandWritesThePdf()
     r = runPrint({"treatments-detail", "--from", March1, "--to", March31, "--export", csv, "--pdf", dir.filePath("d.pdf")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(readCp874(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 8);
-    const Run list = runPrint({"--list"});
+    const CommandRun list = runPrint({"--list"});
     for (const char* name : {"income", "treatments", "treatments-detail", "by-disease", "by-disease-group"})
         QVERIFY2(list.out.contains(QString::fromLatin1(name) + QLatin1Char(' ')), name);
 }
@@ -691,7 +642,7 @@ void TestVisitReports::printCommandRefusesBadOptions()
     RegisterVisitReportPrintables();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
-    const Run r = runPrint(args + QStringList{"--pdf", pdf});
+    const CommandRun r = runPrint(args + QStringList{"--pdf", pdf});
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(pdf));
@@ -729,12 +680,12 @@ void TestVisitReports::exportCommandWritesTheScreensFiles()
     DataFolderFixture f;
     seed(f);
     RegisterVisitReportPrintables();
-    const Run list = runExport({"--list"});
+    const CommandRun list = runExport({"--list"});
     QVERIFY(list.out.contains(QStringLiteral("treatments-detail")));
     QVERIFY(list.out.contains(QStringLiteral("appointments")));
     // Where the screen writes it, the CSV folder made; or to --file.
     const QStringList period = {"--from", March1, "--to", March31};
-    Run r = runExport(QStringList{"treatments-detail"} + period);
+    CommandRun r = runExport(QStringList{"treatments-detail"} + period);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(QFile::exists(TreatmentExportFile()));
     QVERIFY(readCp874(TreatmentExportFile()).contains(QStringLiteral("SV011000001")));
