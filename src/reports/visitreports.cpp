@@ -241,8 +241,11 @@ PeriodReport TreatmentDetailReport()
     r.caption = S(" การตรวจ - รักษา (รายละเอียด)");
     r.fromLabel = S("วันที่รักษาตั้งแต่วันที่");
     r.statement = [](const PeriodFilter& f) {
+        // Each line once and a visit without lines once: the visit number is
+        // the table's key and the line's AUTO its own, so no "distinct" (a
+        // sort of every row and column) is needed.
         QString sql = QStringLiteral(
-            "select distinct service.SERV_NO, service.SERV_DATE, service.CUST_NAME, service.MAKER_NO,"
+            "select service.SERV_NO, service.SERV_DATE, service.CUST_NAME, service.MAKER_NO,"
             " service.MAKER_NAME, service.RECV_DATE, service.TOTAL, service.PROCESS, service.SICKNESS, service.REM2,"
             " service.CUST_NO, service1.*"
             " from service left outer join service1 on service1.SERV_NO = service.SERV_NO"
