@@ -690,7 +690,6 @@ int main(int argc, char** argv)
     {
         Step s = step(QStringLiteral("stock: stock card of one item, ten years"), [&] { stockCard->process(); });
         s.goalMs = 200;
-        s.ratioGoal = true;
         s.before = [&] {
             stockCard = std::make_unique<TrStock_Card>();
             stockCard->show();
