@@ -3,6 +3,7 @@
 #include "app/sharedstate.h"
 #include "data/connection.h"
 #include "data/database.h"
+#include "data/onlinebackup.h"
 #include "platform/ui/failures.h"
 
 #include <QDir>
@@ -74,8 +75,7 @@ bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QStr
         if (error) *error = QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(databaseFile);
         return false;
     }
-    // VACUUM INTO writes a fresh file; it refuses an existing one, so the
-    // snapshot goes to a temporary name and replaces the older copy only
+    // The snapshot goes to a temporary name and replaces the older copy only
     // once it is complete.
     const QString partial = backupFile + QStringLiteral(".part");
     QFile::remove(partial);
@@ -86,7 +86,7 @@ bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QStr
             return false;
         }
         QString e;
-        if (!execSql(c, QStringLiteral("VACUUM INTO :file"), {{"file", partial}}, &e)) {
+        if (!CopyDatabaseOnline(c, partial, &e)) {
             QFile::remove(partial);
             if (error) *error = e;
             return false;

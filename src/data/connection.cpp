@@ -284,12 +284,14 @@ WriteTransaction::WriteTransaction(const Connection& c) : c_(c)
 {
     if (!c.isOpen()) {
         failure_ = c.openFailure();
-        failure_.where = QStringLiteral("BEGIN IMMEDIATE");
+        failure_.where = QStringLiteral("BEGIN EXCLUSIVE");
         return;
     }
+    // The whole lock at the start: the save waits for it once (the busy
+    // timeout), and neither its statements nor its commit wait again.
     QSqlQuery q(c.db());
-    active_ = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    if (!active_) failure_ = FailureOf(q.lastError(), QStringLiteral("BEGIN IMMEDIATE"));
+    active_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    if (!active_) failure_ = FailureOf(q.lastError(), QStringLiteral("BEGIN EXCLUSIVE"));
 }
 
 WriteTransaction::~WriteTransaction()

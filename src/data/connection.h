@@ -104,9 +104,11 @@ DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariant
 // Binds and runs a prepared query; the failure of the driver when it fails.
 DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings = {});
 
-// A write transaction that takes the write lock at its start (BEGIN
-// IMMEDIATE), so that a check and the writes that follow it see the same
-// data. Rolled back when destroyed without commit().
+// A write transaction that takes the whole lock at its start (BEGIN
+// EXCLUSIVE), so that a check and the writes that follow it see the same
+// data, and a save waits for the lock once (the busy timeout), never again
+// at a statement or at its commit. Rolled back when destroyed without
+// commit().
 class WriteTransaction {
 public:
     explicit WriteTransaction(const Connection& c);

@@ -1,0 +1,93 @@
+#include "data/onlinebackup.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Pages copied a step: at first about a megabyte, a few milliseconds of
+// holding the file, after which a waiting save gets its turn. A save in
+// between makes the copy start again; each time it does, the steps grow
+// fourfold up to 64 MB (fewer gaps for a save to fall into, each still a
+// fraction of a second). On a file so busy that the copy started again a
+// dozen times, the rest is copied in one step, as a plain copy would: the
+// saves then wait for it once.
+constexpr int FirstPagesPerStep = 256;
+constexpr int LargestPagesPerStep = 16384;
+constexpr int RestartsBeforeOneStep = 12;
+constexpr int PauseMs = 2;
+
+int pagesPerStep(int restarts)
+{
+    if (restarts >= RestartsBeforeOneStep) return -1;
+    int pages = FirstPagesPerStep;
+    for (int i = 0; i < restarts && pages < LargestPagesPerStep; ++i) pages *= 4;
+    return pages;
+}
+
+sqlite3* handleOf(const Connection& c)
+{
+    const QVariant v = c.db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+} // namespace
+
+bool CopyDatabaseOnline(const Connection& source, const QString& target, QString* error, OnlineCopyFigures* figures,
+                        int patienceMs)
+{
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!source.isOpen()) return fail(source.lastError());
+    sqlite3* from = handleOf(source);
+    if (!from) return fail(QStringLiteral("the database engine gives no handle for an online copy"));
+    QFile::remove(target);
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString why = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("cannot open %1").arg(target);
+        sqlite3_close(to);
+        return fail(why);
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close(to);
+        return fail(why);
+    }
+    OnlineCopyFigures counted;
+    QElapsedTimer clock;
+    clock.start();
+    int lastRemaining = -1;
+    int rc = SQLITE_OK;
+    while (true) {
+        rc = sqlite3_backup_step(copy, pagesPerStep(counted.restarts));
+        ++counted.steps;
+        const int remaining = sqlite3_backup_remaining(copy);
+        if (lastRemaining >= 0 && remaining > lastRemaining) ++counted.restarts;
+        lastRemaining = remaining;
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        if (clock.elapsed() > patienceMs) {
+            rc = SQLITE_BUSY;
+            break;
+        }
+        // Between steps the file is free: a save of another computer goes in.
+        QThread::msleep(rc == SQLITE_OK ? PauseMs : 20);
+    }
+    const int finished = sqlite3_backup_finish(copy);
+    const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+    sqlite3_close(to);
+    if (figures) *figures = counted;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        QFile::remove(target);
+        return fail(rc == SQLITE_BUSY ? QStringLiteral("the file stayed busy; the copy could not finish") : why);
+    }
+    return true;
+}
