@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO  ?= demo
 JOBS  ?= 2
 
-.PHONY: all setup build test run demo bench clean
+.PHONY: all setup build test run demo bench stress fuzz clean
 
 all: build
 
@@ -35,6 +35,20 @@ run: demo
 BENCH_YEARS ?= 10
 bench: build
 	$(BUILD)/velinka-bench --data bench-data --years $(BENCH_YEARS)
+
+# The stress and crash rounds: worker processes on one file, killed at random
+# moments, the rules checked after every round; prints its figures.
+STRESS_ROUNDS ?= 20
+stress: build
+	rm -rf $(BUILD)/stress-run
+	$(BUILD)/velinka-stress --folder $(BUILD)/stress-run --workers 5 --saves 200 --kills 15 --rounds $(STRESS_ROUNDS)
+
+# The rules under the sanitizers over random and adversarial inputs; prints
+# its figures.
+FUZZ_SEED ?= 1
+FUZZ_CASES ?= 200000
+fuzz: build
+	$(BUILD)/velinka-fuzz --seed $(FUZZ_SEED) --cases $(FUZZ_CASES)
 
 clean:
 	rm -rf $(BUILD)

@@ -22,15 +22,20 @@ bool allZeros(const QString& digits)
 // The value rounded half away from zero to `decimals` places, done on its
 // decimal digits. The value is taken at 15 significant digits, what a double
 // holds exactly of a typed number: so 2.675 (stored as 2.67499999...) rounds
-// to 2.68 and 1.005 to 1.01, as the user expects of the number typed.
+// to 2.68 and 1.005 to 1.01, as the user expects of the number typed. From
+// 10^15 on 15 digits would drop the double's own eighths and units, and
+// would round the largest doubles up past the largest one (to a text that
+// reads as infinity): there it is taken at 20 significant digits, exact
+// below 10^20 and reading back as the double itself above.
 Rounded roundDecimal(double value, int decimals)
 {
     Rounded out;
     if (!std::isfinite(value)) value = 0; // never passed; shown as zero
     out.negative = value < 0;
 
-    // "d.dddddddddddddde±x": 15 significant digits and the decimal exponent.
-    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    // "d.dddddddddddddde±x": 15 (or 20) significant digits and the decimal exponent.
+    const int precision = std::fabs(value) < 1e15 ? 14 : 19;
+    const QString scientific = QString::number(std::fabs(value), 'e', precision);
     const qsizetype e = scientific.indexOf(u'e');
     QString digits = scientific.left(e).remove(1, 1);
     qsizetype integerLength = scientific.mid(e + 1).toInt() + 1;
@@ -125,6 +130,10 @@ QString FormatNumber(double value, const QString& pattern)
 
 double RoundMoney(double value)
 {
+    if (!std::isfinite(value)) return value;
+    // Every double of 10^15 and more is a multiple of 1/8: it is its own
+    // rounding to four decimals.
+    if (std::fabs(value) >= 1e15) return value;
     // Far from a tie the decimal rounding and the binary one agree: below a
     // thousand million a double holds at least six decimals of the typed
     // number, so a scaled fraction more than 0.01 from one half rounds the
@@ -142,7 +151,11 @@ double RoundMoney(double value)
     return FormatNumber(value, QStringLiteral("0.0000")).toDouble();
 }
 
-double Round2(double value) { return FormatNumber(value, QStringLiteral("0.00")).toDouble(); }
+double Round2(double value)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return value; // as RoundMoney
+    return FormatNumber(value, QStringLiteral("0.00")).toDouble();
+}
 
 LineSlip CheckLineNumbers(double quantity, double price)
 {

@@ -21,13 +21,21 @@ QString ZeroPad(const QString& text, int width);
 // ',', '.' the decimal point. The value is rounded half away from zero to
 // the pattern's decimals, digits beyond the pattern's integer places are all
 // shown, a negative value has a leading "-" and a value that rounds to zero
-// has none. Used with "###,###,##0.00", "##,###,##0.00", "#######0.00",
+// has none. Digits are taken at 15 significant digits (what a typed number
+// keeps), from 10^15 on at 20 (the double itself below 10^20, and a text
+// that reads back as the same double above, the largest one too). A value that
+// is not finite is shown as 0. Used with "###,###,##0.00", "##,###,##0.00", "#######0.00",
 // "000000000.00", "##.#" and "0.00".
 QString FormatNumber(double value, const QString& pattern);
 
-// Money is summed as fixed-point amounts of four decimals.
+// Money is summed as fixed-point amounts of four decimals. The rounded value
+// is finite for a finite one (a value of 10^15 and more is kept as it is:
+// it has no digits beyond the third decimal); a value that is not finite
+// (NaN, infinity) is given back unchanged, never as 0, so that checks such
+// as CheckLineNumbers still see it.
 double RoundMoney(double value);
-// The value rounded to two decimals, half away from zero.
+// The value rounded to two decimals, half away from zero; as RoundMoney for
+// huge and non-finite values.
 double Round2(double value);
 
 // What a line may hold: a quantity above 0, and money small enough to be

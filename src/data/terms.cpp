@@ -27,6 +27,23 @@ void addMonths(int& month, int& year, int n)
     month = index % 12 + 1;
 }
 
+constexpr int kEraOffset = 543;
+constexpr int kLastYear = 9999; // the last year a date text holds
+
+// The date text of a due or end date; one past the last year a date text
+// holds (a warranty of 3 years from 9997 on) is its last day, 31/12/9999.
+QString dateTextOrLast(int day, int month, int beYear)
+{
+    if (beYear > kLastYear) return DateText(31, 12, kLastYear);
+    return DateText(day, month, beYear);
+}
+
+QString dateTextOrLast(const QDate& date)
+{
+    if (date.year() > kLastYear - kEraOffset) return DateText(31, 12, kLastYear);
+    return DateToText(date);
+}
+
 } // namespace
 
 QStringList CreditTerms()
@@ -58,12 +75,12 @@ QString DueDate(const QString& dateText, const QString& term)
     const QDate date = TextToDate(dateText);
     if (date == ZeroDate()) return EmptyDateText();
     const Term t = readTerm(term);
-    if (t.unit == u'ว') return DateToText(date.addDays(t.count));
+    if (t.unit == u'ว') return dateTextOrLast(date.addDays(t.count));
 
     int month = start.month;
     int year = start.year;
     addMonths(month, year, t.count);
-    return DateText(DaysInMonth(month, year), month, year);
+    return dateTextOrLast(DaysInMonth(month, year), month, year);
 }
 
 // An empty date text gives an empty result, as for the due date.
@@ -76,7 +93,7 @@ QString WarrantyEndDate(const QString& dateText, const QString& term)
     if (date == ZeroDate()) return EmptyDateText();
     const Term t = readTerm(term);
 
-    if (t.unit == u'ว') return DateToText(date.addDays(t.count - 1));
+    if (t.unit == u'ว') return dateTextOrLast(date.addDays(t.count - 1));
 
     if (t.unit == u'ด') {
         int month = start.month;
@@ -88,16 +105,16 @@ QString WarrantyEndDate(const QString& dateText, const QString& term)
             // month's own year: a start on 01/12/2550 for one month ends on
             // 31/12/2550, not in December 2551.
             addMonths(month, year, -1);
-            return DateText(DaysInMonth(month, year), month, year);
+            return dateTextOrLast(DaysInMonth(month, year), month, year);
         }
-        if (start.day <= 27) return DateText(start.day - 1, month, year);
-        if (start.day == 28) return DateText(last, month, year);
-        return DateText(std::min(start.day, last), month, year);
+        if (start.day <= 27) return dateTextOrLast(start.day - 1, month, year);
+        if (start.day == 28) return dateTextOrLast(last, month, year);
+        return dateTextOrLast(std::min(start.day, last), month, year);
     }
 
     // Years: day and month stay; 1 January ends on 31 December of the year
     // before, and 29 February is cut to the new year's last day of February.
     const int year = start.year + t.count;
-    if (start.day == 1 && start.month == 1) return DateText(31, 12, year - 1);
-    return DateText(std::min(start.day, DaysInMonth(start.month, year)), start.month, year);
+    if (start.day == 1 && start.month == 1) return dateTextOrLast(31, 12, year - 1);
+    return dateTextOrLast(std::min(start.day, DaysInMonth(start.month, year)), start.month, year);
 }

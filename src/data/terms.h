@@ -14,9 +14,11 @@ QStringList WarrantyTerms();
 // not in the list give the date itself, a day term the date plus the days,
 // a month term the last day of the month n months on. An empty text gives an
 // empty result; a day, month or year that is no number (the empty date
-// "  /  /    " too) raises ConversionError.
+// "  /  /    " too) raises ConversionError. A due date past the last day a
+// date text holds (a year beyond 9999) is that day, 31/12/9999.
 QString DueDate(const QString& dateText, const QString& term);
 
 // The last day of a warranty that starts on the date text (the start day is
 // its first day). An empty term or one not in the list gives the date itself.
+// An end past 31/12/9999, the last day a date text holds, is that day.
 QString WarrantyEndDate(const QString& dateText, const QString& term);

@@ -9,7 +9,13 @@ namespace {
 
 constexpr int kEraOffset = 543;
 
-bool isLeapYear(int beYear) { return (beYear - kEraOffset) % 4 == 0; }
+// In 64 bits, so that the far ends of the int range take no overflow.
+bool isLeapYear(int beYear) { return (qint64(beYear) - kEraOffset) % 4 == 0; }
+
+// The years of a date counted on without a gap: a QDate has no year 0 (1 BC
+// is year -1), so the year before 1 AD counts as 0. In 64 bits, so that the
+// years of any two dates subtract.
+qint64 yearCount(const QDate& date) { return date.year() < 0 ? qint64(date.year()) + 1 : date.year(); }
 
 // A part of a date text as a number: its trimmed characters must all be digits.
 std::optional<int> readPart(const QString& part)
@@ -50,15 +56,22 @@ DateParts ReadDateParts(const QString& dateText)
     return {partOrThrow(t.mid(0, 2)), partOrThrow(t.mid(3, 2)), partOrThrow(t.mid(6, 4))};
 }
 
-QString DateText(int day, int month, int beYear)
+namespace {
+
+// The year in 64 bits: a QDate's year plus the era passes the int range.
+QString dateText(int day, int month, qint64 beYear)
 {
     return QStringLiteral("%1/%2/%3").arg(day, 2, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(beYear, 4, 10, QChar(u'0'));
 }
 
+} // namespace
+
+QString DateText(int day, int month, int beYear) { return dateText(day, month, beYear); }
+
 QString DateToText(const QDate& date)
 {
     if (!date.isValid() || date == ZeroDate()) return EmptyDateText();
-    return DateText(date.day(), date.month(), date.year() + kEraOffset);
+    return dateText(date.day(), date.month(), qint64(date.year()) + kEraOffset);
 }
 
 QDate TextToDate(const QString& text)
@@ -111,7 +124,7 @@ QString MonthEndText(int month, int beYear) { return DateText(DaysInMonth(month,
 QString AgeYearsMonths(const QDate& today, const QDate& birth)
 {
     if (today < birth) return QStringLiteral("0 ป-0 ด");
-    int months = (today.year() - birth.year()) * 12 + today.month() - birth.month();
+    qint64 months = (yearCount(today) - yearCount(birth)) * 12 + today.month() - birth.month();
     if (today.day() < birth.day()) --months;
     return QStringLiteral("%1 ป-%2 ด").arg(months / 12).arg(months % 12);
 }
@@ -119,7 +132,7 @@ QString AgeYearsMonths(const QDate& today, const QDate& birth)
 QString AgeYears(const QDate& today, const QDate& birth)
 {
     if (today < birth) return QStringLiteral("0");
-    int years = today.year() - birth.year();
+    qint64 years = yearCount(today) - yearCount(birth);
     if (today.month() < birth.month() || (today.month() == birth.month() && today.day() < birth.day())) --years;
     return QString::number(years);
 }

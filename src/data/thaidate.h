@@ -8,7 +8,12 @@
 // rules) use that rule. A QDate follows the Gregorian calendar, which has no
 // 29 February in 1900 or 2100 (2443, 2643): TextToDate can only give what a
 // QDate holds, so it refuses those two days as wrong dates. Between 1901 and
-// 2099 both rules agree.
+// 2099 both rules agree. (Before 1 AD, year 0544, they differ more: a QDate
+// has no year 0 and its leap years there are 1 BC, 5 BC, ...; a date text
+// of such a year may name a day the other rule lacks.)
+//
+// A date text holds four-digit years: DateToText of a date after 9456 AD
+// gives a longer year, which the checks on texts refuse.
 
 #include <QDate>
 #include <QString>
@@ -60,7 +65,8 @@ QString MonthStartText(int month, int beYear);
 QString MonthEndText(int month, int beYear);
 
 // The age from the birth date to today as "years ป-months ด" ("34 ป-7 ด");
-// "0 ป-0 ด" when today is before the birth date.
+// "0 ป-0 ด" when today is before the birth date. Any two dates a QDate holds
+// give their age (counted in 64 bits; 1 BC to 1 AD is one year).
 QString AgeYearsMonths(const QDate& today, const QDate& birth);
 // The age in whole years as a decimal number; "0" when today is before the birth date.
 QString AgeYears(const QDate& today, const QDate& birth);

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 const QString kIncomplete = QStringLiteral("ข้อมูล วัน เดือน ปี  ไม่ครบ");
 const QString kWrong = QStringLiteral("ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที");
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void isDateText();
     void isDateTextNotDigits_data();
     void isDateTextNotDigits();
+    void daysInMonthAnyYear_data();
+    void daysInMonthAnyYear();
     void monthStartEnd_data();
     void monthStartEnd();
     void ages_data();
@@ -37,6 +41,8 @@ void TestDates::dateToText_data()
     QTest::newRow("end of year") << QDate(2000, 12, 31) << "31/12/2543";
     QTest::newRow("zero date") << ZeroDate() << "  /  /    ";
     QTest::newRow("no date") << QDate() << "  /  /    ";
+    // The era added in 64 bits: the last year a QDate holds gives its text.
+    QTest::newRow("last int year") << QDate(std::numeric_limits<int>::max(), 12, 31) << "31/12/2147484190";
 }
 
 void TestDates::dateToText()
@@ -124,6 +130,35 @@ void TestDates::isDateTextNotDigits()
     QVERIFY_THROWS_EXCEPTION(ConversionError, IsDateText(text));
 }
 
+void TestDates::daysInMonthAnyYear_data()
+{
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("days");
+
+    // The leap rule holds at the ends of the int range too.
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    QTest::newRow("February, lowest year") << 2 << lowest << 28;        // (lowest - 543) % 4 == -3
+    QTest::newRow("February, lowest + 3") << 2 << lowest + 3 << 29;     // lowest + 3 - 543 divisible by 4
+    QTest::newRow("February, highest year") << 2 << highest << 29;      // highest - 543 divisible by 4
+    QTest::newRow("February, highest - 1") << 2 << highest - 1 << 28;
+    QTest::newRow("February, year 0") << 2 << 0 << 28;
+    QTest::newRow("February, year 3") << 2 << 3 << 29;
+    QTest::newRow("February, negative leap") << 2 << -1 << 29;          // -544
+    QTest::newRow("January, lowest year") << 1 << lowest << 31;
+    QTest::newRow("month 13") << 13 << highest << 0;
+    QTest::newRow("lowest month") << lowest << 2550 << 0;
+}
+
+void TestDates::daysInMonthAnyYear()
+{
+    QFETCH(int, month);
+    QFETCH(int, year);
+    QFETCH(int, days);
+    QCOMPARE(DaysInMonth(month, year), days);
+}
+
 void TestDates::monthStartEnd_data()
 {
     QTest::addColumn<int>("month");
@@ -167,6 +202,16 @@ void TestDates::ages_data()
     QTest::newRow("short month after a 31st") << QDate(2007, 2, 28) << QDate(2007, 1, 31) << "0 ป-0 ด" << "0";
     QTest::newRow("born today") << QDate(2007, 3, 5) << QDate(2007, 3, 5) << "0 ป-0 ด" << "0";
     QTest::newRow("birth after today") << QDate(2007, 3, 5) << QDate(2008, 1, 1) << "0 ป-0 ด" << "0";
+    // Any two dates a QDate holds: the years are counted in 64 bits, and
+    // there is no year 0 between 1 BC and 1 AD.
+    constexpr int lowest = std::numeric_limits<int>::min();
+    constexpr int highest = std::numeric_limits<int>::max();
+    QTest::newRow("whole int range") << QDate(highest, 12, 31) << QDate(lowest, 1, 1)
+                                     << "4294967294 ป-11 ด" << "4294967294";
+    QTest::newRow("years beyond int months") << QDate(200000000, 3, 5) << QDate(2000, 3, 5)
+                                             << "199998000 ป-0 ด" << "199998000";
+    QTest::newRow("1 BC to 1 AD") << QDate(1, 3, 5) << QDate(-1, 3, 5) << "1 ป-0 ด" << "1";
+    QTest::newRow("day before, across 1 AD") << QDate(1, 3, 4) << QDate(-1, 3, 5) << "0 ป-11 ด" << "0";
 }
 
 void TestDates::ages()

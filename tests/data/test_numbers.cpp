@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 class TestNumbers : public QObject {
     Q_OBJECT
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void formatNumber();
     void rounding_data();
     void rounding();
+    void largestShownReadsBack();
+    void notANumberStays();
     void moneyRoundingAgreesWithTheDecimalRule();
     void isNumberText_data();
     void isNumberText();
@@ -40,6 +43,11 @@ void TestNumbers::formatNumber_data()
     QTest::newRow("no minus on a rounded zero") << -0.004 << "0.00" << "0.00";
     QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.00" << "0.30";
     QTest::newRow("tiny value") << 1e-20 << "0.00" << "0.00";
+    // From 10^15 on at 20 significant digits: the double itself.
+    QTest::newRow("19 digits, as the double holds them") << 1234567890123456789.0 << "#######0.00"
+                                                        << "1234567890123456768.00";
+    QTest::newRow("10^15 and an eighth") << 1e15 + 0.125 << "0.00" << "1000000000000000.13";
+    QTest::newRow("just under 10^15") << 999999999999999.9 << "0.00" << "1000000000000000.00";
     QTest::newRow("leading zeros") << 5.0 << "000000000.00" << "000000005.00";
     QTest::newRow("leading zeros, ten digits") << 1234567890.5 << "000000000.00" << "1234567890.50";
     QTest::newRow("no grouping") << 12345678.9 << "#######0.00" << "12345678.90";
@@ -80,6 +88,18 @@ void TestNumbers::rounding_data()
     QTest::newRow("-2.675") << -2.675 << -2.675 << -2.68;
     QTest::newRow("sum of tenths") << 0.1 + 0.2 << 0.3 << 0.3;
     QTest::newRow("large amount") << 12345678.123456 << 12345678.1235 << 12345678.12;
+    // From 10^15 on a double has no digits past the third decimal: kept as it
+    // is, up to the largest double (15 digits would round it to infinity).
+    constexpr double largest = std::numeric_limits<double>::max();
+    QTest::newRow("10^15 and an eighth") << 1e15 + 0.125 << 1e15 + 0.125 << 1e15 + 0.125;
+    QTest::newRow("2^53 + 2") << 9007199254740994.0 << 9007199254740994.0 << 9007199254740994.0;
+    QTest::newRow("largest double") << largest << largest << largest;
+    QTest::newRow("lowest double") << -largest << -largest << -largest;
+    QTest::newRow("infinity stays") << std::numeric_limits<double>::infinity() << std::numeric_limits<double>::infinity()
+                                    << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity stays") << -std::numeric_limits<double>::infinity()
+                                          << -std::numeric_limits<double>::infinity()
+                                          << -std::numeric_limits<double>::infinity();
 }
 
 void TestNumbers::rounding()
@@ -90,6 +110,23 @@ void TestNumbers::rounding()
     // Exact comparisons: the rounded value must be the double of the decimal.
     QVERIFY2(RoundMoney(value) == money, qPrintable(QString::number(RoundMoney(value), 'g', 17)));
     QVERIFY2(Round2(value) == twoDecimals, qPrintable(QString::number(Round2(value), 'g', 17)));
+}
+
+void TestNumbers::largestShownReadsBack()
+{
+    // Rounded to 15 digits the largest double would be shown as a number
+    // beyond it, which reads as infinity.
+    for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.7976931348623e308}) {
+        const std::optional<double> back = ReadNumber(FormatNumber(v, QStringLiteral("0.00")));
+        QVERIFY2(back && *back == v, qPrintable(QString::number(v, 'g', 17)));
+    }
+}
+
+void TestNumbers::notANumberStays()
+{
+    // NaN is no amount: it comes back as NaN, never as 0, for the checks to see.
+    QVERIFY(std::isnan(RoundMoney(std::numeric_limits<double>::quiet_NaN())));
+    QVERIFY(std::isnan(Round2(std::numeric_limits<double>::quiet_NaN())));
 }
 
 void TestNumbers::moneyRoundingAgreesWithTheDecimalRule()

@@ -52,6 +52,12 @@ void TestTerms::dueDate_data()
     QTest::newRow("no date") << "" << "30 ว." << "" << QStringList();
     QTest::newRow("no calendar date, days") << "31/02/2550" << "30 ว." << "  /  /    " << QStringList{kWrong};
     QTest::newRow("no calendar date, months") << "15/13/2550" << "1 ด." << "  /  /    " << QStringList{kWrong};
+    // A date text holds four-digit years: a due date past 9999 is its last day.
+    QTest::newRow("days past 9999") << "15/12/9999" << "30 ว." << "31/12/9999" << QStringList();
+    QTest::newRow("days up to the last day") << "01/12/9999" << "30 ว." << "31/12/9999" << QStringList();
+    QTest::newRow("months past 9999") << "15/10/9999" << "6 ด." << "31/12/9999" << QStringList();
+    QTest::newRow("months into 9999") << "15/06/9999" << "6 ด." << "31/12/9999" << QStringList();
+    QTest::newRow("months in 9998") << "15/06/9998" << "2 ด." << "31/08/9998" << QStringList();
 }
 
 void TestTerms::dueDate()
@@ -116,6 +122,15 @@ void TestTerms::warrantyEndDate_data()
     QTest::newRow("1 January, 1 year") << "01/01/2550" << "1 ป." << "31/12/2550";
     QTest::newRow("1 January, 3 years") << "01/01/2550" << "3 ป." << "31/12/2552";
     QTest::newRow("leap day to a common year") << "29/02/2551" << "1 ป." << "28/02/2552";
+
+    // A date text holds four-digit years: an end past 9999 is its last day.
+    QTest::newRow("3 years from 9997") << "05/03/9997" << "3 ป." << "31/12/9999";
+    QTest::newRow("3 years from 1 January 9997") << "01/01/9997" << "3 ป." << "31/12/9999";
+    QTest::newRow("2 years in range") << "05/03/9997" << "2 ป." << "05/03/9999";
+    QTest::newRow("months past 9999") << "15/12/9999" << "1 ด." << "31/12/9999";
+    QTest::newRow("day 1, months past 9999") << "01/12/9999" << "2 ด." << "31/12/9999";
+    QTest::newRow("day 1, last month of 9999") << "01/12/9999" << "1 ด." << "31/12/9999";
+    QTest::newRow("days past 9999") << "20/12/9999" << "180 ว." << "31/12/9999";
 
     QTest::newRow("no term") << "05/03/2550" << "" << "05/03/2550";
     QTest::newRow("term not in the list") << "05/03/2550" << "9 ด." << "05/03/2550";
