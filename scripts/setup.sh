@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
-  libgl-dev libzint-dev libsqlite3-dev
+  libgl-dev libzint-dev libsqlite3-dev libssl-dev
   fonts-thai-tlwg
   xvfb xauth poppler-utils
 )

@@ -1,5 +1,6 @@
 #include "app/firstadmin.h"
 
+#include "app/passwords.h"
 #include "data/connection.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
@@ -23,6 +24,12 @@ bool CreateFirstAdministrator(const Connection& c, const QString& name, const QS
         *reason = QStringLiteral("Password ทั้งสองช่องไม่ตรงกัน");
         return false;
     }
+    // The password is stored as its hash, made before the write lock is taken.
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty()) {
+        *reason = SaveFailedText();
+        return false;
+    }
     // Only while the users table is still empty, checked under the write
     // lock: another computer may have made the first administrator
     // meanwhile, and a table that cannot be read is not an empty one.
@@ -42,7 +49,7 @@ bool CreateFirstAdministrator(const Connection& c, const QString& name, const QS
     }
     const DbResult<int> added =
         Execute(c, QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, 1)"),
-                {{"pname", name.trimmed()}, {"pusrname", user.trimmed()}, {"ppasswd", password}});
+                {{"pname", name.trimmed()}, {"pusrname", user.trimmed()}, {"ppasswd", hash}});
     const DbStatus saved = added ? tx.commitStatus() : DbStatus(added.failure());
     if (!saved) {
         *reason = SaveFailedText();
@@ -60,8 +67,8 @@ TFirstAdmin::TFirstAdmin(const Connection& c, QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout;
     name_ = makeLineEdit(this, "edName", ColumnWidth(QStringLiteral("market"), QStringLiteral("NAME")));
     user_ = makeLineEdit(this, "edUserName", ColumnWidth(QStringLiteral("market"), QStringLiteral("USRNAME")));
-    pass1_ = makeLineEdit(this, "edPass1", ColumnWidth(QStringLiteral("market"), QStringLiteral("PASSWD")));
-    pass2_ = makeLineEdit(this, "edPass2", ColumnWidth(QStringLiteral("market"), QStringLiteral("PASSWD")));
+    pass1_ = makeLineEdit(this, "edPass1", PasswordTypingLimit);
+    pass2_ = makeLineEdit(this, "edPass2", PasswordTypingLimit);
     setMaskedWithX(pass1_);
     setMaskedWithX(pass2_);
     form->addRow(QStringLiteral("ชื่อ"), name_);

@@ -24,7 +24,7 @@ private:
     QLabel* problem_;
 };
 
-// Saves a level-1 user; false with a Thai reason when a field is missing or
+// Saves a level-1 user, the password as its hash; false with a Thai reason when a field is missing or
 // the two passwords differ, or with the save-failure text.
 bool CreateFirstAdministrator(const Connection& c, const QString& name, const QString& user,
                               const QString& password, const QString& again, QString* reason);

@@ -1,5 +1,6 @@
 #include "app/login.h"
 
+#include "app/passwords.h"
 #include "app/sharedstate.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
@@ -18,10 +19,30 @@
 
 namespace {
 
+// Replaces the clear-text password an older program stored for the user of
+// that row by its hash, in a write transaction, and only while the row
+// still holds that text (another computer may have set a new password
+// since it was read). A failure changes nothing: the login stands, and the
+// next one tries again.
+void storeHashInstead(const Connection& c, const QVariant& rowid, const QString& clearText)
+{
+    const QString hash = HashPassword(clearText);
+    if (hash.isEmpty()) return;
+    WriteTransaction tx(c);
+    if (!tx.isActive()) return;
+    const DbResult<int> changed =
+        Execute(c, QStringLiteral("update market set PASSWD = :phash where rowid = :pid and PASSWD = :pold"),
+                {{"phash", hash}, {"pid", rowid}, {"pold", clearText}});
+    if (!changed) return;
+    const DbStatus committed = tx.commitStatus();
+    Q_UNUSED(committed); // not committed: still clear text, hashed at a later login
+}
+
 // The login of a user, or the failure when the users table cannot be read:
 // a read that fails is never a name that is not there. An empty user name
 // is no user: it is not looked up (a row stored with an empty name by an
-// older program must not let an empty login in).
+// older program must not let an empty login in). A clear-text password
+// that matches is stored hashed at once.
 DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
 {
     if (user.trimmed().isEmpty()) {
@@ -30,7 +51,7 @@ DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, cons
         return none;
     }
     const DbResult<std::optional<QVariantMap>> row =
-        FetchRow(c, QStringLiteral("select NAME, PASSWD, AC1 from market"
+        FetchRow(c, QStringLiteral("select rowid as ID, NAME, PASSWD, AC1 from market"
                                    " where usrname = :pusrname collate nocase order by rowid limit 1"),
                  {{"pusrname", user}});
     if (!row) return row.failure();
@@ -38,12 +59,14 @@ DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, cons
     r.level = currentLevel;
     if (!*row) return r;
     const QVariantMap& u = **row;
+    const QString stored = u.value(QStringLiteral("PASSWD")).toString();
     r.found = true;
-    r.passwordOk = u.value(QStringLiteral("PASSWD")).toString() == password;
+    r.passwordOk = PasswordMatches(stored, password);
     if (r.passwordOk) {
         const int ac1 = u.value(QStringLiteral("AC1")).toInt();
         r.level = ac1 >= 1 && ac1 <= 5 ? ac1 : 0;
         r.name = u.value(QStringLiteral("NAME")).toString();
+        if (!IsPasswordHash(stored)) storeHashInstead(c, u.value(QStringLiteral("ID")), stored);
     } else {
         r.level = 0;
     }
@@ -86,7 +109,7 @@ Tpasswd::Tpasswd(QWidget* parent) : QWidget(parent)
     auto* top = new QVBoxLayout(this);
     auto* loginBox = new QGridLayout;
     user_ = makeLineEdit(this, "edUser", 16);
-    password_ = makeLineEdit(this, "edPassword", 16);
+    password_ = makeLineEdit(this, "edPassword", PasswordTypingLimit);
     setMaskedWithX(password_);
     loginButton_ = makeButton(this, "btnLogin", QStringLiteral("Login"));
     greeting_ = new QLabel(this);
@@ -108,8 +131,9 @@ Tpasswd::Tpasswd(QWidget* parent) : QWidget(parent)
     auto* grid = new QGridLayout(panel_);
     name_ = makeLineEdit(panel_, "edName", ColumnWidth(QStringLiteral("market"), QStringLiteral("NAME")));
     userName_ = makeLineEdit(panel_, "edUserName", ColumnWidth(QStringLiteral("market"), QStringLiteral("USRNAME")));
-    pass1_ = makeLineEdit(panel_, "edPass1", ColumnWidth(QStringLiteral("market"), QStringLiteral("PASSWD")));
-    pass2_ = makeLineEdit(panel_, "edPass2", ColumnWidth(QStringLiteral("market"), QStringLiteral("PASSWD")));
+    // The column holds a hash; a password is typed as before.
+    pass1_ = makeLineEdit(panel_, "edPass1", PasswordTypingLimit);
+    pass2_ = makeLineEdit(panel_, "edPass2", PasswordTypingLimit);
     grid->addWidget(new QLabel(QStringLiteral("ชื่อตำแหน่ง"), panel_), 0, 0);
     grid->addWidget(name_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("User Name"), panel_), 1, 0);
@@ -180,7 +204,7 @@ void Tpasswd::firstActivation()
 void Tpasswd::loadUsers()
 {
     const DbResult<QList<QVariantMap>> rows =
-        FetchRows(db_, QStringLiteral("select rowid, NAME, USRNAME, PASSWD, AC1 from market order by rowid"));
+        FetchRows(db_, QStringLiteral("select rowid, NAME, USRNAME, AC1 from market order by rowid"));
     if (!rows) {
         TellFailure(rows.failure());
         return;
@@ -251,7 +275,8 @@ void Tpasswd::showUser()
     // Whole, so that Edit + Save writes back unchanged what was not touched.
     setTextWhole(name_, u.value(QStringLiteral("NAME")).toString());
     setTextWhole(userName_, u.value(QStringLiteral("USRNAME")).toString());
-    setTextWhole(pass1_, u.value(QStringLiteral("PASSWD")).toString());
+    // The stored password is never shown: both fields are for a new one.
+    pass1_->clear();
     pass2_->clear();
     clearLevel(level_);
     if (QAbstractButton* b = level_->button(u.value(QStringLiteral("AC1")).toInt())) b->setChecked(true);
@@ -298,15 +323,20 @@ std::optional<bool> Tpasswd::userNameFree(const QString& user)
 }
 
 // A user needs a name, a password and a level, and a name no other user
-// has; each refusal is told and stores nothing, the typing stays.
+// has; each refusal is told and stores nothing, the typing stays. A new
+// user's password is typed in both fields; an edited user keeps the stored
+// password while both fields are left empty. The password is stored as its
+// hash.
 void Tpasswd::save()
 {
     auto refuse = [](QWidget* at, const QString& text) {
         messages().information(text);
         at->setFocus();
     };
+    const bool adding = mode_ == QLatin1String("add");
     if (userName_->text().trimmed().isEmpty()) return refuse(userName_, UserNameMissingText());
-    if (pass1_->text().isEmpty()) return refuse(pass1_, PasswordMissingText());
+    const bool keepPassword = !adding && pass1_->text().isEmpty() && pass2_->text().isEmpty();
+    if (adding && pass1_->text().isEmpty()) return refuse(pass1_, PasswordMissingText());
     if (pass1_->text() != pass2_->text()) {
         pass1_->setFocus();
         return;
@@ -316,17 +346,27 @@ void Tpasswd::save()
     const std::optional<bool> free = userNameFree(userName_->text());
     if (!free) return;
     if (!*free) return refuse(userName_, UserNameTakenText());
+    const QString hash = keepPassword ? QString() : HashPassword(pass1_->text());
+    if (!keepPassword && hash.isEmpty()) {
+        messages().error(SaveFailedText());
+        return;
+    }
     DbStatus saved = Succeeded();
-    if (mode_ == QLatin1String("add")) {
+    if (adding) {
         const DbResult<int> added = Execute(
             db_, QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, :pac1)"),
-            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()}, {"pac1", level}});
+            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", hash}, {"pac1", level}});
         if (!added) saved = added.failure();
-    } else {
+    } else if (keepPassword) {
         // The row edited must still be there (not deleted on another computer).
         saved = ExecuteOnRow(
+            db_, QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, AC1=:pac1 where rowid=:pid"),
+            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"pac1", level},
+             {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
+    } else {
+        saved = ExecuteOnRow(
             db_, QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, PASSWD=:ppasswd, AC1=:pac1 where rowid=:pid"),
-            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", pass1_->text()},
+            {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", hash},
              {"pac1", level}, {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
     }
     if (!saved) {
@@ -336,10 +376,9 @@ void Tpasswd::save()
         TellFailure(saved.failure(), SaveFailedText());
         return;
     }
-    const bool added = mode_ == QLatin1String("add");
     mode_ = QStringLiteral("normal");
     loadUsers();
-    if (added) current_ = int(users_.size()) - 1;
+    if (adding) current_ = int(users_.size()) - 1;
     showUser();
     setBrowse(true);
 }

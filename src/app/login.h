@@ -24,7 +24,9 @@ struct LoginResult {
 };
 
 // Looks the user up without regard to letter case and compares the password
-// exactly. A level outside 1..5 logs in as 0; a name that is not found
+// exactly (against its stored hash; a clear-text password stored by an older
+// program matches its text and is stored hashed at that successful login).
+// A level outside 1..5 logs in as 0; a name that is not found
 // leaves the level as it was (currentLevel).
 // An empty user name (blanks only included) is never found.
 LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel);

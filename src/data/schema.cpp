@@ -97,7 +97,7 @@ QList<TableDef> declareTables()
          {}},
         {"market", "USRNAME", false,
          {
-          T("USRNAME", 16), T("PASSWD", 16), T("NAME", 40), T("POSITION", 20), S("AC1"), S("AC2"), S("AC3"),
+          T("USRNAME", 16), T("PASSWD", 128), T("NAME", 40), T("POSITION", 20), S("AC1"), S("AC2"), S("AC3"),
           S("AC4"), S("AC5"), S("AC6"), S("AC7"), S("AC8"), S("AC9"), S("AC10"), S("AC11"), S("AC12"),
           S("AC13"), S("AC14"), S("AC15"), S("AC16"), S("AC17"), S("AC18"), S("AC19"), S("AC20"), S("AC21"),
           S("AC22"), S("AC23"), S("AC24"), S("AC25"), S("AC26"), S("AC27"), S("AC28"), S("AC29"), S("AC30")

@@ -4,6 +4,7 @@
 #include "app/firstadmin.h"
 #include "data/database.h"
 #include "app/login.h"
+#include "app/passwords.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "platform/ui/failures.h"
@@ -81,6 +82,11 @@ private Q_SLOTS:
     void firstAdministratorOnlyIntoAnEmptyTable_data();
     void firstAdministratorOnlyIntoAnEmptyTable();
     void enterOnTheFocusedLoginButtonLogsIn();
+    void clearTextPasswordOfAnOlderFileIsHashedAtLogin();
+    void clearTextPasswordIsHashedAtLoginInTheWindow();
+    void userPanelShowsNoPassword();
+    void editKeepsOrReplacesTheStoredHash();
+    void firstAdministratorIsStoredHashed();
 };
 
 void TestLogin::checkLogin_data()
@@ -259,8 +265,11 @@ void TestLogin::userListSaveChecksPasswords()
 
     edit("edPass2")->setText(QStringLiteral("secret"));
     button("btnSave")->click();
-    QCOMPARE(scalar(f.db(), QStringLiteral("select NAME || '|' || PASSWD || '|' || AC1 from market where USRNAME='newbie'")).toString(),
-             QStringLiteral("พนักงานใหม่|secret|5"));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select NAME || '|' || AC1 from market where USRNAME='newbie'")).toString(),
+             QStringLiteral("พนักงานใหม่|5"));
+    // The password is stored as its hash, not as typed.
+    const QString stored = scalar(f.db(), QStringLiteral("select PASSWD from market where USRNAME='newbie'")).toString();
+    QVERIFY(IsPasswordHash(stored) && PasswordMatches(stored, QStringLiteral("secret")));
     QVERIFY(button("btnAdd")->isEnabled() && !button("btnSave")->isEnabled());
     QCOMPARE(edit("edPass2")->text(), QString());
 
@@ -294,7 +303,8 @@ void TestLogin::userPanelRefusesAnIncompleteUser_data()
     QTest::newRow("new: the same name in capitals") << "" << "NURSE" << "s" << 5 << UserNameTakenText() << "edUserName";
     QTest::newRow("new: complete") << "" << "newbie" << "s" << 5 << "" << "";
     QTest::newRow("edit: user name emptied") << "nurse" << "" << "n" << 0 << UserNameMissingText() << "edUserName";
-    QTest::newRow("edit: password emptied") << "nurse" << "nurse" << "" << 0 << PasswordMissingText() << "edPass1";
+    // An edited user's password fields start empty: left so, the stored one stays.
+    QTest::newRow("edit: password fields left empty") << "nurse" << "nurse" << "" << 0 << "" << "";
     QTest::newRow("edit: renamed to another user") << "nurse" << "A" << "n" << 0 << UserNameTakenText() << "edUserName";
     QTest::newRow("edit: stored level 0 shows none") << "zero" << "zero" << "z" << 0 << LevelMissingText() << "rbLevel1";
     QTest::newRow("edit: stored level 0, one chosen") << "zero" << "zero" << "z" << 3 << "" << "";
@@ -317,11 +327,12 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4, QStringLiteral("พยาบาล"));
     f.addUser(QStringLiteral("zero"), QStringLiteral("z"), 0, QStringLiteral("ศูนย์"));
     const QString usersSql = QStringLiteral("select group_concat(USRNAME || ':' || PASSWD || ':' || AC1, ' ') from market");
-    const QString before = scalar(f.db(), usersSql).toString();
     MainWindow w;
     w.setAskOnClose(false);
     Tpasswd* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    // Read after the administrator's login, which stores that clear-text password hashed.
+    const QString before = scalar(f.db(), usersSql).toString();
     ScriptedMessageService msgs;
     if (edited.isEmpty()) {
         pushButton(login, "btnAdd")->click();
@@ -339,9 +350,15 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     if (message.isEmpty()) {
         QCOMPARE(msgs.texts(), QStringList());
         QVERIFY(!pushButton(login, "btnSave")->isEnabled());
-        const QString saved = scalar(f.db(), QStringLiteral("select PASSWD || ':' || AC1 from market where USRNAME = :u"),
-                                     {{"u", user}}).toString();
-        QCOMPARE(saved, password + QLatin1Char(':') + QString::number(level > 0 ? level : 4));
+        QCOMPARE(scalar(f.db(), QStringLiteral("select AC1 from market where USRNAME = :u"), {{"u", user}}).toInt(),
+                 level > 0 ? level : 4);
+        // A password typed is stored as its hash; none typed keeps the stored one.
+        const QString stored =
+            scalar(f.db(), QStringLiteral("select PASSWD from market where USRNAME = :u"), {{"u", user}}).toString();
+        QCOMPARE(IsPasswordHash(stored), !password.isEmpty());
+        const QString expected = password.isEmpty() ? QStringLiteral("n") : password;
+        QVERIFY(PasswordMatches(stored, expected));
+        QVERIFY(CheckLogin(f.db(), user, expected, 0).passwordOk);
         return;
     }
     QCOMPARE(msgs.texts(), QStringList{message});
@@ -490,7 +507,6 @@ void TestLogin::editedUserDeletedMeanwhileIsTold()
     pushButton(login, "btnNext")->click();
     pushButton(login, "btnEdit")->click();
     lineEdit(login, "edName")->setText(QStringLiteral("พนักงานเก่า"));
-    lineEdit(login, "edPass2")->setText(QStringLiteral("q"));
     FIXTURE_SQL(f, "delete from market where USRNAME = 'b'");
     ScriptedMessageService msgs;
     pushButton(login, "btnSave")->click();
@@ -559,6 +575,167 @@ void TestLogin::enterOnTheFocusedLoginButtonLogsIn()
     pressEnter();
     QTRY_VERIFY(w.area()->subWindowList().isEmpty());
     QCOMPARE(shared().UserLevel, 1);
+}
+
+namespace {
+
+QString storedPassword(DataFolderFixture& f, const QString& user)
+{
+    return scalar(f.db(), QStringLiteral("select PASSWD from market where USRNAME = :u"), {{"u", user}}).toString();
+}
+
+} // namespace
+
+// A file of an older program holds clear-text passwords: a wrong one is
+// refused and changes nothing; the right one logs in (the name in any
+// letter case) and is then stored as its hash, in that user's row only;
+// from then on the hash is checked, the password still exactly.
+void TestLogin::clearTextPasswordOfAnOlderFileIsHashedAtLogin()
+{
+    DataFolderFixture f;
+    // The users table as an older program declared it: the password 16 wide.
+    FIXTURE_SQL(f, "drop table market");
+    FIXTURE_SQL(f, "create table market (USRNAME VARCHAR(16) DEFAULT '' NOT NULL, PASSWD VARCHAR(16) DEFAULT '',"
+                   " NAME VARCHAR(40) DEFAULT '', AC1 SMALLINT DEFAULT 0)");
+    f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
+    f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4);
+
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("somchai"), QStringLiteral("pass1"), 0).passwordOk);
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("somchai"), QStringLiteral("Pass1 "), 0).passwordOk);
+    QCOMPARE(storedPassword(f, QStringLiteral("somchai")), QStringLiteral("Pass1"));
+
+    const LoginResult first = CheckLogin(f.db(), QStringLiteral("SomChai"), QStringLiteral("Pass1"), 0);
+    QVERIFY(first.found && first.passwordOk);
+    QCOMPARE(first.level, 1);
+    QCOMPARE(first.name, QStringLiteral("สมชาย"));
+    const QString hashed = storedPassword(f, QStringLiteral("somchai"));
+    QVERIFY2(IsPasswordHash(hashed), qPrintable(hashed));
+    QVERIFY(hashed.size() > 16); // kept whole: the engine does not cut to a declared width
+    QVERIFY(!hashed.contains(QStringLiteral("Pass1")));
+    QCOMPARE(storedPassword(f, QStringLiteral("nurse")), QStringLiteral("n"));
+
+    // The stored text is no password now, the password still is.
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("somchai"), hashed, 0).passwordOk);
+    const LoginResult wrong = CheckLogin(f.db(), QStringLiteral("somchai"), QStringLiteral("pass1"), 3);
+    QVERIFY(wrong.found && !wrong.passwordOk);
+    QCOMPARE(wrong.level, 0);
+    const LoginResult again = CheckLogin(f.db(), QStringLiteral("SOMCHAI"), QStringLiteral("Pass1"), 0);
+    QVERIFY(again.passwordOk);
+    QCOMPARE(again.level, 1);
+    QCOMPARE(storedPassword(f, QStringLiteral("somchai")), hashed); // hashed once, not at every login
+}
+
+// The same through the login window.
+void TestLogin::clearTextPasswordIsHashedAtLoginInTheWindow()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("B"), QStringLiteral("Q"));
+    QCOMPARE(shared().UserLevel, 0);
+    QCOMPARE(storedPassword(f, QStringLiteral("b")), QStringLiteral("q"));
+    typeLogin(login, QStringLiteral("B"), QStringLiteral("q"));
+    QCOMPARE(shared().UserLevel, 5);
+    QVERIFY(IsPasswordHash(storedPassword(f, QStringLiteral("b"))));
+    QCOMPARE(storedPassword(f, QStringLiteral("a")), QStringLiteral("p"));
+    typeLogin(login, QStringLiteral("b"), QStringLiteral("Q"));
+    QCOMPARE(shared().UserLevel, 0);
+    typeLogin(login, QStringLiteral("b"), QStringLiteral("q"));
+    QCOMPARE(shared().UserLevel, 5);
+}
+
+// Neither a hash nor an older clear-text password is shown, browsing or
+// editing; the password fields still take 16 characters.
+void TestLogin::userPanelShowsNoPassword()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("nurse"), HashPassword(QStringLiteral("n")), 4, QStringLiteral("พยาบาล"));
+    f.addUser(QStringLiteral("old"), QStringLiteral("clear"), 5, QStringLiteral("เก่า"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    QCOMPARE(shared().UserLevel, 1);
+    QCOMPARE(lineEdit(login, "edPass1")->maxLength(), 16);
+    QCOMPARE(lineEdit(login, "edPass2")->maxLength(), 16);
+    QCOMPARE(lineEdit(login, "edPassword")->maxLength(), 16);
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        seen << lineEdit(login, "edUserName")->text();
+        QCOMPARE(lineEdit(login, "edPass1")->text(), QString());
+        QCOMPARE(lineEdit(login, "edPass2")->text(), QString());
+        pushButton(login, "btnEdit")->click();
+        QCOMPARE(lineEdit(login, "edPass1")->text(), QString());
+        QCOMPARE(lineEdit(login, "edPass2")->text(), QString());
+        pushButton(login, "btnCancel")->click();
+        pushButton(login, "btnNext")->click();
+    }
+    QCOMPARE(seen, (QStringList{QStringLiteral("a"), QStringLiteral("nurse"), QStringLiteral("old")}));
+}
+
+// An edit with both password fields empty keeps the stored hash; both
+// typed store the hash of the new one; one typed is refused as fields
+// that differ (no message, nothing stored).
+void TestLogin::editKeepsOrReplacesTheStoredHash()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    f.addUser(QStringLiteral("nurse"), HashPassword(QStringLiteral("n")), 4, QStringLiteral("พยาบาล"));
+    const QString hash = storedPassword(f, QStringLiteral("nurse"));
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    ScriptedMessageService msgs;
+    pushButton(login, "btnNext")->click();
+    QCOMPARE(lineEdit(login, "edUserName")->text(), QStringLiteral("nurse"));
+
+    pushButton(login, "btnEdit")->click();
+    lineEdit(login, "edName")->setText(QStringLiteral("พยาบาลเวร"));
+    pushButton(login, "btnSave")->click();
+    QCOMPARE(msgs.texts(), QStringList());
+    QVERIFY(!pushButton(login, "btnSave")->isEnabled());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select NAME from market where USRNAME='nurse'")).toString(),
+             QStringLiteral("พยาบาลเวร"));
+    QCOMPARE(storedPassword(f, QStringLiteral("nurse")), hash);
+    QVERIFY(CheckLogin(f.db(), QStringLiteral("nurse"), QStringLiteral("n"), 0).passwordOk);
+
+    pushButton(login, "btnEdit")->click();
+    lineEdit(login, "edPass2")->setText(QStringLiteral("new"));
+    pushButton(login, "btnSave")->click();
+    QCOMPARE(msgs.texts(), QStringList());
+    QVERIFY(pushButton(login, "btnSave")->isEnabled());
+    QCOMPARE(login->focusWidget(), lineEdit(login, "edPass1"));
+    QCOMPARE(storedPassword(f, QStringLiteral("nurse")), hash);
+
+    lineEdit(login, "edPass1")->setText(QStringLiteral("new"));
+    pushButton(login, "btnSave")->click();
+    QCOMPARE(msgs.texts(), QStringList());
+    QVERIFY(!pushButton(login, "btnSave")->isEnabled());
+    const QString replaced = storedPassword(f, QStringLiteral("nurse"));
+    QVERIFY(IsPasswordHash(replaced) && replaced != hash);
+    QVERIFY(!replaced.contains(QStringLiteral("new")));
+    QVERIFY(CheckLogin(f.db(), QStringLiteral("NURSE"), QStringLiteral("new"), 0).passwordOk);
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("nurse"), QStringLiteral("n"), 0).passwordOk);
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("nurse"), QStringLiteral("New"), 0).passwordOk);
+}
+
+void TestLogin::firstAdministratorIsStoredHashed()
+{
+    DataFolderFixture f;
+    QString reason;
+    QVERIFY(CreateFirstAdministrator(f.db(), QStringLiteral("ผู้ดูแล"), QStringLiteral("boss"), QStringLiteral("Secret9"),
+                                     QStringLiteral("Secret9"), &reason));
+    const QString stored = storedPassword(f, QStringLiteral("boss"));
+    QVERIFY2(IsPasswordHash(stored), qPrintable(stored));
+    QVERIFY(!stored.contains(QStringLiteral("Secret9")));
+    QVERIFY(!CheckLogin(f.db(), QStringLiteral("boss"), QStringLiteral("secret9"), 0).passwordOk);
+    QCOMPARE(CheckLogin(f.db(), QStringLiteral("Boss"), QStringLiteral("Secret9"), 0).level, 1);
+    QCOMPARE(storedPassword(f, QStringLiteral("boss")), stored);
 }
 
 QTEST_MAIN(TestLogin)
