@@ -26,8 +26,8 @@ StressRun runStress(const QString& folder, const QStringList& extra = {})
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, QStringList{QStringLiteral("--folder"), folder, QStringLiteral("--workers"), QStringLiteral("3"),
-                                 QStringLiteral("--saves"), QStringLiteral("40"), QStringLiteral("--kills"),
-                                 QStringLiteral("4"), QStringLiteral("--seed"), QStringLiteral("17")}
+                                 QStringLiteral("--saves"), QStringLiteral("150"), QStringLiteral("--kills"),
+                                 QStringLiteral("6"), QStringLiteral("--seed"), QStringLiteral("17")}
                          + extra);
     StressRun r;
     if (!p.waitForStarted() || !p.waitForFinished(240000)) {
@@ -60,7 +60,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const StressRun r = runStress(dir.path());
         QVERIFY2(r.exitCode == 0, qPrintable(r.output));
-        QVERIFY2(figure(r.output, QStringLiteral("saves")) >= 120, qPrintable(r.output));
+        QVERIFY2(figure(r.output, QStringLiteral("saves")) >= 450, qPrintable(r.output));
         QVERIFY2(figure(r.output, QStringLiteral("kills")) > 0, qPrintable(r.output));
         QCOMPARE(figure(r.output, QStringLiteral("violations")), 0);
 

@@ -492,7 +492,8 @@ private:
         QElapsedTimer clock;
         clock.start();
         int killsLeft = o_.kills;
-        qint64 nextKill = between(40, 400);
+        // The first kill comes early, so that even a quick round has one.
+        qint64 nextKill = between(10, 60);
         for (;;) {
             bool running = false;
             for (size_t i = 0; i < slots.size(); ++i) {
@@ -531,8 +532,10 @@ private:
                     s.killed = true;
                     ++figures.kills;
                     --killsLeft;
+                    nextKill = clock.elapsed() + between(40, 400);
+                } else {
+                    nextKill = clock.elapsed() + 5; // no worker running yet: soon again
                 }
-                nextKill = clock.elapsed() + between(40, 400);
             }
         }
         // The file, and every backup the round left, must keep every rule.
