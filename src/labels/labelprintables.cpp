@@ -11,14 +11,12 @@
 
 namespace {
 
-// A yes/no option: absent is no.
+// A flag: on when given, off when absent.
 std::optional<bool> yesNo(const PrintOptions& o, const QString& key, QString* error)
 {
-    const QString v = o.value(key).trimmed().toLower();
-    if (v.isEmpty() || v == QLatin1String("no") || v == QLatin1String("0")) return false;
-    if (v == QLatin1String("yes") || v == QLatin1String("1")) return true;
-    if (error) *error = QStringLiteral("--%1 takes yes or no").arg(key);
-    return std::nullopt;
+    const auto flag = FlagOption(o, key);
+    if (!flag && error) *error = QStringLiteral("--%1 takes yes or no").arg(key);
+    return flag;
 }
 
 template <typename T> std::optional<PageDocument> failed(const DbResult<T>& r, QString* error)

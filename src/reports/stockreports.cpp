@@ -158,15 +158,6 @@ void registerMovement(MovementKind kind)
 
 } // namespace
 
-std::optional<bool> FlagOption(const PrintOptions& options, const QString& name, bool absent)
-{
-    if (!options.contains(name)) return absent;
-    const QString v = options.value(name).trimmed().toLower();
-    if (v == QLatin1String("1") || v == QLatin1String("yes") || v == QLatin1String("true")) return true;
-    if (v == QLatin1String("0") || v == QLatin1String("no") || v == QLatin1String("false")) return false;
-    return std::nullopt;
-}
-
 void RegisterStockScreens(MainWindow& w)
 {
     w.registerScreen(QStringLiteral("actItemList"), [] { return new Tfind_product_code; });

@@ -19,6 +19,3 @@ void RegisterStockScreens(MainWindow& w);
 // purchases, sales.
 void RegisterStockPrintables();
 
-// A yes/no option: "1", "yes", "true" or "0", "no", "false"; absent gives
-// the default; anything else nothing.
-std::optional<bool> FlagOption(const PrintOptions& options, const QString& name, bool absent = false);

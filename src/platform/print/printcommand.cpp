@@ -60,6 +60,15 @@ bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStr
     return true;
 }
 
+std::optional<bool> FlagOption(const PrintOptions& options, const QString& name, bool absent)
+{
+    if (!options.contains(name)) return absent;
+    const QString v = options.value(name).trimmed().toLower();
+    if (v == QLatin1String("1") || v == QLatin1String("yes") || v == QLatin1String("true")) return true;
+    if (v == QLatin1String("0") || v == QLatin1String("no") || v == QLatin1String("false")) return false;
+    return std::nullopt;
+}
+
 int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.isEmpty()) {

@@ -40,6 +40,10 @@ QList<PrintableDocument> printableDocuments();
 bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err,
                         const QStringList& flags = {});
 
+// A flag's state: on when given ("--vat", or with yes, 1 or true), off when
+// absent (or no, 0, false); nothing for any other value.
+std::optional<bool> FlagOption(const PrintOptions& options, const QString& name, bool absent = false);
+
 // Runs the arguments that follow "velinka print":
 //   --list                                  each document with its arguments
 //   <document> [--key value ...] --pdf FILE  builds and writes FILE
