@@ -54,13 +54,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, PeriodFilter f
     return *rows;
 }
 
-PageItem only(const DocumentPage& page, const char* name)
-{
-    const QList<PageItem> items = page.named(QString::fromLatin1(name));
-    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
-    return items.first();
-}
-
 QStringList gridColumn(const QWidget& screen, int column)
 {
     const auto* grid = child<QTableView>(screen, "grdReport");

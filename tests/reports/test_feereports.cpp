@@ -48,13 +48,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, const QString&
     return *rows;
 }
 
-PageItem only(const DocumentPage& page, const char* name)
-{
-    const QList<PageItem> items = page.named(QString::fromLatin1(name));
-    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
-    return items.first();
-}
-
 } // namespace
 
 class TestFeeReports : public QObject {

@@ -64,13 +64,6 @@ QStringList codes(const QList<ItemListRow>& rows)
     return out;
 }
 
-PageItem only(const DocumentPage& page, const char* name)
-{
-    const QList<PageItem> items = page.named(QString::fromLatin1(name));
-    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
-    return items.first();
-}
-
 void search(Tfind_product_code& s, int option, const QString& text)
 {
     lineEdit(&s, "edSearch")->setText(text);

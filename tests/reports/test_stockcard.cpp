@@ -81,13 +81,6 @@ QList<double> onHand(const StockCard& c)
     return out;
 }
 
-PageItem only(const DocumentPage& page, const char* name)
-{
-    const QList<PageItem> items = page.named(QString::fromLatin1(name));
-    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
-    return items.first();
-}
-
 } // namespace
 
 class TestStockCard : public QObject {

@@ -68,14 +68,6 @@ PeriodRows run(const DataFolderFixture& f, const PeriodReport& r, PeriodFilter f
     return *rows;
 }
 
-// The one item of that name on the page.
-PageItem only(const DocumentPage& page, const char* name)
-{
-    const QList<PageItem> items = page.named(QString::fromLatin1(name));
-    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
-    return items.first();
-}
-
 void setPeriod(const QWidget& screen, const QString& from, const QString& to)
 {
     child<DateTextEdit>(screen, "edFromDate")->setDateText(from);

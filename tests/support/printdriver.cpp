@@ -15,6 +15,13 @@ QStringList namedTexts(const DocumentPage& page, const char* name)
     return out;
 }
 
+PageItem only(const DocumentPage& page, const char* name)
+{
+    const QList<PageItem> items = page.named(QString::fromLatin1(name));
+    if (items.size() != 1) qFatal("%d items named %s", int(items.size()), name);
+    return items.first();
+}
+
 namespace {
 
 CommandRun runCommand(int (*command)(const QStringList&, QTextStream&, QTextStream&), const QStringList& args)

@@ -11,6 +11,10 @@
 // The texts of the elements of that name on a page, in page order.
 QStringList namedTexts(const DocumentPage& page, const char* name);
 
+// The one element of that name on a page (the test ends when there is
+// none or more than one).
+PageItem only(const DocumentPage& page, const char* name);
+
 // What a headless command returned and wrote.
 struct CommandRun {
     int code = -1;
