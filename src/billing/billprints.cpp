@@ -89,6 +89,9 @@ DbResult<CustomerBillPrint> ReadCustomerBillPrint(const Connection& c, const Bil
     const auto payment = ReadPaymentDetails(c, bill.bill, bill.partyNo);
     if (!payment) return payment.failure();
     if (payment->has_value()) p.payment = **payment;
+    const auto qr = ReadPaymentQrSetting(c);
+    if (!qr) return qr.failure();
+    p.paymentQr = *qr;
     return p;
 }
 
@@ -249,6 +252,9 @@ PageDocument CustomerReceiptDocument(const CustomerBillPrint& p)
     f.label(24.3, 56.1,
             QStringLiteral("หมายเหตุ  : ชำระเงินด้วยเช็ค ใบเสร็จนี้จะสมบูรณ์ต่อเมื่อ บริษัทฯ ได้นำเช็คขึ้นเงินจากธนาคารได้แล้ว"))
         .font(Thai, 12);
+    // The PromptPay code of the bill total, under the note.
+    if (AddPaymentQr(f, p.paymentQr, p.lines.total, 16.7, 62.5, 22, QRectF(41, 65.5, 70, 14)))
+        f.height += 26;
 
     return layoutReport(def, rowsFromMaps(lineMaps(p.lines)));
 }

@@ -4,6 +4,7 @@
 // and the report of supplier bills received.
 
 #include "billing/billingstore.h"
+#include "billing/paymentqr.h"
 #include "platform/print/pagemodel.h"
 
 #include <QString>
@@ -30,8 +31,10 @@ struct CustomerBillPrint {
     PaymentDetails payment;
     double top = 0;  // PRN_TOP: the receipt's top margin, mm
     double left = 0; // PRN_LEFT: its left margin
+    PaymentQrSetting paymentQr; // the receipt's PromptPay code of the bill total
 };
-// Reads the business details, the customer (of the first line) and the payment.
+// Reads the business details, the customer (of the first line), the payment
+// and the PromptPay setting.
 DbResult<CustomerBillPrint> ReadCustomerBillPrint(const Connection& c, const BillRow& bill, const BillDocuments& lines);
 
 PageDocument CustomerBillDocument(const CustomerBillPrint& p);

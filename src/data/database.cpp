@@ -28,7 +28,7 @@ QSet<QString> existingColumns(const Connection& c, const QString& table)
 
 // Starting values of a new data folder: the business row to be filled in
 // on the settings screens, the number prefixes, blank-paper printing, no
-// VAT, no cash drawer.
+// VAT, no cash drawer, no payment code.
 const char* const startingRows[] = {
     "INSERT INTO quorvexsys (OF_NO, OF_NAME, OF_ADD1, OF_ADD2, OF_ADD4, OF_ZIP, OF_TAXID, OF_TEL,"
     " PREFIX1, PREFIX2, PREFIX3, PREFIX4, PREFIX5, PREFIX6, PREFIX7, PREFIX8,"
@@ -45,6 +45,8 @@ const char* const startingRows[] = {
     " WHERE NOT EXISTS (SELECT 1 FROM sevrsys)",
 
     "INSERT INTO que (QUE_NO) SELECT '0' WHERE NOT EXISTS (SELECT 1 FROM que)",
+
+    "INSERT INTO payment_qr (QR_ID, QR_PRINT) SELECT '', 0 WHERE NOT EXISTS (SELECT 1 FROM payment_qr)",
 
     "INSERT INTO scale (SCALE1, SCALE2, SCALE3, SCALE4, SCALE5, SCALE6, SCALE7, SCALE8, ATTRIB)"
     " SELECT 1, 1, 1, 1, 1, 1, 1, 1, '' WHERE NOT EXISTS (SELECT 1 FROM scale)",

@@ -250,6 +250,8 @@ QList<TableDef> declareTables()
           T("CHEQUE_DATE", 10), T("USRNAME", 16)
          },
          {index({"P_BILL", "CUST_NO"})}},
+        // The clinic's PromptPay ID and whether receipts print its payment code.
+        {"payment_qr", "AUTO", false, {A("AUTO"), T("QR_ID", 13), S("QR_PRINT")}, {}},
         {"stock", "Auto", true,
          {
           A("Auto"), T("Inv_no", 20), T("Inv_Date", 10), T("Due_Date", 10), T("Cust_no", 10),

@@ -1,6 +1,8 @@
 #include "registries/settings.h"
 
 #include "app/sharedstate.h"
+#include "billing/paymentqr.h"
+#include "data/promptpay.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -282,6 +285,18 @@ TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
     heading->addRow(QStringLiteral("ใบเสร็จ/ใบกำกับภาษี"), line2);
     left->addWidget(headingBox);
 
+    // The PromptPay code printed with the amount to pay on receipts and bills.
+    auto* qrBox = new QGroupBox(QStringLiteral("QR พร้อมเพย์บนใบเสร็จ"), this);
+    auto* qr = new QFormLayout(qrBox);
+    qrId_ = makeLineEdit(qrBox, "ed_QR_ID", 20); // dashes may be typed; 13 characters are stored
+    addEditable(qrId_);
+    qr->addRow(QStringLiteral("รหัสพร้อมเพย์ (เบอร์มือถือ / เลข 13 หลัก)"), qrId_);
+    qrPrint_ = new QCheckBox(QStringLiteral("พิมพ์ QR พร้อมเพย์พร้อมยอดเงินบนใบเสร็จ"), qrBox);
+    qrPrint_->setObjectName(QStringLiteral("cb_QR_PRINT"));
+    addEditable(qrPrint_);
+    qr->addRow(QString(), qrPrint_);
+    left->addWidget(qrBox);
+
     auto* right = new QGridLayout;
     columns->addLayout(right);
     addChoice(right, 0, QStringLiteral("  รูปแบบใบ ตรวจ-รักษา   "), "PAPER1",
@@ -297,7 +312,8 @@ TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
     chainEnter({fields_.value(QStringLiteral("PREFIX1")), fields_.value(QStringLiteral("PREFIX2")),
                 fields_.value(QStringLiteral("PREFIX3")), fields_.value(QStringLiteral("PREFIX4")),
                 fields_.value(QStringLiteral("PRN_TOP")), fields_.value(QStringLiteral("PRN_LEFT")), comPort_,
-                fields_.value(QStringLiteral("LABEL_TOP")), fields_.value(QStringLiteral("LABEL_LEFT")), line2},
+                fields_.value(QStringLiteral("LABEL_TOP")), fields_.value(QStringLiteral("LABEL_LEFT")), line2, qrId_,
+                qrPrint_},
                save_);
     addCommands();
 }
@@ -330,6 +346,10 @@ DbStatus TRef_Sys_Sql::load()
     const DbResult<std::optional<QVariantMap>> business =
         FetchRow(db_, QStringLiteral("select PREFIX1, PREFIX2 from quorvexsys where OF_NO = '0'"));
     if (!business) return business.failure();
+    const DbResult<PaymentQrSetting> qr = ReadPaymentQrSetting(db_);
+    if (!qr) return qr.failure();
+    setTextWhole(qrId_, qr->id);
+    qrPrint_->setChecked(qr->print);
 
     // A row that is not there shows empty; a save then finds no row and says so.
     const QVariantMap s = settings->value_or(QVariantMap());
@@ -384,6 +404,23 @@ bool TRef_Sys_Sql::store()
         }
         mmValues.insert(QString::fromLatin1(c), *v);
     }
+    // The PromptPay ID: blank, or a mobile number or 13-digit ID as such;
+    // the code prints only with an ID.
+    PaymentQrSetting qr;
+    qr.print = qrPrint_->isChecked();
+    if (!qrId_->text().trimmed().isEmpty()) {
+        const QString problem = PromptPayIdProblem(qrId_->text());
+        if (!problem.isEmpty()) {
+            messages().information(problem);
+            qrId_->setFocus();
+            return false;
+        }
+        qr.id = *NormalizePromptPayId(qrId_->text());
+    } else if (qr.print) {
+        messages().information(QStringLiteral("กรุณาใส่รหัสพร้อมเพย์ก่อนเลือกพิมพ์ QR บนใบเสร็จ"));
+        qrId_->setFocus();
+        return false;
+    }
     auto choice = [this](const char* c) { return qMax(0, choices_.value(QString::fromLatin1(c))->checkedId()); };
     const QString blank = QStringLiteral("");
     const QString comPort = comPort_->currentText();
@@ -416,6 +453,7 @@ bool TRef_Sys_Sql::store()
          {"pprefix4", text("PREFIX4")}, {"pline1", choice("BLANK") == 0 ? QStringLiteral("1") : QStringLiteral("0")},
          {"pline5", QString::number(kept_.value(QStringLiteral("PAPER")).toInt())},
          {"pLine4", QString::number(choice("LOGO"))}, {"pcom_port", comPort}, {"pof_no", QStringLiteral("0")}});
+    if (saved) saved = SavePaymentQrSetting(db_, qr);
     if (saved) saved = tx.commitStatus();
     if (!saved) {
         TellFailure(saved.failure(), SaveFailedText()); // the typing stays

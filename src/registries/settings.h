@@ -1,7 +1,8 @@
 #pragma once
 // The two one-row settings screens: the business details (quorvexsys) and
 // the document and print settings (sevrsys, part of it copied into
-// quorvexsys). Neither adds nor deletes a row.
+// quorvexsys, and the PromptPay code of payment_qr). Neither adds nor
+// deletes a row.
 
 #include "data/connection.h"
 
@@ -104,5 +105,7 @@ private:
     QHash<QString, QLineEdit*> fields_;     // by column
     QHash<QString, QButtonGroup*> choices_; // by column
     QComboBox* comPort_;
+    QLineEdit* qrId_;      // payment_qr.QR_ID
+    class QCheckBox* qrPrint_; // payment_qr.QR_PRINT
     QVariantMap kept_; // read and written back unchanged
 };

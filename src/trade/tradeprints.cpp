@@ -27,6 +27,7 @@ QString text(const QVariantMap& row, const char* column) { return row.value(QStr
 
 bool compact(TradeLayout l) { return l == TradeLayout::TPrnDO4s || l == TradeLayout::TPrnDO9s; }
 bool runningNumberFirst(TradeLayout l) { return l == TradeLayout::TPrnDO9 || l == TradeLayout::TPrnDO4s; }
+bool salesLayout(TradeLayout l) { return l == TradeLayout::TPrnDO8 || l == TradeLayout::TPrnDO9; }
 
 // The printed figures of a document.
 struct PrintedTotals {
@@ -73,6 +74,12 @@ public:
     QString o(const char* column) const { return text(d_.office, column); }
     bool vat() const { return d_.kind.vat; }
     bool receipt() const { return d_.command == 2; }
+    // The sales receipt's PromptPay code of the grand total; false when it prints none.
+    bool paymentQr(ReportBand& b, double x, double y, double side, const QRectF& text) const
+    {
+        if (!receipt() || d_.kind.family != TradeFamily::Sale) return false;
+        return AddPaymentQr(b, d_.paymentQr, totals_.grandTotal, x, y, side, text);
+    }
     QString rate() const { return FormatNumber(d_.header.value(QStringLiteral("TAX_RATE")).toDouble(), PercentPattern); }
     QString taxLine() const
     {
@@ -286,13 +293,13 @@ PageDocument letter(const TradePrint& p)
         p.caption(f, capX + 29, 19.5, QStringLiteral("%"));
         p.amount(f, right, 19.5, money(t.tax), QStringLiteral("tax"), 30);
     }
+    if (salesLayout(p.layout())) p.paymentQr(f, 2, 7.5, 18, QRectF(22, 9.5, 60, 14));
     p.frame(f, 0, 26, w, 8);
     f.label(2, 27.2, TradeAmountInWords(t.grandTotal), 118).italic().named(QStringLiteral("words"));
     p.caption(f, capX, 27.2, QStringLiteral("รวมเงินทั้งสิ้น")).bold();
     p.amount(f, right, 27.2, money(t.grandTotal), QStringLiteral("grandTotal")).bold();
 
-    const bool salesLayout = p.layout() == TradeLayout::TPrnDO8 || p.layout() == TradeLayout::TPrnDO9;
-    if (salesLayout && p.receipt()) {
+    if (salesLayout(p.layout()) && p.receipt()) {
         p.frame(f, 0, 36, w, 26);
         p.caption(f, 2, 37, QStringLiteral("ชำระเงินโดย")).bold();
         p.caption(f, 25, 37, QStringLiteral("( ในกรณีชำระด้วยเช็ค โปรดสั่งจ่ายและขีดคร่อมในนาม บริษัทฯ เท่านั้น )"), 168);
@@ -382,6 +389,7 @@ PageDocument halfLetter(const TradePrint& p)
     }
     p.caption(f, 160, y, QStringLiteral("รวมทั้งสิ้น")).bold();
     p.amount(f, w, y, money(t.grandTotal), QStringLiteral("grandTotal"), 28).bold();
+    p.paymentQr(f, 0, 7.5, 15.5, QRectF(16.5, 9, 22, 13));
     const QStringList signers = signersOf(p);
     for (int i = 0; i < signers.size(); ++i) {
         const double x = 40 + 80 * i;
@@ -535,6 +543,9 @@ std::optional<TradePrintData> ReadTradePrintData(const Connection& c, const QStr
     if (!office) return failed(office.failure());
     d.office = office->value_or(QVariantMap());
     d.dataFolder = shared().DataFolder;
+    const auto qr = ReadPaymentQrSetting(c);
+    if (!qr) return failed(qr.failure());
+    d.paymentQr = *qr;
     return d;
 }
 

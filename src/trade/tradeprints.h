@@ -16,6 +16,7 @@
 // rule of traderules.h, so they equal the header the screen stored.
 // Nothing is written to the database.
 
+#include "billing/paymentqr.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 #include "trade/tradekind.h"
@@ -46,6 +47,7 @@ struct TradePrintData {
     QVariantMap party;             // the customer (supply for goods received); empty when unknown
     QVariantMap office;            // the quorvexsys row
     QString dataFolder;            // logo.bmp is read from here; a missing logo prints without it
+    PaymentQrSetting paymentQr;    // the sales receipt's PromptPay code of the grand total
 };
 
 // The document of a number, with its settings; nothing (with *error) when it is unknown.

@@ -73,6 +73,14 @@ public:
         return b.label(0, y, text, 34).rightAt(right).named(name);
     }
 
+    // The PromptPay code of the total: a square of side at (x, y), its
+    // caption and amount in text. False when the receipt prints none.
+    bool paymentQr(ReportBand& b, double x, double y, double side, const QRectF& text,
+                   Qt::Alignment align = Qt::AlignLeft) const
+    {
+        return AddPaymentQr(b, d_.paymentQr, totals_.total, x, y, side, text, align);
+    }
+
     ReportDefinition definition(const ReportPaper& paper, double bottomMargin) const
     {
         ReportDefinition def;
@@ -183,6 +191,7 @@ PageDocument fullLetter(const ReceiptData& d)
         r.caption(f, 163, 14.5, QStringLiteral("%"));
         r.amount(f, right, 14.5, money(r.totals().tax), QStringLiteral("tax"));
     }
+    r.paymentQr(f, 15.0, 1.5, 19.5, QRectF(36.0, 4.0, 60, 14));
     r.frame(f, 13.0, 22.0, 189, 8.5);
     f.label(15.0, 23.2, ReceiptAmountInWords(r.totals().total), 125).named(QStringLiteral("words"));
     r.caption(f, 143, 23.2, QStringLiteral("ยอดรวม")).bold();
@@ -279,8 +288,10 @@ PageDocument halfLetter(const ReceiptData& d, bool itemNumbers)
         r.rule(f, x, 14.5, 55);
         r.caption(f, x, 15.3, signers.at(i), 55).centre();
     }
-    r.caption(f, 10.3, 22.0, QStringLiteral("หมายเหตุ")).underline();
-    f.label(27.0, 22.0, ReceiptAppointmentRemark(d.visit, false), 178).named(QStringLiteral("remark"));
+    // The code goes left of the signatures; the remark row moves right of it.
+    const double remarkX = r.paymentQr(f, 10.3, 7.5, 19, QRectF(30.0, 8.0, 28, 14)) ? 31.0 : 10.3;
+    r.caption(f, remarkX, 22.0, QStringLiteral("หมายเหตุ")).underline();
+    f.label(remarkX + 16.7, 22.0, ReceiptAppointmentRemark(d.visit, false), 188.3 - remarkX).named(QStringLiteral("remark"));
     return layOut(def, d);
 }
 
@@ -341,6 +352,9 @@ PageDocument roll(const ReceiptData& d)
     s.label(0, 8.5, ReceiptAmountInWords(r.totals().total), w).centre().wrap().height(10).named(QStringLiteral("words"));
     r.rule(s, 10, 26, w - 20);
     r.caption(s, 10, 27, QStringLiteral("ผู้รับเงิน"), w - 20).centre();
+    const double side = 26;
+    if (r.paymentQr(s, (w - side) / 2, 34, side, QRectF(0, 34 + side + 0.5, w, 10), Qt::AlignHCenter))
+        s.height += side + 11;
     return layOut(def, d);
 }
 
@@ -418,6 +432,7 @@ PageDocument invoiceStyle(const ReceiptData& d)
         r.caption(f, capX + 19, 19.5, QStringLiteral("%"));
         r.amount(f, right, 19.5, money(t.tax), QStringLiteral("tax"));
     }
+    r.paymentQr(f, 2.4, 2.0, 22, QRectF(26.0, 5.0, 60, 14));
     r.frame(f, 0, 26, w, 8);
     f.label(2.4, 27.2, ReceiptAmountInWords(t.total), 120).italic().named(QStringLiteral("words"));
     r.caption(f, capX, 27.2, QStringLiteral("รวมเงินทั้งสิ้น")).bold();
@@ -515,6 +530,9 @@ std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& v
     d.mode = TaxModeOfVisit(visitNumber);
     d.workingFolder = QDir::currentPath();
     d.dataFolder = shared().DataFolder;
+    const auto qr = ReadPaymentQrSetting(c);
+    if (!qr) return failed(qr.failure());
+    d.paymentQr = *qr;
     return d;
 }
 

@@ -7,6 +7,7 @@
 //   4     3-inch roll receipt (lump-sum visits)
 // Nothing is written to the database.
 
+#include "billing/paymentqr.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 #include "visit/visitrules.h"
@@ -29,6 +30,8 @@ struct ReceiptData {
     // logo.bmp is read from the working folder, by the invoice style from
     // the data folder. A missing or unreadable logo prints without it.
     QString workingFolder, dataFolder;
+    // The PromptPay code of the total, when the clinic prints one.
+    PaymentQrSetting paymentQr;
 };
 
 // The data of a visit as stored, the patient's address from the registry

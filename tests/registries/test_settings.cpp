@@ -8,6 +8,7 @@
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void shortPrefixRefused();
     void marginMustBeMillimetres_data();
     void marginMustBeMillimetres();
+    void promptPayIdCheckedAndStored_data();
+    void promptPayIdCheckedAndStored();
     void businessEditCancelAndSave();
     void closingTellsAboutTheNextStart();
     void closingDuringAnEditAsks_data();
@@ -224,6 +227,56 @@ void TestSettings::marginMustBeMillimetres()
     click(&w, "btnSave");
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ระยะขอบและตำแหน่งฉลากยา ต้องเป็นตัวเลข 0 - 20 มม.")});
     QCOMPARE(row(f.db(), "sevrsys", "PREFIX1"), QStringLiteral("SV01"));
+}
+
+void TestSettings::promptPayIdCheckedAndStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("print");
+    QTest::addColumn<QString>("stored");  // QR_ID|QR_PRINT after the save
+    QTest::addColumn<QString>("message"); // empty: saved
+    const QString notAnId =
+        QStringLiteral("รหัสพร้อมเพย์ต้องเป็นเบอร์มือถือ 10 หลัก หรือเลขประจำตัวผู้เสียภาษี / เลขบัตรประชาชน 13 หลัก");
+    QTest::newRow("mobile with dashes, printed") << "081-234-5678" << true << "0812345678|1" << "";
+    QTest::newRow("national ID, not printed") << "1-1017-00230-70-8" << false << "1101700230708|0" << "";
+    QTest::newRow("blank, not printed") << "" << false << "|0" << "";
+    QTest::newRow("nine digits") << "081234567" << true << "|0" << notAnId;
+    QTest::newRow("wrong check digit")
+        << "1101700230709" << true << "|0" << "เลขประจำตัว 13 หลักของพร้อมเพย์ไม่ถูกต้อง (เลขตรวจสอบหลักสุดท้ายไม่ตรง)";
+    QTest::newRow("printed without an ID") << "" << true << "|0" << "กรุณาใส่รหัสพร้อมเพย์ก่อนเลือกพิมพ์ QR บนใบเสร็จ";
+}
+
+// The PromptPay ID is saved with the other settings, as the payload takes
+// it; one that is no ID is told, nothing is written and the typing stays.
+void TestSettings::promptPayIdCheckedAndStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, print);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    TRef_Sys_Sql w;
+    w.show();
+    QVERIFY(!child<QCheckBox>(&w, QStringLiteral("cb_QR_PRINT"))->isEnabled());
+    click(&w, "btnEdit");
+    edit(&w, "QR_ID")->setText(typed);
+    child<QCheckBox>(&w, QStringLiteral("cb_QR_PRINT"))->setChecked(print);
+    edit(&w, "PREFIX1")->setText(QStringLiteral("ZZ01"));
+    click(&w, "btnSave");
+    QCOMPARE(row(f.db(), "payment_qr", "QR_ID, QR_PRINT"), stored);
+    if (message.isEmpty()) {
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(row(f.db(), "sevrsys", "PREFIX1"), QStringLiteral("ZZ01"));
+        // Shown again as stored.
+        QCOMPARE(edit(&w, "QR_ID")->text(), stored.section(QLatin1Char('|'), 0, 0));
+        return;
+    }
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(row(f.db(), "sevrsys", "PREFIX1"), QStringLiteral("SV01"));
+    QVERIFY(w.isEditing());
+    QCOMPARE(edit(&w, "QR_ID")->text(), typed);
+    QCOMPARE(w.focusWidget(), edit(&w, "QR_ID"));
 }
 
 void TestSettings::businessEditCancelAndSave()

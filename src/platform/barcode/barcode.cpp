@@ -30,6 +30,10 @@ SymbolPtr encode(int symbology, const QByteArray& data, bool showDigits, QString
     symbol->symbology = symbology;
     symbol->input_mode = DATA_MODE;
     symbol->show_hrt = showDigits ? 1 : 0;
+    if (symbology == BARCODE_QRCODE) {
+        symbol->option_1 = 2; // error correction level M
+        symbol->output_options |= BARCODE_QUIET_ZONES;
+    }
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                                    int(data.size()));
     if (rc >= ZINT_ERROR) {
@@ -54,7 +58,8 @@ BarcodeSymbol encodeBarcode(Symbology symbology, const QString& text, bool showD
 {
     BarcodeSymbol result;
     QString data = text;
-    int zintSymbology = BARCODE_CODE128;
+    int zintSymbology = symbology == Symbology::QrCode ? BARCODE_QRCODE : BARCODE_CODE128;
+    if (symbology == Symbology::QrCode) showDigits = false;
     if (symbology == Symbology::Ean13) {
         zintSymbology = BARCODE_EANX;
         if (data.size() == 13 && allDigits(data))
@@ -72,7 +77,7 @@ BarcodeSymbol encodeBarcode(Symbology symbology, const QString& text, bool showD
         return result;
     }
     result.valid = true;
-    result.text = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
+    result.text = symbology == Symbology::QrCode ? data : QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
     const zint_vector* vector = symbol->vector;
     result.size = QSizeF(vector->width, vector->height);
     for (const zint_vector_rect* r = vector->rectangles; r; r = r->next)

@@ -1,6 +1,7 @@
 #pragma once
 // The barcode symbols of the program, encoded by libzint: EAN-13 and
-// Code 128, with their human-readable digits beneath the bars.
+// Code 128, with their human-readable digits beneath the bars, and the QR
+// code of a payment (square modules, its quiet zone included, no digits).
 
 #include "platform/print/pagemodel.h"
 
@@ -8,7 +9,7 @@
 #include <QRectF>
 #include <QString>
 
-enum class Symbology { Ean13, Code128 };
+enum class Symbology { Ean13, Code128, QrCode };
 
 // One encoded symbol in libzint's vector units (the narrowest bar is 2
 // units wide); the size includes the quiet zones libzint adds.
@@ -30,7 +31,8 @@ struct BarcodeSymbol {
 };
 
 // Encodes text. EAN-13 takes 12 digits, or 13 whose last digit is replaced by
-// the check digit computed over the first 12. Code 128 takes Latin-1 text.
+// the check digit computed over the first 12. Code 128 and the QR code take
+// Latin-1 text; the QR code at error correction level M.
 BarcodeSymbol encodeBarcode(Symbology symbology, const QString& text, bool showDigits = true);
 
 // The symbol scaled into boxMm (page millimetres): one Bar item per bar and
