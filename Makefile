@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO  ?= demo
 JOBS  ?= 2
 
-.PHONY: all setup build test run demo bench stress fuzz clean
+.PHONY: all setup build test run demo manual package bench stress fuzz clean
 
 all: build
 
@@ -21,11 +21,25 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The demo folder holds app_path.txt (the program's working folder) and the
-# data folder with a seeded database; it is made once and then kept.
-demo: build
+# data folder with a seeded database; it is made once and then kept. Its
+# clinic_book is a link to the build's manual, which the help menu opens.
+demo: manual
 	@if [ ! -f $(DEMO)/data/dat_clinic.abs ]; then \
 	  $(BUILD)/velinka-demo --folder $(DEMO)/data --months 4; fi
 	@printf '%s/' "$$(cd $(DEMO)/data && pwd)" > $(DEMO)/app_path.txt
+	@if [ ! -e $(DEMO)/clinic_book ] || [ -L $(DEMO)/clinic_book ]; then \
+	  ln -sfn "$$(cd $(BUILD) && pwd)/clinic_book" $(DEMO)/clinic_book; fi
+
+# The user manual in $(BUILD)/clinic_book: the pages of clinic_book/ with
+# screenshots of this build's screens (made again when the program or a
+# page changed).
+manual: build
+	cmake --build $(BUILD) -j $(JOBS) --target manual
+
+# The Debian package $(BUILD)/velinka_<version>_<arch>.deb, with the manual;
+# install it with: sudo apt install ./$(BUILD)/velinka_*.deb
+package: manual
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 run: demo
 	cd $(DEMO) && ../$(BUILD)/velinka

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/printables.h"
 #include "app/screens.h"
+#include "app/smoke.h"
 #include "app/startup.h"
 #include "data/connection.h"
 #include "data/database.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     MainWindow w;
     RegisterScreens(w);
     w.showMaximized();
+    SmokeRun smoke(w);
 
     QString error;
     if (!LoadStartup(QDir::currentPath(), &error)) {
@@ -67,5 +69,5 @@ int main(int argc, char** argv)
             first.exec();
         }
     }
-    return app.exec();
+    return smoke.ended() ? 0 : app.exec();
 }

@@ -8,8 +8,10 @@
 #include "platform/ui/messageservice.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -276,9 +278,19 @@ void MainWindow::logoutFromMenu()
     applyMenuState(MenuState::LoggedOutInMenu);
 }
 
+QString ManualIndexFile(const QString& workingFolder, const QString& programFolder)
+{
+    const QString index = QStringLiteral("clinic_book/index.html");
+    const QStringList places = {QDir(workingFolder).absoluteFilePath(index), QDir(programFolder).absoluteFilePath(index),
+                                QDir(programFolder).absoluteFilePath(QStringLiteral("../share/velinka/") + index)};
+    for (const QString& p : places)
+        if (QFileInfo(p).isFile()) return QDir::cleanPath(p);
+    return places.first();
+}
+
 void MainWindow::openManual()
 {
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("clinic_book/index.html"));
+    const QString path = ManualIndexFile(QDir::currentPath(), QCoreApplication::applicationDirPath());
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         messages().error(QStringLiteral("ไม่สามารถเปิดคู่มือการใช้งาน %1").arg(path));
 }

@@ -67,6 +67,12 @@ private:
     bool askOnClose_ = true;
 };
 
+// The manual the help menu opens: clinic_book/index.html of the working
+// folder (a clinic's own copy); without one, that of the program's folder
+// (a build) or of <prefix>/share/velinka beside <prefix>/bin (installed).
+// When there is none, the working folder's, which the error then names.
+QString ManualIndexFile(const QString& workingFolder, const QString& programFolder);
+
 // The questions of the exit sequence, and the backup it makes.
 QString ExitQuestionText();
 QString BackupQuestionText();
