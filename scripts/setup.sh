@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-serialport-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
   libgl-dev libzint-dev libsqlite3-dev libssl-dev
   libcairo2-dev libpango1.0-dev
   fonts-thai-tlwg
   xvfb xauth poppler-utils zbar-tools
   dpkg-dev
+  postgresql postgresql-client
 )
 
 missing=()

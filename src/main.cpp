@@ -2,8 +2,10 @@
 #include "app/firstadmin.h"
 #include "app/maintenance.h"
 #include "app/mainwindow.h"
+#include "app/migrate.h"
 #include "app/printables.h"
 #include "app/screens.h"
+#include "app/sharedstate.h"
 #include "app/smoke.h"
 #include "app/startup.h"
 #include "data/connection.h"
@@ -21,9 +23,9 @@
 namespace {
 
 // velinka print <document> [--key value ...] --pdf FILE, velinka export
-// <name> [--key value ...] [--file FILE] and velinka maintain
-// compact|repair|check-numbers, on the data folder named by app_path.txt in
-// the working folder; no window opens.
+// <name> [--key value ...] [--file FILE], velinka maintain
+// compact|repair|check-numbers and velinka migrate --to-server|--to-file, on
+// the data folder named by app_path.txt in the working folder; no window opens.
 int runHeadless(const QString& command, const QStringList& args)
 {
     QTextStream out(stdout);
@@ -31,6 +33,17 @@ int runHeadless(const QString& command, const QStringList& args)
     RegisterPrintableDocuments();
     const bool listOnly = args.value(0) == QLatin1String("--list");
     QString error;
+    if (command == QLatin1String("migrate")) {
+        // Only the data folder: the database itself is what is being moved.
+        SharedState& s = shared();
+        s.DataFolder = ReadDataFolder(QDir::currentPath(), &error);
+        if (s.DataFolder.isEmpty()) {
+            err << "velinka migrate: " << error << "\n";
+            return 1;
+        }
+        s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
+        return RunMigrateCommand(args, out, err);
+    }
     if (!listOnly && !LoadStartup(QDir::currentPath(), &error)) {
         err << "velinka " << command << ": " << error << "\n";
         return 1;
@@ -44,7 +57,7 @@ int runHeadless(const QString& command, const QStringList& args)
 int main(int argc, char** argv)
 {
     const bool headless = argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "export") == 0 ||
-                                       std::strcmp(argv[1], "maintain") == 0);
+                                       std::strcmp(argv[1], "maintain") == 0 || std::strcmp(argv[1], "migrate") == 0);
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     VelinkaApplication app(argc, argv);

@@ -374,7 +374,7 @@ int RunMaintainCommand(const QStringList& args, QTextStream& out, QTextStream& e
         return 2;
     }
     if (what == QLatin1String("check-numbers")) {
-        Connection c(file);
+        Connection c;
         const DbResult<QStringList> numbers = RecomputeDocumentNumbers(c);
         if (!numbers) {
             err << "velinka maintain check-numbers: " << FailureMessage(numbers.failure()) << "\n";
@@ -382,6 +382,20 @@ int RunMaintainCommand(const QStringList& args, QTextStream& out, QTextStream& e
         }
         const char* const columns[] = {"QUE_SRV_N", "QUE_SRV_V", "QUE_ORD_N", "QUE_ORD_V"};
         for (int i = 0; i < numbers->size() && i < 4; ++i) out << columns[i] << " " << numbers->at(i) << "\n";
+        return 0;
+    }
+    if (shared().Database.isServer()) {
+        // The server's own: vacuum (with fresh statistics) and a rebuild of every index.
+        const Connection c;
+        QSqlQuery q(c.db());
+        const QString sql = what == QLatin1String("compact")
+                                ? QStringLiteral("VACUUM (ANALYZE)")
+                                : QStringLiteral("REINDEX DATABASE %1").arg(c.dialect().quote(shared().Database.database));
+        if (!c.isOpen() || !q.exec(sql)) {
+            err << "velinka maintain " << what << ": " << (c.isOpen() ? q.lastError().text() : c.lastError()) << "\n";
+            return 1;
+        }
+        out << "เสร็จแล้ว ...\n";
         return 0;
     }
     const MaintenanceOutcome o = what == QLatin1String("compact") ? CompactDatabase(file) : RepairDatabase(file);

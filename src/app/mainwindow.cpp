@@ -317,8 +317,12 @@ void MainWindow::closeEvent(QCloseEvent* e)
     if (messages().question(BackupQuestionText())) {
         const SharedState& s = shared();
         QString error;
-        if (!BackupDatabase(s.DatabaseFile, BackupFileName(s.DataFolder, QDate::currentDate()), &error))
-            messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1").arg(error));
+        const bool saved = s.Database.isServer()
+                               ? BackupServerDatabase(s.Database,
+                                                      ServerBackupFileName(s.DataFolder, s.Database.database, QDate::currentDate()),
+                                                      &error)
+                               : BackupDatabase(s.DatabaseFile, BackupFileName(s.DataFolder, QDate::currentDate()), &error);
+        if (!saved) messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1").arg(error));
     }
     area_->closeAllSubWindows();
     e->accept();

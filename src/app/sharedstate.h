@@ -2,6 +2,8 @@
 // The process-wide record of start-up values, the user's level and the
 // modes the main menu sets just before it opens a multi-purpose screen.
 
+#include "data/engine.h"
+
 #include <QString>
 
 struct BusinessDetails {
@@ -18,6 +20,7 @@ struct BusinessDetails {
 struct SharedState {
     QString DataFolder;     // the content of app_path.txt, ending with a separator
     QString DatabaseFile;   // DataFolder + "dat_clinic.abs"
+    DatabaseLocation Database; // a server named by database.ini; the embedded file otherwise
     int DbMaxConnections = 5;
     bool DbMultiUser = true;
     BusinessDetails Business;

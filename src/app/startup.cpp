@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
+#include <QStandardPaths>
 
 QString ReadDataFolder(const QString& workingFolder, QString* error)
 {
@@ -40,7 +42,9 @@ bool LoadStartup(const QString& workingFolder, QString* error)
         if (error) *error = QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder);
         return false;
     }
-    Connection c(s.DatabaseFile);
+    // database.ini in the data folder may name a server instead of the file.
+    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error)) return false;
+    Connection c(CurrentDatabase());
     if (!CreateOrUpgradeDatabase(c, error)) return false;
 
     // A read that fails stops the start-up with its message; without a row
@@ -96,6 +100,42 @@ bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QStr
     if (!QFile::rename(partial, backupFile)) {
         if (error) *error = QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(backupFile);
         QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+QString ServerBackupFileName(const QString& dataFolder, const QString& database, const QDate& today)
+{
+    return dataFolder + QStringLiteral("backup/%1%2.dump").arg(database).arg(today.day());
+}
+
+bool BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile, QString* error)
+{
+    const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (pgDump.isEmpty()) {
+        if (error) *error = QStringLiteral("ไม่พบโปรแกรม pg_dump (ติดตั้งแพ็กเกจ postgresql-client) จึงสำรองข้อมูลของเซิร์ฟเวอร์ไม่ได้");
+        return false;
+    }
+    const QFileInfo target(backupFile);
+    if (!QDir().mkpath(target.absolutePath())) {
+        if (error) *error = QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(target.absolutePath());
+        return false;
+    }
+    // Written beside the old copy first: a failed dump never replaces a good one.
+    const QString partial = backupFile + QStringLiteral(".part");
+    QProcess dump;
+    dump.start(pgDump, {QStringLiteral("--host=%1").arg(server.host), QStringLiteral("--port=%1").arg(server.port),
+                        QStringLiteral("--username=%1").arg(server.user), QStringLiteral("--no-password"),
+                        QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(partial), server.database});
+    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        if (error) *error = QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(backupFile);
+    if (!QFile::rename(partial, backupFile)) {
+        if (error) *error = QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(backupFile);
         return false;
     }
     return true;

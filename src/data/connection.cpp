@@ -18,14 +18,33 @@ QString place(const QString& sql) { return sql.simplified().left(120); }
 int Connection::busyTimeoutMs() { return busyTimeout.loadRelaxed(); }
 void Connection::setBusyTimeoutMs(int ms) { busyTimeout.storeRelaxed(ms); }
 
-Connection::Connection() : Connection(shared().DatabaseFile) {}
-
-Connection::Connection(const QString& file)
-    : name_(QStringLiteral("velinka-%1").arg(counter.fetchAndAddRelaxed(1))), file_(file)
+DatabaseLocation CurrentDatabase()
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
+    const SharedState& s = shared();
+    if (s.Database.isServer()) return s.Database;
+    return DatabaseLocation::embedded(s.DatabaseFile);
+}
+
+Connection::Connection() : Connection(CurrentDatabase()) {}
+
+Connection::Connection(const QString& file) : Connection(DatabaseLocation::embedded(file)) {}
+
+Connection::Connection(const DatabaseLocation& location)
+    : name_(QStringLiteral("velinka-%1").arg(counter.fetchAndAddRelaxed(1))), location_(location)
+{
+    if (location.isServer()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(location.host);
+        db.setPort(location.port);
+        db.setDatabaseName(location.database);
+        db.setUserName(location.user);
+        // No password of ours: the client library reads ~/.pgpass or PGPASSWORD.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, busyTimeoutMs() / 1000)));
+    } else {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db.setDatabaseName(location.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
+    }
     open();
 }
 
@@ -33,18 +52,15 @@ bool Connection::open() const
 {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isValid()) return false;
+    const QString where = QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file);
     if (!db.open()) {
-        failure_ = FailureOf(db.lastError(), QStringLiteral("open ") + file_);
+        failure_ = FailureOf(db.lastError(), where);
         return false;
     }
     QSqlQuery q(db);
-    // A rollback journal: the file may live on a shared folder that several
-    // computers open, where the shared memory of write-ahead logging does not
-    // work. Full syncs so that a committed visit survives a power cut.
-    for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
-                               "PRAGMA foreign_keys=OFF", "PRAGMA temp_store=MEMORY"}) {
-        if (!q.exec(QString::fromLatin1(pragma))) {
-            failure_ = FailureOf(q.lastError(), QStringLiteral("open ") + file_);
+    for (const QString& sql : dialect().sessionSetup(busyTimeoutMs())) {
+        if (!q.exec(sql)) {
+            failure_ = FailureOf(q.lastError(), where);
             q.finish();
             db.close();
             return false;
@@ -97,6 +113,14 @@ bool execSql(const Connection& c, const QString& sql, std::initializer_list<Bind
 {
     if (!c.isOpen()) {
         if (error) *error = c.lastError();
+        return false;
+    }
+    if (bindings.size() == 0) {
+        // Run as it stands: the server prepares no statements such as
+        // ALTER or ANALYZE, and one round trip is all a fixed statement needs.
+        QSqlQuery q(c.db());
+        if (q.exec(sql)) return true;
+        if (error) *error = FailureOf(q.lastError(), place(sql)).text;
         return false;
     }
     QSqlQuery q = c.query(sql);
@@ -282,16 +306,23 @@ DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariant
 
 WriteTransaction::WriteTransaction(const Connection& c) : c_(c)
 {
+    const QStringList begin = c.dialect().beginWrite();
     if (!c.isOpen()) {
         failure_ = c.openFailure();
-        failure_.where = QStringLiteral("BEGIN EXCLUSIVE");
+        failure_.where = begin.join(QStringLiteral("; "));
         return;
     }
     // The whole lock at the start: the save waits for it once (the busy
     // timeout), and neither its statements nor its commit wait again.
     QSqlQuery q(c.db());
-    active_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
-    if (!active_) failure_ = FailureOf(q.lastError(), QStringLiteral("BEGIN EXCLUSIVE"));
+    for (const QString& sql : begin) {
+        if (!q.exec(sql)) {
+            failure_ = FailureOf(q.lastError(), sql);
+            if (sql != begin.first()) QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+    }
+    active_ = true;
 }
 
 WriteTransaction::~WriteTransaction()

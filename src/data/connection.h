@@ -6,6 +6,7 @@
 // moment) is opened again by the next statement run on it.
 
 #include "data/dbresult.h"
+#include "data/engine.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -26,10 +27,12 @@ public:
     static int busyTimeoutMs();
     static void setBusyTimeoutMs(int ms);
 
-    // Opens the shared database file (SharedState::DatabaseFile).
+    // Opens the shared database (CurrentDatabase()).
     Connection();
     // Opens the given file (tests, the demo generator, maintenance).
     explicit Connection(const QString& file);
+    // Opens the embedded file or the server of a location.
+    explicit Connection(const DatabaseLocation& location);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -40,7 +43,11 @@ public:
     // Why the connection is not open (valid when isOpen() is false).
     const DbFailure& openFailure() const { return failure_; }
     QSqlDatabase db() const;
-    const QString& file() const { return file_; }
+    // The embedded file (on a server: the file of the data folder, unused).
+    const QString& file() const { return location_.file; }
+    const DatabaseLocation& location() const { return location_; }
+    Engine engine() const { return location_.engine; }
+    SqlDialect dialect() const { return SqlDialect{location_.engine}; }
 
     // A query prepared on this connection; false from prepare() is reported
     // by exec() through lastError().
@@ -50,9 +57,13 @@ private:
     bool open() const;
 
     QString name_;
-    QString file_;
+    DatabaseLocation location_;
     mutable DbFailure failure_;
 };
+
+// The database of this data folder: the server database.ini names, or
+// the embedded file SharedState::DatabaseFile.
+DatabaseLocation CurrentDatabase();
 
 using Binding = std::pair<const char*, QVariant>;
 
@@ -104,8 +115,9 @@ DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariant
 // Binds and runs a prepared query; the failure of the driver when it fails.
 DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings = {});
 
-// A write transaction that takes the whole lock at its start (BEGIN
-// EXCLUSIVE), so that a check and the writes that follow it see the same
+// A write transaction that takes the whole write lock at its start (BEGIN
+// EXCLUSIVE on the embedded file, the one write lock of SqlDialect on a
+// server), so that a check and the writes that follow it see the same
 // data, and a save waits for the lock once (the busy timeout), never again
 // at a statement or at its commit. Rolled back when destroyed without
 // commit().

@@ -21,8 +21,8 @@ QSet<QString> existingColumns(const Connection& c, const QString& table)
 {
     QSet<QString> names;
     QSqlQuery q(c.db());
-    q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-    while (q.next()) names.insert(q.value(1).toString().toUpper());
+    q.exec(c.dialect().columnsQuery(table));
+    while (q.next()) names.insert(q.value(0).toString().toUpper());
     return names;
 }
 
@@ -65,34 +65,40 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         if (error) *error = tx.lastError();
         return false;
     }
+    const Engine engine = c.engine();
+    if (engine == Engine::PostgreSql)
+        for (const QString& sql : ServerPreludeSql())
+            if (!run(c, sql, error)) return false;
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
-        if (!run(c, CreateTableSql(t), error)) return false;
+        if (!run(c, CreateTableSql(t, engine), error)) return false;
         const QSet<QString> have = existingColumns(c, t.name);
         for (const ColumnDef& col : t.columns) {
             if (have.contains(col.name.toUpper()) || col.type == ColumnType::AutoInc) continue;
-            if (!run(c, QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN %2").arg(t.name, ColumnSql(col)), error))
+            if (!run(c, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(c.dialect().quote(t.name), ColumnSql(col, false, engine)),
+                     error))
                 return false;
         }
-        for (const QString& ix : CreateIndexSql(t))
+        for (const QString& ix : CreateIndexSql(t, engine))
             if (!run(c, ix, error)) return false;
     }
     // The searches come after the tables: an older file may just have been
     // given the searched column. A search whose table or triggers were
     // missing is filled anew from the rows already there.
     for (const TextSearchDef& s : TextSearches()) {
-        const QStringList objects = TextSearchObjects(s);
+        const QStringList objects = TextSearchObjects(s, engine);
         QSqlQuery q(c.db());
-        q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('%1')")
-                      .arg(objects.join(QStringLiteral("', '"))));
+        q.prepare(c.dialect().objectCountQuery(objects));
         if (!q.exec() || !q.next()) {
             if (error) *error = q.lastError().text();
             return false;
         }
         const bool complete = q.value(0).toInt() == objects.size();
-        for (const QString& sql : CreateTextSearchSql(s))
+        q.finish();
+        for (const QString& sql : CreateTextSearchSql(s, engine))
             if (!run(c, sql, error)) return false;
-        if (!complete && !run(c, RebuildTextSearchSql(s), error)) return false;
+        // The server's index is built with it; the FTS table is filled anew.
+        if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), error)) return false;
     }
     for (const char* sql : startingRows)
         if (!run(c, QString::fromUtf8(sql), error)) return false;

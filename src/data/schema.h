@@ -2,6 +2,8 @@
 // The database schema, declared once as data. The DDL, the field length
 // limits of the screens and the tests all read this declaration.
 
+#include "data/engine.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,17 +46,23 @@ int ColumnWidth(const QString& table, const QString& column);
 QString DateKeySql(const QString& column);
 
 // The column clause of a CREATE TABLE or ALTER TABLE ADD COLUMN.
-QString ColumnSql(const ColumnDef& column, bool isKey = false);
-QString CreateTableSql(const TableDef& table);
-QStringList CreateIndexSql(const TableDef& table);
+QString ColumnSql(const ColumnDef& column, bool isKey = false, Engine engine = Engine::Embedded);
+// On the server a table without a counter column of its own gets one named
+// rowid, as every row of the embedded file has one.
+QString CreateTableSql(const TableDef& table, Engine engine = Engine::Embedded);
+QStringList CreateIndexSql(const TableDef& table, Engine engine = Engine::Embedded);
 // A temporary table with the declared columns (the working tables).
-QString CreateMemoryTableSql(const TableDef& table);
+QString CreateMemoryTableSql(const TableDef& table, Engine engine = Engine::Embedded);
+// What the server needs before the tables: the case-blind collation
+// "nocase" of the embedded file and the trigram extension.
+QStringList ServerPreludeSql();
 
 // A text column searched by any part of its text ("like '%text%'"): an FTS5
 // table with the trigram tokenizer reading the column from its own table by
 // rowid (external content), kept in step by insert, update and delete
-// triggers on that table. A new searched column is one more line in
-// TextSearches().
+// triggers on that table. On the server a trigram index (pg_trgm) of the
+// column answers the plain LIKE itself. A new searched column is one more
+// line in TextSearches().
 struct TextSearchDef {
     QString name;   // the FTS5 table; its triggers are <name>_ai, _ad and _au
     QString table;  // the declared table holding the text
@@ -67,8 +75,8 @@ const QList<TextSearchDef>& TextSearches();
 const TextSearchDef* FindTextSearch(const QString& table, const QString& column);
 // The names of the FTS table and of its triggers: what a file holds when the
 // search is complete.
-QStringList TextSearchObjects(const TextSearchDef& search);
-// The FTS table and its triggers, each only when missing.
-QStringList CreateTextSearchSql(const TextSearchDef& search);
+QStringList TextSearchObjects(const TextSearchDef& search, Engine engine = Engine::Embedded);
+// The FTS table and its triggers (the server's index), each only when missing.
+QStringList CreateTextSearchSql(const TextSearchDef& search, Engine engine = Engine::Embedded);
 // Fills the FTS table anew from the rows of its table.
 QString RebuildTextSearchSql(const TextSearchDef& search);

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString& name) { return QLatin1Char('"') + name.toLower() + QLatin1Char('"'); }
 
 } // namespace
 
@@ -27,11 +27,12 @@ QString IndexedContainsPattern(const QString& text)
     return QLatin1Char('%') + runs.join(QLatin1Char('%')) + QLatin1Char('%');
 }
 
-QString ContainingSql(const TextSearchDef& s, const QString& columns, const QString& text)
+QString ContainingSql(const TextSearchDef& s, const QString& columns, const QString& text, Engine engine)
 {
     const QString table = quoted(s.table);
     const QString column = quoted(s.column);
-    if (IndexedContainsPattern(text).isEmpty())
+    // On the server the column's trigram index answers the LIKE itself.
+    if (IndexedContainsPattern(text).isEmpty() || engine == Engine::PostgreSql)
         return QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIKE :ppattern ORDER BY %3").arg(columns, table, column);
     return QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (SELECT rowid FROM %3 WHERE %4 LIKE :pindexed)"
                           " AND %4 LIKE :ppattern ORDER BY %4")
@@ -41,9 +42,9 @@ QString ContainingSql(const TextSearchDef& s, const QString& columns, const QStr
 DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearchDef& s, const QString& columns,
                                             const QString& text)
 {
-    const QString sql = ContainingSql(s, columns, text);
+    const QString sql = ContainingSql(s, columns, text, c.engine());
     const QString indexed = IndexedContainsPattern(text);
-    if (indexed.isEmpty()) return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}});
+    if (!sql.contains(QLatin1String(":pindexed"))) return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}});
     return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}, {"pindexed", indexed}});
 }
 
@@ -53,9 +54,9 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
     Q_ASSERT(s);
     // Read by position: a short text can match a large part of the patients.
     QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
-    if (const QString indexed = IndexedContainsPattern(text); !indexed.isEmpty())
-        bindings.insert(QStringLiteral("pindexed"), indexed);
-    const DbResult<ValueTable> rows = FetchValueTable(c, ContainingSql(*s, QStringLiteral("cust_name"), text), bindings);
+    const QString sql = ContainingSql(*s, QStringLiteral("cust_name"), text, c.engine());
+    if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
+    const DbResult<ValueTable> rows = FetchValueTable(c, sql, bindings);
     if (!rows) return rows.failure();
     QStringList names;
     names.reserve(rows->rows.size());

@@ -33,7 +33,8 @@ QString IndexedContainsPattern(const QString& text);
 
 // The statement run for a text; :ppattern is bound to ContainsPattern(text)
 // and, when the index is used, :pindexed to IndexedContainsPattern(text).
-QString ContainingSql(const TextSearchDef& search, const QString& columns, const QString& text);
+QString ContainingSql(const TextSearchDef& search, const QString& columns, const QString& text,
+                      Engine engine = Engine::Embedded);
 
 // The given columns (an SQL column list) of the rows whose searched column
 // contains the text, ordered by that column.

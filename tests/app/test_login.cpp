@@ -326,13 +326,13 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
     f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4, QStringLiteral("พยาบาล"));
     f.addUser(QStringLiteral("zero"), QStringLiteral("z"), 0, QStringLiteral("ศูนย์"));
-    const QString usersSql = QStringLiteral("select group_concat(USRNAME || ':' || PASSWD || ':' || AC1, ' ') from market");
+    const QString usersSql = QStringLiteral("select USRNAME, PASSWD, AC1 from market order by USRNAME");
     MainWindow w;
     w.setAskOnClose(false);
     Tpasswd* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     // Read after the administrator's login, which stores that clear-text password hashed.
-    const QString before = scalar(f.db(), usersSql).toString();
+    const QString before = f.rowsText(usersSql);
     ScriptedMessageService msgs;
     if (edited.isEmpty()) {
         pushButton(login, "btnAdd")->click();
@@ -363,7 +363,7 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     }
     QCOMPARE(msgs.texts(), QStringList{message});
     QCOMPARE(msgs.entries.first().kind, ScriptedMessageService::Entry::Information);
-    QCOMPARE(scalar(f.db(), usersSql).toString(), before);
+    QCOMPARE(f.rowsText(usersSql), before);
     QVERIFY(pushButton(login, "btnSave")->isEnabled());
     QCOMPARE(lineEdit(login, "edUserName")->text(), user);
     QCOMPARE(login->focusWidget()->objectName(), focus);
@@ -430,6 +430,7 @@ void TestLogin::firstAdministrator()
 // password would log out to level 0).
 void TestLogin::unreadableUsersAreNoWrongPassword()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     DataFolderFixture f;
     ShortBusyWait quick;
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
@@ -466,6 +467,7 @@ void TestLogin::unreadableUsersAreNoWrongPassword()
 // read at the administrator's login once the file is free.
 void TestLogin::windowOpenedUnderALockWorksOnceItIsGone()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     DataFolderFixture f;
     ShortBusyWait quick;
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
@@ -513,7 +515,7 @@ void TestLogin::editedUserDeletedMeanwhileIsTold()
     QCOMPARE(msgs.texts(), QStringList{SaveFailedText()});
     QVERIFY(pushButton(login, "btnSave")->isEnabled());
     QCOMPARE(lineEdit(login, "edName")->text(), QStringLiteral("พนักงานเก่า"));
-    QCOMPARE(scalar(f.db(), QStringLiteral("select group_concat(USRNAME) from market")).toString(), QStringLiteral("a"));
+    QCOMPARE(f.rowsText(QStringLiteral("select USRNAME from market")), QStringLiteral("a"));
 }
 
 void TestLogin::firstAdministratorOnlyIntoAnEmptyTable_data()
@@ -537,7 +539,7 @@ void TestLogin::firstAdministratorOnlyIntoAnEmptyTable()
     if (state == QLatin1String("unreadable")) FIXTURE_SQL(f, "alter table market rename to market_away");
     std::optional<HeldLock> lock;
     if (state == QLatin1String("locked")) lock.emplace(f);
-    const Connection c(f.databaseFile());
+    const Connection c(f.location());
     QString why;
     QVERIFY(!CreateFirstAdministrator(c, QStringLiteral("ผู้ดูแล"), QStringLiteral("boss"), QStringLiteral("a"),
                                       QStringLiteral("a"), &why));
@@ -592,6 +594,7 @@ QString storedPassword(DataFolderFixture& f, const QString& user)
 // from then on the hash is checked, the password still exactly.
 void TestLogin::clearTextPasswordOfAnOlderFileIsHashedAtLogin()
 {
+    if (OnTestServer()) QSKIP("the users table of an older embedded file");
     DataFolderFixture f;
     // The users table as an older program declared it: the password 16 wide.
     FIXTURE_SQL(f, "drop table market");

@@ -271,17 +271,18 @@ void TestBillingStore::aHeldLockFailsTheSaveAndWritesNothing()
     DataFolderFixture f;
     seedDocuments(f);
     Connection::setBusyTimeoutMs(50);
-    Connection c(f.databaseFile());
+    Connection c(f.location());
     {
         HeldLock lock(f);
         const DbStatus saved = SaveBillStatus(c, BillSide::Supplier, QStringLiteral("4505300011"),
                                               QStringLiteral("00011"), {"PO013000001"}, 1, PaymentDetails(), QString());
         QVERIFY(!saved);
         QCOMPARE(saved.failure().kind, FailureKind::Busy);
-        // A read under the lock is a failure too, never "no payment".
+        // A read under the lock is a failure too, never "no payment" (a
+        // server's readers do not wait for a writer).
         const auto read = ReadPaymentDetails(c, QStringLiteral("4505300011"), QStringLiteral("00011"));
-        QVERIFY(!read);
-        QCOMPARE(read.failure().kind, FailureKind::Busy);
+        QCOMPARE(bool(read), OnTestServer());
+        if (!read) QCOMPARE(read.failure().kind, FailureKind::Busy);
     }
     Connection::setBusyTimeoutMs(Connection::BusyTimeoutMs);
     QCOMPARE(statusesOf(f, QStringLiteral("order0"), QStringLiteral("INV_NO"), {"PO013000001"}), QList<int>{0});

@@ -61,7 +61,8 @@ QStringList plainKeys(const Connection& db, const ListCase& c, const QString& ex
     QStringList where;
     if (!c.where.isEmpty()) where << QLatin1Char('(') + c.where + QLatin1Char(')');
     if (!extra.isEmpty()) where << extra;
-    const QString order = c.lead.isEmpty() ? QStringLiteral("serv_no") : c.lead + QStringLiteral(", serv_no");
+    // The list puts the rows without a lead first, on either engine.
+    const QString order = c.lead.isEmpty() ? QStringLiteral("serv_no") : c.lead + QStringLiteral(" nulls first, serv_no");
     QSqlQuery q(db.db());
     q.prepare(QStringLiteral("select serv_no from service %1 order by %2")
                   .arg(where.isEmpty() ? QString() : QStringLiteral("where ") + where.join(QStringLiteral(" and ")), order));
@@ -274,7 +275,7 @@ void TestKeysetModel::rowsChangedBetweenPages()
     QVERIFY(m.toStart().ok());
     const QString lastShown = m.keyOf(m.rowCount() - 1).toString();
     // Another computer deletes the last row shown and adds rows before and after it.
-    Connection other(f.databaseFile());
+    Connection other(f.location());
     QVERIFY(Execute(other, QStringLiteral("delete from service where serv_no = :p"), {{"p", lastShown}}).ok());
     QVERIFY(Execute(other, QStringLiteral("insert into service (SERV_NO, CUST_NAME) values ('SV00001', 'ฮ'), ('SV00002', NULL)")).ok());
     while (!m.atEnd()) QVERIFY(m.fetchAfter().ok());
@@ -290,6 +291,7 @@ void TestKeysetModel::rowsChangedBetweenPages()
 
 void TestKeysetModel::pageThatCannotBeReadChangesNothing()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait; // for connections opened from here on
     DataFolderFixture f;
     addVisits(f);

@@ -758,7 +758,7 @@ void TestCustomers::listIsReadByKey()
     // More rows than a few pages of the list.
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000)"
                    " insert into customer (cust_no, cust_name, cust_disc)"
-                   " select substr('00000' || i, -6), 'คนที่ ' || i, 0 from n");
+                   " select substr('00000' || i, length('00000' || i) - 5, 6), 'คนที่ ' || i, 0 from n");
     auto s = openRegistry(CustomersRegistry());
     // The list opens on its last row with one page read.
     QCOMPARE(s->value(No).toString(), QStringLiteral("001000"));
@@ -782,10 +782,11 @@ void TestCustomers::listIsReadByKey()
 
 void TestCustomers::openWindowLeavesNoReadLock()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     DataFolderFixture f;
     ScriptedMessageService msgs;
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900)"
-                   " insert into customer (cust_no, cust_name) select substr('00000' || i, -6), 'ก' from n");
+                   " insert into customer (cust_no, cust_name) select substr('00000' || i, length('00000' || i) - 5, 6), 'ก' from n");
     auto s = openRegistry(CustomersRegistry());
     s->setCurrentRow(500);
     click(s.get(), "btnSearch");
@@ -795,7 +796,7 @@ void TestCustomers::openWindowLeavesNoReadLock()
     // no statement of the window is open.
     const int wait = Connection::busyTimeoutMs();
     Connection::setBusyTimeoutMs(0);
-    Connection other(f.databaseFile());
+    Connection other(f.location());
     Connection::setBusyTimeoutMs(wait);
     QVERIFY(execSql(other, QStringLiteral("begin exclusive")));
     QVERIFY(execSql(other, QStringLiteral("update customer set cust_name = 'ข' where cust_no = '000001'")));
@@ -806,6 +807,7 @@ void TestCustomers::openWindowLeavesNoReadLock()
 // while another workstation held the file reads it for the card.
 void TestCustomers::cardLayoutReadForTheCardWhenTheWindowOpenedLocked()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;

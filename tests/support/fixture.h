@@ -1,12 +1,20 @@
 #pragma once
 // A fresh data folder with a new database in a temporary directory, and
-// the shared state pointed at it, for one test.
+// the shared state pointed at it, for one test. When the tests run against
+// a server (VELINKA_TEST_SERVER names the file tests/support/pgserver.sh
+// wrote), the database is a new one on that server, named by the folder's
+// database.ini, and dropped at the end.
 
 #include "data/connection.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+
+// The test server's "postgres" database, or nothing: the embedded file.
+std::optional<DatabaseLocation> TestServer();
+inline bool OnTestServer() { return TestServer().has_value(); }
 
 class DataFolderFixture {
 public:
@@ -14,14 +22,24 @@ public:
     ~DataFolderFixture();
 
     QString folder() const;       // ends with '/'
-    QString databaseFile() const;
+    QString databaseFile() const; // the embedded file (unused on a server)
+    const DatabaseLocation& location() const { return location_; }
     const Connection& db() const { return *db_; }
 
     // Adds a user to the users table.
     void addUser(const QString& user, const QString& password, int level, const QString& name = QStringLiteral("ผู้ใช้"));
+    // Makes every insert or update ("insert", "update") of a table fail, as
+    // a full disk would: what a save wrote before it must be undone.
+    void refuseWrites(const QString& table, const QString& event);
+    // The rows of a statement, each row's values joined by columnSeparator
+    // and the rows by rowSeparator, numbers as QVariant gives them ("15",
+    // "313.5") whatever the engine: group_concat of either engine.
+    QString rowsText(const QString& sql, const QString& columnSeparator = QStringLiteral(" "),
+                     const QString& rowSeparator = QStringLiteral(",")) const;
 
 private:
     QTemporaryDir dir_;
+    DatabaseLocation location_;
     std::unique_ptr<Connection> db_;
 };
 

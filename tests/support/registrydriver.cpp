@@ -87,10 +87,11 @@ ShortBusyWait::ShortBusyWait() { Connection::setBusyTimeoutMs(100); }
 
 ShortBusyWait::~ShortBusyWait() { Connection::setBusyTimeoutMs(Connection::BusyTimeoutMs); }
 
-HeldLock::HeldLock(const DataFolderFixture& f) : other_(f.databaseFile())
+HeldLock::HeldLock(const DataFolderFixture& f) : other_(f.location())
 {
     QSqlQuery q(other_.db());
-    held_ = q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    held_ = true;
+    for (const QString& sql : other_.dialect().beginWrite()) held_ = held_ && q.exec(sql);
     if (!held_) qWarning("the lock could not be taken: %s", qPrintable(q.lastError().text()));
 }
 

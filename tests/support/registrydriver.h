@@ -40,9 +40,10 @@ public:
     ShortBusyWait& operator=(const ShortBusyWait&) = delete;
 };
 
-// Another workstation holding the whole file: a second connection with an
-// exclusive lock, so that no other connection reads or writes until it is
-// released (when destroyed at the latest).
+// Another workstation holding the write lock: a second connection in a
+// write transaction, so that no other connection writes until it is
+// released (when destroyed at the latest). On the embedded file the lock is
+// exclusive and holds up readers too; a server's readers never wait.
 class HeldLock {
 public:
     explicit HeldLock(const DataFolderFixture& f);

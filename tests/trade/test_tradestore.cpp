@@ -374,9 +374,8 @@ void TestTradeStore::updateKeepsWhatTheScreenDoesNotSet()
     QCOMPARE(row.value(QStringLiteral("CUST_DISC")).toDouble(), 20.0);
     // Totals from the stored line with the new discount.
     QCOMPARE(totals(f, t, no), QStringLiteral("200 0 180"));
-    QCOMPARE(one(f, "select FG_BILL || ' ' || OF_NO || ' ' || GET_BILL || ' ' || ID_CODE3 || ' ' || INV_TIME || ' ' || EARN"
-                    " || ' ' || FG_MONEY || ' ' || MONEY_OK from order0"),
-             QStringLiteral("1 01 05/04/2550 X3 09:30 15.0 1 10/04/2550"));
+    QCOMPARE(f.rowsText(QStringLiteral("select FG_BILL, OF_NO, GET_BILL, ID_CODE3, INV_TIME, EARN, FG_MONEY, MONEY_OK from order0")),
+             QStringLiteral("1 01 05/04/2550 X3 09:30 15 1 10/04/2550"));
 }
 
 void TestTradeStore::deletingADocument()
@@ -473,11 +472,10 @@ void TestTradeStore::changedLineKeepsWhatTheScreenDoesNotSet()
     changed.serial = QStringLiteral("SN-2");
     QCOMPARE(SaveTradeLine(f.db(), t, QStringLiteral("TRAD4000001"), changed, line).outcome, TradeLineOutcome::Saved);
     QCOMPARE(count(f, QStringLiteral("order1")), 1);
-    QCOMPARE(one(f, "select PRO_QTY || ' ' || UNIT_PRICE || ' ' || DISCOUNT || ' ' || PRICE || ' ' || WARN_DATE || ' ' || ATTRIB"
-                    " from order1"),
-             QStringLiteral("3.0 110.0 5.0 313.5 15/06/2551 SN-2"));
-    QCOMPARE(one(f, "select EARN || ' ' || V_STATUS || ' ' || S_PRICE || ' ' || FG_BILL || ' ' || P_BILL from order1"),
-             QStringLiteral("5.0 V 90.0 1 50044S1"));
+    QCOMPARE(f.rowsText(QStringLiteral("select PRO_QTY, UNIT_PRICE, DISCOUNT, PRICE, WARN_DATE, ATTRIB from order1")),
+             QStringLiteral("3 110 5 313.5 15/06/2551 SN-2"));
+    QCOMPARE(f.rowsText(QStringLiteral("select EARN, V_STATUS, S_PRICE, FG_BILL, P_BILL from order1")),
+             QStringLiteral("5 V 90 1 50044S1"));
     QCOMPARE(totals(f, t, QStringLiteral("TRAD4000001")), QStringLiteral("313.5 21.945 335.445"));
 }
 
@@ -608,14 +606,14 @@ void TestTradeStore::aFailurePartWayWritesNothing()
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD3000001")));
 
     // The header cannot be written: the number is not noted either.
-    QVERIFY(run(f, "create trigger no_insert before insert on order0 begin select raise(abort, 'refused'); end"));
+    f.refuseWrites(QStringLiteral("order0"), QStringLiteral("insert"));
     TradeSaveResult saved = InsertTradeDocument(f.db(), t, header());
     QCOMPARE(saved.outcome, TradeSaveOutcome::Failed);
     QCOMPARE(one(f, "select QUE_ORD_N from que"), QString(""));
     QCOMPARE(count(f, QStringLiteral("order0")), 1);
 
     // The totals cannot be rewritten: the line is not stored either.
-    QVERIFY(run(f, "create trigger no_update before update on order0 begin select raise(abort, 'refused'); end"));
+    f.refuseWrites(QStringLiteral("order0"), QStringLiteral("update"));
     const TradeLineResult line = SaveTradeLine(f.db(), t, QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 5));
     QCOMPARE(line.outcome, TradeLineOutcome::Failed);
     QCOMPARE(count(f, QStringLiteral("order1")), 0);
@@ -632,22 +630,23 @@ void TestTradeStore::savesUnderAHeldLockWriteNothing()
     QCOMPARE(SaveTradeLine(f.db(), context(3), QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 4)).outcome,
              TradeLineOutcome::Saved);
     const int line = lastLine(f, context(3));
-    const QString before = one(f, "select group_concat(INV_NO || TOTAL || SUM_TOTAL || CUST_NAME, ',') from order0") +
-                           one(f, "select group_concat(PRO_QTY, ',') from order1");
+    const QString before = f.rowsText(QStringLiteral("select INV_NO, TOTAL, SUM_TOTAL, CUST_NAME from order0 order by INV_NO")) +
+                           f.rowsText(QStringLiteral("select PRO_QTY from order1 order by AUTO"));
 
     ShortBusyWait quick;
-    Connection c(f.databaseFile());
+    Connection c(f.location());
     QVERIFY(c.isOpen());
     ScriptedMessageService msgs;
     HeldLock lock(f);
     QVERIFY(lock.isHeld());
     auto busy = [](const DbFailure& failure) { return failure.kind == FailureKind::Busy; };
 
-    // No document of the head yet: the question is not asked when the last number cannot be read.
+    // No document of the head yet: the question is not asked when the last
+    // number cannot be read (a server reads it: the lock holds up the save).
     const TradeSaveResult inserted = InsertTradeDocument(c, t, header());
     QCOMPARE(inserted.outcome, TradeSaveOutcome::Failed);
     QVERIFY(busy(inserted.failure));
-    QCOMPARE(msgs.entries.size(), 0);
+    QCOMPARE(msgs.entries.size(), OnTestServer() ? 1 : 0);
     const TradeSaveResult updated = UpdateTradeDocument(c, context(3), QStringLiteral("TRAD3000001"), header());
     QCOMPARE(updated.outcome, TradeSaveOutcome::Failed);
     QVERIFY(busy(updated.failure));
@@ -660,11 +659,11 @@ void TestTradeStore::savesUnderAHeldLockWriteNothing()
     const TradeDeleteResult deleted = DeleteTradeDocument(c, context(3), QStringLiteral("TRAD3000001"));
     QCOMPARE(deleted.outcome, TradeDeleteOutcome::Failed);
     QVERIFY(busy(deleted.failure));
-    QVERIFY(!AvailableForTradeLine(c, t, QStringLiteral("P1"), 0));
+    if (!OnTestServer()) QVERIFY(!AvailableForTradeLine(c, t, QStringLiteral("P1"), 0)); // a server's readers never wait
 
     lock.release();
-    QCOMPARE(one(f, "select group_concat(INV_NO || TOTAL || SUM_TOTAL || CUST_NAME, ',') from order0") +
-                 one(f, "select group_concat(PRO_QTY, ',') from order1"),
+    QCOMPARE(f.rowsText(QStringLiteral("select INV_NO, TOTAL, SUM_TOTAL, CUST_NAME from order0 order by INV_NO")) +
+                 f.rowsText(QStringLiteral("select PRO_QTY from order1 order by AUTO")),
              before);
     QCOMPARE(one(f, "select QUE_ORD_V from que"), QString(""));
     // Once the lock is gone the same connection saves.
@@ -682,7 +681,7 @@ void TestTradeStore::twoComputersSavingAtOnce()
     QVERIFY(storeDocument(f, received, QStringLiteral("TRAD3000000")));
     QVERIFY(storeDocument(f, sold, QStringLiteral("TRAD1000000")));
     QVERIFY(run(f, "insert into product (PRO_NO, PRO_TOTAL, CUT_STOCK) values ('IN', 0, '1'), ('OUT', 30, '1')"));
-    const QString file = f.databaseFile();
+    const DatabaseLocation file = f.location();
     constexpr int rounds = 25;
     std::atomic<int> failed{0}, sales{0}, short_{0};
     auto computer = [&] {

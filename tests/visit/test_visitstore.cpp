@@ -196,7 +196,7 @@ void TestVisitStore::deletingTheOnlyLineZeroesTheHeader()
     // A failure part-way (the header cannot be rewritten) leaves the line in place.
     QCOMPARE(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false)).outcome,
              LineSaveOutcome::Saved);
-    FIXTURE_SQL(f, "create trigger no_header before update on service begin select raise(abort, 'locked'); end");
+    f.refuseWrites(QStringLiteral("service"), QStringLiteral("update"));
     const int second = scalar(f.db(), QStringLiteral("select auto from service1")).toInt();
     QVERIFY(!DeleteVisitLine(f.db(), QStringLiteral("SV022000001"), second));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 1);
@@ -234,7 +234,7 @@ void TestVisitStore::twoWorkstationsSavingAtOnce()
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into service (SERV_NO) values ('SV011000000')");
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_TOTAL, CUT_STOCK) values ('P1', 60, '1')");
-    const QString file = f.databaseFile();
+    const DatabaseLocation file = f.location();
     std::atomic<int> saved{0}, dispensed{0}, refused{0}, failed{0};
     auto workstation = [&] {
         Connection c(file);
@@ -319,8 +319,8 @@ void TestVisitStore::copiedAmounts()
     // the VAT visit still counts the tax of its rate in its totals.
     for (const char* visit : {"SV022000001", "SV011000001"})
         QCOMPARE(CopyLinesIntoVisit(f.db(), QString::fromLatin1(visit), set, LineSource::ProductSet).outcome, LineSaveOutcome::Saved);
-    QCOMPARE(scalar(f.db(), QStringLiteral("select group_concat(SUM || '/' || TOTAL || '/' || TAX, ' ') from service1")).toString(),
-             QStringLiteral("100.0/100.0/0.0 100.0/100.0/0.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SUM, TOTAL, TAX from service1 order by auto"), QStringLiteral("/"), QStringLiteral(" ")),
+             QStringLiteral("100/100/0 100/100/0"));
     QCOMPARE(visitTotals(f.db(), QStringLiteral("SV022000001")), QStringLiteral("100 7 7 107 0"));
     QCOMPARE(visitTotals(f.db(), QStringLiteral("SV011000001")), QStringLiteral("100 0 0 100 0"));
     // An earlier visit's lines keep their own amounts.
@@ -330,8 +330,9 @@ void TestVisitStore::copiedAmounts()
     earlier[QStringLiteral("TAX")] = 5.6;
     QCOMPARE(CopyLinesIntoVisit(f.db(), QStringLiteral("SV022000001"), {earlier}, LineSource::EarlierVisit).outcome,
              LineSaveOutcome::Saved);
-    QCOMPARE(scalar(f.db(), QStringLiteral("select SUM || '/' || TOTAL from service1 where serv_no = 'SV022000001' order by auto desc")).toString(),
-             QStringLiteral("80.0/85.6"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SUM, TOTAL from service1 where serv_no = 'SV022000001' order by auto desc limit 1"),
+                        QStringLiteral("/")),
+             QStringLiteral("80/85.6"));
 }
 
 QTEST_GUILESS_MAIN(TestVisitStore)

@@ -1,0 +1,231 @@
+#include "app/migrate.h"
+
+#include "app/sharedstate.h"
+#include "app/startup.h"
+#include "data/database.h"
+#include "data/schema.h"
+#include "platform/ui/failures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+// The one-row tables a new database starts with; replaced by the copy.
+bool startingTable(const QString& table)
+{
+    static const QSet<QString> tables = {QStringLiteral("quorvexsys"), QStringLiteral("sevrsys"), QStringLiteral("que"),
+                                         QStringLiteral("scale"), QStringLiteral("payment_qr")};
+    return tables.contains(table.toLower());
+}
+
+QSet<QString> columnsOf(const Connection& c, const QString& table)
+{
+    QSet<QString> names;
+    QSqlQuery q(c.db());
+    if (q.exec(c.dialect().columnsQuery(table)))
+        while (q.next()) names.insert(q.value(0).toString().toUpper());
+    return names;
+}
+
+bool run(const Connection& c, const QString& sql, QString* error)
+{
+    QSqlQuery q(c.db());
+    if (q.exec(sql)) return true;
+    *error = q.lastError().text() + QStringLiteral("\n") + sql;
+    return false;
+}
+
+qint64 countOf(const Connection& c, const QString& table, QString* error)
+{
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(c.dialect().quote(table))) || !q.next()) {
+        *error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+// The count and the sums of the number columns of a table, as one text.
+QString fingerprint(const Connection& c, const TableDef& t, const QStringList& columns, QString* error)
+{
+    QStringList parts{QStringLiteral("count(*)")};
+    for (const ColumnDef& col : t.columns)
+        if ((col.type == ColumnType::Float || col.type == ColumnType::SmallInt || col.type == ColumnType::Integer) &&
+            columns.contains(col.name.toUpper()))
+            parts << QStringLiteral("sum(%1)").arg(c.dialect().quote(col.name));
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), c.dialect().quote(t.name))) ||
+        !q.next()) {
+        *error = q.lastError().text();
+        return {};
+    }
+    QStringList values;
+    for (int i = 0; i < parts.size(); ++i) {
+        // Sums of floating values are compared to the satang.
+        const double v = q.value(i).toDouble();
+        values << QString::number(std::round(v * 100) / 100, 'f', 2);
+    }
+    return values.join(QLatin1Char(' '));
+}
+
+bool copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, QString* error)
+{
+    // The columns both hold: an older source may lack the newest ones.
+    const QSet<QString> source = columnsOf(from, t.name);
+    QStringList columns;
+    for (const ColumnDef& c : t.columns)
+        if (source.contains(c.name.toUpper())) columns << c.name.toUpper();
+    if (columns.isEmpty()) return true; // a table the source never had
+    QStringList read, written, params;
+    for (int i = 0; i < columns.size(); ++i) {
+        read << from.dialect().quote(columns.at(i));
+        written << to.dialect().quote(columns.at(i));
+        params << QStringLiteral(":v%1").arg(i);
+    }
+    WriteTransaction tx(to);
+    if (!tx.isActive()) {
+        *error = tx.lastError();
+        return false;
+    }
+    if (!run(to, QStringLiteral("DELETE FROM %1").arg(to.dialect().quote(t.name)), error)) return false;
+    QSqlQuery in(from.db());
+    in.setForwardOnly(true);
+    if (!in.exec(QStringLiteral("SELECT %1 FROM %2").arg(read.join(QStringLiteral(", ")), from.dialect().quote(t.name)))) {
+        *error = in.lastError().text();
+        return false;
+    }
+    QSqlQuery out(to.db());
+    if (!out.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))))) {
+        *error = out.lastError().text();
+        return false;
+    }
+    qint64 rows = 0;
+    while (in.next()) {
+        for (int i = 0; i < columns.size(); ++i) out.bindValue(i, in.value(i));
+        if (!out.exec()) {
+            *error = QStringLiteral("%1: %2").arg(t.name, out.lastError().text());
+            return false;
+        }
+        ++rows;
+    }
+    if (in.lastError().isValid()) {
+        *error = in.lastError().text();
+        return false;
+    }
+    // A counter column copied with its values: the server's next value follows the largest.
+    for (const ColumnDef& c : t.columns)
+        if (c.type == ColumnType::AutoInc && to.engine() == Engine::PostgreSql && columns.contains(c.name.toUpper()) &&
+            !run(to,
+                 QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%3), 0) + 1, false) FROM %4")
+                     .arg(t.name.toLower(), c.name.toLower(), to.dialect().quote(c.name), to.dialect().quote(t.name)),
+                 error))
+            return false;
+    if (!tx.commit()) {
+        *error = tx.lastError();
+        return false;
+    }
+    copy->rows = rows;
+    const QString before = fingerprint(from, t, columns, error);
+    const QString after = fingerprint(to, t, columns, error);
+    copy->checked = !before.isEmpty() && before == after;
+    if (!copy->checked) copy->difference = QStringLiteral("%1 / %2").arg(before, after);
+    return true;
+}
+
+} // namespace
+
+bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error, QTextStream* log)
+{
+    for (const Connection* c : {&from, &to})
+        if (!c->isOpen()) {
+            *error = FailureMessage(c->openFailure());
+            return false;
+        }
+    // The target holds nothing of a clinic yet.
+    for (const TableDef& t : Tables()) {
+        if (t.memory || startingTable(t.name) || columnsOf(to, t.name).isEmpty()) continue;
+        const qint64 n = countOf(to, t.name, error);
+        if (n < 0) return false;
+        if (n > 0) {
+            *error = QStringLiteral("ปลายทาง %1 มีข้อมูลอยู่แล้ว (ตาราง %2 มี %3 แถว): ย้ายข้อมูลได้เฉพาะไปยังฐานข้อมูลว่าง")
+                         .arg(to.location().display(), t.name)
+                         .arg(n);
+            return false;
+        }
+    }
+    if (!CreateOrUpgradeDatabase(to, error)) return false;
+    for (const TableDef& t : Tables()) {
+        if (t.memory) continue;
+        TableCopy copy;
+        copy.table = t.name;
+        if (!copyTable(from, to, t, &copy, error)) {
+            *error = QStringLiteral("ย้ายตาราง %1 ไม่สำเร็จ: %2").arg(t.name, *error);
+            return false;
+        }
+        copies->append(copy);
+        if (log) *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";
+    }
+    return true;
+}
+
+int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const bool toServer = args == QStringList{QStringLiteral("--to-server")};
+    const bool toFile = args == QStringList{QStringLiteral("--to-file")};
+    if (!toServer && !toFile) {
+        err << "usage: velinka migrate --to-server | --to-file\n";
+        return 2;
+    }
+    const SharedState& s = shared();
+    QString error;
+    DatabaseLocation server;
+    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &server, &error)) {
+        err << "velinka migrate: " << error << "\n";
+        return 1;
+    }
+    if (!server.isServer()) {
+        err << "velinka migrate: " << QDir::toNativeSeparators(s.DataFolder + QString::fromLatin1(DatabaseIniName))
+            << " ไม่ได้ระบุเซิร์ฟเวอร์ (engine=postgresql)\n";
+        return 1;
+    }
+    const DatabaseLocation file = DatabaseLocation::embedded(s.DatabaseFile);
+    if (toServer && !QFileInfo::exists(s.DatabaseFile)) {
+        err << "velinka migrate: ไม่พบแฟ้มข้อมูล " << QDir::toNativeSeparators(s.DatabaseFile) << "\n";
+        return 1;
+    }
+    if (toFile && QFileInfo::exists(s.DatabaseFile)) {
+        err << "velinka migrate: แฟ้ม " << QDir::toNativeSeparators(s.DatabaseFile)
+            << " มีอยู่แล้ว: ย้ายแฟ้มเดิมออกไปก่อน แล้วสั่งใหม่\n";
+        return 1;
+    }
+    const Connection from(toServer ? file : server);
+    const Connection to(toServer ? server : file);
+    QList<TableCopy> copies;
+    const bool copied = CopyDatabase(from, to, &copies, &error, &out);
+    if (!copied) {
+        err << "velinka migrate: " << error << "\n";
+        return 1;
+    }
+    int differing = 0;
+    qint64 rows = 0;
+    for (const TableCopy& c : copies) {
+        rows += c.rows;
+        if (!c.checked) ++differing;
+    }
+    out << "ย้ายข้อมูล " << copies.size() << " ตาราง " << rows << " แถว จาก " << from.location().display() << " ไปยัง "
+        << to.location().display() << "\n";
+    if (differing) {
+        err << "velinka migrate: " << differing << " ตาราง จำนวนแถวหรือยอดรวมไม่ตรงกัน\n";
+        return 1;
+    }
+    out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
+    return 0;
+}

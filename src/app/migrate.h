@@ -1,0 +1,33 @@
+#pragma once
+// Moving a clinic between the embedded file and a PostgreSQL server:
+//   velinka migrate --to-server   the data folder's file into the empty
+//                                 server database its database.ini names
+//   velinka migrate --to-file     that server database into a new file
+// Every declared table is copied in one transaction of its own; then the
+// row count and the sum of every money and quantity column of each table
+// are compared. The source is only read.
+
+#include "data/connection.h"
+
+#include <QList>
+#include <QString>
+
+class QTextStream;
+
+struct TableCopy {
+    QString table;
+    qint64 rows = 0;
+    bool checked = false; // rows and sums equal in source and target
+    QString difference;   // what differed, when not checked
+};
+
+// Copies every table of from into to (whose tables must hold nothing but
+// the starting rows of a new database: they are replaced). False with
+// *error when a table cannot be copied (its transaction is rolled back) or
+// when the target already holds data; the copies made so far are in *copies.
+bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error,
+                  QTextStream* log = nullptr);
+
+// The arguments after "velinka migrate"; 0 when copied and checked, 1 on a
+// failure, 2 for a usage error.
+int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,0 +1,148 @@
+#include "data/engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+DatabaseLocation DatabaseLocation::embedded(const QString& file)
+{
+    DatabaseLocation l;
+    l.file = file;
+    return l;
+}
+
+QString DatabaseLocation::display() const
+{
+    if (!isServer()) return QFileInfo(file).fileName();
+    return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+}
+
+bool ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile, DatabaseLocation* location, QString* error)
+{
+    *location = DatabaseLocation::embedded(embeddedFile);
+    QFile file(QDir(dataFolder).filePath(QString::fromLatin1(DatabaseIniName)));
+    if (!file.exists()) return true;
+    auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), why);
+        return false;
+    };
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return fail(file.errorString());
+    DatabaseLocation l;
+    bool server = false;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('[')))
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) return fail(QStringLiteral("บรรทัด \"%1\" ไม่ใช่ key=value").arg(line));
+        const QString key = line.left(eq).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("engine")) {
+            if (value.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0) server = true;
+            else if (value.compare(QLatin1String("embedded"), Qt::CaseInsensitive) != 0)
+                return fail(QStringLiteral("ไม่รู้จัก engine=%1 (ใช้ postgresql หรือ embedded)").arg(value));
+        } else if (key == QLatin1String("host")) {
+            l.host = value;
+        } else if (key == QLatin1String("port")) {
+            bool ok = false;
+            l.port = value.toInt(&ok);
+            if (!ok || l.port <= 0 || l.port > 65535) return fail(QStringLiteral("port=%1 ไม่ใช่หมายเลขพอร์ต").arg(value));
+        } else if (key == QLatin1String("database")) {
+            l.database = value;
+        } else if (key == QLatin1String("user")) {
+            l.user = value;
+        } else if (key == QLatin1String("password")) {
+            return fail(QStringLiteral("ไม่เก็บรหัสผ่านในแฟ้มนี้: ใช้ ~/.pgpass หรือ PGPASSWORD ของ PostgreSQL"));
+        } else {
+            return fail(QStringLiteral("ไม่รู้จัก %1").arg(key));
+        }
+    }
+    if (!server) return true;
+    if (l.database.isEmpty()) return fail(QStringLiteral("ไม่ได้ระบุ database="));
+    if (l.host.isEmpty()) l.host = QStringLiteral("localhost");
+    l.engine = Engine::PostgreSql;
+    l.file = embeddedFile;
+    *location = l;
+    return true;
+}
+
+QString DatabaseIniText(const DatabaseLocation& l)
+{
+    return QStringLiteral("engine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+        .arg(l.host)
+        .arg(l.port)
+        .arg(l.database, l.user);
+}
+
+QStringList SqlDialect::sessionSetup(int busyTimeoutMs) const
+{
+    if (engine == Engine::PostgreSql)
+        return {QStringLiteral("SET lock_timeout = %1").arg(busyTimeoutMs),
+                QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("SET client_encoding = 'UTF8'")};
+    // A rollback journal: the file may live on a shared folder that several
+    // computers open, where the shared memory of write-ahead logging does not
+    // work. Full syncs so that a committed visit survives a power cut.
+    return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
+            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA temp_store=MEMORY")};
+}
+
+QStringList SqlDialect::beginWrite() const
+{
+    // On the server one transaction-scoped advisory lock stands for the
+    // embedded file's write lock; readers are never held up by it.
+    if (engine == Engine::PostgreSql)
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7261001)")};
+    return {QStringLiteral("BEGIN EXCLUSIVE")};
+}
+
+QString SqlDialect::textType(int width) const
+{
+    // The server keeps every text whole: the width is the screens' limit,
+    // and the embedded file never cut a longer text either.
+    if (engine == Engine::PostgreSql) return QStringLiteral("TEXT");
+    return QStringLiteral("VARCHAR(%1)").arg(width);
+}
+
+QString SqlDialect::floatType() const
+{
+    return engine == Engine::PostgreSql ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+}
+
+QString SqlDialect::autoIncrementType() const
+{
+    return engine == Engine::PostgreSql ? QStringLiteral("BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+                                        : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString SqlDialect::blobType() const { return engine == Engine::PostgreSql ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"); }
+
+QString SqlDialect::quote(const QString& identifier) const
+{
+    // The server folds names written without quotes to lower case; the
+    // schema is made in lower case so that statements may write them either way.
+    return QLatin1Char('"') + (engine == Engine::PostgreSql ? identifier.toLower() : identifier) + QLatin1Char('"');
+}
+
+QString SqlDialect::columnsQuery(const QString& table) const
+{
+    if (engine == Engine::PostgreSql)
+        return QStringLiteral("SELECT upper(column_name) FROM information_schema.columns"
+                              " WHERE table_schema = current_schema() AND table_name = '%1'")
+            .arg(table.toLower());
+    return QStringLiteral("SELECT upper(name) FROM pragma_table_info('%1')").arg(table);
+}
+
+QString SqlDialect::objectCountQuery(const QStringList& names) const
+{
+    QStringList quoted;
+    for (const QString& n : names) quoted << QLatin1Char('\'') + (engine == Engine::PostgreSql ? n.toLower() : n) + QLatin1Char('\'');
+    if (engine == Engine::PostgreSql)
+        return QStringLiteral("SELECT (SELECT count(*) FROM pg_class WHERE relname IN (%1)"
+                              " AND relnamespace = current_schema()::regnamespace)"
+                              " + (SELECT count(*) FROM pg_trigger WHERE tgname IN (%1))")
+            .arg(quoted.join(QStringLiteral(", ")));
+    return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)").arg(quoted.join(QStringLiteral(", ")));
+}

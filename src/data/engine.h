@@ -1,0 +1,61 @@
+#pragma once
+// Where the data lives: the embedded database file in the data folder, or
+// a PostgreSQL server that the data folder's database.ini names. Every
+// statement that differs between the two engines is written here, in one
+// place; the screens and stores use the portable subset.
+
+#include <QString>
+#include <QStringList>
+
+enum class Engine { Embedded, PostgreSql };
+
+inline constexpr const char* DatabaseIniName = "database.ini";
+
+struct DatabaseLocation {
+    Engine engine = Engine::Embedded;
+    QString file;     // Embedded: the database file
+    QString host;     // PostgreSql: the server; the password comes from the
+    int port = 5432;  // client's password file (~/.pgpass, PGPASSFILE) or
+    QString database; // PGPASSWORD, never from us
+    QString user;
+
+    static DatabaseLocation embedded(const QString& file);
+    bool isServer() const { return engine == Engine::PostgreSql; }
+    // "dat_clinic.abs" or "postgresql://user@host:port/database", for messages.
+    QString display() const;
+    bool operator==(const DatabaseLocation&) const = default;
+};
+
+// Reads database.ini of a data folder: one key=value a line (engine, host,
+// port, database, user; blank lines and lines starting with # or ; are
+// skipped). Without the file the location is the embedded file. False with
+// *error for a file that names an unknown engine, a bad port, a password
+// (kept out of our files) or misses the database.
+bool ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile, DatabaseLocation* location, QString* error);
+// The text of database.ini for a server location.
+QString DatabaseIniText(const DatabaseLocation& location);
+
+// The statements of one engine.
+struct SqlDialect {
+    Engine engine = Engine::Embedded;
+
+    // Run when a connection opens: the embedded file's journal and syncs,
+    // the server's lock wait and text settings.
+    QStringList sessionSetup(int busyTimeoutMs) const;
+    // The start of a write transaction that takes the write lock at once:
+    // one writer at a time, as with the embedded file, so that a number
+    // taken, a stock check and the lines written with them never race.
+    QStringList beginWrite() const;
+
+    // Column types of the schema declaration.
+    QString textType(int width) const;
+    QString floatType() const;
+    QString autoIncrementType() const;
+    QString blobType() const;
+    QString quote(const QString& identifier) const; // "name"; lower case on the server
+    // The columns of a table as the database holds them (upper case).
+    QString columnsQuery(const QString& table) const;
+    // Whether an object (table, index, trigger) of that name exists: a
+    // statement giving one row with a count.
+    QString objectCountQuery(const QStringList& names) const;
+};

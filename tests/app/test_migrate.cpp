@@ -1,0 +1,173 @@
+// Moving a clinic to a server and back: every table copied and checked, the
+// same visits, totals and stock on hand at both ends, and a target that
+// already holds a clinic refused. Runs against the test server only.
+
+#include "app/maintenance.h"
+#include "app/migrate.h"
+#include "app/startup.h"
+#include "app/sharedstate.h"
+#include "data/database.h"
+#include "data/stock.h"
+#include "demogen/demodata.h"
+#include "support/fixture.h"
+
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+// What a clinic's staff would compare: visits and their money, the lines,
+// the stock on hand of every item.
+QString summary(const Connection& c)
+{
+    QStringList out;
+    for (const char* sql : {"select count(*), sum(TOTAL), sum(TAX), max(SERV_NO) from service",
+                            "select count(*), sum(SUM), sum(QTY) from service1",
+                            "select count(*), sum(SUM_TOTAL) from invoice", "select count(*) from customer"}) {
+        const auto row = FetchValueRows(c, QString::fromLatin1(sql));
+        if (!row || row->isEmpty()) qFatal("%s failed", sql);
+        QStringList values;
+        for (const QVariant& v : row->first())
+            values << (v.typeId() == QMetaType::QString ? v.toString() : QString::number(v.toDouble(), 'f', 2));
+        out << values.join(QLatin1Char(' '));
+    }
+    const auto items = FetchValueRows(c, QStringLiteral("select PRO_NO from product order by PRO_NO"));
+    if (!items) qFatal("items");
+    double stock = 0;
+    int moved = 0;
+    for (const QVariantList& item : *items) {
+        const double onHand = StockOnHand(c, item.first().toString());
+        stock += onHand * (moved + 1);
+        ++moved;
+    }
+    out << QString::number(stock, 'f', 2);
+    return out.join(QLatin1String(" | "));
+}
+
+} // namespace
+
+class TestMigrate : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void demoClinicToTheServerAndBack();
+    void targetHoldingAClinicIsRefused();
+    void commandReadsTheDataFolder();
+    void backupAndMaintenanceOnTheServer();
+
+private:
+    QTemporaryDir demo_;
+};
+
+void TestMigrate::init()
+{
+    if (!OnTestServer()) QSKIP("moves to a server: run with the test server (ctest -L server)");
+}
+
+void TestMigrate::demoClinicToTheServerAndBack()
+{
+    QTemporaryDir dir;
+    DemoOptions o;
+    o.months = 2;
+    o.visitsPerDay = 6;
+    o.items = 50;
+    o.patients = 60;
+    QString error;
+    QVERIFY2(GenerateDemoData(dir.filePath(QStringLiteral("clinic")), o, &error), qPrintable(error));
+    const Connection file(dir.filePath(QStringLiteral("clinic/dat_clinic.abs")));
+    const QString before = summary(file);
+
+    DataFolderFixture server; // a new server database with the starting rows only
+    QList<TableCopy> copies;
+    QString log;
+    QTextStream logStream(&log);
+    QVERIFY2(CopyDatabase(file, server.db(), &copies, &error, &logStream), qPrintable(error));
+    QVERIFY(copies.size() > 20);
+    for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
+    QCOMPARE(summary(server.db()), before);
+    // The business row came over in place of the starting one.
+    QCOMPARE(scalar(server.db(), QStringLiteral("select count(*) from quorvexsys")).toInt(), 1);
+    // A counter column goes on after the copied values.
+    const int lines = scalar(server.db(), QStringLiteral("select max(AUTO) from service1")).toInt();
+    QVERIFY(execSql(server.db(), QStringLiteral("insert into service1 (SERV_NO) values ('X')")));
+    QCOMPARE(scalar(server.db(), QStringLiteral("select AUTO from service1 where SERV_NO = 'X'")).toInt(), lines + 1);
+    QVERIFY(execSql(server.db(), QStringLiteral("delete from service1 where SERV_NO = 'X'")));
+
+    // And back into a new file.
+    const Connection back(dir.filePath(QStringLiteral("back.abs")));
+    copies.clear();
+    QVERIFY2(CopyDatabase(server.db(), back, &copies, &error), qPrintable(error));
+    for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
+    QCOMPARE(summary(back), before);
+    // The patients' name search of the file is filled by the copy.
+    QCOMPARE(scalar(back, QStringLiteral("select count(*) from customer_name_fts where cust_name like '%a%'")).toInt(),
+             scalar(back, QStringLiteral("select count(*) from customer where cust_name like '%a%'")).toInt());
+}
+
+void TestMigrate::targetHoldingAClinicIsRefused()
+{
+    DataFolderFixture server;
+    FIXTURE_SQL(server, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
+    QTemporaryDir dir;
+    const Connection file(dir.filePath(QStringLiteral("one.abs")));
+    QString error;
+    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QList<TableCopy> copies;
+    QVERIFY(!CopyDatabase(file, server.db(), &copies, &error));
+    QVERIFY2(error.contains(QStringLiteral("customer")), qPrintable(error));
+    QCOMPARE(scalar(server.db(), QStringLiteral("select count(*) from customer")).toInt(), 1);
+}
+
+// The command takes the data folder of the shared state: its file to the
+// server its database.ini names, and refuses to write over a file there.
+void TestMigrate::commandReadsTheDataFolder()
+{
+    DataFolderFixture f; // its folder's database.ini names its server database
+    const Connection file(f.databaseFile());
+    QString error;
+    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QVERIFY(execSql(file, QStringLiteral("insert into customer (CUST_NO, CUST_NAME) values ('000009', 'นางสาวน้ำผึ้ง')")));
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    QCOMPARE(RunMigrateCommand({QStringLiteral("--to-server")}, o, e), 0);
+    o.flush();
+    e.flush();
+    QVERIFY2(out.contains(QStringLiteral("ตรงกันทุกตาราง")), qPrintable(out + err));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select CUST_NAME from customer")).toString(), QStringLiteral("นางสาวน้ำผึ้ง"));
+    // Back over the file that is still there: refused, the file untouched.
+    QCOMPARE(RunMigrateCommand({QStringLiteral("--to-file")}, o, e), 1);
+    QCOMPARE(RunMigrateCommand({QStringLiteral("--sideways")}, o, e), 2);
+}
+
+// The exit backup is pg_dump's; compact and repair are the server's vacuum
+// and reindex.
+void TestMigrate::backupAndMaintenanceOnTheServer()
+{
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
+    const QString file = ServerBackupFileName(f.folder(), f.location().database, QDate(2026, 12, 13));
+    QVERIFY(file.endsWith(QStringLiteral("backup/") + f.location().database + QStringLiteral("13.dump")));
+    QString error;
+    QVERIFY2(BackupServerDatabase(f.location(), file, &error), qPrintable(error));
+    QFile dump(file);
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    QVERIFY(dump.read(5) == "PGDMP"); // the custom format's signature
+    QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+    // A server that is not there: told, the good copy kept.
+    DatabaseLocation gone = f.location();
+    gone.port = 1;
+    QVERIFY(!BackupServerDatabase(gone, file, &error));
+    QVERIFY(error.startsWith(QStringLiteral("pg_dump")));
+    QVERIFY(QFile::exists(file));
+
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    for (const QString& what : {QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check-numbers")})
+        QVERIFY2(RunMaintainCommand({what}, o, e) == 0, qPrintable(what + QLatin1Char(' ') + err));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select CUST_NAME from customer")).toString(), QStringLiteral("ก"));
+}
+
+QTEST_MAIN(TestMigrate)
+#include "test_migrate.moc"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server for the tests that run against a server:
+#   pgserver.sh start INFO   makes a cluster in a temporary folder, starts it
+#                            on a free port of 127.0.0.1 (trust, no password)
+#                            and writes "dir=..." and "port=..." into INFO
+#   pgserver.sh stop INFO    stops it and removes the folder
+# Run as root (CI), the server runs as the postgres user.
+set -euo pipefail
+cmd=${1:?start or stop}
+info=${2:?info file}
+
+bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+  echo "pgserver: PostgreSQL server programs are not installed (Debian package postgresql)" >&2
+  exit 1
+fi
+as_server() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+case "$cmd" in
+start)
+  if [ -f "$info" ]; then "$0" stop "$info" || true; fi
+  dir=$(mktemp -d /tmp/velinka-pg.XXXXXX)
+  chmod 755 "$dir"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; fi
+  as_server "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C >"$dir/initdb.log" 2>&1 || {
+    cat "$dir/initdb.log" >&2; exit 1; }
+  port=""
+  for p in $(seq $((55000 + RANDOM % 2000)) 1 57999); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+  done
+  [ -n "$port" ] || { echo "pgserver: no free port" >&2; exit 1; }
+  # Durability is not what the tests measure: no syncs, for speed.
+  as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+  printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$info"
+  echo "pgserver: started on 127.0.0.1:$port ($dir)"
+  ;;
+stop)
+  [ -f "$info" ] || exit 0
+  dir=$(sed -n 's/^dir=//p' "$info")
+  if [ -n "$dir" ] && [ -d "$dir/data" ]; then
+    as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    rm -rf "$dir"
+  fi
+  rm -f "$info"
+  echo "pgserver: stopped"
+  ;;
+*)
+  echo "usage: pgserver.sh start|stop INFO" >&2
+  exit 2
+  ;;
+esac
