@@ -257,11 +257,13 @@ void TestBillPrints::printCommandWritesEachDocument()
         QStringList texts;
     };
     const Case cases[] = {
-        {QStringList{"bill"} + period, {"SV011000001", "69-07-1-000123", "คลินิกสุขภาพดี"}},
+        {QStringList{"bill"} + period,
+         {"SV011000001", "69-07-1-000123", "คลินิกสุขภาพดี", "สมชาย ใจดี", "หนึ่งร้อยบาทถ้วน>"}},
         {QStringList{"bill-receipt"} + period + QStringList{"--bill", "69071000456"},
-         {"SV011000002", "69-07-1-000456", "สมหญิง"}},
-        {QStringList{"bill-report"} + period, {"69071000123", "69071000456", "350.00"}},
-        {{"supplier-bill-report", "--month", "05", "--year", "2545", "--type", "3"}, {"450530033", "บริษัท ยาดี", "40.00"}},
+         {"SV011000002", "69-07-1-000456", "สมหญิง รักดี", "สองร้อยห้าสิบบาทถ้วน>"}},
+        {QStringList{"bill-report"} + period, {"69071000123", "69071000456", "350.00", "สมหญิง รักดี"}},
+        {{"supplier-bill-report", "--month", "05", "--year", "2545", "--type", "3"},
+         {"450530033", "บริษัท ยาดี จำกัด", "40.00"}},
     };
     for (const Case& c : cases) {
         const QString file = dir.filePath(c.args.first() + QStringLiteral(".pdf"));

@@ -3,6 +3,7 @@
 #include "platform/print/renderer.h"
 #include "platform/print/reportengine.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -40,7 +41,7 @@ ReportDefinition receiptLike(const ReportPaper& paper, bool landscape)
     def.detail.field(0, 0, 40, QStringLiteral("DESCRIP"));
     def.detail.field(40, 0, 20, QStringLiteral("SUM")).right().pattern(QStringLiteral("##,###,##0.00"));
     def.pageFooter.height = 8;
-    def.pageFooter.label(0, 0, QStringLiteral("page"), 10).font(QStringLiteral("CordiaUPC"), 12);
+    def.pageFooter.label(0, 0, QStringLiteral("หน้า"), 10).font(QStringLiteral("CordiaUPC"), 12);
     def.pageFooter.special(12, 0, 10, SpecialField::PageNumber).font(QStringLiteral("CordiaUPC"), 12);
     return def;
 }
@@ -97,7 +98,7 @@ void TestReportPdf::pdfHoldsTheTextsOnTheirPages()
 {
     QList<QVariantMap> maps;
     for (int i = 1; i <= 30; ++i)
-        maps.append({{QStringLiteral("DESCRIP"), QStringLiteral("item%1").arg(i)}, {QStringLiteral("SUM"), i * 1000.5}});
+        maps.append({{QStringLiteral("DESCRIP"), QStringLiteral("ยาแก้ไอ น้ำ %1").arg(i)}, {QStringLiteral("SUM"), i * 1000.5}});
     const PageDocument doc = layoutReport(receiptLike(ReportPaper::halfLetter(), false), rowsFromMaps(maps));
     QCOMPARE(doc.pageCount(), 2);
 
@@ -118,11 +119,12 @@ void TestReportPdf::pdfHoldsTheTextsOnTheirPages()
              QStringLiteral("2"), QStringLiteral("-layout"), file, QStringLiteral("-"));
     for (const QString& page : {first, second})
         QVERIFY2(page.contains(QStringLiteral("ใบเสร็จรับเงิน Velinka")), qPrintable(page));
-    QVERIFY2(first.contains(QStringLiteral("item1 ")) && first.contains(QStringLiteral("1,000.50")), qPrintable(first));
-    QVERIFY2(!first.contains(QStringLiteral("item30")), qPrintable(first));
-    QVERIFY2(second.contains(QStringLiteral("item30")) && second.contains(QStringLiteral("30,015.00")),
+    // The texts read back exactly, the Thai marks above and below and sara am included.
+    QVERIFY2(first.contains(QStringLiteral("ยาแก้ไอ น้ำ 1 ")) && first.contains(QStringLiteral("1,000.50")), qPrintable(first));
+    QVERIFY2(!first.contains(QStringLiteral("ยาแก้ไอ น้ำ 30")), qPrintable(first));
+    QVERIFY2(second.contains(QStringLiteral("ยาแก้ไอ น้ำ 30")) && second.contains(QStringLiteral("30,015.00")),
              qPrintable(second));
-    QVERIFY2(second.contains(QRegularExpression(QStringLiteral("page\\s+2"))), qPrintable(second));
+    QVERIFY2(second.contains(QRegularExpression(QStringLiteral("หน้า\\s+2"))), qPrintable(second));
 }
 
 void TestReportPdf::unwritableFileIsReported()
@@ -131,6 +133,12 @@ void TestReportPdf::unwritableFileIsReported()
     QString error;
     QVERIFY(!writePdf(doc, QStringLiteral("/nonexistent-folder/receipt.pdf"), &error));
     QVERIFY(error.contains(QStringLiteral("/nonexistent-folder/receipt.pdf")));
+    // A file that opens but takes nothing (a full disk) fails on the way.
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return;
+    error.clear();
+    QVERIFY(!writePdf(doc, QStringLiteral("/dev/full"), &error));
+    QCOMPARE(error, QStringLiteral("cannot write /dev/full"));
+    QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 
 QTEST_MAIN(TestReportPdf)

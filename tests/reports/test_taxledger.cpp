@@ -276,17 +276,18 @@ void TestTaxLedger::printCommandWritesThePdf()
         QString party;
         QString grandTotal;
     };
-    for (const Case& c : {Case{"purchase-tax", "PO014000002", "บริษัท ยาดี", "2,398.49"},
+    for (const Case& c : {Case{"purchase-tax", "PO014000002", "บริษัท ยาดี จำกัด", "2,398.49"},
                           Case{"sales-tax", "SL012000001", "สมหญิง ใจงาม", "222.03"}}) {
         const QString file = dir.filePath(c.name + QStringLiteral(".pdf"));
         const CommandRun r = runPrint({c.name, "--month", "03", "--year", "2549", "--pdf", file});
         QVERIFY2(r.code == 0, qPrintable(r.err));
         const QString text = pdfText(file);
-        QVERIFY2(text.contains(c.number), qPrintable(text));
-        QVERIFY2(text.contains(c.party), qPrintable(text));
-        QVERIFY2(text.contains(c.grandTotal + QStringLiteral(" บาท")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("คลินิกสุขภาพดี")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("รายการ")), qPrintable(text));
+        // Read back as printed, tone marks and vowels above included.
+        for (const QString& t : {c.number, c.party, QStringLiteral("ยอดรวมทั้งสิ้น : ") + c.grandTotal + QStringLiteral(" บาท"),
+                                 QStringLiteral("คลินิกสุขภาพดี"), QStringLiteral("รายการ"),
+                                 QStringLiteral("(ใช้อ้างอิงเท่านั้น ไม่สามารถยื่นหน่วยราชการโดยตรงได้)"),
+                                 QStringLiteral("เลขประจำตัวผู้เสียภาษี"), QStringLiteral("ภาษีมูลค่าเพิ่ม")})
+            QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in ") + text));
     }
     const CommandRun list = runPrint({"--list"});
     QVERIFY(list.out.contains(QStringLiteral("purchase-tax")));

@@ -601,12 +601,15 @@ void TestVisitReports::printCommandWritesThePdf()
     CommandRun r = runPrint({"income", "--from", March1, "--to", March31, "--pdf", pdf});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString text = pdfText(pdf, true);
-    QVERIFY2(text.contains(QStringLiteral("รายงานสรุปรายรับ")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("SV011000003")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("1,723.46")), qPrintable(text));
+    // Read back as printed, tone marks and vowels above included.
+    for (const char* t : {"รายงานสรุปรายรับ", "SV011000003", "1,723.46", "สมหญิง ใจงาม", "จำนวนเงิน", "รวมเงิน"})
+        QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + text));
     // The detail's export, headless.
     r = runPrint({"treatments-detail", "--from", March1, "--to", March31, "--export", csv, "--pdf", dir.filePath("d.pdf")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString detail = pdfText(dir.filePath("d.pdf"), true);
+    for (const char* t : {"ชื่อยา - เวชภัณฑ์", "ยาแก้ไอ", "ค่าตรวจรักษา"})
+        QVERIFY2(detail.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + QStringLiteral(" in ") + detail));
     QCOMPARE(readCp874(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 8);
     const CommandRun list = runPrint({"--list"});
     for (const char* name : {"income", "treatments", "treatments-detail", "by-disease", "by-disease-group"})

@@ -145,20 +145,6 @@ int countOf(const PageDocument& doc, PageItem::Kind kind)
 
 bool has(const PageDocument& doc, const QString& text) { return doc.pages.first().findText(text) != nullptr; }
 
-// Text as pdftotext gives it back for comparing: without the marks above
-// and below the line, their shifted glyph forms (private use) and blanks,
-// which it drops or moves, and with sara am as sara aa (it splits it in two).
-QString comparable(QString text)
-{
-    text.replace(QChar(0x0E33), QStringLiteral("\u0E32"));
-    QString out;
-    for (const QChar c : std::as_const(text))
-        if (!c.isSpace() && c.unicode() != 0x0E31 && !(c.unicode() >= 0x0E34 && c.unicode() <= 0x0E3A) &&
-            !(c.unicode() >= 0x0E47 && c.unicode() <= 0x0E4E) && !(c.unicode() >= 0xF700 && c.unicode() <= 0xF71F))
-            out += c;
-    return out;
-}
-
 double stored(DataFolderFixture& f, const QString& number, const char* column)
 {
     const TradeKind kind = TradeKindOfNumber(number);
@@ -708,15 +694,18 @@ void TestTradePrints::pdfOfEveryLayout()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.pdf"));
     QString error;
-    QVERIFY2(writePdf(printout(f, number, command, layout), file, &error), qPrintable(error));
+    const PageDocument doc = printout(f, number, command, layout);
+    QVERIFY2(writePdf(doc, file, &error), qPrintable(error));
     QProcess p;
     p.start(pdftotext, {file, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    const QString read = comparable(text);
+    // The text reads back as printed: tone marks, vowels above and below
+    // and sara am as they are.
     texts << QStringLiteral("บริษัท สุขภาพดี จำกัด") << TradePrintedNumber(number);
+    if (named(doc, "words") != QLatin1String("(none)")) texts << named(doc, "words");
     for (const QString& t : std::as_const(texts))
-        QVERIFY2(read.contains(comparable(t)), qPrintable(t + QStringLiteral(" in ") + read));
+        QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" in ") + text));
 }
 
 QTEST_MAIN(TestTradePrints)

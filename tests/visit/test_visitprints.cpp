@@ -517,15 +517,23 @@ void TestVisitPrints::pdfsReadBack()
     r.items[0] = QStringLiteral("P1");
     r.customerName = QStringLiteral("สมชาย ใจดี");
     r.age = QStringLiteral("30");
-    QList<std::pair<PageDocument, QString>> docs;
-    for (int layout = 0; layout <= 5; ++layout)
-        docs.append({ReceiptDocument(receiptData(f, Mode1Visit), layout), QStringLiteral("สมชาย")});
-    docs.append({DrugLabelDocument(f.db(), r, QStringLiteral("คลินิกสุขภาพดี")), QStringLiteral("คลินิกสุขภาพดี")});
+    // Each document with texts that read back exactly as printed, tone
+    // marks, vowels above and below and sara am included.
+    QList<std::pair<PageDocument, QStringList>> docs;
+    for (int layout = 0; layout <= 5; ++layout) {
+        const PageDocument receipt = ReceiptDocument(receiptData(f, Mode1Visit), layout);
+        QStringList expected = {QStringLiteral("สมชาย ใจดี"), QStringLiteral("พาราเซตามอล"), QStringLiteral("SV01")};
+        if (named(receipt, "words") != QLatin1String("(none)")) expected << named(receipt, "words");
+        docs.append({receipt, expected});
+    }
+    docs.append({DrugLabelDocument(f.db(), r, QStringLiteral("คลินิกสุขภาพดี")),
+                 {QStringLiteral("คลินิกสุขภาพดี"), QStringLiteral("ยาแก้ไข"), QStringLiteral("ครั้งละ 2 เม็ด"),
+                  QStringLiteral("หลังอาหาร")}});
     for (int form : {1, 2}) {
         QString error;
         const auto certificate = CertificateDocument(f.db(), Mode1Visit, form, &error);
         QVERIFY2(certificate, qPrintable(error));
-        docs.append({*certificate, QStringLiteral("สมชาย")});
+        docs.append({*certificate, {QStringLiteral("สมชาย ใจดี"), QStringLiteral("ใบรับรองแพทย์")}});
     }
     QTemporaryDir dir;
     for (int i = 0; i < docs.size(); ++i) {
@@ -536,8 +544,8 @@ void TestVisitPrints::pdfsReadBack()
         p.start(pdftotext, {file, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        QVERIFY2(text.contains(docs.at(i).second), qPrintable(QStringLiteral("document %1: %2").arg(i).arg(text)));
-        if (i < 6) QVERIFY2(text.contains(QStringLiteral("SV01")), qPrintable(text));
+        for (const QString& t : docs.at(i).second)
+            QVERIFY2(text.contains(t), qPrintable(QStringLiteral("document %1: %2 in %3").arg(i).arg(t, text)));
     }
 }
 

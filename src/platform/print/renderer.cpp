@@ -1,13 +1,13 @@
 #include "platform/print/renderer.h"
 
 #include "platform/print/fonts.h"
+#include "platform/print/pdfwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -130,23 +130,15 @@ bool writePdf(const PageDocument& document, const QString& file, QString* error)
     };
     if (document.pages.isEmpty())
         return fail(QStringLiteral("the document has no pages"));
-    {
-        // Checked first so that an unwritable path is reported, not warned about.
-        QFile probe(file);
-        if (!probe.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
+    // Cairo draws it (pdfwriter.h), so that its text reads back as printed.
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
+    if (!writeCairoPdf(document, out) || !out.flush()) {
+        if (QFileInfo(file).isFile())
+            out.remove(); // no broken PDF left behind (a device stays)
+        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
     }
-    QPdfWriter writer(file);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Velinka"));
-    writer.setResolution(1200);
-    writer.setPageLayout(pageLayoutOf(document));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
-    paintPages(painter, document, 0, document.pageCount() - 1, [&] { return writer.newPage(); });
-    if (!painter.end())
-        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
     return true;
 }
 
