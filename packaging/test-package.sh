@@ -44,7 +44,8 @@ echo "manual: $(grep -c '^/usr/share/velinka/clinic_book/.*\.html$' "$work/files
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Whether Depends names the package (its version, if any, aside).
-has_dependency() { tr ',|' '\n\n' <<< "$depends" | sed 's/^ *//; s/ .*//' | grep -qxF "$1"; }
+# (grep reads to the end, so that no writer of the pipe dies of SIGPIPE.)
+has_dependency() { tr ',|' '\n\n' <<< "$depends" | sed 's/^ *//; s/ .*//' | grep -xF "$1" > /dev/null; }
 for p in libqt6sql6-sqlite fonts-thai-tlwg; do
     has_dependency "$p" || fail "Depends lacks $p"
 done
@@ -54,10 +55,12 @@ mkdir -p "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 for program in velinka velinka-demo; do
     for soname in $(readelf -d "$work/root/usr/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-        path=$(ldconfig -p | awk -v s="$soname" '$1 == s { print $NF; exit }')
+        # awk reads to the end: leaving early would end ldconfig with SIGPIPE,
+        # which pipefail turns into a failure of the whole line.
+        path=$(ldconfig -p | awk -v s="$soname" '$1 == s && !found { print $NF; found = 1 }')
         [ -n "$path" ] || { fail "$program links $soname, which this machine does not have"; continue; }
-        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1) ||
-            owner=$(dpkg -S "$path" 2>/dev/null | head -n1 | cut -d: -f1) || true
+        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p') ||
+            owner=$(dpkg -S "$path" 2>/dev/null | sed -n '1s/:.*//p') || true
         [ -n "$owner" ] || { fail "no Debian package holds $path ($soname)"; continue; }
         has_dependency "$owner" || fail "$program links $soname of $owner, which Depends does not name"
     done
