@@ -91,7 +91,7 @@ QSqlDatabase Connection::db() const
 QSqlQuery Connection::query(const QString& sql) const
 {
     QSqlQuery q(db());
-    q.prepare(sql);
+    q.prepare(dialect().statement(sql));
     return q;
 }
 
@@ -119,7 +119,7 @@ bool execSql(const Connection& c, const QString& sql, std::initializer_list<Bind
         // Run as it stands: the server prepares no statements such as
         // ALTER or ANALYZE, and one round trip is all a fixed statement needs.
         QSqlQuery q(c.db());
-        if (q.exec(sql)) return true;
+        if (q.exec(c.dialect().statement(sql))) return true;
         if (error) *error = FailureOf(q.lastError(), place(sql)).text;
         return false;
     }
@@ -176,7 +176,7 @@ DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, const std:
     }
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) return FailureOf(q.lastError(), place(sql));
+    if (!q.prepare(c.dialect().statement(sql))) return FailureOf(q.lastError(), place(sql));
     bind(q);
     if (!q.exec()) return FailureOf(q.lastError(), place(sql));
     return q;

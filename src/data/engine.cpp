@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 DatabaseLocation DatabaseLocation::embedded(const QString& file)
@@ -145,4 +146,20 @@ QString SqlDialect::objectCountQuery(const QStringList& names) const
                               " + (SELECT count(*) FROM pg_trigger WHERE tgname IN (%1))")
             .arg(quoted.join(QStringLiteral(", ")));
     return QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN (%1)").arg(quoted.join(QStringLiteral(", ")));
+}
+
+QString SqlDialect::statement(const QString& sql) const
+{
+    if (engine != Engine::PostgreSql ||
+        !(sql.contains(QLatin1String("like"), Qt::CaseInsensitive) || sql.contains(QLatin1String("instr"), Qt::CaseInsensitive)))
+        return sql;
+    static const QRegularExpression like(QStringLiteral("\\blike\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression instr(QStringLiteral("\\binstr\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    // Outside quotes only: the parts between quotes are the even ones.
+    QStringList parts = sql.split(QLatin1Char('\''));
+    for (int i = 0; i < parts.size(); i += 2) {
+        parts[i].replace(like, QStringLiteral("ILIKE"));
+        parts[i].replace(instr, QStringLiteral("strpos("));
+    }
+    return parts.join(QLatin1Char('\''));
 }

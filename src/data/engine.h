@@ -47,6 +47,12 @@ struct SqlDialect {
     // taken, a stock check and the lines written with them never race.
     QStringList beginWrite() const;
 
+    // A statement as this engine runs it. The embedded file's LIKE ignores
+    // the case of Latin letters; on the server it becomes ILIKE (which the
+    // trigram index also answers), and instr(text, part) the server's
+    // strpos. Texts in quotes are left alone.
+    QString statement(const QString& sql) const;
+
     // Column types of the schema declaration.
     QString textType(int width) const;
     QString floatType() const;

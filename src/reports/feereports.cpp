@@ -133,7 +133,7 @@ PeriodReport FeesByGroupReport()
 {
     PeriodReport r = feeReport("Trep_group");
     r.statement = [](const PeriodFilter& f) {
-        return PeriodStatement{feeLines(QStringLiteral("service1.\"GROUP\" = :mTitle")),
+        return PeriodStatement{feeLines(QStringLiteral("service1.\"group\" = :mTitle")),
                                {{QStringLiteral("mTitle"), f.text.trimmed()}}};
     };
     r.totalColumns = {QStringLiteral("QTY"), QStringLiteral("SUM")};

@@ -30,7 +30,7 @@ void seed(DataFolderFixture& f)
                    " ('SV011000001', '05/03/2549', 'นพ.ก้อง', 1),"
                    " ('SV011000003', '28/02/2549', 'นพ.ก้อง', 1),"
                    " ('SV011000004', '01/04/2549', 'นพ.ก้อง', 1)");
-    FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, DESCRIP, QTY, SUM, TOTAL, \"GROUP\") values"
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, DESCRIP, QTY, SUM, TOTAL, \"group\") values"
                    " ('SV011000001', '0105', 'ทำแผล', 1, 210, 210, 'SV'),"
                    " ('SV011000001', '0101', 'ค่าตรวจรักษา', 1, 200, 200, 'SV'),"
                    " ('SV011000001', '0203', 'ยาแก้ไอ', 2, 100, 90, 'DRUG'),"

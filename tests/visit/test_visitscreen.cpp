@@ -613,7 +613,7 @@ void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
     FIXTURE_SQL(f, "update product set PRO_GROUP = 'G2' where PRO_NO = 'FEE'");
     FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME) values"
                    " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D01', 'นพ. ใจดี')");
-    FIXTURE_SQL(f, "insert into service1 (SERV_NO, QTY, SPR_NO, DESCRIP, U_NAME, \"GROUP\", P_PERU, DISC, SUM, TAX_RATE, TAX,"
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO, QTY, SPR_NO, DESCRIP, U_NAME, \"group\", P_PERU, DISC, SUM, TAX_RATE, TAX,"
                    " TOTAL, CUT_STOCK, STK_POST) values ('SV011000001', 1, 'FEE', 'ค่าตรวจ (ราคาเดิม)', 'ชั่วโมง', 'G1', 100, 0,"
                    " 100, 0, 0, 100, '0', 0)");
     ScriptedMessageService msgs;

@@ -55,7 +55,7 @@ DbResult<QSqlQuery> runQuery(const Connection& db, const QString& sql,
     }
     QSqlQuery q(db.db());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) return FailureOf(q.lastError(), statementPlace(sql));
+    if (!q.prepare(db.dialect().statement(sql))) return FailureOf(q.lastError(), statementPlace(sql));
     if (bind)
         if (std::optional<DbFailure> f = bind(q)) return *f;
     if (!q.exec()) return FailureOf(q.lastError(), statementPlace(sql));
