@@ -57,20 +57,26 @@ class TestStress : public QObject {
 private Q_SLOTS:
     void roundWithKillsKeepsEveryRule()
     {
+        // On the test server the workers save into a new server database
+        // that the folder's database.ini names.
         QTemporaryDir dir;
-        const StressRun r = runStress(dir.path());
+        std::unique_ptr<DataFolderFixture> server;
+        if (OnTestServer()) server = std::make_unique<DataFolderFixture>();
+        const QString folder = server ? server->folder() : dir.path();
+        const StressRun r = runStress(folder);
         QVERIFY2(r.exitCode == 0, qPrintable(r.output));
         QVERIFY2(figure(r.output, QStringLiteral("saves")) >= 450, qPrintable(r.output));
         QVERIFY2(figure(r.output, QStringLiteral("kills")) > 0, qPrintable(r.output));
         QCOMPARE(figure(r.output, QStringLiteral("violations")), 0);
 
-        // The check passes on the file the round left, which holds what the
-        // workers saved: visits and goods received, with lines.
-        const QString file = dir.filePath(QStringLiteral("dat_clinic.abs"));
-        const InvariantReport report = CheckInvariants(file);
+        // The check passes on the database the round left, which holds what
+        // the workers saved: visits and goods received, with lines.
+        const DatabaseLocation where =
+            server ? server->location() : DatabaseLocation::embedded(dir.filePath(QStringLiteral("dat_clinic.abs")));
+        const InvariantReport report = CheckInvariants(where);
         QVERIFY2(report.ok(), qPrintable(report.violations.join(QLatin1Char('\n'))));
         QVERIFY(report.checked > 10);
-        Connection c(file);
+        Connection c(where);
         QVERIFY(count(c, "select count(*) from service") > 2);
         QVERIFY(count(c, "select count(*) from service1") > 0);
         QVERIFY(count(c, "select count(*) from order0") > 1);
@@ -79,6 +85,7 @@ private Q_SLOTS:
 
     void plantedFaultIsFound()
     {
+        if (OnTestServer()) QSKIP("the check itself is the same on both engines: found on the file");
         // The workers also write lines on a path that skips the header
         // rewrite: the round fails, and on nothing but header totals.
         QTemporaryDir dir;
@@ -108,7 +115,7 @@ private Q_SLOTS:
         line.quantity = 2;
         line.price = 150;
         QCOMPARE(SaveVisitLine(f.db(), visit.number, line).outcome, LineSaveOutcome::Saved);
-        const auto check = [&] { return CheckInvariants(f.databaseFile()); };
+        const auto check = [&] { return CheckInvariants(f.location()); };
         const auto found = [&](const QString& what) {
             const InvariantReport r = check();
             for (const QString& v : r.violations)

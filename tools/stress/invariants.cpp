@@ -192,13 +192,18 @@ InvariantReport CheckInvariants(const QString& databaseFile)
         r.violations << QStringLiteral("no database file ") + databaseFile;
         return r;
     }
-    Connection c(databaseFile);
+    return CheckInvariants(DatabaseLocation::embedded(databaseFile));
+}
+
+InvariantReport CheckInvariants(const DatabaseLocation& location)
+{
+    Connection c(location);
     Checker k(c);
     if (!c.isOpen()) {
-        k.violation(QStringLiteral("cannot open %1: %2").arg(databaseFile, c.lastError()));
+        k.violation(QStringLiteral("cannot open %1: %2").arg(location.display(), c.lastError()));
         return k.report;
     }
-    k.integrity();
+    if (!location.isServer()) k.integrity();
     k.uniqueNumbers(QStringLiteral("service"), QStringLiteral("serv_no"));
     k.uniqueNumbers(QStringLiteral("order0"), QStringLiteral("inv_no"));
     k.orphanLines(QStringLiteral("service1"), QStringLiteral("service"), QStringLiteral("serv_no"));

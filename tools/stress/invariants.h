@@ -12,6 +12,8 @@
 //   - no tracked item's stock on hand below zero
 //   - the engine's own integrity check passes
 
+#include "data/engine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +26,6 @@ struct InvariantReport {
 // Checks the database file; a file that cannot be opened or read is a
 // violation, never a pass.
 InvariantReport CheckInvariants(const QString& databaseFile);
+// The same on the database of a location (a server: its own integrity is
+// the server's, the rules are checked alike).
+InvariantReport CheckInvariants(const DatabaseLocation& location);

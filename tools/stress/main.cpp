@@ -1,4 +1,5 @@
 // velinka-stress --folder DIR [--workers N] [--saves N] [--kills N] [--rounds N] [--seed N]
+//   (a database.ini in DIR sends the round to that server's empty database)
 //   Makes DIR/dat_clinic.abs (DIR must hold none yet) and runs rounds of
 //   worker processes that save visits, visit lines, goods-received documents
 //   and their lines through the program's own stores, and take backups, all
@@ -309,6 +310,8 @@ private:
 
     Outcome backup()
     {
+        // A server's backup is pg_dump's, not a copy the rules can be checked on.
+        if (shared().Database.isServer()) return addVisitLine();
         const QString target = QFileInfo(file_).absolutePath() + QStringLiteral("/backup/stress-%1.abs").arg(slot_);
         QString error;
         if (BackupDatabase(file_, target, &error)) {
@@ -369,10 +372,10 @@ struct Figures {
 // A new database with the items, the goods-received prefix and the first
 // document of every head the workers use (the first number of a head is
 // asked: the scripted answer is the preset, 000001).
-bool makeDatabase(const QString& file, QString* error)
+bool makeDatabase(const DatabaseLocation& where, QString* error)
 {
-    if (!CreateOrUpgradeDatabase(file, error)) return false;
-    Connection c(file);
+    Connection c(where);
+    if (!CreateOrUpgradeDatabase(c, error)) return false;
     if (!execSql(c, QStringLiteral("update quorvexsys set prefix3 = :p"), {{"p", kReceiptPrefix}}, error)) return false;
     for (const Item& item : kItems)
         if (!execSql(c,
@@ -415,13 +418,18 @@ public:
     int run()
     {
         file_ = databaseFileIn(o_.folder);
-        if (QFileInfo::exists(file_)) {
+        QString error;
+        // A database.ini in the folder names a server database (an empty one) instead of the file.
+        if (!ReadDatabaseIni(o_.folder, file_, &where_, &error)) {
+            out_ << "velinka-stress: " << error << "\n";
+            return 2;
+        }
+        if (!where_.isServer() && QFileInfo::exists(file_)) {
             out_ << "velinka-stress: " << file_ << " exists; give a folder without a database\n";
             return 2;
         }
         QDir().mkpath(o_.folder);
-        QString error;
-        if (!makeDatabase(file_, &error)) {
+        if (!makeDatabase(where_, &error)) {
             out_ << "velinka-stress: " << error << "\n";
             return 2;
         }
@@ -544,9 +552,12 @@ private:
         for (const QString& name : backups.entryList({QStringLiteral("*.abs")}, QDir::Files, QDir::Name))
             files << backups.filePath(name);
         for (const QString& f : files) {
-            const InvariantReport r = CheckInvariants(f);
+            // The database itself is the server's when database.ini names one.
+            const bool server = f == file_ && where_.isServer();
+            const InvariantReport r = server ? CheckInvariants(where_) : CheckInvariants(f);
             figures.checked += r.checked;
-            for (const QString& v : r.violations) violation(QFileInfo(f).fileName() + QStringLiteral(": ") + v);
+            for (const QString& v : r.violations)
+                violation((server ? where_.display() : QFileInfo(f).fileName()) + QStringLiteral(": ") + v);
         }
         out_ << "round " << round << ": saves " << figures.saves - before.saves << ", kills " << figures.kills - before.kills
              << ", backups " << figures.backups - before.backups << ", files checked " << files.size()
@@ -561,6 +572,7 @@ private:
     QTextStream& out_;
     QRandomGenerator rng_;
     QString file_;
+    DatabaseLocation where_;
 };
 
 int runWorker(const QStringList& args)
@@ -581,8 +593,11 @@ int runWorker(const QStringList& args)
     if (!plant.isEmpty() && plant != QLatin1String("skip-header-rewrite")) return 2;
     shared().DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     shared().DatabaseFile = file;
+    // A database.ini beside the file sends the worker to that server.
+    QString error;
+    if (!ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error)) return 2;
     ScriptedMessageService messages; // no question may wait for an answer
-    Connection c(file);
+    Connection c(CurrentDatabase());
     Worker w(c, file, slot, seed, !plant.isEmpty());
     return w.run(saves);
 }
