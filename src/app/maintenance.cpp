@@ -216,18 +216,25 @@ QString TMaintenance::prepare()
         return {};
     }
     const QString file = folder + QString::fromLatin1(DatabaseFileName);
-    if (!QFileInfo::exists(file)) {
+    // A database.ini in the folder names the server to maintain instead.
+    DatabaseLocation where;
+    if (!ReadDatabaseIni(folder, file, &where, &error)) {
+        messages().error(error);
+        return {};
+    }
+    if (!where.isServer() && !QFileInfo::exists(file)) {
         messages().error(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(file));
         return {};
     }
     shared().DataFolder = folder;
     shared().DatabaseFile = file;
+    shared().Database = where;
     return file;
 }
 
 void TMaintenance::showBusinessName(const QString& file)
 {
-    Connection c(file);
+    Connection c(shared().Database.isServer() ? shared().Database : DatabaseLocation::embedded(file));
     const DbResult<std::optional<QVariant>> name = FetchValue(c, QStringLiteral("Select of_name from quorvexsys"));
     if (!name) {
         TellFailure(name.failure());
@@ -270,7 +277,8 @@ void TMaintenance::compact()
 {
     const QString file = prepare();
     if (file.isEmpty()) return;
-    const MaintenanceOutcome o = CompactDatabase(file);
+    const MaintenanceOutcome o =
+        shared().Database.isServer() ? MaintainServerDatabase(shared().Database, false) : CompactDatabase(file);
     // A file in use was not touched (and cannot be read now).
     if (o.result != MaintenanceOutcome::InUse) showBusinessName(file);
     finish(o, false);
@@ -280,10 +288,30 @@ void TMaintenance::repair()
 {
     const QString file = prepare();
     if (file.isEmpty()) return;
-    const MaintenanceOutcome o = RepairDatabase(file);
+    const MaintenanceOutcome o =
+        shared().Database.isServer() ? MaintainServerDatabase(shared().Database, true) : RepairDatabase(file);
     // A file in use was not touched (and cannot be read now).
     if (o.result != MaintenanceOutcome::InUse) showBusinessName(file);
     finish(o, true);
+}
+
+MaintenanceOutcome MaintainServerDatabase(const DatabaseLocation& server, bool repair)
+{
+    MaintenanceOutcome o;
+    const Connection c(server);
+    if (!c.isOpen()) {
+        o.message = FailureMessage(c.openFailure());
+        return o;
+    }
+    QSqlQuery q(c.db());
+    const QString sql =
+        repair ? QStringLiteral("REINDEX DATABASE %1").arg(c.dialect().quote(server.database)) : QStringLiteral("VACUUM (ANALYZE)");
+    if (!q.exec(sql)) {
+        o.message = FailureMessage(FailureOf(q.lastError(), sql));
+        return o;
+    }
+    o.result = MaintenanceOutcome::Done;
+    return o;
 }
 
 // --- The database selection window ------------------------------------------
@@ -335,13 +363,17 @@ bool TSelectDatabase::test()
 {
     const QString file = folder() + QString::fromLatin1(DatabaseFileName);
     const QString unreachable = QStringLiteral("ติดต่อไม่ได้ ...");
-    // Opening a file that is not there would create an empty database in
-    // the folder tested.
-    if (folder().isEmpty() || !QFileInfo(file).isFile()) {
+    // The folder's database.ini may name a server; opening a file that is
+    // not there would create an empty database in the folder tested.
+    DatabaseLocation where;
+    QString error;
+    if (folder().isEmpty() || !ReadDatabaseIni(folder(), file, &where, &error) ||
+        (!where.isServer() && !QFileInfo(file).isFile())) {
         result_->setText(unreachable);
+        if (!error.isEmpty()) messages().error(error);
         return false;
     }
-    Connection c(file);
+    Connection c(where);
     const DbResult<std::optional<QVariant>> name = FetchValue(c, QStringLiteral("select of_name from quorvexsys"));
     const bool reached = name && name->has_value();
     result_->setText(reached ? QStringLiteral("ติดต่อได้ ...") : unreachable);
@@ -384,26 +416,15 @@ int RunMaintainCommand(const QStringList& args, QTextStream& out, QTextStream& e
         for (int i = 0; i < numbers->size() && i < 4; ++i) out << columns[i] << " " << numbers->at(i) << "\n";
         return 0;
     }
-    if (shared().Database.isServer()) {
-        // The server's own: vacuum (with fresh statistics) and a rebuild of every index.
-        const Connection c;
-        QSqlQuery q(c.db());
-        const QString sql = what == QLatin1String("compact")
-                                ? QStringLiteral("VACUUM (ANALYZE)")
-                                : QStringLiteral("REINDEX DATABASE %1").arg(c.dialect().quote(shared().Database.database));
-        if (!c.isOpen() || !q.exec(sql)) {
-            err << "velinka maintain " << what << ": " << (c.isOpen() ? q.lastError().text() : c.lastError()) << "\n";
-            return 1;
-        }
-        out << "เสร็จแล้ว ...\n";
-        return 0;
-    }
-    const MaintenanceOutcome o = what == QLatin1String("compact") ? CompactDatabase(file) : RepairDatabase(file);
+    const bool compact = what == QLatin1String("compact");
+    const MaintenanceOutcome o = shared().Database.isServer() ? MaintainServerDatabase(shared().Database, !compact)
+                                 : compact                    ? CompactDatabase(file)
+                                                              : RepairDatabase(file);
     if (o.result != MaintenanceOutcome::Done) {
         err << "velinka maintain " << what << ": " << o.message << "\n";
         return 1;
     }
-    out << "copy kept: " << o.copy << "\n";
+    if (!o.copy.isEmpty()) out << "copy kept: " << o.copy << "\n";
     if (!o.log.isEmpty()) {
         err << o.log << "\n";
         return 1;

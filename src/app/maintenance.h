@@ -37,6 +37,10 @@ QString FileInUseText();
 
 MaintenanceOutcome CompactDatabase(const QString& databaseFile);
 MaintenanceOutcome RepairDatabase(const QString& databaseFile);
+// The same on a server: its own VACUUM (ANALYZE), or REINDEX DATABASE; the
+// server keeps its data safe meanwhile, so no copy is made and other
+// computers may go on working.
+MaintenanceOutcome MaintainServerDatabase(const DatabaseLocation& server, bool repair);
 
 // The maintenance window: "Compact", "Repair", the business name of the
 // file just processed, "เลิก". It reads app_path.txt in workingFolder again

@@ -51,6 +51,8 @@ void TestMaintenance::repairOfASoundFile()
     click(w, "btnRepair");
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("เสร็จแล้ว ...")});
     QVERIFY(pushButton(w, "btnCompact")->isEnabled());
+    // A server rebuilds its indexes itself; the file is copied first.
+    if (OnTestServer()) return;
     QVERIFY(QFileInfo::exists(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("repair"))));
     const MaintenanceOutcome o = RepairDatabase(f.databaseFile());
     QCOMPARE(o.result, MaintenanceOutcome::Done);
@@ -71,11 +73,13 @@ void TestMaintenance::compactShowsTheBusinessName()
     QCOMPARE(lineEdit(&w, "edBusiness")->text(), QStringLiteral("คลินิกสุขภาพดี"));
     QCOMPARE(shared().DatabaseFile, f.databaseFile());
     QCOMPARE(stored(f, "select CUST_NAME from customer"), QStringList{QStringLiteral("สมชาย")});
-    QVERIFY(QFileInfo(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("compact"))).size() > 0);
+    QCOMPARE(shared().Database.isServer(), OnTestServer());
+    if (!OnTestServer()) QVERIFY(QFileInfo(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("compact"))).size() > 0);
 }
 
 void TestMaintenance::refusedWhileAnotherHoldsTheFile()
 {
+    if (OnTestServer()) QSKIP("a server vacuums beside the other computers: nothing to refuse");
     DataFolderFixture f;
     QTemporaryDir work;
     ScriptedMessageService msgs;
@@ -168,7 +172,8 @@ void TestMaintenance::maintainCommand()
     QCOMPARE(RunMaintainCommand({QStringLiteral("repair")}, out, err), 0);
     QCOMPARE(RunMaintainCommand({QStringLiteral("compact")}, out, err), 0);
     QCOMPARE(RunMaintainCommand({QStringLiteral("shrink")}, out, err), 2);
-    {
+    if (!OnTestServer()) {
+        // The file is not compacted while another computer holds it.
         ShortBusyWait shortWait;
         HeldLock lock(f);
         QCOMPARE(RunMaintainCommand({QStringLiteral("compact")}, out, err), 1);
