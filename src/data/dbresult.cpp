@@ -9,7 +9,9 @@ FailureKind FailureKindOf(const QSqlError& e)
     const QString code = e.nativeErrorCode().trimmed();
     bool numeric = false;
     const int n = code.toInt(&numeric);
-    if (numeric) {
+    // SQLite's (extended) result codes have at most four digits; a server's
+    // SQLSTATE always five characters, some of them all digits (23505).
+    if (numeric && code.size() < 5) {
         switch (n & 0xff) { // extended SQLite codes keep the primary code in the low byte
         case 5:             // SQLITE_BUSY
         case 6:             // SQLITE_LOCKED

@@ -157,6 +157,7 @@ void TestCashDrawer::unreadableSettingIsTold()
 {
     QFETCH(QString, cause);
     QFETCH(int, kind);
+    if (OnTestServer() && cause == QLatin1String("lock")) QSKIP("a server's readers never wait for a writer");
     DataFolderFixture f;
     ShortBusyWait quick;
     FakePort port(3);

@@ -122,6 +122,7 @@ void TestStartup::backupNameByDay()
 
 void TestStartup::backupIsAConsistentCopy()
 {
+    if (OnTestServer()) QSKIP("the copy of the file; a server's backup is pg_dump's (tested with the migration)");
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('C001', 'สมชาย')");
     const QString target = BackupFileName(f.folder(), QDate(2026, 12, 7));
@@ -177,7 +178,9 @@ void TestStartup::exitWithBackupWritesTodaysCopy()
     msgs.answer(true);
     QVERIFY(w.close());
     QCOMPARE(msgs.texts(), (QStringList{ExitQuestionText(), BackupQuestionText()}));
-    QVERIFY(QFile::exists(BackupFileName(f.folder(), QDate::currentDate())));
+    // On a server the exit backup is pg_dump's.
+    QVERIFY(QFile::exists(OnTestServer() ? ServerBackupFileName(f.folder(), f.location().database, QDate::currentDate())
+                                         : BackupFileName(f.folder(), QDate::currentDate())));
 }
 
 void TestStartup::failedBackupIsToldAndTheProgramStillEnds()

@@ -1,10 +1,12 @@
 // The two engines: database.ini read into a location, and the statements
 // and declarations that differ, written in one place.
 
+#include "data/dbresult.h"
 #include "data/engine.h"
 #include "data/schema.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +20,8 @@ private Q_SLOTS:
     void statementsOnTheServer_data();
     void statementsOnTheServer();
     void schemaOnBothEngines();
+    void failuresOfBothEngines_data();
+    void failuresOfBothEngines();
 };
 
 void TestEngine::databaseIni_data()
@@ -129,6 +133,37 @@ void TestEngine::schemaOnBothEngines()
     }));
     QCOMPARE(CreateIndexSql(*FindTable(QStringLiteral("market")), Engine::PostgreSql).first(),
              QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS \"ux_market_usrname\" ON \"market\" (\"usrname\" COLLATE nocase)"));
+}
+
+void TestEngine::failuresOfBothEngines_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("file busy") << "5" << int(FailureKind::Busy);
+    QTest::newRow("file busy, extended") << "517" << int(FailureKind::Busy);
+    QTest::newRow("file locked") << "6" << int(FailureKind::Busy);
+    QTest::newRow("file unique key") << "2067" << int(FailureKind::Constraint);
+    QTest::newRow("file constraint") << "19" << int(FailureKind::Constraint);
+    QTest::newRow("file other") << "1" << int(FailureKind::Other);
+    // A server's SQLSTATE: five characters, some all digits.
+    QTest::newRow("server unique key") << "23505" << int(FailureKind::Constraint);
+    QTest::newRow("server not null") << "23502" << int(FailureKind::Constraint);
+    QTest::newRow("server serialization") << "40001" << int(FailureKind::Busy);
+    QTest::newRow("server lock timeout") << "55P03" << int(FailureKind::Busy);
+    QTest::newRow("server deadlock") << "40P01" << int(FailureKind::Busy);
+    QTest::newRow("server cancelled") << "57014" << int(FailureKind::Busy);
+    QTest::newRow("server no table") << "42P01" << int(FailureKind::Other);
+    QTest::newRow("server syntax") << "42601" << int(FailureKind::Other);
+}
+
+// The kind of a failure is read from either engine's code: a duplicate key
+// on the server is the same refusal as on the file, never "other".
+void TestEngine::failuresOfBothEngines()
+{
+    QFETCH(QString, code);
+    QFETCH(int, kind);
+    const QSqlError e(QStringLiteral("driver"), QStringLiteral("database"), QSqlError::StatementError, code);
+    QCOMPARE(int(FailureKindOf(e)), kind);
 }
 
 QTEST_MAIN(TestEngine)

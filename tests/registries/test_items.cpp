@@ -622,7 +622,8 @@ void TestItems::priceLevelsHoldingNothingDoNotBlockASave()
 
     QVERIFY(msgs.texts().isEmpty());
     QCOMPARE(s->mode(), QStringLiteral("normal"));
-    QCOMPARE(stored(f, QStringLiteral("select pro_sprice, pro_sp2 is null, pro_sp3 is null, pro_sp4 is null, pro_sp5 is null"
+    QCOMPARE(stored(f, QStringLiteral("select pro_sprice, case when pro_sp2 is null then 1 else 0 end, case when pro_sp3 is null then 1 else 0 end,"
+                                      " case when pro_sp4 is null then 1 else 0 end, case when pro_sp5 is null then 1 else 0 end"
                                       " from product where pro_no = '%1'").arg(code)),
              QStringList{QStringLiteral("12|1|1|1|1")});
 }
@@ -631,6 +632,7 @@ void TestItems::priceLevelsHoldingNothingDoNotBlockASave()
 // item shown cannot be read; that is told and no quantity is shown.
 void TestItems::stockThatCannotBeReadShowsNothing()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -653,6 +655,7 @@ void TestItems::stockThatCannotBeReadShowsNothing()
 // drug types and usage methods with the first list it reads.
 void TestItems::listsAreReadOnceTheFileIsFree()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;

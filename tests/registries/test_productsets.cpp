@@ -323,7 +323,7 @@ void TestProductSets::deleteAsksAndTells()
     DataFolderFixture f;
     ScriptedMessageService msgs;
     seed(f);
-    if (fails) FIXTURE_SQL(f, "create trigger keep_sets before delete on suit begin select raise(abort, 'kept'); end");
+    if (fails) f.refuseWrites(QStringLiteral("suit"), QStringLiteral("delete"));
     auto s = open();
     click(*s, "btnNext"); // D4, no lines
     msgs.answer(yes);
@@ -540,6 +540,7 @@ void TestProductSets::printPreviewsTheSetShown()
 
 void TestProductSets::openedUnderALockWorksOnceItGoes()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     DataFolderFixture f;
     ShortBusyWait quick;
     seed(f);

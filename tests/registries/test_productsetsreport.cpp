@@ -215,7 +215,7 @@ void TestProductSetsReport::failedReadGivesTheFailure()
     QString error;
     QVERIFY(!BuildProductSetReport(f.db(), QStringLiteral("S1"), &error));
     QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("no such table")), qPrintable(error));
+    QVERIFY2(error.contains(OnTestServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table")), qPrintable(error));
 
     RegisterItemPrintables();
     QString out, err;

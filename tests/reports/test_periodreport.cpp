@@ -169,6 +169,7 @@ void TestPeriodReport::everyStatementUsesTheDateKeyIndex_data()
 
 void TestPeriodReport::everyStatementUsesTheDateKeyIndex()
 {
+    if (OnTestServer()) QSKIP("the plan is the embedded file's (EXPLAIN QUERY PLAN)");
     QFETCH(int, which);
     QFETCH(bool, one);
     QFETCH(QString, index);

@@ -227,9 +227,8 @@ void TestTradeScreen::partyDiscountAndTerms()
     msgs.input(QStringLiteral("000001"));
     auto w = openScreen(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
-    QCOMPARE(one(f, QStringLiteral("select cust_cre || '|' || fg_ok || '|' || discount || '|' || total || '|' || sum_total"
-                                   " from invoice")),
-             QStringLiteral("สด|1|50.0|0.0|-50.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select cust_cre, fg_ok, discount, total, sum_total from invoice"), QStringLiteral("|")),
+             QStringLiteral("สด|1|50|0|-50"));
     QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("-50.00"));
     QCOMPARE(edit(w.get(), "edAddress1")->text(), QStringLiteral("1 ถนนสุขุมวิท"));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
@@ -254,9 +253,9 @@ void TestTradeScreen::lineAmountsAndTotals_data()
     QTest::addColumn<QString>("party");
     QTest::addColumn<QString>("stored"); // price|tax|total of the line
     QTest::addColumn<QString>("shown");  // before tax, tax, grand total
-    QTest::newRow("kind 1, party discount 50") << false << "C01" << "270.0|0.0|270.0" << "270.00 0.00 220.00";
-    QTest::newRow("kind 2") << true << "C01" << "270.0|18.9|288.9" << "270.00 18.90 288.90";
-    QTest::newRow("kind 1, no discount") << false << "C02" << "270.0|0.0|270.0" << "270.00 0.00 270.00";
+    QTest::newRow("kind 1, party discount 50") << false << "C01" << "270|0|270" << "270.00 0.00 220.00";
+    QTest::newRow("kind 2") << true << "C01" << "270|18.9|288.9" << "270.00 18.90 288.90";
+    QTest::newRow("kind 1, no discount") << false << "C02" << "270|0|270" << "270.00 0.00 270.00";
 }
 
 // 3 × 100.00 less 10% of an item at 7%.
@@ -274,10 +273,12 @@ void TestTradeScreen::lineAmountsAndTotals()
     auto w = openScreen(1);
     QVERIFY(newDocument(*w, party));
     QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("100"), QStringLiteral("10")));
-    QCOMPARE(one(f, QStringLiteral("select round(price, 4) || '|' || round(tax, 4) || '|' || round(total, 4) from invoice1")),
+    QCOMPARE(f.rowsText(QStringLiteral("select round(price * 10000) / 10000, round(tax * 10000) / 10000,"
+                                       " round(total * 10000) / 10000 from invoice1"),
+                        QStringLiteral("|")),
              stored);
     QCOMPARE(totals(*w), shown);
-    const QString header = one(f, QStringLiteral("select round(sum_total, 4) from invoice"));
+    const QString header = one(f, QStringLiteral("select sum_total from invoice"));
     QCOMPARE(FormatNumber(header.toDouble(), QStringLiteral("##,###,##0.00")), shown.section(QLatin1Char(' '), 2));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList());
 }
@@ -475,7 +476,7 @@ void TestTradeScreen::deleteNeedsNoLines()
     msgs.answer(true);
     w->deleteLine();
     // The only line gone: totals 0, the grand total minus the discount.
-    QCOMPARE(one(f, QStringLiteral("select total || '|' || sum_total from invoice")), QStringLiteral("0.0|-50.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select total, sum_total from invoice"), QStringLiteral("|")), QStringLiteral("0|-50"));
     msgs.answer(true);
     msgs.answer(true);
     w->deleteDocument();

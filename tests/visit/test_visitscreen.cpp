@@ -115,8 +115,8 @@ void TestVisitScreen::firstNumberThenTheNext()
     newVisit(w);
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
     QCOMPARE(edit(&w, "ed_CUST_NAME")->text(), QStringLiteral("สมชาย ใจดี"));
-    QCOMPARE(scalar(f.db(), QStringLiteral("select MAKER_NO || ' ' || MAKER_PERC from service where serv_no = 'SV011000002'")).toString(),
-             QStringLiteral("D01 30.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select MAKER_NO, MAKER_PERC from service where serv_no = 'SV011000002'")),
+             QStringLiteral("D01 30"));
     w.moveVisit(-1);
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000001"));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList());
@@ -224,8 +224,8 @@ void TestVisitScreen::stockOnTheLinePanel()
     QVERIFY(!edit(&w, "edItemSearch")->isEnabled());
     edit(&w, "edQty")->setText(QStringLiteral("8"));
     QVERIFY(w.saveLine());
-    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) || ' ' || sum(qty) from service1 where serv_no = 'SV011000001'")).toString(),
-             QStringLiteral("1 8.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*), sum(qty) from service1 where serv_no = 'SV011000001'")),
+             QStringLiteral("1 8"));
 
     // A service item takes any quantity.
     button(&w, "btnLineAdd")->click();
@@ -261,8 +261,7 @@ void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
 
     msgs.answer(true);
     w.deleteLine();
-    QCOMPARE(scalar(f.db(), QStringLiteral("select SUM || ' ' || TAX || ' ' || STAX || ' ' || TOTAL from service")).toString(),
-             QStringLiteral("0.0 0 0.0 0.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SUM, TAX, STAX, TOTAL from service")), QStringLiteral("0 0 0 0"));
     QCOMPARE(label(&w, "lblTotal"), QStringLiteral("0.00"));
 
     msgs.clear();
@@ -332,7 +331,7 @@ void TestVisitScreen::laboratoryPage()
     button(&w, "btnLabEdit")->click();
     edit(&w, "ed_LAP_NO")->setText(QStringLiteral("L-002"));
     button(&w, "btnLabSave")->click();
-    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) || LAP_NO from lap")).toString(), QStringLiteral("1L-002"));
+    QCOMPARE(f.rowsText(QStringLiteral("select LAP_NO from lap")), QStringLiteral("L-002")); // one row
     button(&w, "btnLabBack")->click();
     QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
 }
@@ -415,9 +414,9 @@ void TestVisitScreen::appointmentPage()
     purpose->setPlainText(QStringLiteral("ตรวจซ้ำ"));
     button(&w, "btnAppSave")->click();
     QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
-    QCOMPARE(scalar(f.db(), QStringLiteral("select group_concat(SERV_NO || '=' || APP_DATE || ' ' || APP_TIME || ' ' || APP_FOR, ';')"
-                                           " from service where APP_FOR <> ''")).toString(),
-             QStringLiteral("SV011000002=20/03/2550 10:30 ตรวจซ้ำ"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SERV_NO, APP_DATE, APP_TIME, APP_FOR from service where APP_FOR <> ''"), QStringLiteral(" "),
+                        QStringLiteral(";")),
+             QStringLiteral("SV011000002 20/03/2550 10:30 ตรวจซ้ำ"));
     // Back without saving writes nothing.
     w.openAppointmentPage();
     button(&w, "btnAppEdit")->click();
@@ -570,9 +569,8 @@ void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
     w.editVisit();
     edit(&w, "ed_DAMAGE")->setText(QStringLiteral("ไข้"));
     QVERIFY(w.saveVisit());
-    QCOMPARE(scalar(f.db(), QStringLiteral("select maker_no || '|' || maker_name || '|' || maker_perc || '|' || damage from service"))
-                 .toString(),
-             QStringLiteral("D099|นพ. ลาออกแล้ว|25.0|ไข้"));
+    QCOMPARE(f.rowsText(QStringLiteral("select maker_no, maker_name, maker_perc, damage from service"), QStringLiteral("|")),
+             QStringLiteral("D099|นพ. ลาออกแล้ว|25|ไข้"));
     QCOMPARE(child<QComboBox>(&w, "cbDoctor")->currentText(), QStringLiteral("นพ. ลาออกแล้ว"));
     // The receipt (the 3-inch roll) prints the doctor the visit was saved with.
     button(&w, "btnReceipt")->click();
@@ -582,7 +580,7 @@ void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
     w.editVisit();
     child<QComboBox>(&w, "cbDoctor")->setCurrentText(QStringLiteral("นพ. ใจดี"));
     QVERIFY(w.saveVisit());
-    QCOMPARE(scalar(f.db(), QStringLiteral("select maker_no || '|' || maker_perc from service")).toString(), QStringLiteral("D01|30.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select maker_no, maker_perc from service"), QStringLiteral("|")), QStringLiteral("D01|30"));
     QCOMPARE(child<QComboBox>(&w, "cbDoctor")->count(), 1);
 }
 
@@ -623,8 +621,8 @@ void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
     QCOMPARE(edit(&w, "edUnit")->text(), QStringLiteral("ชั่วโมง"));
     edit(&w, "edQty")->setText(QStringLiteral("2"));
     QVERIFY(w.saveLine());
-    QCOMPARE(scalar(f.db(), QStringLiteral("select descrip || '|' || u_name || '|' || \"group\" || '|' || sum from service1")).toString(),
-             QStringLiteral("ค่าตรวจ (ราคาเดิม)|ชั่วโมง|G2|200.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select descrip, u_name, \"group\", sum from service1"), QStringLiteral("|")),
+             QStringLiteral("ค่าตรวจ (ราคาเดิม)|ชั่วโมง|G2|200"));
 }
 
 void TestVisitScreen::theLaboratoryPrintoutIsWhatIsStored()
