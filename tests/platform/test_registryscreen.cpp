@@ -417,7 +417,7 @@ void TestRegistryScreen::sortChoiceRereadsAndIsLockedWhileEditing()
     emptyGroup.sort();
     QCOMPARE(emptyGroup, (QStringList{QStringLiteral("ข-ไอ"), QStringLiteral("จ-หวัด")}));
     QCOMPARE(s->rowValue(QStringLiteral("SICKNESS")).toString(), QStringLiteral("ก-ไข้"));
-    QCOMPARE(stored(f, "select sick_group is null, sick_group from sickness where sickness = 'จ-หวัด'"),
+    QCOMPARE(stored(f, "select case when sick_group is null then 1 else 0 end, sick_group from sickness where sickness = 'จ-หวัด'"),
              QStringList{QStringLiteral("0|")});
 }
 
@@ -773,7 +773,7 @@ void TestRegistryScreen::listReadByKey()
     DataFolderFixture f;
     ScriptedMessageService msgs;
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 450)"
-                   " insert into supply (cust_no, cust_name, cust_disc) select 'S' || substr('000' || i, -4),"
+                   " insert into supply (cust_no, cust_name, cust_disc) select 'S' || substr('000' || i, length('000' || i) - 3, 4),"
                    " case when i = 333 then 'Bangkok Drug' else 'ร้าน ' || i end, i from n");
     auto s = openRegistry(keyedCodes());
     QCOMPARE(s->rowCount(), 40);
@@ -907,6 +907,7 @@ void TestRegistryScreen::hiddenFieldWritesBackWhatTheRowHolds_data()
 
 void TestRegistryScreen::hiddenFieldWritesBackWhatTheRowHolds()
 {
+    if (OnTestServer()) QSKIP("the storage classes of the file (typeof); a server's columns have one type each");
     QFETCH(QString, command);
     QFETCH(QVariant, held);
     QFETCH(QString, set);
@@ -1030,6 +1031,7 @@ void TestRegistryScreen::rowDeletedMeanwhile()
 // proves nothing: it is told and Save stays disabled until a check reads.
 void TestRegistryScreen::duplicateCheckThatCannotReadKeepsSaveBlocked()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -1060,6 +1062,7 @@ void TestRegistryScreen::duplicateCheckThatCannotReadKeepsSaveBlocked()
 // file: told, and the list and its current row stay as they were.
 void TestRegistryScreen::listReadsThatFailChangeNothing()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -1094,11 +1097,12 @@ void TestRegistryScreen::listReadsThatFailChangeNothing()
 // stay where they were, and the row then edited is the one shown.
 void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
 {
+    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 450)"
-                   " insert into supply (cust_no, cust_name, cust_cre, cust_disc) select 'S' || substr('000' || i, -4),"
+                   " insert into supply (cust_no, cust_name, cust_cre, cust_disc) select 'S' || substr('000' || i, length('000' || i) - 3, 4),"
                    " 'ร้าน ' || i, 'สด', i from n");
     auto s = openRegistry(keyedCodes());
     s->setCurrentRow(39);
