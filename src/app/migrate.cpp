@@ -17,23 +17,6 @@
 
 namespace {
 
-// The one-row tables a new database starts with; replaced by the copy.
-bool startingTable(const QString& table)
-{
-    static const QSet<QString> tables = {QStringLiteral("quorvexsys"), QStringLiteral("sevrsys"), QStringLiteral("que"),
-                                         QStringLiteral("scale"), QStringLiteral("payment_qr")};
-    return tables.contains(table.toLower());
-}
-
-QSet<QString> columnsOf(const Connection& c, const QString& table)
-{
-    QSet<QString> names;
-    QSqlQuery q(c.db());
-    if (q.exec(c.dialect().columnsQuery(table)))
-        while (q.next()) names.insert(q.value(0).toString().toUpper());
-    return names;
-}
-
 bool run(const Connection& c, const QString& sql, QString* error)
 {
     QSqlQuery q(c.db());
@@ -78,7 +61,7 @@ QString fingerprint(const Connection& c, const TableDef& t, const QStringList& c
 bool copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, QString* error)
 {
     // The columns both hold: an older source may lack the newest ones.
-    const QSet<QString> source = columnsOf(from, t.name);
+    const QSet<QString> source = ExistingColumns(from, t.name);
     QStringList columns;
     for (const ColumnDef& c : t.columns)
         if (source.contains(c.name.toUpper())) columns << c.name.toUpper();
@@ -149,9 +132,11 @@ bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>
             *error = FailureMessage(c->openFailure());
             return false;
         }
-    // The target holds nothing of a clinic yet.
+    // The target holds nothing of a clinic yet: at most the starting rows of
+    // a new database, which the copy replaces.
+    const QStringList starting = StartingRowTables();
     for (const TableDef& t : Tables()) {
-        if (t.memory || startingTable(t.name) || columnsOf(to, t.name).isEmpty()) continue;
+        if (t.memory || starting.contains(t.name, Qt::CaseInsensitive) || ExistingColumns(to, t.name).isEmpty()) continue;
         const qint64 n = countOf(to, t.name, error);
         if (n < 0) return false;
         if (n > 0) {

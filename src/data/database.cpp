@@ -17,7 +17,41 @@ bool run(const Connection& c, const QString& sql, QString* error)
     return false;
 }
 
-QSet<QString> existingColumns(const Connection& c, const QString& table)
+// Starting values of a new data folder: the business row to be filled in
+// on the settings screens, the number prefixes, blank-paper printing, no
+// VAT, no cash drawer, no payment code; each with its table.
+const struct {
+    const char* table;
+    const char* sql;
+} startingRows[] = {
+    {"quorvexsys",
+    "INSERT INTO quorvexsys (OF_NO, OF_NAME, OF_ADD1, OF_ADD2, OF_ADD4, OF_ZIP, OF_TAXID, OF_TEL,"
+    " PREFIX1, PREFIX2, PREFIX3, PREFIX4, PREFIX5, PREFIX6, PREFIX7, PREFIX8,"
+    " LINE1, LINE4, LINE5, VIEW1, PRN_TOP, PRN_LEFT, COM_PORT, TYPE_VAT, HIDE_DATE)"
+    " SELECT '0', 'ชื่อคลินิก (แก้ไขที่ ข้อมูลอ้างอิง / สถานประกอบการ)', '', '', '', '', '', '',"
+    " 'DN01', 'TI01', 'RC01', 'RV01', 'PO01', 'PV01', 'QT01', 'QV01',"
+    " '1', '0', '0', '0', 0, 0, '0', '0', '1'"
+    " WHERE NOT EXISTS (SELECT 1 FROM quorvexsys)"},
+
+    {"sevrsys",
+    "INSERT INTO sevrsys (SERV_NO, PREFIX1, PREFIX2, PREFIX3, PREFIX4, LINE2, BLANK, CATAGORY, F_PER1,"
+    " PAPER, PAPER1, LOGO, PRN_TOP, PRN_LEFT, COM_PORT, LABEL_TOP, LABEL_LEFT, CARD_TYPE)"
+    " SELECT '0', 'SV01', 'SV02', 'RC01', 'RV01', 'ใบเสร็จรับเงิน', 0, '0', '0',"
+    " 0, 0, 0, 0, 0, '0', 0, 0, '0'"
+    " WHERE NOT EXISTS (SELECT 1 FROM sevrsys)"},
+
+    {"que", "INSERT INTO que (QUE_NO) SELECT '0' WHERE NOT EXISTS (SELECT 1 FROM que)"},
+
+    {"payment_qr", "INSERT INTO payment_qr (QR_ID, QR_PRINT) SELECT '', 0 WHERE NOT EXISTS (SELECT 1 FROM payment_qr)"},
+
+    {"scale",
+    "INSERT INTO scale (SCALE1, SCALE2, SCALE3, SCALE4, SCALE5, SCALE6, SCALE7, SCALE8, ATTRIB)"
+    " SELECT 1, 1, 1, 1, 1, 1, 1, 1, '' WHERE NOT EXISTS (SELECT 1 FROM scale)"},
+};
+
+} // namespace
+
+QSet<QString> ExistingColumns(const Connection& c, const QString& table)
 {
     QSet<QString> names;
     QSqlQuery q(c.db());
@@ -26,33 +60,12 @@ QSet<QString> existingColumns(const Connection& c, const QString& table)
     return names;
 }
 
-// Starting values of a new data folder: the business row to be filled in
-// on the settings screens, the number prefixes, blank-paper printing, no
-// VAT, no cash drawer, no payment code.
-const char* const startingRows[] = {
-    "INSERT INTO quorvexsys (OF_NO, OF_NAME, OF_ADD1, OF_ADD2, OF_ADD4, OF_ZIP, OF_TAXID, OF_TEL,"
-    " PREFIX1, PREFIX2, PREFIX3, PREFIX4, PREFIX5, PREFIX6, PREFIX7, PREFIX8,"
-    " LINE1, LINE4, LINE5, VIEW1, PRN_TOP, PRN_LEFT, COM_PORT, TYPE_VAT, HIDE_DATE)"
-    " SELECT '0', 'ชื่อคลินิก (แก้ไขที่ ข้อมูลอ้างอิง / สถานประกอบการ)', '', '', '', '', '', '',"
-    " 'DN01', 'TI01', 'RC01', 'RV01', 'PO01', 'PV01', 'QT01', 'QV01',"
-    " '1', '0', '0', '0', 0, 0, '0', '0', '1'"
-    " WHERE NOT EXISTS (SELECT 1 FROM quorvexsys)",
-
-    "INSERT INTO sevrsys (SERV_NO, PREFIX1, PREFIX2, PREFIX3, PREFIX4, LINE2, BLANK, CATAGORY, F_PER1,"
-    " PAPER, PAPER1, LOGO, PRN_TOP, PRN_LEFT, COM_PORT, LABEL_TOP, LABEL_LEFT, CARD_TYPE)"
-    " SELECT '0', 'SV01', 'SV02', 'RC01', 'RV01', 'ใบเสร็จรับเงิน', 0, '0', '0',"
-    " 0, 0, 0, 0, 0, '0', 0, 0, '0'"
-    " WHERE NOT EXISTS (SELECT 1 FROM sevrsys)",
-
-    "INSERT INTO que (QUE_NO) SELECT '0' WHERE NOT EXISTS (SELECT 1 FROM que)",
-
-    "INSERT INTO payment_qr (QR_ID, QR_PRINT) SELECT '', 0 WHERE NOT EXISTS (SELECT 1 FROM payment_qr)",
-
-    "INSERT INTO scale (SCALE1, SCALE2, SCALE3, SCALE4, SCALE5, SCALE6, SCALE7, SCALE8, ATTRIB)"
-    " SELECT 1, 1, 1, 1, 1, 1, 1, 1, '' WHERE NOT EXISTS (SELECT 1 FROM scale)",
-};
-
-} // namespace
+QStringList StartingRowTables()
+{
+    QStringList tables;
+    for (const auto& row : startingRows) tables << QString::fromLatin1(row.table);
+    return tables;
+}
 
 bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
 {
@@ -72,7 +85,7 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
         if (!run(c, CreateTableSql(t, engine), error)) return false;
-        const QSet<QString> have = existingColumns(c, t.name);
+        const QSet<QString> have = ExistingColumns(c, t.name);
         for (const ColumnDef& col : t.columns) {
             if (have.contains(col.name.toUpper()) || col.type == ColumnType::AutoInc) continue;
             if (!run(c, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(c.dialect().quote(t.name), ColumnSql(col, false, engine)),
@@ -100,8 +113,8 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         // The server's index is built with it; the FTS table is filled anew.
         if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), error)) return false;
     }
-    for (const char* sql : startingRows)
-        if (!run(c, QString::fromUtf8(sql), error)) return false;
+    for (const auto& row : startingRows)
+        if (!run(c, QString::fromUtf8(row.sql), error)) return false;
     if (!tx.commit()) {
         if (error) *error = tx.lastError();
         return false;
