@@ -35,8 +35,10 @@ QString key(const QString& family)
     return k;
 }
 
+} // namespace
+
 // Text is measured at 720 dpi, fine enough for every output device.
-const QImage& measuringDevice()
+const QImage& textMeasuringDevice()
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
@@ -47,12 +49,10 @@ const QImage& measuringDevice()
     return device;
 }
 
-double devicePixelsPerMm()
+double textMeasuringDotsPerMm()
 {
-    return measuringDevice().dotsPerMeterX() / 1000.0;
+    return textMeasuringDevice().dotsPerMeterX() / 1000.0;
 }
-
-} // namespace
 
 FontFace printFace(const QString& layoutFamily)
 {
@@ -84,16 +84,16 @@ double lineHeightMm(const FontSpec& wanted)
     auto it = heights.constFind(k);
     if (it != heights.constEnd())
         return *it;
-    QFontMetricsF metrics(printFont(wanted), &measuringDevice());
-    const double height = metrics.height() / devicePixelsPerMm();
+    QFontMetricsF metrics(printFont(wanted), &textMeasuringDevice());
+    const double height = metrics.height() / textMeasuringDotsPerMm();
     heights.insert(k, height);
     return height;
 }
 
 QSizeF textSizeMm(const FontSpec& wanted, const QString& text, double widthMm, bool wordWrap)
 {
-    QFontMetricsF metrics(printFont(wanted), &measuringDevice());
-    const double scale = devicePixelsPerMm();
+    QFontMetricsF metrics(printFont(wanted), &textMeasuringDevice());
+    const double scale = textMeasuringDotsPerMm();
     if (!wordWrap || widthMm <= 0) {
         const QSizeF size = metrics.size(0, text);
         return QSizeF(size.width() / scale, std::max(size.height(), metrics.height()) / scale);

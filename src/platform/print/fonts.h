@@ -9,6 +9,7 @@
 #include "platform/print/pagemodel.h"
 
 #include <QFont>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 
@@ -23,6 +24,11 @@ FontFace printFace(const QString& layoutFamily);
 
 // The QFont that prints wanted: mapped face, scaled point size, style.
 QFont printFont(const FontSpec& wanted);
+
+// The device texts are measured on (720 dpi), and its dots per mm: the
+// report engine's sizes and the PDF writer's line breaks both come from it.
+const QImage& textMeasuringDevice();
+double textMeasuringDotsPerMm();
 
 // The height of one text line of wanted, in mm.
 double lineHeightMm(const FontSpec& wanted);

@@ -21,22 +21,7 @@ constexpr double PointsPerMm = 72 / 25.4;
 // The thinnest line: one dot at 1200 dpi, as QPainter drew a thinner pen
 // into the PDF.
 constexpr double ThinnestPenMm = 25.4 / 1200;
-// Texts are laid out at the resolution the report engine measures them
-// with (fonts.cpp), so that they break into the lines it measured.
-constexpr double LayoutDotsPerInch = 720;
-constexpr double LayoutDotsPerMm = LayoutDotsPerInch / 25.4;
 constexpr double FinestPictureDotsPerMm = 600 / 25.4;
-
-const QImage& layoutDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(LayoutDotsPerInch / 0.0254));
-        image.setDotsPerMeterY(qRound(LayoutDotsPerInch / 0.0254));
-        return image;
-    }();
-    return device;
-}
 
 // Owners of cairo, pango and GLib objects.
 template <auto Free>
@@ -154,7 +139,7 @@ void PageDrawer::text(const PageItem& item)
 {
     if (item.text.isEmpty() || (item.clip && item.rect.isEmpty()))
         return;
-    const QFont font(printFont(item.font), &layoutDevice());
+    const QFont font(printFont(item.font), &textMeasuringDevice());
     QString text = item.text;
     for (QChar& c : text) {
         if (c == u'\n')
@@ -162,9 +147,9 @@ void PageDrawer::text(const PageItem& item)
         else if (c == u'\r' || c == u'\t')
             c = u' ';
     }
-    const QRectF box(item.rect.topLeft() * LayoutDotsPerMm, item.rect.size() * LayoutDotsPerMm);
-    const double leading = QFontMetricsF(font, &layoutDevice()).leading();
-    QTextLayout lines(text, font, &layoutDevice());
+    const QRectF box(item.rect.topLeft() * textMeasuringDotsPerMm(), item.rect.size() * textMeasuringDotsPerMm());
+    const double leading = QFontMetricsF(font, &textMeasuringDevice()).leading();
+    QTextLayout lines(text, font, &textMeasuringDevice());
     lines.setTextOption(QTextOption(Qt::AlignLeft)); // justified prints as left
     lines.beginLayout();
     double height = -leading;
@@ -209,7 +194,7 @@ void PageDrawer::text(const PageItem& item)
             x = item.rect.right() - width;
         else if (item.alignment & Qt::AlignHCenter)
             x = item.rect.center().x() - width / 2;
-        cairo_move_to(cr_, x, (top + line.y() + line.ascent()) / LayoutDotsPerMm);
+        cairo_move_to(cr_, x, (top + line.y() + line.ascent()) / textMeasuringDotsPerMm());
         pango_cairo_show_layout_line(cr_, run);
     }
     cairo_restore(cr_);
