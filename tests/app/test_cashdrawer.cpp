@@ -157,7 +157,7 @@ void TestCashDrawer::unreadableSettingIsTold()
 {
     QFETCH(QString, cause);
     QFETCH(int, kind);
-    if (OnTestServer() && cause == QLatin1String("lock")) QSKIP("a server's readers never wait for a writer");
+    if (cause == QLatin1String("lock")) SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     FakePort port(3);

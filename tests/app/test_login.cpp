@@ -430,7 +430,7 @@ void TestLogin::firstAdministrator()
 // password would log out to level 0).
 void TestLogin::unreadableUsersAreNoWrongPassword()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
@@ -467,7 +467,7 @@ void TestLogin::unreadableUsersAreNoWrongPassword()
 // read at the administrator's login once the file is free.
 void TestLogin::windowOpenedUnderALockWorksOnceItIsGone()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));

@@ -291,7 +291,7 @@ void TestKeysetModel::rowsChangedBetweenPages()
 
 void TestKeysetModel::pageThatCannotBeReadChangesNothing()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait; // for connections opened from here on
     DataFolderFixture f;
     addVisits(f);

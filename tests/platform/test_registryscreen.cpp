@@ -1031,7 +1031,7 @@ void TestRegistryScreen::rowDeletedMeanwhile()
 // proves nothing: it is told and Save stays disabled until a check reads.
 void TestRegistryScreen::duplicateCheckThatCannotReadKeepsSaveBlocked()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -1062,7 +1062,7 @@ void TestRegistryScreen::duplicateCheckThatCannotReadKeepsSaveBlocked()
 // file: told, and the list and its current row stay as they were.
 void TestRegistryScreen::listReadsThatFailChangeNothing()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -1097,7 +1097,7 @@ void TestRegistryScreen::listReadsThatFailChangeNothing()
 // stay where they were, and the row then edited is the one shown.
 void TestRegistryScreen::rowOfAKeyedListThatCannotBeReadIsNotEdited()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;

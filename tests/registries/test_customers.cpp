@@ -782,7 +782,7 @@ void TestCustomers::listIsReadByKey()
 
 void TestCustomers::openWindowLeavesNoReadLock()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ScriptedMessageService msgs;
     FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 900)"
@@ -807,7 +807,7 @@ void TestCustomers::openWindowLeavesNoReadLock()
 // while another workstation held the file reads it for the card.
 void TestCustomers::cardLayoutReadForTheCardWhenTheWindowOpenedLocked()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;

@@ -632,7 +632,7 @@ void TestItems::priceLevelsHoldingNothingDoNotBlockASave()
 // item shown cannot be read; that is told and no quantity is shown.
 void TestItems::stockThatCannotBeReadShowsNothing()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;
@@ -655,7 +655,7 @@ void TestItems::stockThatCannotBeReadShowsNothing()
 // drug types and usage methods with the first list it reads.
 void TestItems::listsAreReadOnceTheFileIsFree()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     ShortBusyWait wait;
     DataFolderFixture f;
     ScriptedMessageService msgs;

@@ -540,7 +540,7 @@ void TestProductSets::printPreviewsTheSetShown()
 
 void TestProductSets::openedUnderALockWorksOnceItGoes()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     seed(f);

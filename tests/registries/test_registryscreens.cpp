@@ -155,7 +155,7 @@ void TestRegistryScreens::configurationsAgree()
 // Once the file is free, Refresh reads the list and the same window saves.
 void TestRegistryScreens::windowOpenedWhileTheFileIsHeldWorksOnceItIsFree()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     QFETCH(int, which);
     const Registry& r = registries().at(which);
     ShortBusyWait wait;

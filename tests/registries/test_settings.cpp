@@ -381,7 +381,7 @@ void TestSettings::openedUnderALockWorksOnceItIsGone_data()
 // refuses to edit; the same window reads and saves once the file is free.
 void TestSettings::openedUnderALockWorksOnceItIsGone()
 {
-    if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock");
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     QFETCH(QString, screen);
     DataFolderFixture f;
     ShortBusyWait quick;

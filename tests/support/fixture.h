@@ -16,6 +16,14 @@
 std::optional<DatabaseLocation> TestServer();
 inline bool OnTestServer() { return TestServer().has_value(); }
 
+// Ends a case that a read failing under another computer's write lock
+// makes: the embedded file's only, as a server's readers never wait for a
+// writer.
+#define SKIP_READ_UNDER_LOCK_ON_SERVER()                                                                  \
+    do {                                                                                                  \
+        if (OnTestServer()) QSKIP("a server's readers never wait for a writer: no read fails under the lock"); \
+    } while (0)
+
 class DataFolderFixture {
 public:
     DataFolderFixture();
