@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/textsearch.h"
 #include "platform/ui/failures.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -66,11 +68,10 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
     for (const ColumnDef& c : t.columns)
         if (source.contains(c.name.toUpper())) columns << c.name.toUpper();
     if (columns.isEmpty()) return true; // a table the source never had
-    QStringList read, written, params;
+    QStringList read, written;
     for (int i = 0; i < columns.size(); ++i) {
         read << from.dialect().quote(columns.at(i));
         written << to.dialect().quote(columns.at(i));
-        params << QStringLiteral(":v%1").arg(i);
     }
     WriteTransaction tx(to);
     if (!tx.isActive()) {
@@ -84,20 +85,42 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
         *error = in.lastError().text();
         return false;
     }
-    QSqlQuery out(to.db());
-    if (!out.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))))) {
-        *error = out.lastError().text();
+    // Rows are written many to a statement: on a server every statement is a
+    // round trip over the network. Both engines take 30,000 parameters.
+    const int width = int(columns.size());
+    const int batch = std::clamp(30000 / width, 1, 500);
+    const auto insertOf = [&](int rowCount) {
+        const QString row = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")),
+                 QStringList(rowCount, row).join(QStringLiteral(", ")));
+    };
+    QList<QVariant> pending; // the values of the rows read and not yet written
+    const auto write = [&](QSqlQuery& out) {
+        for (int i = 0; i < pending.size(); ++i) out.bindValue(i, pending.at(i));
+        pending.clear();
+        if (out.exec()) return true;
+        *error = QStringLiteral("%1: %2").arg(t.name, out.lastError().text());
+        return false;
+    };
+    QSqlQuery full(to.db());
+    if (!full.prepare(insertOf(batch))) {
+        *error = full.lastError().text();
         return false;
     }
     qint64 rows = 0;
     while (in.next()) {
-        for (int i = 0; i < columns.size(); ++i) out.bindValue(i, in.value(i));
-        if (!out.exec()) {
-            *error = QStringLiteral("%1: %2").arg(t.name, out.lastError().text());
+        for (int i = 0; i < width; ++i) pending << in.value(i);
+        ++rows;
+        if (pending.size() == batch * width && !write(full)) return false;
+    }
+    if (!pending.isEmpty()) {
+        QSqlQuery rest(to.db());
+        if (!rest.prepare(insertOf(int(pending.size()) / width))) {
+            *error = rest.lastError().text();
             return false;
         }
-        ++rows;
+        if (!write(rest)) return false;
     }
     if (in.lastError().isValid()) {
         *error = in.lastError().text();
@@ -158,6 +181,9 @@ bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>
         copies->append(copy);
         if (log) *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";
     }
+    // The server plans its statements from statistics that a copy leaves
+    // empty until its autovacuum comes round: gather them now.
+    if (to.engine() == Engine::PostgreSql && !run(to, QStringLiteral("ANALYZE"), error)) return false;
     return true;
 }
 
@@ -212,5 +238,9 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     }
     out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
+    if (!TrigramsSeeThai(to))
+        err << "velinka migrate: คำเตือน: ฐานข้อมูล " << to.location().display()
+            << " สร้างด้วย LC_CTYPE ที่ไม่รู้จักอักษรไทย การค้นหาด้วยบางส่วนของชื่อจะอ่านทุกแถว (ช้า):"
+               " ควรสร้างฐานข้อมูลด้วย locale C.UTF-8 หรือ th_TH.UTF-8 แล้วย้ายข้อมูลใหม่\n";
     return 0;
 }

@@ -49,6 +49,32 @@ const struct {
     " SELECT 1, 1, 1, 1, 1, 1, 1, 1, '' WHERE NOT EXISTS (SELECT 1 FROM scale)"},
 };
 
+// A server database made before its texts were declared in code point
+// order (COLLATE "C") gets its text columns changed to it, indexes and all.
+bool textsInCodePointOrder(const Connection& c, QString* error)
+{
+    QStringList tables;
+    for (const TableDef& t : Tables())
+        if (!t.memory) tables << QStringLiteral("'%1'").arg(t.name.toLower());
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns"
+                               " WHERE table_schema = current_schema() AND data_type IN ('text', 'character varying')"
+                               " AND collation_name IS DISTINCT FROM 'C' AND table_name IN (%1)")
+                    .arg(tables.join(QLatin1Char(','))))) {
+        if (error) *error = q.lastError().text();
+        return false;
+    }
+    QList<std::pair<QString, QString>> columns;
+    while (q.next()) columns.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    for (const auto& [table, column] : columns)
+        if (!run(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
+                        .arg(c.dialect().quote(table), c.dialect().quote(column), c.dialect().textType(0)),
+                 error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 QSet<QString> ExistingColumns(const Connection& c, const QString& table)
@@ -95,6 +121,7 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         for (const QString& ix : CreateIndexSql(t, engine))
             if (!run(c, ix, error)) return false;
     }
+    if (engine == Engine::PostgreSql && !textsInCodePointOrder(c, error)) return false;
     // The searches come after the tables: an older file may just have been
     // given the searched column. A search whose table or triggers were
     // missing is filled anew from the rows already there.

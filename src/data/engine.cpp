@@ -81,8 +81,10 @@ QString DatabaseIniText(const DatabaseLocation& l)
 QStringList SqlDialect::sessionSetup(int busyTimeoutMs) const
 {
     if (engine == Engine::PostgreSql)
+        // The server's notices ("already exists, skipping") are for no one.
         return {QStringLiteral("SET lock_timeout = %1").arg(busyTimeoutMs),
-                QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("SET client_encoding = 'UTF8'")};
+                QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("SET client_encoding = 'UTF8'"),
+                QStringLiteral("SET client_min_messages = warning")};
     // A rollback journal: the file may live on a shared folder that several
     // computers open, where the shared memory of write-ahead logging does not
     // work. Full syncs so that a committed visit survives a power cut.
@@ -102,8 +104,11 @@ QStringList SqlDialect::beginWrite() const
 QString SqlDialect::textType(int width) const
 {
     // The server keeps every text whole: the width is the screens' limit,
-    // and the embedded file never cut a longer text either.
-    if (engine == Engine::PostgreSql) return QStringLiteral("TEXT");
+    // and the embedded file never cut a longer text either. Texts compare
+    // and sort by their code points, as in the file, whatever the locale the
+    // database was made with: a Thai locale sorts "เกศ" among the ก and no
+    // range of an index would find the names that start with "เ".
+    if (engine == Engine::PostgreSql) return QStringLiteral("TEXT COLLATE \"C\"");
     return QStringLiteral("VARCHAR(%1)").arg(width);
 }
 

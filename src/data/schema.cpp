@@ -293,7 +293,8 @@ QString ColumnSql(const ColumnDef& c, bool isKey, Engine engine)
     case ColumnType::SmallInt: return name + QStringLiteral(" SMALLINT DEFAULT 0");
     case ColumnType::Integer: return name + QStringLiteral(" INTEGER DEFAULT 0");
     case ColumnType::AutoInc: return name + QLatin1Char(' ') + sql.autoIncrementType();
-    case ColumnType::Memo: return name + QStringLiteral(" TEXT DEFAULT ''");
+    case ColumnType::Memo:
+        return name + QStringLiteral(" %1 DEFAULT ''").arg(engine == Engine::PostgreSql ? sql.textType(0) : QStringLiteral("TEXT"));
     case ColumnType::Graphic: return name + QLatin1Char(' ') + sql.blobType();
     }
     return name;

@@ -48,6 +48,12 @@ DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearc
     return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}, {"pindexed", indexed}});
 }
 
+bool TrigramsSeeThai(const Connection& c)
+{
+    if (c.engine() != Engine::PostgreSql) return true;
+    return scalar(c, QStringLiteral("select cardinality(show_trgm('ไทย')) > 0")).toBool();
+}
+
 DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
 {
     const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));

@@ -44,6 +44,13 @@ DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearc
 // The patient names (customer.CUST_NAME) that contain the text, in name order.
 DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);
 
+// Whether the trigram index can take Thai texts apart. The server's reads
+// letters by the character type (LC_CTYPE) its database was made with; under
+// "C" it finds no letters in Thai, and a search by part of a Thai name then
+// reads every row: the database wants a UTF-8 locale (C.UTF-8, th_TH.UTF-8).
+// The file's index always can.
+bool TrigramsSeeThai(const Connection& c);
+
 // The texts that start with a prefix, as one range of an index in the
 // database's binary text order: from <= text < below.
 struct TextRange {

@@ -1,12 +1,16 @@
 // Failures of the database as values: their kind from the driver's code,
 // reads that fail apart from reads that find nothing, updates that match no
-// row, and a connection that could not be opened while the file was locked
-// opening at its next statement.
+// row, a save under another computer's write lock, and a connection that
+// could not be opened (the file locked, the server refusing) opening at its
+// next statement.
 
 #include "data/connection.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
 
+#include <QDir>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestConnection : public QObject {
@@ -15,6 +19,7 @@ private Q_SLOTS:
     void initTestCase() { Connection::setBusyTimeoutMs(50); }
     void kindsOfFailure();
     void aConnectionOpenedUnderALockOpensLater();
+    void aConnectionThatCouldNotOpenOpensLater();
 };
 
 void TestConnection::kindsOfFailure()
@@ -48,36 +53,89 @@ void TestConnection::kindsOfFailure()
     QCOMPARE(missing.failure().kind, FailureKind::Missing);
     QVERIFY(ExecuteOnRow(f.db(), QStringLiteral("update maker set mak_name = 'y' where mak_no = 'D01'")).ok());
 
-    // Another computer holds the lock: reads and writes fail as busy.
-    Connection other(f.databaseFile());
-    QSqlQuery lock(other.db());
-    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    const auto busyRead = FetchRow(f.db(), QStringLiteral("select * from maker"));
-    QVERIFY(!busyRead.ok());
-    QCOMPARE(busyRead.failure().kind, FailureKind::Busy);
-    WriteTransaction tx(f.db());
-    QVERIFY(!tx.isActive());
-    QCOMPARE(tx.failure().kind, FailureKind::Busy);
-    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    // Another computer holds the write lock: a save fails as busy at its
+    // start. On the file the lock holds up reads too; a server's readers
+    // never wait for a writer.
+    HeldLock lock(f);
+    QVERIFY(lock.isHeld());
+    const auto readUnderLock = FetchRow(f.db(), QStringLiteral("select * from maker"));
+    if (OnTestServer()) {
+        QVERIFY(readUnderLock.ok());
+    } else {
+        QVERIFY(!readUnderLock.ok());
+        QCOMPARE(readUnderLock.failure().kind, FailureKind::Busy);
+    }
+    {
+        WriteTransaction tx(f.db());
+        QVERIFY(!tx.isActive());
+        QCOMPARE(tx.failure().kind, FailureKind::Busy);
+    }
+    lock.release();
+    // The refused save left nothing open on the connection: it reads and saves.
     QVERIFY(FetchRow(f.db(), QStringLiteral("select * from maker")).ok());
+    WriteTransaction tx(f.db());
+    QVERIFY(tx.isActive());
+    QVERIFY(ExecuteOnRow(f.db(), QStringLiteral("update maker set mak_name = 'z' where mak_no = 'D01'")).ok());
+    QVERIFY(tx.commit());
+    QCOMPARE(f.rowsText(QStringLiteral("select mak_name from maker")), QStringLiteral("z"));
 }
 
 void TestConnection::aConnectionOpenedUnderALockOpensLater()
 {
     DataFolderFixture f;
-    Connection other(f.databaseFile());
-    QSqlQuery lock(other.db());
-    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    Connection late(f.databaseFile());
+    HeldLock lock(f);
+    QVERIFY(lock.isHeld());
+    Connection late(f.location());
     const auto first = FetchValue(late, QStringLiteral("select count(*) from maker"));
-    QVERIFY(!first.ok());
-    QCOMPARE(first.failure().kind, FailureKind::Busy);
-    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    if (OnTestServer()) {
+        // Nothing of the server's session waits for a writer: it opens and reads at once.
+        QVERIFY(first.ok());
+    } else {
+        QVERIFY(!first.ok());
+        QCOMPARE(first.failure().kind, FailureKind::Busy);
+    }
+    lock.release();
     const auto second = FetchValue(late, QStringLiteral("select count(*) from maker"));
     QVERIFY(second.ok());
     QCOMPARE(second->value_or(QVariant()).toInt(), 0);
-    // And it is the file's own journal mode that it opened with.
-    QCOMPARE(FetchValue(late, QStringLiteral("PRAGMA journal_mode"))->value_or(QVariant()).toString(), QStringLiteral("delete"));
+    // And it is the session of its own engine that it opened with: the file's
+    // journal, the server's wait for a lock.
+    if (OnTestServer())
+        QCOMPARE(FetchValue(late, QStringLiteral("select current_setting('lock_timeout')"))->value_or(QVariant()).toString(), QStringLiteral("50ms"));
+    else
+        QCOMPARE(FetchValue(late, QStringLiteral("PRAGMA journal_mode"))->value_or(QVariant()).toString(), QStringLiteral("delete"));
+}
+
+void TestConnection::aConnectionThatCouldNotOpenOpensLater()
+{
+    // The file's folder is not there yet; the server's database takes no
+    // connections for a while.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("later"));
+    std::optional<DataFolderFixture> f;
+    std::optional<Connection> admin;
+    DatabaseLocation location = DatabaseLocation::embedded(folder + QStringLiteral("/dat_clinic.abs"));
+    const QString allow = QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2");
+    if (OnTestServer()) {
+        f.emplace();
+        location = f->location();
+        admin.emplace(*TestServer());
+        QVERIFY(execSql(*admin, allow.arg(location.database, QStringLiteral("false"))));
+    }
+    Connection c(location);
+    QVERIFY(!c.isOpen());
+    QCOMPARE(c.openFailure().kind, FailureKind::Other);
+    const auto first = FetchValue(c, QStringLiteral("select 1"));
+    QVERIFY(!first.ok());
+    QCOMPARE(first.failure().kind, FailureKind::Other);
+    QCOMPARE(first.failure().where, QStringLiteral("select 1"));
+
+    if (admin) QVERIFY(execSql(*admin, allow.arg(location.database, QStringLiteral("true"))));
+    else QVERIFY(QDir().mkpath(folder));
+    const auto second = FetchValue(c, QStringLiteral("select 1"));
+    QVERIFY(second.ok());
+    QCOMPARE(second->value_or(QVariant()).toInt(), 1);
+    QVERIFY(c.isOpen());
 }
 
 QTEST_MAIN(TestConnection)

@@ -1,7 +1,7 @@
 // A backup taken while other connections save: the saves go on (none waits
 // as long as its busy timeout, here one second), the copy is one moment's
 // state of the file and passes the engine's integrity check. And a save
-// waits for the lock once, at its start.
+// waits for the lock once, at its start, on the file and on a server.
 
 #include "app/startup.h"
 #include "data/connection.h"
@@ -14,6 +14,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
 class TestOnlineBackup : public QObject {
@@ -22,11 +24,14 @@ class TestOnlineBackup : public QObject {
 private Q_SLOTS:
     void cleanup() { Connection::setBusyTimeoutMs(Connection::BusyTimeoutMs); }
     void backupWhileOthersSave();
+    void aSaveWaitsForTheLockOnceAtItsStart_data();
     void aSaveWaitsForTheLockOnceAtItsStart();
+    void aSaveWaitsForALockReleasedMeanwhile();
 };
 
 void TestOnlineBackup::backupWhileOthersSave()
 {
+    if (OnTestServer()) QSKIP("the online backup of the file; a server's backup is pg_dump's (tested with the migration)");
     DataFolderFixture f;
     // Some megabytes of rows, numbered 1, 2, 3 ... in the order saved.
     FIXTURE_SQL(f, "create table load (id integer primary key, body blob)");
@@ -82,30 +87,98 @@ void TestOnlineBackup::backupWhileOthersSave()
     QVERIFY(!QFile::exists(copyFile + QStringLiteral(".part")));
 }
 
+void TestOnlineBackup::aSaveWaitsForTheLockOnceAtItsStart_data()
+{
+    QTest::addColumn<bool>("writer"); // what the other computer is doing: saving, or reading
+    QTest::newRow("another computer saving") << true;
+    QTest::newRow("another computer in the middle of reading") << false;
+}
+
 void TestOnlineBackup::aSaveWaitsForTheLockOnceAtItsStart()
 {
+    QFETCH(bool, writer);
     DataFolderFixture f;
     FIXTURE_SQL(f, "create table t (x integer)");
     FIXTURE_SQL(f, "insert into t values (1)");
     Connection::setBusyTimeoutMs(50);
-    Connection saver(f.databaseFile());
-    Connection reader(f.databaseFile());
-    // Another computer in the middle of reading: its read holds the file.
+    Connection saver(f.location());
+    Connection reader(f.location());
+    std::optional<HeldLock> lock;
     QSqlQuery open(reader.db());
-    QVERIFY(open.exec(QStringLiteral("BEGIN")));
-    QVERIFY(open.exec(QStringLiteral("select * from t")));
-    QVERIFY(open.next());
-    WriteTransaction t(saver);
-    // Refused at its start, not after its statements at the commit.
-    QVERIFY(!t.isActive());
-    QCOMPARE(t.failure().kind, FailureKind::Busy);
-    QCOMPARE(t.failure().where, QStringLiteral("BEGIN EXCLUSIVE"));
-    open.finish();
-    QVERIFY(open.exec(QStringLiteral("COMMIT")));
+    if (writer) {
+        lock.emplace(f);
+        QVERIFY(lock->isHeld());
+    } else {
+        // Its read holds the file; a server's readers hold up no one.
+        QVERIFY(open.exec(QStringLiteral("BEGIN")));
+        QVERIFY(open.exec(QStringLiteral("select * from t")));
+        QVERIFY(open.next());
+    }
+    if (writer || !OnTestServer()) {
+        WriteTransaction t(saver);
+        // Refused at its start, where it takes the lock, not after its
+        // statements at the commit.
+        QVERIFY(!t.isActive());
+        QCOMPARE(t.failure().kind, FailureKind::Busy);
+        const QString takesTheLock = saver.dialect().beginWrite().constLast();
+        QCOMPARE(t.failure().where, takesTheLock);
+    } else {
+        WriteTransaction t(saver);
+        QVERIFY(t.isActive());
+        QVERIFY(Execute(saver, QStringLiteral("update t set x = 3")));
+        QVERIFY(t.commit());
+    }
+    if (lock) lock->release();
+    else {
+        open.finish();
+        QVERIFY(open.exec(QStringLiteral("COMMIT")));
+    }
     WriteTransaction again(saver);
     QVERIFY(again.isActive());
     QVERIFY(Execute(saver, QStringLiteral("update t set x = 2")));
     QVERIFY(again.commit());
+    QCOMPARE(f.rowsText(QStringLiteral("select x from t")), QStringLiteral("2"));
+}
+
+void TestOnlineBackup::aSaveWaitsForALockReleasedMeanwhile()
+{
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "create table t (x integer)");
+    FIXTURE_SQL(f, "insert into t values (1)");
+    Connection::setBusyTimeoutMs(Connection::BusyTimeoutMs);
+    Connection saver(f.location());
+    // Another computer saving, done well within the busy timeout.
+    std::promise<bool> held;
+    std::future<bool> isHeld = held.get_future();
+    std::thread other([&] {
+        Connection c(f.location());
+        QSqlQuery q(c.db());
+        bool ok = true;
+        for (const QString& sql : c.dialect().beginWrite()) ok = ok && q.exec(sql);
+        held.set_value(ok);
+        if (!ok) return;
+        QThread::msleep(300);
+        q.exec(QStringLiteral("update t set x = 5"));
+        q.exec(QStringLiteral("COMMIT"));
+    });
+    const bool otherHeld = isHeld.get();
+    bool active = false;
+    bool updated = false;
+    bool committed = false;
+    if (otherHeld) {
+        // The save waits for the lock at its start, then goes through.
+        WriteTransaction t(saver);
+        active = t.isActive();
+        updated = active && Execute(saver, QStringLiteral("update t set x = x + 1")).ok();
+        committed = updated && t.commit();
+    }
+    other.join();
+    QVERIFY(otherHeld);
+    QVERIFY(active);
+    QVERIFY(updated);
+    QVERIFY(committed);
+    // After the other save, never in the middle of it.
+    QCOMPARE(f.rowsText(QStringLiteral("select x from t")), QStringLiteral("6"));
 }
 
 QTEST_GUILESS_MAIN(TestOnlineBackup)

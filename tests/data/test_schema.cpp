@@ -1,6 +1,6 @@
-// The database a new data folder gets: every declared table and column,
-// the keys, the indexes the lookups and period filters rely on, and the
-// single rows of the settings tables.
+// The database a new data folder gets, in the file or on a server: every
+// declared table and column, the keys, the indexes the lookups and period
+// filters rely on, and the single rows of the settings tables.
 
 #include "data/connection.h"
 #include "data/database.h"
@@ -10,17 +10,38 @@
 
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
+// The columns of a table as the database holds them, in their order.
 QStringList columnsOf(const Connection& c, const QString& table)
 {
     QStringList out;
+    if (c.engine() == Engine::PostgreSql) {
+        const auto rows = FetchValueRows(c, QStringLiteral("select column_name from information_schema.columns"
+                                                           " where table_schema = current_schema() and table_name = :t"
+                                                           " order by ordinal_position"),
+                                         {{"t", table}});
+        if (rows)
+            for (const QVariantList& r : *rows) out << r.value(0).toString();
+        return out;
+    }
     QSqlQuery q(c.db());
     q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     while (q.next()) out << q.value(1).toString();
     return out;
+}
+
+// A declared name as the database holds it: as written in the file, in
+// lower case on the server (which folds the names of statements written
+// without quotes to lower case).
+QString heldName(const Connection& c, const QString& name)
+{
+    return c.engine() == Engine::PostgreSql ? name.toLower() : name;
 }
 
 QString queryPlan(const Connection& c, const QString& sql)
@@ -53,6 +74,7 @@ private Q_SLOTS:
     void emptyDateSortsFirst();
     void olderFileGetsMissingColumns();
     void workingTableStaysOutOfTheFile();
+    void serverDatabaseLocale();
 };
 
 void TestSchema::everyDeclaredColumnIsCreated()
@@ -61,7 +83,14 @@ void TestSchema::everyDeclaredColumnIsCreated()
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
         QStringList declared;
-        for (const ColumnDef& c : t.columns) declared << c.name;
+        bool counter = false;
+        for (const ColumnDef& c : t.columns) {
+            declared << heldName(f.db(), c.name);
+            counter = counter || c.type == ColumnType::AutoInc;
+        }
+        // On the server a table without a counter of its own gets the rowid
+        // that every row of the file has.
+        if (f.db().engine() == Engine::PostgreSql && !counter) declared << QStringLiteral("rowid");
         QCOMPARE(columnsOf(f.db(), t.name), declared);
     }
 }
@@ -75,9 +104,17 @@ void TestSchema::everyTextSearchIsCreated()
         QVERIFY2(t && !t->memory, qPrintable(s.table));
         const ColumnDef* c = t->column(s.column);
         QVERIFY2(c && c->type == ColumnType::Text, qPrintable(s.column));
-        for (const QString& name : TextSearchObjects(s))
-            QVERIFY2(scalar(f.db(), QStringLiteral("select count(*) from sqlite_master where name = :n"), {{"n", name}}).toInt() == 1,
-                     qPrintable(name));
+        for (const QString& name : TextSearchObjects(s, f.db().engine()))
+            QVERIFY2(scalar(f.db(), f.db().dialect().objectCountQuery({name})).toInt() == 1, qPrintable(name));
+        // The server's is a trigram index of the column.
+        if (f.db().engine() == Engine::PostgreSql) {
+            const QString definition = scalar(f.db(), QStringLiteral("select indexdef from pg_indexes where schemaname = current_schema()"
+                                                                      " and indexname = :n"),
+                                              {{"n", s.name}})
+                                           .toString();
+            QVERIFY2(definition.contains(QStringLiteral("%1 USING gin (%2 gin_trgm_ops)").arg(s.table.toLower(), s.column.toLower())),
+                     qPrintable(definition));
+        }
     }
 }
 
@@ -115,7 +152,7 @@ void TestSchema::namesAsWritten()
     QFETCH(QString, column);
     QFETCH(int, width);
     DataFolderFixture f;
-    QVERIFY2(columnsOf(f.db(), table).contains(column), qPrintable(table + QLatin1Char('.') + column));
+    QVERIFY2(columnsOf(f.db(), table).contains(heldName(f.db(), column)), qPrintable(table + QLatin1Char('.') + column));
     if (width >= 0) QCOMPARE(ColumnWidth(table, column), width);
 }
 
@@ -124,6 +161,8 @@ void TestSchema::startingRowsOnceOnly()
     DataFolderFixture f;
     QString error;
     QVERIFY2(CreateOrUpgradeDatabase(f.db(), &error), qPrintable(error)); // a second start
+    for (const QString& table : StartingRowTables())
+        QVERIFY2(scalar(f.db(), QStringLiteral("select count(*) from %1").arg(table)).toInt() == 1, qPrintable(table));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from quorvexsys")).toInt(), 1);
     QCOMPARE(scalar(f.db(), QStringLiteral("select OF_NO from quorvexsys")).toString(), QStringLiteral("0"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from sevrsys")).toInt(), 1);
@@ -151,10 +190,13 @@ void TestSchema::keysAreUnique()
 {
     QFETCH(QString, insert);
     DataFolderFixture f;
-    QVERIFY(execSql(f.db(), insert));
+    const DbResult<int> first = Execute(f.db(), insert);
+    QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.failure().text));
     QString second = insert;
     second.replace(QStringLiteral("'Admin'"), QStringLiteral("'ADMIN'"));
-    QVERIFY(!execSql(f.db(), second));
+    const DbResult<int> twice = Execute(f.db(), second);
+    QVERIFY(!twice.ok());
+    QCOMPARE(twice.failure().kind, FailureKind::Constraint);
 }
 
 void TestSchema::autoKeysCountUp()
@@ -162,15 +204,15 @@ void TestSchema::autoKeysCountUp()
     DataFolderFixture f;
     for (int i = 0; i < 3; ++i)
         FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, QTY) values ('SV011000001', :p, 1)", {"p", QString::number(i)});
-    QSqlQuery q(f.db().db());
-    q.exec(QStringLiteral("select AUTO from service1 order by AUTO"));
-    QList<int> keys;
-    while (q.next()) keys << q.value(0).toInt();
-    QCOMPARE(keys, (QList<int>{1, 2, 3}));
+    QCOMPARE(f.rowsText(QStringLiteral("select AUTO from service1 order by AUTO")), QStringLiteral("1,2,3"));
     FIXTURE_SQL(f, "delete from service1 where auto = :pauto", {"pauto", 2});
-    QCOMPARE(scalar(f.db(), QStringLiteral("select group_concat(SPR_NO) from service1")).toString(), QStringLiteral("0,2"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SPR_NO from service1 order by AUTO")), QStringLiteral("0,2"));
     FIXTURE_SQL(f, "insert into service1 (SERV_NO) values ('SV011000002')");
-    QCOMPARE(scalar(f.db(), QStringLiteral("select max(AUTO) from service1")).toInt(), 4); // never reused
+    QCOMPARE(scalar(f.db(), QStringLiteral("select max(AUTO) from service1")).toInt(), 4);
+    // Never used again, not even the number of the last row once it is deleted.
+    FIXTURE_SQL(f, "delete from service1 where auto = :pauto", {"pauto", 4});
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO) values ('SV011000003')");
+    QCOMPARE(f.rowsText(QStringLiteral("select AUTO from service1 order by AUTO")), QStringLiteral("1,3,5"));
 }
 
 void TestSchema::periodFilterAndStockSumUseIndexes_data()
@@ -213,6 +255,7 @@ void TestSchema::periodFilterAndStockSumUseIndexes()
 {
     QFETCH(QString, sql);
     QFETCH(QString, index);
+    if (OnTestServer()) QSKIP("the plan is the embedded file's (EXPLAIN QUERY PLAN)");
     DataFolderFixture f;
     const QString plan = queryPlan(f.db(), sql);
     QVERIFY2(plan.contains(index), qPrintable(plan));
@@ -231,17 +274,30 @@ void TestSchema::emptyDateSortsFirst()
 
 void TestSchema::olderFileGetsMissingColumns()
 {
+    // A file, or a server database, from before the later columns of the
+    // patients: their table as it was then, with a patient.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("dat_clinic.abs"));
+    std::optional<DataFolderFixture> server;
+    if (OnTestServer()) {
+        server.emplace();
+        FIXTURE_SQL(*server, "drop table customer");
+    }
+    const DatabaseLocation location = server ? server->location() : DatabaseLocation::embedded(file);
     {
-        Connection c(file);
+        Connection c(location);
         QVERIFY(execSql(c, QStringLiteral("create table customer (CUST_NO varchar(10), CUST_NAME varchar(100))")));
         QVERIFY(execSql(c, QStringLiteral("insert into customer values ('C001', 'สมชาย')")));
     }
     QString error;
-    QVERIFY2(CreateOrUpgradeDatabase(file, &error), qPrintable(error));
-    Connection c(file);
-    QVERIFY(columnsOf(c, QStringLiteral("customer")).contains(QStringLiteral("CUST_HPS")));
+    {
+        const Connection c(location);
+        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+    }
+    Connection c(location);
+    const QStringList columns = columnsOf(c, QStringLiteral("customer"));
+    for (const ColumnDef& column : FindTable(QStringLiteral("customer"))->columns)
+        QVERIFY2(columns.contains(heldName(c, column.name)), qPrintable(column.name));
     QCOMPARE(scalar(c, QStringLiteral("select CUST_NAME || '|' || CUST_HPS from customer")).toString(), QStringLiteral("สมชาย|"));
     // The names already there are found by part of the name.
     const DbResult<QStringList> found = NamesContaining(c, QStringLiteral("มชา"));
@@ -252,11 +308,69 @@ void TestSchema::olderFileGetsMissingColumns()
 void TestSchema::workingTableStaysOutOfTheFile()
 {
     DataFolderFixture f;
-    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from sqlite_master where name = 'stock'")).toInt(), 0);
-    QVERIFY(execSql(f.db(), CreateMemoryTableSql(*FindTable(QStringLiteral("stock")))));
+    const QString count = f.db().dialect().objectCountQuery({QStringLiteral("stock")});
+    QCOMPARE(scalar(f.db(), count).toInt(), 0);
+    QVERIFY(execSql(f.db(), CreateMemoryTableSql(*FindTable(QStringLiteral("stock")), f.db().engine())));
     QVERIFY(execSql(f.db(), QStringLiteral("insert into stock (Inv_no, Pro_Qty) values ('X', 1)")));
-    Connection other(f.databaseFile());
+    QCOMPARE(f.rowsText(QStringLiteral("select Inv_no, Pro_Qty from stock")), QStringLiteral("X 1"));
+    QCOMPARE(scalar(f.db(), count).toInt(), 0);
+    Connection other(f.location());
     QVERIFY(!execSql(other, QStringLiteral("select * from stock")));
+}
+
+void TestSchema::serverDatabaseLocale()
+{
+    if (!OnTestServer()) QSKIP("the file compares texts by their code points already");
+    // A clinic's server database made with a Thai locale, where "เกศ" sorts
+    // among the ก, holding the patients' table as an older version made it.
+    const Connection admin(*TestServer());
+    DatabaseLocation thai = *TestServer();
+    thai.database = QStringLiteral("thai_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(execSql(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(thai.database)));
+    QVERIFY(execSql(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER icu"
+                                          " ICU_LOCALE 'th-TH' LOCALE 'C.UTF-8'")
+                               .arg(thai.database)));
+    {
+        const Connection c(thai);
+        QVERIFY(execSql(c, QStringLiteral("create table customer (CUST_NO text, CUST_NAME text)")));
+        QVERIFY(execSql(c, QStringLiteral("insert into customer values ('1', 'แมว'), ('2', 'เกศ'), ('3', 'ขวด'), ('4', 'กา')")));
+        QCOMPARE(scalar(c, QStringLiteral("select string_agg(CUST_NAME, ',' order by CUST_NAME) from customer")).toString(),
+                 QStringLiteral("กา,เกศ,ขวด,แมว"));
+        QString error;
+        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from information_schema.columns where table_schema = current_schema()"
+                                          " and data_type = 'text' and collation_name is distinct from 'C'"))
+                     .toInt(),
+                 0);
+        // Listed in the file's order, and the names starting with "เ" are
+        // one range of the name index.
+        QCOMPARE(scalar(c, QStringLiteral("select string_agg(CUST_NAME, ',' order by CUST_NAME) from customer")).toString(),
+                 QStringLiteral("กา,ขวด,เกศ,แมว"));
+        const TextRange range = PrefixRange(QStringLiteral("เ"));
+        QCOMPARE(scalar(c, QStringLiteral("select string_agg(CUST_NAME, ',') from customer where CUST_NAME >= :f and CUST_NAME < :b"),
+                        {{"f", range.from}, {"b", range.below}})
+                     .toString(),
+                 QStringLiteral("เกศ"));
+        // And a new database is made so from the start: nothing left to change.
+        QVERIFY(execSql(c, QStringLiteral("drop table customer")));
+        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(scalar(c, QStringLiteral("select collation_name from information_schema.columns where table_schema = current_schema()"
+                                          " and table_name = 'customer' and column_name = 'cust_name'"))
+                     .toString(),
+                 QStringLiteral("C"));
+        // A UTF-8 character type: the part-of-name index takes Thai names apart.
+        QVERIFY(TrigramsSeeThai(c));
+    }
+    QVERIFY(execSql(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(thai.database)));
+    // Under the "C" character type it finds no letters in Thai.
+    QVERIFY(execSql(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'").arg(thai.database)));
+    {
+        const Connection c(thai);
+        QString error;
+        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QVERIFY(!TrigramsSeeThai(c));
+    }
+    QVERIFY(execSql(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(thai.database)));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

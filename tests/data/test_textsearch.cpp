@@ -1,7 +1,9 @@
 // Searching patient names by any part of the name: the rows and their order
 // are those of the plain LIKE statement over the whole table, whatever the
 // length of the text, its letter case and its wildcards, after every kind of
-// write to the table, and on a file made before the index existed.
+// write to the table, and on a file made before the index existed. On a
+// server the search is read through its trigram index and the plain
+// statement from the whole table.
 
 #include "data/connection.h"
 #include "data/database.h"
@@ -59,9 +61,39 @@ void addPatients(const DataFolderFixture& f, int count)
     QVERIFY(tx.commit());
 }
 
+// On a server, while it lives, the customers are read one way only: through
+// the trigram index, or the whole table. Each other way is turned off (the
+// planner takes one only when nothing else can answer).
+class ServerReads {
+public:
+    enum Way { ThroughIndex, WholeTable };
+    ServerReads(const Connection& c, Way way) : c_(c)
+    {
+        if (c.engine() != Engine::PostgreSql) return;
+        settings_ = way == ThroughIndex
+                        ? QStringList{QStringLiteral("enable_seqscan"), QStringLiteral("enable_indexscan"),
+                                      QStringLiteral("enable_indexonlyscan")}
+                        : QStringList{QStringLiteral("enable_bitmapscan"), QStringLiteral("enable_indexscan"),
+                                      QStringLiteral("enable_indexonlyscan")};
+        for (const QString& s : settings_)
+            if (!QSqlQuery(c.db()).exec(QStringLiteral("SET %1 = off").arg(s))) qFatal("cannot turn off %s", qPrintable(s));
+    }
+    ~ServerReads()
+    {
+        for (const QString& s : settings_) QSqlQuery(c_.db()).exec(QStringLiteral("RESET %1").arg(s));
+    }
+    ServerReads(const ServerReads&) = delete;
+    ServerReads& operator=(const ServerReads&) = delete;
+
+private:
+    const Connection& c_;
+    QStringList settings_;
+};
+
 // The names of the plain statement over the whole table.
 QStringList plainNames(const Connection& c, const QString& text)
 {
+    const ServerReads wholeTable(c, ServerReads::WholeTable);
     QSqlQuery q = c.query(QStringLiteral("select cust_name from customer where cust_name like :p order by cust_name"));
     q.bindValue(QStringLiteral(":p"), QStringLiteral("%") + text + QStringLiteral("%"));
     if (!q.exec()) qFatal("plain search failed: %s", qPrintable(q.lastError().text()));
@@ -73,13 +105,19 @@ QStringList plainNames(const Connection& c, const QString& text)
 // Fails the test when the search gives other rows than the plain statement.
 void compareWithPlain(const Connection& c, const QString& text)
 {
-    const DbResult<QStringList> found = NamesContaining(c, text);
+    const DbResult<QStringList> found = [&] {
+        const ServerReads throughIndex(c, ServerReads::ThroughIndex);
+        return NamesContaining(c, text);
+    }();
     QVERIFY2(found.ok(), qPrintable(found.ok() ? QString() : found.failure().text));
     QCOMPARE(*found, plainNames(c, text));
 }
 
+// The FTS table holds what its table holds. (The server keeps its own index
+// in step; compareWithPlain reads through it.)
 void verifyIndexInStep(const Connection& c)
 {
+    if (c.engine() == Engine::PostgreSql) return;
     QString error;
     QVERIFY2(execSql(c, QStringLiteral("insert into customer_name_fts (customer_name_fts, rank) values ('integrity-check', 1)"),
                      {}, &error),
@@ -207,6 +245,24 @@ void TestTextSearch::textsOfThreeCharactersUseTheIndex()
     DataFolderFixture f;
     const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("cust_name"));
     QVERIFY(s);
+    if (OnTestServer()) {
+        // The server's trigram index answers the plain LIKE itself: the plan
+        // reads it, and the table only for the rows it gives.
+        if (!indexed) QSKIP("the server's trigram index takes a text of any length; under three characters it narrows nothing");
+        // The server prepares no EXPLAIN: the pattern goes in as a text.
+        QString sql = ContainingSql(*s, QStringLiteral("cust_name"), text, Engine::PostgreSql);
+        const QString pattern = ContainsPattern(text).replace(QLatin1Char('\''), QStringLiteral("''"));
+        sql.replace(QStringLiteral(":ppattern"), QLatin1Char('\'') + pattern + QLatin1Char('\''));
+        const ServerReads throughIndex(f.db(), ServerReads::ThroughIndex);
+        QSqlQuery q(f.db().db());
+        QVERIFY2(q.exec(QStringLiteral("EXPLAIN ") + f.db().dialect().statement(sql)), qPrintable(q.lastError().text()));
+        QStringList steps;
+        while (q.next()) steps << q.value(0).toString();
+        const QString plan = steps.join(QStringLiteral(" | "));
+        QVERIFY2(plan.contains(QStringLiteral("Bitmap Index Scan on customer_name_fts")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("Seq Scan")), qPrintable(plan));
+        return;
+    }
     QSqlQuery q = f.db().query(QStringLiteral("explain query plan ") + ContainingSql(*s, QStringLiteral("cust_name"), text));
     q.bindValue(QStringLiteral(":ppattern"), ContainsPattern(text));
     if (indexed) q.bindValue(QStringLiteral(":pindexed"), IndexedContainsPattern(text));
@@ -265,20 +321,29 @@ void TestTextSearch::olderFileIsFilled()
 {
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, writes);
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
+    QVERIFY(s);
+    // The server's search is its trigram index alone, kept in step by the
+    // server without triggers.
+    const Engine engine = OnTestServer() ? Engine::PostgreSql : Engine::Embedded;
+    const QStringList objects = TextSearchObjects(*s, engine);
+    dropped.removeIf([&](const QString& name) { return !objects.contains(name); });
+    if (dropped.isEmpty()) QSKIP("the server's trigram index has no triggers to go missing");
     DataFolderFixture f;
     addPatients(f, patientCount);
     for (const QString& name : dropped) {
         const bool trigger = name.endsWith(QLatin1String("_ai")) || name.endsWith(QLatin1String("_ad"))
                              || name.endsWith(QLatin1String("_au"));
-        QVERIFY(execSql(f.db(), QStringLiteral("drop %1 \"%2\"").arg(trigger ? QStringLiteral("trigger") : QStringLiteral("table"), name)));
+        const QString kind = engine == Engine::PostgreSql ? QStringLiteral("index")
+                             : trigger                   ? QStringLiteral("trigger")
+                                                         : QStringLiteral("table");
+        QVERIFY(execSql(f.db(), QStringLiteral("drop %1 \"%2\"").arg(kind, name)));
     }
+    QCOMPARE(scalar(f.db(), f.db().dialect().objectCountQuery(objects)).toInt(), objects.size() - dropped.size());
     QString error;
     for (const QString& sql : writes) QVERIFY2(execSql(f.db(), sql, {}, &error), qPrintable(error));
     QVERIFY2(CreateOrUpgradeDatabase(f.db(), &error), qPrintable(error));
-    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
-    QVERIFY(s);
-    for (const QString& name : TextSearchObjects(*s))
-        QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from sqlite_master where name = :n"), {{"n", name}}).toInt(), 1);
+    QCOMPARE(scalar(f.db(), f.db().dialect().objectCountQuery(objects)).toInt(), objects.size());
     verifyIndexInStep(f.db());
     for (const QString& text : someTexts) compareWithPlain(f.db(), text);
     // Kept in step from then on.
@@ -293,6 +358,7 @@ void TestTextSearch::rowsKeepTheirPlaceWhenTheFileIsCompacted()
 {
     // Compacting may number the rows of a table anew; the index finds rows
     // by their number.
+    if (OnTestServer()) QSKIP("compacting the file (VACUUM, VACUUM INTO) and its FTS table are the file's own");
     DataFolderFixture f;
     addPatients(f, patientCount);
     FIXTURE_SQL(f, "delete from customer where CUST_NO like '%3' or CUST_NO < '000100'");
@@ -322,6 +388,8 @@ void TestTextSearch::failedReadIsAFailure()
 {
     QFETCH(QString, dropped);
     QFETCH(QString, text);
+    if (OnTestServer() && dropped != QLatin1String("customer"))
+        QSKIP("the server's search reads the table itself: without its index it is slower, not broken");
     DataFolderFixture f;
     addPatients(f, 10);
     QVERIFY(execSql(f.db(), QStringLiteral("drop table \"%1\"").arg(dropped)));

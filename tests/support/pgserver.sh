@@ -3,6 +3,8 @@
 #   pgserver.sh start INFO   makes a cluster in a temporary folder, starts it
 #                            on a free port of 127.0.0.1 (trust, no password)
 #                            and writes "dir=..." and "port=..." into INFO
+#                            (PGSERVER_OPTIONS: more "-c name=value" settings,
+#                            after the defaults, so they may override them)
 #   pgserver.sh stop INFO    stops it and removes the folder
 # Run as root (CI), the server runs as the postgres user.
 set -euo pipefail
@@ -24,7 +26,7 @@ start)
   dir=$(mktemp -d /tmp/velinka-pg.XXXXXX)
   chmod 755 "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; fi
-  as_server "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C >"$dir/initdb.log" 2>&1 || {
+  as_server "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || {
     cat "$dir/initdb.log" >&2; exit 1; }
   port=""
   for p in $(seq $((55000 + RANDOM % 2000)) 1 57999); do
@@ -33,7 +35,7 @@ start)
   [ -n "$port" ] || { echo "pgserver: no free port" >&2; exit 1; }
   # Durability is not what the tests measure: no syncs, for speed.
   as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 ${PGSERVER_OPTIONS:-}" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$info"
   echo "pgserver: started on 127.0.0.1:$port ($dir)"
