@@ -4,7 +4,7 @@ BUILD ?= build
 DEMO  ?= demo
 JOBS  ?= 2
 
-.PHONY: all setup build test run demo manual package bench stress fuzz clean
+.PHONY: all setup build test run demo manual package bench bench-server stress fuzz clean
 
 all: build
 
@@ -49,6 +49,16 @@ run: demo
 BENCH_YEARS ?= 10
 bench: build
 	$(BUILD)/velinka-bench --data bench-data --years $(BENCH_YEARS)
+
+# The same on a throwaway PostgreSQL server of its own, started and stopped
+# here, with a server's durable settings; it logs every statement, where the
+# bare side (libpq) reads them. The table goes to bench-data/results-server.txt.
+BENCH_SERVER_OPTIONS = -c fsync=on -c synchronous_commit=on -c full_page_writes=on \
+  -c logging_collector=on -c log_destination=jsonlog -c log_rotation_size=0 -c log_rotation_age=0
+bench-server: build
+	@info=$$(mktemp); trap 'tests/support/pgserver.sh stop '"$$info"' >/dev/null' EXIT; \
+	PGSERVER_OPTIONS="$(BENCH_SERVER_OPTIONS)" tests/support/pgserver.sh start $$info && \
+	$(BUILD)/velinka-bench --data bench-data --years $(BENCH_YEARS) --server $$info
 
 # The stress and crash rounds: worker processes on one file, killed at random
 # moments, the rules checked after every round; prints its figures.

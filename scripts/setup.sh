@@ -11,7 +11,7 @@ packages=(
   fonts-thai-tlwg
   xvfb xauth poppler-utils zbar-tools
   dpkg-dev
-  postgresql postgresql-client
+  postgresql postgresql-client libpq-dev
 )
 
 missing=()

@@ -1,15 +1,20 @@
-// velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT]
+// velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT] [--server INFO]
 //   Makes DIR/data with the demo generator once (kept afterwards), runs the
 //   program's own screens and stores on a copy of it, and prints the median
 //   and p90 of every step beside the same statements run through the bare
 //   SQLite C API; the table is also written to DIR/results.txt. --only runs
 //   the steps whose name holds the text (and those they stand on: a step
 //   runs in the state the steps before it left).
+//   --server INFO runs the same on a PostgreSQL server (INFO as written by
+//   tests/support/pgserver.sh: port=...; the server logs in jsonlog): the data
+//   is migrated into a new database velinka_bench there, the bare side is
+//   libpq, and the table goes to DIR/results-server.txt.
 
 #include "bare.h"
 
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "app/migrate.h"
 #include "app/screens.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
@@ -40,6 +45,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -48,6 +55,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -55,7 +63,7 @@ namespace {
 enum class Kind { Startup, Interactive };
 
 // One measured step. A database step compares with the bare API: its
-// statements are bareSql when given, else those the step ran once, recorded.
+// statements are those the step ran once, recorded.
 // The ratio is a goal only for a step whose work is the database's (a
 // search, a save); a step that builds or fills widgets shows it for
 // information. Every step proves it did its action: check() after the
@@ -64,7 +72,6 @@ struct Step {
     QString name;
     std::function<void()> run;
     bool database = true;
-    QStringList bareSql;
     Kind kind = Kind::Interactive;
     std::function<void()> before = {};  // once, untimed
     std::function<void()> setup = {};   // before each run, untimed
@@ -129,6 +136,90 @@ QString currentText(QWidget* w, const char* view, int column)
 
 QString expect(bool done, const QString& what) { return done ? QString() : what; }
 
+struct ServerRun {
+    DatabaseLocation location;
+    QString logFile; // the server's jsonlog
+};
+
+bool onServer(const Connection& c, const QString& sql, QString* error)
+{
+    QSqlQuery q(c.db());
+    if (q.exec(sql)) return true;
+    *error = q.lastError().text() + QStringLiteral(": ") + sql;
+    return false;
+}
+
+// A new database velinka_bench on the server INFO names, holding the data
+// file migrated as `velinka migrate --to-server` does, every statement of
+// its connections logged; the run folder's database.ini names it.
+std::optional<ServerRun> PrepareServer(const QString& info, const QString& source, const QString& runFolder,
+                                       QTextStream& out, QString* error)
+{
+    QFile f(info);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read ") + info;
+        return std::nullopt;
+    }
+    DatabaseLocation admin;
+    admin.engine = Engine::PostgreSql;
+    admin.host = QStringLiteral("127.0.0.1");
+    admin.user = QStringLiteral("postgres");
+    admin.database = QStringLiteral("postgres");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("port=")) admin.port = line.mid(5).trimmed().toInt();
+    ServerRun run;
+    run.location = admin;
+    run.location.database = QStringLiteral("velinka_bench");
+    {
+        const Connection c(admin);
+        if (!c.isOpen()) {
+            *error = c.lastError();
+            return std::nullopt;
+        }
+        if (!onServer(c, QStringLiteral("DROP DATABASE IF EXISTS velinka_bench WITH (FORCE)"), error) ||
+            !onServer(c, QStringLiteral("CREATE DATABASE velinka_bench"), error))
+            return std::nullopt;
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("select current_setting('data_directory') || '/' || pg_current_logfile('jsonlog')")) ||
+            !q.next() || q.value(0).isNull()) {
+            *error = QStringLiteral("the server does not log in jsonlog: start it with -c logging_collector=on "
+                                    "-c log_destination=jsonlog (make bench-server does)");
+            return std::nullopt;
+        }
+        run.logFile = q.value(0).toString();
+    }
+    out << "migrating the data file into " << run.location.display() << " ...\n";
+    out.flush();
+    QElapsedTimer t;
+    t.start();
+    QList<TableCopy> copies;
+    {
+        const Connection from(DatabaseLocation::embedded(source));
+        const Connection to(run.location);
+        if (!CopyDatabase(from, to, &copies, error)) return std::nullopt;
+    }
+    qint64 rows = 0;
+    for (const TableCopy& c : copies) {
+        rows += c.rows;
+        if (!c.checked) {
+            *error = QStringLiteral("the migrated table %1 differs: %2").arg(c.table, c.difference);
+            return std::nullopt;
+        }
+    }
+    out << "migrated " << copies.size() << " tables, " << rows << " rows in " << QString::number(double(t.elapsed()) / 1000, 'f', 1)
+        << " s (" << qRound64(double(rows) * 1000 / std::max<qint64>(1, t.elapsed())) << " rows/s)\n";
+    {
+        const Connection c(admin);
+        if (!onServer(c, QStringLiteral("ALTER DATABASE velinka_bench SET log_statement = 'all'"), error)) return std::nullopt;
+    }
+    QFile ini(runFolder + QLatin1Char('/') + QLatin1String(DatabaseIniName));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(DatabaseIniText(run.location).toUtf8()) < 0) {
+        *error = QStringLiteral("cannot write ") + ini.fileName();
+        return std::nullopt;
+    }
+    return run;
+}
+
 } // namespace
 
 // The offscreen platform's note on size hints says nothing about speed.
@@ -153,6 +244,7 @@ int main(int argc, char** argv)
     int years = 10;
     int runs = 20;
     QString only;
+    QString serverInfo;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -162,8 +254,9 @@ int main(int argc, char** argv)
         else if (a == QLatin1String("--runs")) runs = std::max(1, value.toInt()), ++i;
         else if (a == QLatin1String("--demo")) demo = value, ++i;
         else if (a == QLatin1String("--only")) only = value, ++i;
+        else if (a == QLatin1String("--server")) serverInfo = value, ++i;
         else {
-            err << "usage: velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT]\n";
+            err << "usage: velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT] [--server INFO]\n";
             return 2;
         }
     }
@@ -186,7 +279,8 @@ int main(int argc, char** argv)
     QDir().mkpath(runFolder);
     const QString file = runFolder + QLatin1Char('/') + QLatin1String(DatabaseFileName);
     QFile::remove(file);
-    if (!QFile::copy(source, file)) {
+    QFile::remove(runFolder + QLatin1Char('/') + QLatin1String(DatabaseIniName));
+    if (serverInfo.isEmpty() && !QFile::copy(source, file)) {
         err << "velinka-bench: cannot copy " << source << "\n";
         return 1;
     }
@@ -196,16 +290,27 @@ int main(int argc, char** argv)
         path.write((runFolder + QLatin1Char('/')).toUtf8());
     }
     QString error;
+    std::unique_ptr<BareDatabase> bareDatabase;
+    if (serverInfo.isEmpty()) {
+        bareDatabase = OpenBareFile(file);
+    } else {
+        const std::optional<ServerRun> server = PrepareServer(serverInfo, source, runFolder, out, &error);
+        if (!server) {
+            err << "velinka-bench: " << error << "\n";
+            return 1;
+        }
+        bareDatabase = OpenBareServer(server->location, server->logFile);
+    }
+    BareDatabase& bare = *bareDatabase;
+    if (!bare.isOpen()) {
+        err << "velinka-bench: " << bare.lastError() << "\n";
+        return 1;
+    }
     if (!LoadStartup(dir, &error)) {
         err << "velinka-bench: " << error << "\n";
         return 1;
     }
     ScriptedMessageService msgs;
-    BareDatabase bare(file);
-    if (!bare.isOpen()) {
-        err << "velinka-bench: " << bare.lastError() << "\n";
-        return 1;
-    }
 
     // Values the steps search for, taken from the data: a patient early and
     // one late in name order, a card, an item by code and by name.
@@ -227,7 +332,8 @@ int main(int argc, char** argv)
     const QString itemPrefix = itemName.left(4);
     const QString supplierName = bare.value(QStringLiteral(
         "select cust_name from order0 where length(cust_name) > 4 order by inv_no desc limit 1 offset 20")).left(5);
-    out << "data: " << file << " (" << QFileInfo(file).size() / (1024 * 1024) << " MB), "
+    out << "data: " << (serverInfo.isEmpty() ? file : CurrentDatabase().display()) << " ("
+        << QFileInfo(source).size() / (1024 * 1024) << " MB file), "
         << bare.value(QStringLiteral("select count(*) from service")) << " visits, "
         << bare.value(QStringLiteral("select count(*) from service1")) << " visit lines\n";
     out.flush();
@@ -371,11 +477,10 @@ int main(int argc, char** argv)
             visit->deleteLine();
         });
         s.ratioGoal = true;
-        const QString lastAuto = QStringLiteral("select seq from sqlite_sequence where name = 'service1'");
-        s.before = [&, lastAuto] { maxAuto = bare.value(lastAuto); };
+        s.before = [&] { maxAuto = bare.lastCounter(QStringLiteral("service1"), QStringLiteral("auto")); };
         s.setup = [&] { shownBefore = bare.value(QStringLiteral("select count(*) from service1 where serv_no = '%1'").arg(middleVisit)); };
-        s.check = [&, lastAuto] {
-            const bool saved = bare.value(lastAuto).toLongLong() > maxAuto.toLongLong();
+        s.check = [&] {
+            const bool saved = bare.lastCounter(QStringLiteral("service1"), QStringLiteral("auto")).toLongLong() > maxAuto.toLongLong();
             const bool deleted = bare.value(QStringLiteral("select count(*) from service1 where serv_no = '%1'").arg(middleVisit)) == shownBefore;
             return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
         };
@@ -538,14 +643,13 @@ int main(int argc, char** argv)
             trade->deleteLine();
         });
         s.ratioGoal = true;
-        const QString lastAuto = QStringLiteral("select seq from sqlite_sequence where name = 'order1'");
-        s.before = [&, lastAuto] {
+        s.before = [&] {
             trade->moveDocument(2);
-            maxAuto = bare.value(lastAuto);
+            maxAuto = bare.lastCounter(QStringLiteral("order1"), QStringLiteral("auto"));
         };
         s.setup = [&] { tradeLines = bare.value(QStringLiteral("select count(*) from order1 where inv_no = '%1'").arg(trade->currentDocument())); };
-        s.check = [&, lastAuto] {
-            const bool saved = bare.value(lastAuto).toLongLong() > maxAuto.toLongLong();
+        s.check = [&] {
+            const bool saved = bare.lastCounter(QStringLiteral("order1"), QStringLiteral("auto")).toLongLong() > maxAuto.toLongLong();
             const bool deleted = bare.value(QStringLiteral("select count(*) from order1 where inv_no = '%1'").arg(trade->currentDocument())) == tradeLines;
             return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
         };
@@ -712,11 +816,11 @@ int main(int argc, char** argv)
         msgs.clear();
         // One untimed run that also records the program's statements.
         if (step.setup) step.setup();
-        QStringList recorded;
+        QList<BareStatement> recorded;
         {
-            StatementRecorder recorder;
+            const std::unique_ptr<StatementRecorder> recorder = bare.record();
             step.run();
-            recorded = recorder.stop();
+            recorded = recorder->stop();
         }
         const QStringList told = msgs.texts(ScriptedMessageService::Entry::Information)
             + msgs.texts(ScriptedMessageService::Entry::Error);
@@ -745,7 +849,7 @@ int main(int argc, char** argv)
             r.goal = QStringLiteral("<= %1 ms").arg(step.goalMs);
             r.met = a.median <= step.goalMs;
         }
-        const QStringList sql = step.bareSql.isEmpty() ? recorded : step.bareSql;
+        const QList<BareStatement>& sql = recorded;
         if (step.database && !sql.isEmpty()) {
             std::vector<double> bareTimes;
             for (int i = 0; i < stepRuns; ++i) {
@@ -780,7 +884,10 @@ int main(int argc, char** argv)
             t << (i == 0 ? cells.at(i).leftJustified(widths[i]) : cells.at(i).rightJustified(widths[i])) << ' ';
         t << '\n';
     };
-    t << "velinka-bench: " << runs << " runs a step, times in ms\n";
+    t << "velinka-bench: " << runs << " runs a step, times in ms, "
+      << (serverInfo.isEmpty() ? QStringLiteral("embedded file (bare: SQLite C API)")
+                               : QStringLiteral("PostgreSQL server %1 (bare: libpq)").arg(CurrentDatabase().display()))
+      << "\n";
     line({QStringLiteral("step"), QStringLiteral("median"), QStringLiteral("p90"), QStringLiteral("bare med"),
           QStringLiteral("bare p90"), QStringLiteral("ratio"), QStringLiteral("goal"), QStringLiteral("")});
     int misses = 0;
@@ -794,7 +901,7 @@ int main(int argc, char** argv)
       << misses << "\n";
     t.flush();
     out << table;
-    QFile results(dir + QStringLiteral("/results.txt"));
+    QFile results(dir + (serverInfo.isEmpty() ? QStringLiteral("/results.txt") : QStringLiteral("/results-server.txt")));
     if (results.open(QIODevice::WriteOnly | QIODevice::Truncate)) results.write(table.toUtf8());
     trade.reset();
     sets.reset();
