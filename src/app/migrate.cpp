@@ -37,29 +37,6 @@ qint64 countOf(const Connection& c, const QString& table, QString* error)
     return q.value(0).toLongLong();
 }
 
-// The count and the sums of the number columns of a table, as one text.
-QString fingerprint(const Connection& c, const TableDef& t, const QStringList& columns, QString* error)
-{
-    QStringList parts{QStringLiteral("count(*)")};
-    for (const ColumnDef& col : t.columns)
-        if ((col.type == ColumnType::Float || col.type == ColumnType::SmallInt || col.type == ColumnType::Integer) &&
-            columns.contains(col.name.toUpper()))
-            parts << QStringLiteral("sum(%1)").arg(c.dialect().quote(col.name));
-    QSqlQuery q(c.db());
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(parts.join(QStringLiteral(", ")), c.dialect().quote(t.name))) ||
-        !q.next()) {
-        *error = q.lastError().text();
-        return {};
-    }
-    QStringList values;
-    for (int i = 0; i < parts.size(); ++i) {
-        // Sums of floating values are compared to the satang.
-        const double v = q.value(i).toDouble();
-        values << QString::number(std::round(v * 100) / 100, 'f', 2);
-    }
-    return values.join(QLatin1Char(' '));
-}
-
 bool copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, QString* error)
 {
     // The columns both hold: an older source may lack the newest ones.
@@ -139,14 +116,52 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
         return false;
     }
     copy->rows = rows;
-    const QString before = fingerprint(from, t, columns, error);
-    const QString after = fingerprint(to, t, columns, error);
+    const QString before = NumberTotals(from, t, columns, error);
+    const QString after = NumberTotals(to, t, columns, error);
     copy->checked = !before.isEmpty() && before == after;
     if (!copy->checked) copy->difference = QStringLiteral("%1 / %2").arg(before, after);
     return true;
 }
 
 } // namespace
+
+QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns, QString* error)
+{
+    QStringList numbers;
+    for (const ColumnDef& col : t.columns)
+        if ((col.type == ColumnType::Float || col.type == ColumnType::SmallInt || col.type == ColumnType::Integer) &&
+            columns.contains(col.name.toUpper()))
+            numbers << c.dialect().quote(col.name);
+    QSqlQuery q(c.db());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT 1%1 FROM %2")
+                    .arg(numbers.isEmpty() ? QString() : QStringLiteral(", ") + numbers.join(QStringLiteral(", ")),
+                         c.dialect().quote(t.name)))) {
+        *error = q.lastError().text();
+        return {};
+    }
+    qint64 rows = 0;
+    // Added modulo 2^64: the same values give the same totals, and no
+    // clinic's money comes near it.
+    QList<quint64> satang(numbers.size(), 0);
+    while (q.next()) {
+        ++rows;
+        for (int i = 0; i < numbers.size(); ++i) satang[i] += quint64(std::llround(q.value(i + 1).toDouble() * 100));
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return {};
+    }
+    QStringList values{QString::number(rows)};
+    for (const quint64 v : satang) {
+        const qint64 signedValue = qint64(v);
+        values << QStringLiteral("%1%2.%3")
+                      .arg(signedValue < 0 ? QStringLiteral("-") : QString())
+                      .arg(std::abs(signedValue / 100))
+                      .arg(std::abs(signedValue % 100), 2, 10, QLatin1Char('0'));
+    }
+    return values.join(QLatin1Char(' '));
+}
 
 bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error, QTextStream* log)
 {

@@ -8,6 +8,7 @@
 // are compared. The source is only read.
 
 #include "data/connection.h"
+#include "data/schema.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,15 @@ struct TableCopy {
 // when the target already holds data; the copies made so far are in *copies.
 bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error,
                   QTextStream* log = nullptr);
+
+// The row count of a table and the total of each of its number columns
+// (those of columns), as one text. Each value is taken to the satang before
+// it is added, so the totals are exact: the same rows give the same text in
+// any order, on either engine. (An engine's own sum of floating values adds
+// them in the order it reads them, a server's in parallel parts, and two
+// orders may differ by a satang.) Empty with *error when the table cannot
+// be read.
+QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns, QString* error);
 
 // The arguments after "velinka migrate"; 0 when copied and checked, 1 on a
 // failure, 2 for a usage error.

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void targetHoldingAClinicIsRefused();
     void commandReadsTheDataFolder();
     void backupAndMaintenanceOnTheServer();
+    void totalsAreTheSameInAnyOrder();
 
 private:
     QTemporaryDir demo_;
@@ -63,7 +64,8 @@ private:
 
 void TestMigrate::init()
 {
-    if (!OnTestServer()) QSKIP("moves to a server: run with the test server (ctest -L server)");
+    if (!OnTestServer() && qstrcmp(QTest::currentTestFunction(), "totalsAreTheSameInAnyOrder") != 0)
+        QSKIP("moves to a server: run with the test server (ctest -L server)");
 }
 
 void TestMigrate::demoClinicToTheServerAndBack()
@@ -167,6 +169,34 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     for (const QString& what : {QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check-numbers")})
         QVERIFY2(RunMaintainCommand({what}, o, e) == 0, qPrintable(what + QLatin1Char(' ') + err));
     QCOMPARE(scalar(f.db(), QStringLiteral("select CUST_NAME from customer")).toString(), QStringLiteral("ก"));
+}
+
+void TestMigrate::totalsAreTheSameInAnyOrder()
+{
+    // The same three lines in two orders: added as floating values, one
+    // order comes to 1.615 and the other just under it, a satang apart once
+    // rounded; an engine adds in the order it reads (a server in parallel
+    // parts), so a copy read back could seem to differ from its source.
+    QTemporaryDir dir;
+    const TableDef* lines = FindTable(QStringLiteral("service1"));
+    QVERIFY(lines);
+    QStringList columns;
+    for (const ColumnDef& c : lines->columns) columns << c.name.toUpper();
+    QStringList totals, engineSums;
+    for (const QStringList& order : {QStringList{"1.269", "0.03", "0.316"}, QStringList{"0.316", "0.03", "1.269"}}) {
+        const Connection c(dir.filePath(QStringLiteral("%1.abs").arg(totals.size())));
+        QString error;
+        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        for (const QString& sum : order)
+            QVERIFY(execSql(c, QStringLiteral("insert into service1 (SERV_NO, SUM) values ('SV1', :s)"), {{"s", sum.toDouble()}}));
+        engineSums << QString::number(std::round(scalar(c, QStringLiteral("select sum(SUM) from service1")).toDouble() * 100) / 100, 'f', 2);
+        totals << NumberTotals(c, *lines, columns, &error);
+        QVERIFY2(!totals.last().isEmpty(), qPrintable(error));
+    }
+    QCOMPARE(engineSums, (QStringList{"1.62", "1.61"})); // what the check must not be misled by
+    QCOMPARE(totals.at(0), totals.at(1));
+    QVERIFY2(totals.at(0).startsWith(QStringLiteral("3 ")) && totals.at(0).contains(QStringLiteral(" 1.62 ")),
+             qPrintable(totals.at(0)));
 }
 
 QTEST_MAIN(TestMigrate)
