@@ -2,6 +2,7 @@
 // pick, look-up and save that cannot read or write says so and changes
 // nothing, a failed read is never taken for "not found", and once the lock
 // is gone the same window works, also one that was opened under the lock.
+// On a server, whose readers never wait for a writer, the saves alone.
 
 #include "app/sharedstate.h"
 #include "data/connection.h"
@@ -66,6 +67,7 @@ private Q_SLOTS:
 
 void TestVisitLocks::picksAndLookUpsUnderALock()
 {
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     seed(f);
@@ -126,10 +128,11 @@ void TestVisitLocks::savesUnderALockChangeNothing()
 
     // A new visit: nothing can be read, nothing is saved, and the first
     // number of the head is not asked (the store alone: the last number
-    // that cannot be read is no "first visit of the head").
+    // that cannot be read is no "first visit of the head"). A server's
+    // readers never wait: there the number is read, the write is refused.
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
-    {
+    if (!OnTestServer()) {
         HeldLock lock(f);
         msgs.clear();
         QVERIFY(!w.saveVisit());
@@ -156,9 +159,9 @@ void TestVisitLocks::savesUnderALockChangeNothing()
         QCOMPARE(msgs.texts(), QStringList{saveFailed});
         QCOMPARE(w.mode(), QStringLiteral("edit"));
     }
-    QCOMPARE(one(f, "select maker_no || ' ' || maker_perc from service"), QStringLiteral("D01 30.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select maker_no, maker_perc from service")), QStringLiteral("D01 30"));
     QVERIFY(w.saveVisit());
-    QCOMPARE(one(f, "select maker_no || ' ' || maker_perc from service"), QStringLiteral("D02 10.0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select maker_no, maker_perc from service")), QStringLiteral("D02 10"));
 
     // A line save under the lock keeps the panel open with what was typed.
     w.addLine();
@@ -173,7 +176,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
         QCOMPARE(lineEdit(&w, "edQty")->text(), QStringLiteral("4"));
     }
     QVERIFY(w.saveLine());
-    QCOMPARE(one(f, "select qty || ' ' || serv_no from service1"), QStringLiteral("4.0 ") + A);
+    QCOMPARE(f.rowsText(QStringLiteral("select qty, serv_no from service1")), QStringLiteral("4 ") + A);
     QCOMPARE(one(f, "select sum from service"), QStringLiteral("600"));
 
     // Deleting the line and the appointment under the lock: told, nothing changes.
@@ -191,17 +194,22 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     {
         HeldLock lock(f);
         msgs.clear();
-        QVERIFY(!w.saveAppointment());
-        QVERIFY(toldLocked(msgs));
-        QCOMPARE(w.page(), int(TRecieve_Rent::AppointmentPage));
+        // On a server a change of one row is a transaction of its own, held
+        // up by another computer's save only on that same row.
+        QCOMPARE(w.saveAppointment(), OnTestServer());
+        if (!OnTestServer()) {
+            QVERIFY(toldLocked(msgs));
+            QCOMPARE(w.page(), int(TRecieve_Rent::AppointmentPage));
+        }
     }
-    QVERIFY(w.saveAppointment());
+    if (!OnTestServer()) QVERIFY(w.saveAppointment());
     QCOMPARE(one(f, "select app_date from service"), QStringLiteral("01/02/2570"));
     QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
 }
 
 void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
 {
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     seed(f);
@@ -232,6 +240,7 @@ void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
 
 void TestVisitLocks::aLinePickerOpenedUnderALock()
 {
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
     DataFolderFixture f;
     ShortBusyWait quick;
     seed(f);
@@ -259,7 +268,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
     // The lists it could not read are read when it is used.
     QVERIFY(picker->useLines());
     QTRY_VERIFY(!picker);
-    QCOMPARE(one(f, "select spr_no || ' ' || qty || ' ' || serv_no from service1"), QStringLiteral("FEE 2.0 ") + A);
+    QCOMPARE(f.rowsText(QStringLiteral("select spr_no, qty, serv_no from service1")), QStringLiteral("FEE 2 ") + A);
     QCOMPARE(w.lineMode(), QStringLiteral("normal"));
 }
 
