@@ -50,6 +50,7 @@ Connection::Connection(const DatabaseLocation& location)
 
 bool Connection::open() const
 {
+    statements_.clear(); // none is prepared on a connection opened anew
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isValid()) return false;
     const QString where = QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file);
@@ -73,6 +74,7 @@ bool Connection::open() const
 
 Connection::~Connection()
 {
+    statements_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen()) db.close();
@@ -94,6 +96,30 @@ QSqlQuery Connection::query(const QString& sql) const
     q.prepare(dialect().statement(sql));
     return q;
 }
+
+DbResult<QSqlQuery> Connection::preparedStatement(const QString& sql) const
+{
+    const QString text = dialect().statement(sql);
+    const bool keep = location_.isServer();
+    if (keep) {
+        const auto kept = statements_.constFind(text);
+        if (kept != statements_.constEnd()) {
+            QSqlQuery q = kept.value();
+            for (int i = 0, n = int(q.boundValues().size()); i < n; ++i) q.bindValue(i, QVariant());
+            return q;
+        }
+    }
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(text)) return FailureOf(q.lastError(), place(sql));
+    if (keep) {
+        if (statements_.size() >= MaxPreparedStatements) statements_.clear();
+        statements_.insert(text, q);
+    }
+    return q;
+}
+
+void Connection::forgetStatement(const QString& sql) const { statements_.remove(dialect().statement(sql)); }
 
 bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings, QString* error)
 {
@@ -174,11 +200,14 @@ DbResult<QSqlQuery> prepared(const Connection& c, const QString& sql, const std:
         f.where = place(sql);
         return f;
     }
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(c.dialect().statement(sql))) return FailureOf(q.lastError(), place(sql));
-    bind(q);
-    if (!q.exec()) return FailureOf(q.lastError(), place(sql));
+    DbResult<QSqlQuery> q = c.preparedStatement(sql);
+    if (!q) return q.failure();
+    bind(*q);
+    if (!q->exec()) {
+        const DbFailure f = FailureOf(q->lastError(), place(sql));
+        c.forgetStatement(sql);
+        return f;
+    }
     return q;
 }
 

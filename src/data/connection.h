@@ -8,6 +8,7 @@
 #include "data/dbresult.h"
 #include "data/engine.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -53,12 +54,24 @@ public:
     // by exec() through lastError().
     QSqlQuery query(const QString& sql) const;
 
+    // The statement of the data layer's reads and writes, prepared, its
+    // values unbound (the caller binds every one and reads the result to
+    // its end before it runs the statement again). On a server it stays
+    // prepared while the connection lives: Qt's driver prepares, executes
+    // and deallocates a statement in three round trips, and one run again
+    // is one (EXECUTE). A statement whose run failed is prepared anew.
+    DbResult<QSqlQuery> preparedStatement(const QString& sql) const;
+    void forgetStatement(const QString& sql) const;
+    // The statements a server connection keeps prepared at the most.
+    static constexpr int MaxPreparedStatements = 200;
+
 private:
     bool open() const;
 
     QString name_;
     DatabaseLocation location_;
     mutable DbFailure failure_;
+    mutable QHash<QString, QSqlQuery> statements_;
 };
 
 // The database of this data folder: the server database.ini names, or

@@ -82,9 +82,11 @@ QStringList SqlDialect::sessionSetup(int busyTimeoutMs) const
 {
     if (engine == Engine::PostgreSql)
         // The server's notices ("already exists, skipping") are for no one.
+        // A statement kept prepared is planned for the values of each run,
+        // as one prepared anew would be, never by a plan for any values.
         return {QStringLiteral("SET lock_timeout = %1").arg(busyTimeoutMs),
                 QStringLiteral("SET standard_conforming_strings = on"), QStringLiteral("SET client_encoding = 'UTF8'"),
-                QStringLiteral("SET client_min_messages = warning")};
+                QStringLiteral("SET client_min_messages = warning"), QStringLiteral("SET plan_cache_mode = force_custom_plan")};
     // A rollback journal: the file may live on a shared folder that several
     // computers open, where the shared memory of write-ahead logging does not
     // work. Full syncs so that a committed visit survives a power cut.

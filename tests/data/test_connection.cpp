@@ -20,6 +20,7 @@ private Q_SLOTS:
     void kindsOfFailure();
     void aConnectionOpenedUnderALockOpensLater();
     void aConnectionThatCouldNotOpenOpensLater();
+    void aStatementRunAgain();
 };
 
 void TestConnection::kindsOfFailure()
@@ -136,6 +137,33 @@ void TestConnection::aConnectionThatCouldNotOpenOpensLater()
     QVERIFY(second.ok());
     QCOMPARE(second->value_or(QVariant()).toInt(), 1);
     QVERIFY(c.isOpen());
+}
+
+void TestConnection::aStatementRunAgain()
+{
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')");
+    // A value not bound this time is null, never the one of the run before.
+    const QString both = QStringLiteral("select cast(:a as text) || '-' || coalesce(cast(:b as text), 'none')");
+    QCOMPARE(FetchValue(f.db(), both, {{"a", QStringLiteral("x")}, {"b", QStringLiteral("y")}})->value_or(QVariant()).toString(),
+             QStringLiteral("x-y"));
+    QCOMPARE(FetchValue(f.db(), both, {{"a", QStringLiteral("z")}})->value_or(QVariant()).toString(), QStringLiteral("z-none"));
+    // What it reads is read anew, also after a run that failed.
+    const QString count = QStringLiteral("select count(*) from maker where mak_no >= :n");
+    QCOMPARE(FetchValue(f.db(), count, {{"n", QStringLiteral("D")}})->value_or(QVariant()).toInt(), 1);
+    QVERIFY(!Execute(f.db(), QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values (:n, 'ซ้ำ')"), {{"n", QStringLiteral("D01")}}).ok());
+    QVERIFY(Execute(f.db(), QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values (:n, 'ซ้ำ')"), {{"n", QStringLiteral("D02")}}).ok());
+    QCOMPARE(FetchValue(f.db(), count, {{"n", QStringLiteral("D")}})->value_or(QVariant()).toInt(), 2);
+    if (!OnTestServer()) return;
+
+    // On a server it stays prepared: run again, it is one EXECUTE, and the
+    // connection keeps no more than its limit of statements prepared.
+    const QString prepared = QStringLiteral("select count(*) from pg_prepared_statements where statement like :s");
+    QCOMPARE(FetchValue(f.db(), prepared, {{"s", QStringLiteral("%mak_no >= $1%")}})->value_or(QVariant()).toInt(), 1);
+    for (int i = 0; i < Connection::MaxPreparedStatements + 50; ++i)
+        QVERIFY(FetchValue(f.db(), QStringLiteral("select %1 + cast(:v as integer)").arg(i), {{"v", 1}}).ok());
+    QVERIFY(FetchValue(f.db(), QStringLiteral("select count(*) from pg_prepared_statements"))->value_or(QVariant()).toInt()
+            <= Connection::MaxPreparedStatements + 1);
 }
 
 QTEST_MAIN(TestConnection)

@@ -209,6 +209,16 @@ std::optional<ServerRun> PrepareServer(const QString& info, const QString& sourc
     out << "migrated " << copies.size() << " tables, " << rows << " rows in " << QString::number(double(t.elapsed()) / 1000, 'f', 1)
         << " s (" << qRound64(double(rows) * 1000 / std::max<qint64>(1, t.elapsed())) << " rows/s)\n";
     {
+        // Settled as a clinic's server would be, before anything is timed:
+        // a table just copied is vacuumed by the server in the background
+        // and its first reads write its rows' visibility marks.
+        out << "vacuuming ...\n";
+        out.flush();
+        const Connection c(run.location);
+        if (!onServer(c, QStringLiteral("VACUUM (ANALYZE)"), error) || !onServer(c, QStringLiteral("CHECKPOINT"), error))
+            return std::nullopt;
+    }
+    {
         const Connection c(admin);
         if (!onServer(c, QStringLiteral("ALTER DATABASE velinka_bench SET log_statement = 'all'"), error)) return std::nullopt;
     }
