@@ -37,6 +37,45 @@ qint64 countOf(const Connection& c, const QString& table, QString* error)
     return q.value(0).toLongLong();
 }
 
+// The row count and the totals of a table's number columns, each value
+// taken to the satang and added exactly: modulo 2^64, so the same values
+// give the same totals, and no clinic's money comes near it.
+struct Totals {
+    QList<int> at; // where each number column stands in the rows added
+    qint64 rows = 0;
+    QList<quint64> satang;
+
+    explicit Totals(QList<int> positions) : at(std::move(positions)), satang(at.size(), 0) {}
+    void add(const QSqlQuery& row)
+    {
+        ++rows;
+        for (int i = 0; i < at.size(); ++i) satang[i] += quint64(std::llround(row.value(at.at(i)).toDouble() * 100));
+    }
+    QString text() const
+    {
+        QStringList values{QString::number(rows)};
+        for (const quint64 v : satang) {
+            const qint64 signedValue = qint64(v);
+            values << QStringLiteral("%1%2.%3")
+                          .arg(signedValue < 0 ? QStringLiteral("-") : QString())
+                          .arg(std::abs(signedValue / 100))
+                          .arg(std::abs(signedValue % 100), 2, 10, QLatin1Char('0'));
+        }
+        return values.join(QLatin1Char(' '));
+    }
+};
+
+// The number columns of a table among columns, in the table's order.
+QStringList numberColumns(const TableDef& t, const QStringList& columns)
+{
+    QStringList numbers;
+    for (const ColumnDef& col : t.columns)
+        if ((col.type == ColumnType::Float || col.type == ColumnType::SmallInt || col.type == ColumnType::Integer) &&
+            columns.contains(col.name.toUpper()))
+            numbers << col.name.toUpper();
+    return numbers;
+}
+
 bool copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, QString* error)
 {
     // The columns both hold: an older source may lack the newest ones.
@@ -85,10 +124,13 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
         *error = full.lastError().text();
         return false;
     }
-    qint64 rows = 0;
+    // The source's totals are taken from the very values written.
+    QList<int> numbersAt;
+    for (const QString& name : numberColumns(t, columns)) numbersAt << int(columns.indexOf(name));
+    Totals copied(numbersAt);
     while (in.next()) {
         for (int i = 0; i < width; ++i) pending << in.value(i);
-        ++rows;
+        copied.add(in);
         if (pending.size() == batch * width && !write(full)) return false;
     }
     if (!pending.isEmpty()) {
@@ -115,10 +157,10 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
         *error = tx.lastError();
         return false;
     }
-    copy->rows = rows;
-    const QString before = NumberTotals(from, t, columns, error);
+    copy->rows = copied.rows;
+    const QString before = copied.text();
     const QString after = NumberTotals(to, t, columns, error);
-    copy->checked = !before.isEmpty() && before == after;
+    copy->checked = before == after;
     if (!copy->checked) copy->difference = QStringLiteral("%1 / %2").arg(before, after);
     return true;
 }
@@ -127,40 +169,25 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
 
 QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns, QString* error)
 {
-    QStringList numbers;
-    for (const ColumnDef& col : t.columns)
-        if ((col.type == ColumnType::Float || col.type == ColumnType::SmallInt || col.type == ColumnType::Integer) &&
-            columns.contains(col.name.toUpper()))
-            numbers << c.dialect().quote(col.name);
+    QStringList selected{QStringLiteral("1")};
+    QList<int> at;
+    for (const QString& name : numberColumns(t, columns)) {
+        at << int(selected.size());
+        selected << c.dialect().quote(name);
+    }
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT 1%1 FROM %2")
-                    .arg(numbers.isEmpty() ? QString() : QStringLiteral(", ") + numbers.join(QStringLiteral(", ")),
-                         c.dialect().quote(t.name)))) {
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), c.dialect().quote(t.name)))) {
         *error = q.lastError().text();
         return {};
     }
-    qint64 rows = 0;
-    // Added modulo 2^64: the same values give the same totals, and no
-    // clinic's money comes near it.
-    QList<quint64> satang(numbers.size(), 0);
-    while (q.next()) {
-        ++rows;
-        for (int i = 0; i < numbers.size(); ++i) satang[i] += quint64(std::llround(q.value(i + 1).toDouble() * 100));
-    }
+    Totals totals(at);
+    while (q.next()) totals.add(q);
     if (q.lastError().isValid()) {
         *error = q.lastError().text();
         return {};
     }
-    QStringList values{QString::number(rows)};
-    for (const quint64 v : satang) {
-        const qint64 signedValue = qint64(v);
-        values << QStringLiteral("%1%2.%3")
-                      .arg(signedValue < 0 ? QStringLiteral("-") : QString())
-                      .arg(std::abs(signedValue / 100))
-                      .arg(std::abs(signedValue % 100), 2, 10, QLatin1Char('0'));
-    }
-    return values.join(QLatin1Char(' '));
+    return totals.text();
 }
 
 bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error, QTextStream* log)

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -213,6 +214,11 @@ public:
     QList<BareStatement> stop() override;
 
 private:
+    // Logs a mark through the bare connection and waits until the server's
+    // log holds it: what was logged from `from` up to the mark's line, and in
+    // *end the position after that line.
+    QByteArray logUpToMark(qint64 from, qint64* end);
+
     BareServer* bare_;
     QString logFile_;
     qint64 start_ = 0;
@@ -301,44 +307,39 @@ QString BareServer::value(const QString& sql)
 ServerRecorder::ServerRecorder(BareServer* bare, const QString& logFile) : bare_(bare), logFile_(logFile)
 {
     // Whatever the server logged before the step is not the step's.
-    static int starts = 0;
-    const QString mark = QStringLiteral("velinka-bench-start-%1").arg(++starts);
-    bare_->value(QStringLiteral("select '%1'").arg(mark));
+    logUpToMark(QFileInfo(logFile_).size(), &start_);
+}
+
+QByteArray ServerRecorder::logUpToMark(qint64 from, qint64* end)
+{
+    static int marks = 0;
+    const QByteArray mark = QStringLiteral("velinka-bench-mark-%1").arg(++marks).toUtf8();
+    bare_->value(QStringLiteral("select '%1'").arg(QString::fromLatin1(mark)));
+    // The server's log collector writes what every connection logged in the
+    // order it was sent: once the mark is there, so is all before it.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000) {
         QFile f(logFile_);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray all = f.readAll();
-            const qsizetype at = all.lastIndexOf(mark.toUtf8());
+        if (f.open(QIODevice::ReadOnly) && f.seek(from)) {
+            const QByteArray logged = f.readAll();
+            const qsizetype at = logged.indexOf(mark);
             if (at >= 0) {
-                const qsizetype end = all.indexOf('\n', at);
-                start_ = end >= 0 ? end + 1 : all.size();
-                return;
+                const qsizetype lineEnd = logged.indexOf('\n', at);
+                *end = from + (lineEnd >= 0 ? lineEnd + 1 : logged.size());
+                return logged.left(logged.lastIndexOf('\n', at) + 1);
             }
         }
         QThread::msleep(2);
     }
+    *end = from;
+    return {};
 }
 
 QList<BareStatement> ServerRecorder::stop()
 {
-    static int marks = 0;
-    const QString mark = QStringLiteral("velinka-bench-mark-%1").arg(++marks);
-    bare_->value(QStringLiteral("select '%1'").arg(mark));
-    // The server's log collector writes what every connection logged in the
-    // order it was sent: once the mark is there, so is the step.
-    QByteArray logged;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 10000) {
-        QFile f(logFile_);
-        if (f.open(QIODevice::ReadOnly) && f.seek(start_)) {
-            logged = f.readAll();
-            if (logged.contains(mark.toUtf8())) break;
-        }
-        QThread::msleep(2);
-    }
+    qint64 end = 0;
+    const QByteArray logged = logUpToMark(start_, &end);
     static const QRegularExpression prepare(QStringLiteral("^prepare: PREPARE (\\S+) AS "),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression execute(QStringLiteral("^EXECUTE (\\S+)\\s*(?:\\((.*)\\))?\\s*$"),
