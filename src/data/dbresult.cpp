@@ -4,6 +4,21 @@
 
 Q_LOGGING_CATEGORY(lcDatabase, "velinka.db")
 
+namespace {
+
+// The kind a driver's text tells, for a driver or a case that gives no code of its own.
+FailureKind kindOfText(const QString& text, bool sqliteCode)
+{
+    const QString t = text.toLower();
+    if (t.contains(QLatin1String("database is locked")) || (sqliteCode && t.contains(QLatin1String("busy"))))
+        return FailureKind::Busy;
+    if (t.contains(QLatin1String("malformed")) || t.contains(QLatin1String("file is not a database")))
+        return FailureKind::Damaged;
+    return FailureKind::Other;
+}
+
+} // namespace
+
 FailureKind FailureKindOf(const QSqlError& e)
 {
     const QString code = e.nativeErrorCode().trimmed();
@@ -18,21 +33,19 @@ FailureKind FailureKindOf(const QSqlError& e)
             return FailureKind::Busy;
         case 19: // SQLITE_CONSTRAINT
             return FailureKind::Constraint;
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            return FailureKind::Damaged;
         default:
-            break;
+            return kindOfText(e.text(), true);
         }
-        // Texts of a driver that gives no code of its own.
-        const QString t = e.text().toLower();
-        if (t.contains(QLatin1String("database is locked")) || t.contains(QLatin1String("busy"))) return FailureKind::Busy;
-        return FailureKind::Other;
     }
     if (code.startsWith(QLatin1String("23"))) return FailureKind::Constraint;
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002")) return FailureKind::Damaged;
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001") ||
         code == QLatin1String("57014"))
         return FailureKind::Busy;
-    const QString t = e.text().toLower();
-    if (t.contains(QLatin1String("database is locked"))) return FailureKind::Busy;
-    return FailureKind::Other;
+    return kindOfText(e.text(), false);
 }
 
 DbFailure FailureOf(const QSqlError& e, const QString& where)
@@ -57,6 +70,7 @@ QString FailureKindName(FailureKind kind)
     case FailureKind::Busy: return QStringLiteral("busy");
     case FailureKind::Constraint: return QStringLiteral("constraint");
     case FailureKind::Missing: return QStringLiteral("missing");
+    case FailureKind::Damaged: return QStringLiteral("damaged");
     case FailureKind::Other: break;
     }
     return QStringLiteral("other");

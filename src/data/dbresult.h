@@ -21,6 +21,7 @@ enum class FailureKind {
     Constraint, // a unique key or another rule of the schema refused the row
     Missing,    // an update or delete matched no row: another computer changed or deleted it
     Other,      // anything else: the file cannot be opened, a broken statement, a full disk
+    Damaged,    // the engine found the file damaged ("malformed", not a database): repair or restore, never "try again"
 };
 
 struct DbFailure {
@@ -30,8 +31,9 @@ struct DbFailure {
 };
 
 // The kind of a driver error, from its native code: SQLite's result code
-// (5, 6 busy and locked; 19 and its extended codes constraint) or
-// PostgreSQL's SQLSTATE (class 23 constraint; lock and deadlock codes busy).
+// (5, 6 busy and locked; 19 and its extended codes constraint; 11 and 26
+// damaged) or PostgreSQL's SQLSTATE (class 23 constraint; lock and deadlock
+// codes busy; XX001 and XX002 damaged).
 FailureKind FailureKindOf(const QSqlError& e);
 DbFailure FailureOf(const QSqlError& e, const QString& where);
 DbFailure MissingRow(const QString& where);
@@ -39,7 +41,7 @@ DbFailure MissingRow(const QString& where);
 // Writes the failure to the log (category "velinka.db").
 void LogFailure(const DbFailure& f);
 
-// The words for a kind in logs and tests: "busy", "constraint", "missing", "other".
+// The words for a kind in logs and tests: "busy", "constraint", "missing", "other", "damaged".
 QString FailureKindName(FailureKind kind);
 
 struct Done {};

@@ -14,11 +14,20 @@ QString FailureSentence(FailureKind kind)
     case FailureKind::Missing:
         return QStringLiteral("ข้อมูลนี้ถูกลบหรือเปลี่ยนจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึก"
                               " กด Refresh เพื่ออ่านข้อมูลล่าสุด แล้วทำรายการอีกครั้ง");
+    case FailureKind::Damaged:
+        return DamagedFileSentence();
     case FailureKind::Other:
         break;
     }
     return QStringLiteral("ไม่สามารถอ่านหรือบันทึกข้อมูลได้ ยังไม่ได้บันทึก"
                           " ตรวจสอบการเชื่อมต่อกับแฟ้มข้อมูล แล้วทำรายการอีกครั้ง");
+}
+
+QString DamagedFileSentence()
+{
+    return QStringLiteral("แฟ้มข้อมูลเสียหาย ยังไม่ได้บันทึกหรืออ่านข้อมูล ทำรายการซ้ำก็ไม่สำเร็จ"
+                          " ให้ผู้ดูแลระบบเปิด \"ตรวจซ่อมฐานข้อมูล\" กด Repair"
+                          " หากยังไม่หาย ให้นำข้อมูลสำรองกลับมา (Restore)");
 }
 
 QString FailureMessage(const DbFailure& f)
@@ -28,7 +37,13 @@ QString FailureMessage(const DbFailure& f)
 
 void TellFailure(const DbFailure& f) { messages().error(FailureMessage(f)); }
 
-void TellFailure(const DbFailure& /*logged where it arose*/, const QString& screenText)
+void TellFailure(const DbFailure& f, const QString& screenText)
 {
+    // A damaged file is never a moment's lock: saying "try again" would
+    // have the user repeat what cannot work.
+    if (f.kind == FailureKind::Damaged) {
+        TellFailure(f);
+        return;
+    }
     messages().information(screenText);
 }

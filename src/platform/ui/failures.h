@@ -8,6 +8,8 @@
 
 #include <QString>
 
+// What to do when the engine finds the file damaged: repair, then restore.
+QString DamagedFileSentence();
 // The sentence for a kind of failure.
 QString FailureSentence(FailureKind kind);
 // The sentence and, under it, the driver's text.
@@ -15,5 +17,5 @@ QString FailureMessage(const DbFailure& f);
 
 // Shows the failure as the platform's error message (FailureMessage).
 void TellFailure(const DbFailure& f);
-// Shows the screen's own text for the case.
+// Shows the screen's own text for the case; a damaged file is told as such.
 void TellFailure(const DbFailure& f, const QString& screenText);
