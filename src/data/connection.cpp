@@ -1,6 +1,7 @@
 #include "data/connection.h"
 
 #include "app/sharedstate.h"
+#include "data/fileusers.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -13,6 +14,18 @@ QAtomicInt counter;
 QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
 
 QString place(const QString& sql) { return sql.simplified().left(120); }
+
+// The engine opens a file named as a URI without making it when it is not
+// there ("mode=rw"; a write-protected file still opens for reading).
+QString openName(const QString& file, IfMissing ifMissing)
+{
+    if (ifMissing == IfMissing::Create) return file;
+    QString path = file;
+    path.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('?'), QLatin1String("%3f"))
+        .replace(QLatin1Char('#'), QLatin1String("%23"));
+    return QStringLiteral("file:%1?mode=rw").arg(path);
+}
 } // namespace
 
 int Connection::busyTimeoutMs() { return busyTimeout.loadRelaxed(); }
@@ -27,10 +40,10 @@ DatabaseLocation CurrentDatabase()
 
 Connection::Connection() : Connection(CurrentDatabase()) {}
 
-Connection::Connection(const QString& file) : Connection(DatabaseLocation::embedded(file)) {}
+Connection::Connection(const QString& file, IfMissing ifMissing) : Connection(DatabaseLocation::embedded(file), ifMissing) {}
 
-Connection::Connection(const DatabaseLocation& location)
-    : name_(QStringLiteral("velinka-%1").arg(counter.fetchAndAddRelaxed(1))), location_(location)
+Connection::Connection(const DatabaseLocation& location, IfMissing ifMissing)
+    : name_(QStringLiteral("velinka-%1").arg(counter.fetchAndAddRelaxed(1))), location_(location), ifMissing_(ifMissing)
 {
     if (location.isServer()) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
@@ -42,8 +55,8 @@ Connection::Connection(const DatabaseLocation& location)
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, busyTimeoutMs() / 1000)));
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(location.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
+        db.setDatabaseName(openName(location.file, ifMissing));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(busyTimeoutMs()));
     }
     open();
 }
@@ -54,8 +67,20 @@ bool Connection::open() const
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isValid()) return false;
     const QString where = QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file);
+    if (!location_.isServer() && !use_) {
+        // Counted among the file's users first: while maintenance has the
+        // file to itself, the connection waits as for a lock, then fails busy.
+        auto use = std::make_unique<FileUse>(location_.file, busyTimeoutMs());
+        if (!use->granted()) {
+            failure_ = DbFailure{FailureKind::Busy, QStringLiteral("the database file is held by maintenance"), where};
+            LogFailure(failure_);
+            return false;
+        }
+        use_ = std::move(use);
+    }
     if (!db.open()) {
         failure_ = FailureOf(db.lastError(), where);
+        use_.reset();
         return false;
     }
     QSqlQuery q(db);
@@ -64,6 +89,7 @@ bool Connection::open() const
             failure_ = FailureOf(q.lastError(), where);
             q.finish();
             db.close();
+            use_.reset();
             return false;
         }
     }
@@ -80,6 +106,7 @@ Connection::~Connection()
         if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(name_);
+    use_.reset(); // after the engine let go of the file
 }
 
 bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen() || open(); }

@@ -18,8 +18,17 @@
 #include <QVariantMap>
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
+
+class FileUse;
+
+// What opening an embedded file that is not there does: the program's
+// connections never make one (a data folder that went away, a network
+// share unmounted, must not turn into a new empty clinic); making a new
+// database is asked for by name.
+enum class IfMissing { Fail, Create };
 
 class Connection {
 public:
@@ -30,10 +39,12 @@ public:
 
     // Opens the shared database (CurrentDatabase()).
     Connection();
-    // Opens the given file (tests, the demo generator, maintenance).
-    explicit Connection(const QString& file);
-    // Opens the embedded file or the server of a location.
-    explicit Connection(const DatabaseLocation& location);
+    // Opens the given file (tests, the demo generator), made when missing
+    // unless told otherwise.
+    explicit Connection(const QString& file, IfMissing ifMissing = IfMissing::Create);
+    // Opens the embedded file or the server of a location; an embedded file
+    // that is not there is a failure unless told otherwise.
+    explicit Connection(const DatabaseLocation& location, IfMissing ifMissing = IfMissing::Fail);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -70,6 +81,9 @@ private:
 
     QString name_;
     DatabaseLocation location_;
+    IfMissing ifMissing_ = IfMissing::Fail;
+    // This connection's part in the users of the embedded file (fileusers.h).
+    mutable std::unique_ptr<FileUse> use_;
     mutable DbFailure failure_;
     mutable QHash<QString, QSqlQuery> statements_;
 };

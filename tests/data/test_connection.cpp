@@ -123,7 +123,7 @@ void TestConnection::aConnectionThatCouldNotOpenOpensLater()
         admin.emplace(*TestServer());
         QVERIFY(execSql(*admin, allow.arg(location.database, QStringLiteral("false"))));
     }
-    Connection c(location);
+    Connection c(location, IfMissing::Create);
     QVERIFY(!c.isOpen());
     QCOMPARE(c.openFailure().kind, FailureKind::Other);
     const auto first = FetchValue(c, QStringLiteral("select 1"));

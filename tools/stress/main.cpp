@@ -374,7 +374,7 @@ struct Figures {
 // asked: the scripted answer is the preset, 000001).
 bool makeDatabase(const DatabaseLocation& where, QString* error)
 {
-    Connection c(where);
+    Connection c(where, IfMissing::Create);
     if (!CreateOrUpgradeDatabase(c, error)) return false;
     if (!execSql(c, QStringLiteral("update quorvexsys set prefix3 = :p"), {{"p", kReceiptPrefix}}, error)) return false;
     for (const Item& item : kItems)
