@@ -1,5 +1,6 @@
 #include "data/textexport.h"
 
+#include "data/outputfile.h"
 #include "platform/ui/messageservice.h"
 
 #include <QDir>
@@ -62,16 +63,16 @@ QString quoted(const QString& text) { return u'\'' + text + u'\''; }
 
 } // namespace
 
-bool WriteCp874Lines(const QString& path, const QStringList& lines)
+bool WriteCp874Lines(const QString& path, const QStringList& lines, QString* error)
 {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     const std::optional<QByteArray> bytes = toCp874(text);
-    if (!bytes) return false;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return file.write(*bytes) == bytes->size() && file.flush();
+    if (!bytes) {
+        if (error) *error = QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้");
+        return false;
+    }
+    return MakeOutputFolder(QFileInfo(path).absolutePath(), error) && WriteOutputFile(path, *bytes, error);
 }
 
 QString ExportValueText(const QVariant& value)

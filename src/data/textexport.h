@@ -11,8 +11,10 @@ class QSqlQuery;
 
 // Writes the lines to the file, each followed by CR LF, in code page 874. A
 // character that code page has no byte for is written as '?'. The file's
-// folder is made when it is missing. False when the file cannot be written.
-bool WriteCp874Lines(const QString& path, const QStringList& lines);
+// folder is made when it is missing; the file is written whole or not at
+// all, never over a database file (outputfile.h). False, with the reason in
+// *error, when the file cannot be written.
+bool WriteCp874Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // A value as an export writes it: a number in its shortest form to ten
 // decimals (0.1 + 0.2 as 0.3, 5.0 as 5), a text as it is, null as empty.

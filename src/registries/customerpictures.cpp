@@ -1,5 +1,7 @@
 #include "registries/customerpictures.h"
 
+#include "data/outputfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,19 +49,23 @@ bool StoreCustomerPicture(const QString& folder, const QString& customerNo, int 
     if (target.isEmpty()) return fail(QStringLiteral("the customer number cannot name a file"));
     const QFileInfo source(chosenFile);
     if (!source.isFile()) return fail(QStringLiteral("no file %1").arg(chosenFile));
-    if (!QDir().mkpath(folder)) return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    QString why;
+    if (!MakeOutputFolder(folder, &why)) return fail(why);
     const QFileInfo existing(target);
     // Removing the target first would remove the very file chosen.
     if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath()) return true;
-    // Copy beside the target first, so that a failed copy keeps the old picture.
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(chosenFile, part)) return fail(QStringLiteral("cannot copy %1 to %2").arg(chosenFile, part));
-    if (existing.exists() && !QFile::remove(target)) {
-        QFile::remove(part);
-        return fail(QStringLiteral("cannot replace %1").arg(target));
+    // Written beside the target first, so that a failed copy keeps the old
+    // picture; readable by no one the database is not readable by.
+    QFile in(chosenFile);
+    if (!in.open(QIODevice::ReadOnly)) return fail(QStringLiteral("cannot read %1: %2").arg(chosenFile, in.errorString()));
+    OutputFile out(target);
+    if (!out.open()) return fail(out.errorString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) return fail(in.errorString());
+        if (out.file().write(chunk) != chunk.size()) return fail(out.file().errorString());
     }
-    if (!QFile::rename(part, target)) return fail(QStringLiteral("cannot rename %1 to %2").arg(part, target));
+    if (!out.commit()) return fail(out.errorString());
     return true;
 }
 

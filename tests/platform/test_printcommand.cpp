@@ -111,7 +111,7 @@ void TestPrintCommand::failuresAreReported_data()
     QTest::newRow("document without pages") << QStringList{"blank", "--pdf", pdf} << 1
                                             << "blank: the document has no pages";
     QTest::newRow("unwritable file") << QStringList{"visit-slip", "--visit", "1", "--pdf", "/nonexistent/x.pdf"}
-                                     << 1 << "cannot write /nonexistent/x.pdf";
+                                     << 1 << "ไม่พบโฟลเดอร์ /nonexistent";
 }
 
 void TestPrintCommand::failuresAreReported()

@@ -131,13 +131,15 @@ void TestReportPdf::unwritableFileIsReported()
 {
     const PageDocument doc = layoutReport(receiptLike(ReportPaper::letter(), false));
     QString error;
+    // A folder that is not there is told, and not made.
     QVERIFY(!writePdf(doc, QStringLiteral("/nonexistent-folder/receipt.pdf"), &error));
-    QVERIFY(error.contains(QStringLiteral("/nonexistent-folder/receipt.pdf")));
-    // A file that opens but takes nothing (a full disk) fails on the way.
+    QVERIFY2(error.contains(QStringLiteral("/nonexistent-folder")), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent-folder")));
+    // A device is no file to write a printout over.
     if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return;
     error.clear();
     QVERIFY(!writePdf(doc, QStringLiteral("/dev/full"), &error));
-    QCOMPARE(error, QStringLiteral("cannot write /dev/full"));
+    QVERIFY2(error.contains(QStringLiteral("/dev/full")), qPrintable(error));
     QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 

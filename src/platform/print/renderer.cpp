@@ -1,5 +1,7 @@
 #include "platform/print/renderer.h"
 
+#include "data/outputfile.h"
+
 #include "platform/print/fonts.h"
 #include "platform/print/pdfwriter.h"
 
@@ -130,15 +132,15 @@ bool writePdf(const PageDocument& document, const QString& file, QString* error)
     };
     if (document.pages.isEmpty())
         return fail(QStringLiteral("the document has no pages"));
-    // Cairo draws it (pdfwriter.h), so that its text reads back as printed.
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // Cairo draws it (pdfwriter.h), so that its text reads back as printed;
+    // the file takes its place only once it is whole.
+    OutputFile out(file);
+    if (!out.open())
+        return fail(out.errorString());
+    if (!writeCairoPdf(document, out.file()))
         return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
-    if (!writeCairoPdf(document, out) || !out.flush()) {
-        if (QFileInfo(file).isFile())
-            out.remove(); // no broken PDF left behind (a device stays)
-        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
-    }
+    if (!out.commit())
+        return fail(out.errorString());
     return true;
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+// Every file the program writes (PDFs, exports, backups, copies, app_path.txt):
+//   - written to a temporary file beside its target and renamed over it
+//     only when complete, so a failure never leaves half a file and never
+//     costs the file that was there;
+//   - never over the database, its journal or its users file, nor over a
+//     file that holds a database of any kind or a server dump (a backup
+//     among them) unless it is a backup that replaces an older backup;
+//   - with no wider permissions than the database it comes from: a
+//     patient's data is readable by no one the database is not readable by.
+
+#include <QFile>
+#include <QFileDevice>
+#include <QString>
+
+#include <memory>
+
+enum class OutputKind {
+    Document, // PDFs, exports, copies the user names: never over any database file
+    Backup,   // a backup copy: may replace an older copy, never the database itself
+};
+
+// Why the program must not write `target` (a Thai sentence naming it), or
+// an empty text when it may.
+QString OutputRefusal(const QString& target, OutputKind kind = OutputKind::Document);
+
+// The permissions of a new file (folder) the program writes: those the
+// user's umask gives, narrowed to the database's (0600 on a server, whose
+// files the data folder does not show).
+QFileDevice::Permissions OutputPermissions(bool folder = false);
+
+// Makes a folder and its missing parents with OutputPermissions(true).
+bool MakeOutputFolder(const QString& folder, QString* error);
+
+class OutputFile {
+public:
+    explicit OutputFile(const QString& target, OutputKind kind = OutputKind::Document);
+    ~OutputFile(); // the temporary file goes unless committed
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Checks the target and makes the temporary file beside it (readable by
+    // its owner only until the commit); the folder must be there
+    // (MakeOutputFolder). False with errorString().
+    bool open();
+    // The temporary file, open for writing.
+    QFile& file() { return *file_; }
+    // Its name, for a writer that opens it itself (the engine, pg_dump):
+    // closes this handle first.
+    QString temporaryPath();
+    // Writes what is buffered to the disk, gives the file its permissions
+    // and renames it over the target. False with errorString(); the target
+    // is then as it was.
+    bool commit();
+
+    const QString& target() const { return target_; }
+    const QString& errorString() const { return error_; }
+
+private:
+    bool fail(const QString& why);
+
+    QString target_;
+    OutputKind kind_;
+    QString temporary_;
+    std::unique_ptr<QFile> file_;
+    bool committed_ = false;
+    QString error_;
+};
+
+// Writes bytes to a file in one piece, as above.
+bool WriteOutputFile(const QString& target, const QByteArray& bytes, QString* error,
+                     OutputKind kind = OutputKind::Document);
