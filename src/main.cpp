@@ -24,8 +24,10 @@ namespace {
 
 // velinka print <document> [--key value ...] --pdf FILE, velinka export
 // <name> [--key value ...] [--file FILE], velinka maintain
-// compact|repair|check-numbers and velinka migrate --to-server|--to-file, on
-// the data folder named by app_path.txt in the working folder; no window opens.
+// compact|repair|check|check-numbers|create|restore FILE and velinka migrate
+// --to-server|--to-file, on the data folder named by app_path.txt in the
+// working folder; no window opens, and no database is ever made but by
+// "maintain create".
 int runHeadless(const QString& command, const QStringList& args)
 {
     QTextStream out(stdout);
@@ -44,11 +46,13 @@ int runHeadless(const QString& command, const QStringList& args)
         s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
         return RunMigrateCommand(args, out, err);
     }
+    // Maintenance reads the data folder itself: the file may be damaged,
+    // missing, or about to be replaced.
+    if (command == QLatin1String("maintain")) return RunMaintainCommand(QDir::currentPath(), args, out, err);
     if (!listOnly && !LoadStartup(QDir::currentPath(), &error)) {
         err << "velinka " << command << ": " << error << "\n";
         return 1;
     }
-    if (command == QLatin1String("maintain")) return RunMaintainCommand(args, out, err);
     return command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
 }
 
@@ -70,7 +74,9 @@ int main(int argc, char** argv)
     SmokeRun smoke(w);
 
     QString error;
-    if (!LoadStartup(QDir::currentPath(), &error)) {
+    // A database is made only where the user says so, naming its place.
+    const auto confirm = [](const QString& question) { return messages().question(question); };
+    if (!LoadStartup(QDir::currentPath(), &error, confirm)) {
         messages().error(error);
     } else {
         Connection c;

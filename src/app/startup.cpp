@@ -3,15 +3,22 @@
 #include "app/sharedstate.h"
 #include "data/connection.h"
 #include "data/database.h"
+#include "data/fileusers.h"
 #include "data/onlinebackup.h"
+#include "data/outputfile.h"
 #include "platform/ui/failures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 QString ReadDataFolder(const QString& workingFolder, QString* error)
 {
@@ -22,10 +29,74 @@ QString ReadDataFolder(const QString& workingFolder, QString* error)
     }
     QString folder = QString::fromUtf8(f.readAll());
     while (folder.endsWith(QLatin1Char('\n')) || folder.endsWith(QLatin1Char('\r'))) folder.chop(1);
-    return folder;
+    // "D:\clinic" names the folder D:\clinic, never files "D:\clinicdat_clinic.abs" beside it.
+    return WithFinalSeparator(folder);
 }
 
-bool LoadStartup(const QString& workingFolder, QString* error)
+QString WithFinalSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) return folder;
+    const bool backslashes = folder.contains(QLatin1Char('\\')) && !folder.contains(QLatin1Char('/'));
+    return folder + (backslashes ? QLatin1Char('\\') : QLatin1Char('/'));
+}
+
+QString NewDatabaseQuestion(const DatabaseLocation& where)
+{
+    if (where.isServer())
+        return QStringLiteral("ฐานข้อมูล %1 บนเซิร์ฟเวอร์ยังไม่มีตารางใด ๆ"
+                              " ต้องการสร้างฐานข้อมูลใหม่ของคลินิกที่นี่หรือไม่ ?")
+            .arg(where.display());
+    return QStringLiteral("ไม่พบแฟ้มข้อมูล %1 ต้องการสร้างฐานข้อมูลใหม่ของคลินิกที่นี่หรือไม่ ?"
+                          " (หากคลินิกมีข้อมูลอยู่แล้ว ให้ตอบ No แล้วแก้ app_path.txt ให้ชี้ไปยังโฟลเดอร์ข้อมูลเดิม)")
+        .arg(QDir::toNativeSeparators(QFileInfo(where.file).absoluteFilePath()));
+}
+
+bool CreateNewDatabase(const DatabaseLocation& where, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const DbResult<DatabaseState> state = InspectDatabase(where);
+    if (!state) return fail(FailureMessage(state.failure()));
+    if (where.isServer()) {
+        if (*state != DatabaseState::Empty)
+            return fail(QStringLiteral("ฐานข้อมูล %1 มีตารางอยู่แล้ว ไม่สร้างทับ").arg(where.display()));
+        const Connection c(where);
+        return CreateOrUpgradeDatabase(c, error);
+    }
+    const QFileInfo target(where.file);
+    const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
+    if (*state != DatabaseState::Missing || target.isSymLink())
+        return fail(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(QDir::toNativeSeparators(target.absolutePath())));
+    // A journal left of a file that is gone would be rolled into the new one.
+    if (QFileInfo::exists(where.file + QStringLiteral("-journal")))
+        return fail(QStringLiteral("มีแฟ้ม %1-journal ค้างอยู่ (ของแฟ้มข้อมูลเดิมที่หายไป) ย้ายแฟ้มนั้นออกก่อน แล้วสร้างใหม่อีกครั้ง").arg(shown));
+    // Made whole beside its place, then linked in only where no file has
+    // come to be meanwhile (another computer making it at the same moment).
+    const QString partial = QStringLiteral("%1/.%2.new-%3").arg(target.absolutePath(), target.fileName()).arg(QCoreApplication::applicationPid());
+    QFile::remove(partial);
+    {
+        const Connection c(partial, IfMissing::Create);
+        if (!CreateOrUpgradeDatabase(c, error)) {
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    QFile::remove(UsersFileOf(partial));
+    const bool linked = ::link(QFile::encodeName(partial).constData(), QFile::encodeName(where.file).constData()) == 0;
+    const int why = errno;
+    QFile::remove(partial);
+    if (!linked) {
+        if (why == EEXIST) return fail(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
+        return fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ : %2").arg(shown, QString::fromLocal8Bit(std::strerror(why))));
+    }
+    return true;
+}
+
+bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm)
 {
     SharedState& s = shared();
     s.UserLevel = 0;
@@ -38,13 +109,27 @@ bool LoadStartup(const QString& workingFolder, QString* error)
     s.DbMaxConnections = 5;
     s.DbMultiUser = true;
 
-    if (!QFileInfo(s.DatabaseFile).absoluteDir().exists()) {
+    if (!QFileInfo(s.DataFolder).isDir()) {
         if (error) *error = QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder);
         return false;
     }
     // database.ini in the data folder may name a server instead of the file.
     if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error)) return false;
-    Connection c(CurrentDatabase());
+    const DatabaseLocation where = CurrentDatabase();
+    // What is there is looked at before anything is written to it.
+    const DbResult<DatabaseState> state = InspectDatabase(where);
+    if (!state) {
+        if (error) *error = FailureMessage(state.failure());
+        return false;
+    }
+    const bool missing = *state == DatabaseState::Missing || (where.isServer() && *state == DatabaseState::Empty);
+    if (missing && confirm && confirm(NewDatabaseQuestion(where))) {
+        if (!CreateNewDatabase(where, error)) return false;
+    } else if (const QString refusal = DatabaseStateRefusal(*state, where); !refusal.isEmpty()) {
+        if (error) *error = refusal;
+        return false;
+    }
+    Connection c(where);
     if (!CreateOrUpgradeDatabase(c, error)) return false;
 
     // A read that fails stops the start-up with its message; without a row
@@ -70,36 +155,41 @@ QString BackupFileName(const QString& dataFolder, const QDate& today)
 
 bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QString* error)
 {
-    const QFileInfo target(backupFile);
-    if (!QDir().mkpath(target.absolutePath())) {
-        if (error) *error = QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(target.absolutePath());
-        return false;
-    }
     if (!QFileInfo::exists(databaseFile)) {
         if (error) *error = QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(databaseFile);
         return false;
     }
-    // The snapshot goes to a temporary name and replaces the older copy only
-    // once it is complete.
-    const QString partial = backupFile + QStringLiteral(".part");
-    QFile::remove(partial);
+    // The snapshot goes to a temporary file beside the older copy and
+    // replaces it only once it is complete and sound.
+    OutputFile out(backupFile, OutputKind::Backup);
+    if (!MakeOutputFolder(QFileInfo(backupFile).absolutePath(), error)) return false;
+    if (!out.open()) {
+        if (error) *error = out.errorString();
+        return false;
+    }
+    const QString partial = out.temporaryPath();
     {
-        Connection c(databaseFile);
+        Connection c(databaseFile, IfMissing::Fail);
         if (!c.isOpen()) {
             if (error) *error = c.lastError();
             return false;
         }
         QString e;
         if (!CopyDatabaseOnline(c, partial, &e)) {
-            QFile::remove(partial);
             if (error) *error = e;
             return false;
         }
     }
-    QFile::remove(backupFile);
-    if (!QFile::rename(partial, backupFile)) {
-        if (error) *error = QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(backupFile);
-        QFile::remove(partial);
+    const DbResult<QStringList> findings = IntegrityFindings(partial);
+    if (!findings || !findings->isEmpty()) {
+        if (error)
+            *error = QStringLiteral("สำเนาที่ได้ไม่ผ่านการตรวจสอบความถูกต้องของฐานข้อมูล จึงไม่เก็บไว้ (สำเนาเดิมยังอยู่)"
+                                    " แฟ้มข้อมูลอาจเสียหาย ให้ผู้ดูแลระบบใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair\n\n") +
+                     (findings ? findings->mid(0, 10).join(QLatin1Char('\n')) : findings.failure().text);
+        return false;
+    }
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
         return false;
     }
     return true;
@@ -117,25 +207,24 @@ bool BackupServerDatabase(const DatabaseLocation& server, const QString& backupF
         if (error) *error = QStringLiteral("ไม่พบโปรแกรม pg_dump (ติดตั้งแพ็กเกจ postgresql-client) จึงสำรองข้อมูลของเซิร์ฟเวอร์ไม่ได้");
         return false;
     }
-    const QFileInfo target(backupFile);
-    if (!QDir().mkpath(target.absolutePath())) {
-        if (error) *error = QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(target.absolutePath());
+    // Written beside the old copy first: a failed dump never replaces a good one.
+    OutputFile out(backupFile, OutputKind::Backup);
+    if (!MakeOutputFolder(QFileInfo(backupFile).absolutePath(), error)) return false;
+    if (!out.open()) {
+        if (error) *error = out.errorString();
         return false;
     }
-    // Written beside the old copy first: a failed dump never replaces a good one.
-    const QString partial = backupFile + QStringLiteral(".part");
+    const QString partial = out.temporaryPath();
     QProcess dump;
     dump.start(pgDump, {QStringLiteral("--host=%1").arg(server.host), QStringLiteral("--port=%1").arg(server.port),
                         QStringLiteral("--username=%1").arg(server.user), QStringLiteral("--no-password"),
                         QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(partial), server.database});
     if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
         if (error) *error = QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
-        QFile::remove(partial);
         return false;
     }
-    QFile::remove(backupFile);
-    if (!QFile::rename(partial, backupFile)) {
-        if (error) *error = QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(backupFile);
+    if (!out.commit()) {
+        if (error) *error = out.errorString();
         return false;
     }
     return true;

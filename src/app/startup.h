@@ -7,30 +7,52 @@
 
 #include <QString>
 
+#include <functional>
+
 // The name of the file in the working folder that holds the data folder path.
 inline constexpr const char* AppPathFileName = "app_path.txt";
 inline constexpr const char* DatabaseFileName = "dat_clinic.abs";
 
 // The data folder written in app_path.txt: the file's whole content; only
-// line breaks at its end are dropped (an editor adds one). Empty with *error
-// set when the file cannot be read.
+// line breaks at its end are dropped (an editor adds one), and a path
+// without its final separator is read as the folder it names. Empty with
+// *error set when the file cannot be read.
 QString ReadDataFolder(const QString& workingFolder, QString* error);
+// A folder path with its final separator ("/", or "\" for a path written
+// with backslashes only).
+QString WithFinalSeparator(const QString& folder);
+
+// Asked before start-up makes a new database (the question names it);
+// true to make it. Without one, start-up never makes a database.
+using ConfirmNewDatabase = std::function<bool(const QString& question)>;
 
 // Fills the shared state: DataFolder, DatabaseFile, the server that
 // database.ini names (Database), the connection settings, the business
-// details; creates a missing database file (or the server's tables) with its
-// tables and starting rows, and brings an older one up to the current tables. The
-// user's level starts at 0. Returns false with *error on the first failing
-// step; the values found before it stay set.
-bool LoadStartup(const QString& workingFolder, QString* error);
+// details; brings a database of an older version up to the current tables
+// (one that is current is only read). A database that is not there (or a
+// server database without tables) is made only when confirm says so; a file
+// that is empty, of another program or no database at all is refused and
+// left as it is. The user's level starts at 0. Returns false with *error on
+// the first failing step; the values found before it stay set.
+bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm = {});
+
+// Makes a new clinic's database (tables and starting rows, no user yet)
+// where the location names one: a file only where no file of that name is
+// (made beside it and put in place whole), a server database only when it
+// holds no table. False with *error.
+bool CreateNewDatabase(const DatabaseLocation& where, QString* error);
+// The question asked before a new database is made there.
+QString NewDatabaseQuestion(const DatabaseLocation& where);
 
 // DataFolder + "backup/dat_clinic" + the day of the month + ".abs".
 QString BackupFileName(const QString& dataFolder, const QDate& today);
 
 // Writes a consistent snapshot of the database (taken through SQLite, so a
 // write in progress on another computer is never half copied) to the backup
-// copy of today, replacing an older copy of the same day number. Creates the
-// backup folder when it is missing.
+// copy of today, replacing an older copy of the same day number once the
+// new one passed the engine's integrity check (a copy that fails it is told
+// and not kept: the older copy stays). Creates the backup folder when it is
+// missing; the copy takes no wider permissions than the database.
 bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QString* error);
 
 // The backup of a server database: pg_dump's custom format into

@@ -1,11 +1,19 @@
 #include "data/database.h"
 
 #include "data/connection.h"
+#include "data/fileusers.h"
 #include "data/schema.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,7 +83,224 @@ bool textsInCodePointOrder(const Connection& c, QString* error)
     return true;
 }
 
+// The table that holds the mark of the declaration a database was made
+// from; outside the declared tables, so a migration never copies it.
+constexpr const char* StampTable = "schema_stamp";
+
+// The tables every database of the program has had from its first version.
+bool holdsOwnTables(const QSet<QString>& tables)
+{
+    for (const char* t : {"quorvexsys", "sevrsys", "que", "service"})
+        if (!tables.contains(QLatin1String(t))) return false;
+    return true;
+}
+
+// The state from the tables found, the stamp when there is one, and the
+// number of declared objects the database holds (read only for a stamp
+// that matches: an index or trigger dropped since is made again).
+DatabaseState stateOf(const QSet<QString>& tables, const std::optional<QString>& stamp, Engine engine,
+                      const std::function<std::optional<int>()>& objectsHeld)
+{
+    if (tables.isEmpty()) return DatabaseState::Empty;
+    if (!holdsOwnTables(tables)) return DatabaseState::Foreign;
+    if (!stamp || *stamp != SchemaStamp(engine)) return DatabaseState::Older;
+    const std::optional<int> held = objectsHeld();
+    return held && *held == int(DeclaredObjectNames(engine).size()) ? DatabaseState::Current : DatabaseState::Older;
+}
+
+DbFailure engineFailure(sqlite3* db, int rc, const QString& where)
+{
+    DbFailure f;
+    f.text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    f.where = where;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: f.kind = FailureKind::Busy; break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: f.kind = FailureKind::Damaged; break;
+    default: f.kind = FailureKind::Other; break;
+    }
+    LogFailure(f);
+    return f;
+}
+
+// The first column of every row of a statement, through the engine itself.
+DbResult<QStringList> rawColumn(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    QStringList values;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const DbResult<QStringList> result =
+        rc == SQLITE_DONE ? DbResult<QStringList>(values) : DbResult<QStringList>(engineFailure(db, rc, QString::fromLatin1(sql)));
+    sqlite3_finalize(st);
+    return result;
+}
+
+// A file's state read with the engine opened read-only: not a byte written,
+// no journal, no users file. Nothing when the file has a hot journal to be
+// rolled back first (a program of the engine killed while it wrote), which
+// only a connection that may write can do.
+std::optional<DbResult<DatabaseState>> inspectReadOnly(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const QString where = QStringLiteral("inspect ") + file;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc != SQLITE_OK) {
+        const DbFailure f = engineFailure(db, rc, where);
+        sqlite3_close(db);
+        return DbResult<DatabaseState>(f);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, Connection::busyTimeoutMs());
+    std::optional<DbResult<DatabaseState>> state;
+    const DbResult<QStringList> tables = rawColumn(db, "SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
+    if (!tables) {
+        const int code = sqlite3_extended_errcode(db);
+        if (code == SQLITE_READONLY_ROLLBACK) state = std::nullopt;
+        else if ((code & 0xff) == SQLITE_NOTADB) state = DbResult<DatabaseState>(DatabaseState::NotADatabase);
+        else state = DbResult<DatabaseState>(tables.failure());
+    } else {
+        const QSet<QString> names(tables->cbegin(), tables->cend());
+        std::optional<QString> stamp;
+        if (names.contains(QLatin1String(StampTable))) {
+            const DbResult<QStringList> stamps = rawColumn(db, "SELECT stamp FROM schema_stamp");
+            if (!stamps) state = DbResult<DatabaseState>(stamps.failure());
+            else if (!stamps->isEmpty()) stamp = stamps->first();
+        }
+        const QByteArray count = SqlDialect{Engine::Embedded}.objectCountQuery(DeclaredObjectNames(Engine::Embedded)).toUtf8();
+        const auto objectsHeld = [&]() -> std::optional<int> {
+            const DbResult<QStringList> n = rawColumn(db, count.constData());
+            if (!n || n->isEmpty()) return std::nullopt;
+            return n->first().toInt();
+        };
+        if (!state) state = DbResult<DatabaseState>(stateOf(names, stamp, Engine::Embedded, objectsHeld));
+    }
+    sqlite3_close(db);
+    return state;
+}
+
+// Marks the database with the current stamp, inside the upgrade's transaction.
+bool stamp(const Connection& c, QString* error)
+{
+    const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (STAMP %2)")
+                               .arg(QLatin1String(StampTable), c.dialect().textType(64));
+    if (!run(c, create, error) || !run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(StampTable)), error)) return false;
+    const DbResult<int> n = Execute(c, QStringLiteral("INSERT INTO schema_stamp (STAMP) VALUES (:stamp)"),
+                                    {{"stamp", SchemaStamp(c.engine())}});
+    if (!n && error) *error = n.failure().text;
+    return n.ok();
+}
+
 } // namespace
+
+QString SchemaStamp(Engine engine)
+{
+    static QString stamps[2];
+    QString& known = stamps[engine == Engine::PostgreSql ? 1 : 0];
+    if (!known.isEmpty()) return known;
+    // Everything the upgrade makes, in its order: a change to any of it is
+    // a new stamp, and the next start brings the database up to it.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto add = [&hash](const QString& sql) { hash.addData(sql.toUtf8() + '\n'); };
+    if (engine == Engine::PostgreSql)
+        for (const QString& sql : ServerPreludeSql()) add(sql);
+    for (const TableDef& t : Tables()) {
+        if (t.memory) continue;
+        add(CreateTableSql(t, engine));
+        for (const QString& ix : CreateIndexSql(t, engine)) add(ix);
+    }
+    for (const TextSearchDef& search : TextSearches())
+        for (const QString& sql : CreateTextSearchSql(search, engine)) add(sql);
+    for (const auto& row : startingRows) add(QString::fromUtf8(row.sql));
+    known = QString::fromLatin1(hash.result().toHex().left(32));
+    return known;
+}
+
+DbResult<DatabaseState> ReadDatabaseState(const Connection& c)
+{
+    const DbResult<QList<QVariantList>> rows = FetchValueRows(c, c.dialect().tablesQuery());
+    if (!rows) return rows.failure();
+    QSet<QString> tables;
+    for (const QVariantList& r : *rows) tables.insert(r.value(0).toString().toLower());
+    std::optional<QString> stamp;
+    if (tables.contains(QLatin1String(StampTable))) {
+        const DbResult<std::optional<QVariant>> v = FetchValue(c, QStringLiteral("SELECT stamp FROM schema_stamp"));
+        if (!v) return v.failure();
+        if (*v) stamp = (*v)->toString();
+    }
+    std::optional<DbFailure> failure;
+    const auto objectsHeld = [&]() -> std::optional<int> {
+        const DbResult<std::optional<QVariant>> n = FetchValue(c, c.dialect().objectCountQuery(DeclaredObjectNames(c.engine())));
+        if (!n) failure = n.failure();
+        if (!n || !*n) return std::nullopt;
+        return (*n)->toInt();
+    };
+    const DatabaseState state = stateOf(tables, stamp, c.engine(), objectsHeld);
+    if (failure) return *failure;
+    return state;
+}
+
+DbResult<DatabaseState> InspectDatabase(const DatabaseLocation& where)
+{
+    if (!where.isServer()) {
+        const QFileInfo info(where.file);
+        if (!info.exists()) return DatabaseState::Missing;
+        if (!info.isFile()) return DatabaseState::NotADatabase;
+        if (info.size() == 0) return DatabaseState::Empty;
+        QFile f(where.file);
+        // The header, read before the engine is let near the file (and a
+        // file the process already has open is the engine's to read).
+        if (!FileUsedHere(where.file)) {
+            if (!f.open(QIODevice::ReadOnly)) {
+                DbFailure failure{FailureKind::Other, f.errorString(), QStringLiteral("open ") + where.file};
+                LogFailure(failure);
+                return failure;
+            }
+            const QByteArray head = f.read(16);
+            f.close();
+            if (head != QByteArray("SQLite format 3", 16)) return DatabaseState::NotADatabase;
+            if (auto state = inspectReadOnly(where.file)) return *state;
+        }
+    }
+    const Connection c(where);
+    if (!c.isOpen()) {
+        if (c.openFailure().kind == FailureKind::Damaged) return DatabaseState::NotADatabase;
+        return c.openFailure();
+    }
+    return ReadDatabaseState(c);
+}
+
+QString DatabaseStateRefusal(DatabaseState state, const DatabaseLocation& where)
+{
+    const QString shown = where.isServer() ? where.display() : QDir::toNativeSeparators(QFileInfo(where.file).absoluteFilePath());
+    const QString what = where.isServer() ? QStringLiteral("ฐานข้อมูล ") : QStringLiteral("แฟ้ม ");
+    const QString untouched = QStringLiteral(" โปรแกรมไม่ได้เปลี่ยนแปลงใด ๆ ตรวจสอบว่า app_path.txt ชี้ไปยังโฟลเดอร์ข้อมูลของคลินิกที่ถูกต้อง");
+    switch (state) {
+    case DatabaseState::Current:
+    case DatabaseState::Older:
+        return {};
+    case DatabaseState::Missing:
+        return QStringLiteral("ไม่พบแฟ้มข้อมูล %1 โปรแกรมไม่ได้สร้างแฟ้มใหม่ให้ ตรวจสอบว่า app_path.txt ชี้ไปยังโฟลเดอร์ข้อมูลของคลินิกที่ถูกต้อง"
+                              " หากเป็นคลินิกใหม่ สร้างฐานข้อมูลด้วยคำสั่ง velinka maintain create")
+            .arg(shown);
+    case DatabaseState::Empty:
+        if (where.isServer())
+            return QStringLiteral("ฐานข้อมูล %1 บนเซิร์ฟเวอร์ยังไม่มีตารางใด ๆ โปรแกรมไม่ได้สร้างตารางให้"
+                                  " หากเป็นคลินิกใหม่ สร้างด้วยคำสั่ง velinka maintain create หรือย้ายข้อมูลเดิมด้วย velinka migrate --to-server")
+                .arg(shown);
+        return QStringLiteral("แฟ้ม %1 ว่างเปล่า ไม่มีข้อมูลของคลินิกเลย").arg(shown) + untouched +
+               QStringLiteral(" หรือนำข้อมูลสำรองกลับมา (velinka maintain restore)");
+    case DatabaseState::Foreign:
+        return what + QStringLiteral("%1 เป็นฐานข้อมูลของโปรแกรมอื่น ไม่ใช่ฐานข้อมูลของ Velinka").arg(shown) + untouched;
+    case DatabaseState::NotADatabase:
+        return QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของ Velinka (เป็นแฟ้มชนิดอื่น หรือส่วนต้นของแฟ้มเสียหาย)").arg(shown) + untouched +
+               QStringLiteral(" หรือนำข้อมูลสำรองกลับมา (velinka maintain restore)");
+    }
+    return {};
+}
 
 QSet<QString> ExistingColumns(const Connection& c, const QString& table)
 {
@@ -99,11 +324,30 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         if (error) *error = c.lastError();
         return false;
     }
+    // A database that bears the current stamp is only read: a start writes
+    // nothing, and a read-only file or folder serves every reading command.
+    const auto needsUpgrade = [&]() -> std::optional<bool> {
+        const DbResult<DatabaseState> state = ReadDatabaseState(c);
+        if (!state) {
+            if (error) *error = state.failure().text;
+            return std::nullopt;
+        }
+        if (*state == DatabaseState::Foreign) {
+            if (error) *error = DatabaseStateRefusal(*state, c.location());
+            return std::nullopt;
+        }
+        return *state != DatabaseState::Current;
+    };
+    std::optional<bool> upgrade = needsUpgrade();
+    if (!upgrade || !*upgrade) return upgrade.has_value();
     WriteTransaction tx(c);
     if (!tx.isActive()) {
         if (error) *error = tx.lastError();
         return false;
     }
+    // Another computer may have brought it up to date meanwhile.
+    upgrade = needsUpgrade();
+    if (!upgrade || !*upgrade) return upgrade.has_value();
     const Engine engine = c.engine();
     if (engine == Engine::PostgreSql)
         for (const QString& sql : ServerPreludeSql())
@@ -142,6 +386,7 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
     }
     for (const auto& row : startingRows)
         if (!run(c, QString::fromUtf8(row.sql), error)) return false;
+    if (!stamp(c, error)) return false;
     if (!tx.commit()) {
         if (error) *error = tx.lastError();
         return false;

@@ -3,6 +3,7 @@
 // declared schema.
 
 #include "data/dbresult.h"
+#include "data/engine.h"
 
 #include <QSet>
 #include <QString>
@@ -13,10 +14,36 @@ class Connection;
 // Creates every declared table and index that is missing, adds declared
 // columns that an older file lacks, creates the text searches (filling
 // them from the rows of a file made before them), and inserts the single rows of the
-// settings tables (StartingRowTables()) when they are absent.
-// Safe to run on every start, from several computers at once.
+// settings tables (StartingRowTables()) when they are absent; then marks the
+// database with SchemaStamp(). A database that already bears the mark is
+// left as it is, unwritten; one that holds another program's tables is
+// refused. Safe to run from several computers at once.
 bool CreateOrUpgradeDatabase(const Connection& c, QString* error);
+// The same on a file, made when missing.
 bool CreateOrUpgradeDatabase(const QString& file, QString* error);
+
+// The mark of the current declaration (tables, indexes, searches, starting
+// rows) for an engine: a database bearing it needs nothing at start-up.
+QString SchemaStamp(Engine engine);
+
+// What a database holds, as start-up finds it before it writes anything.
+enum class DatabaseState {
+    Current,      // this program's, made from the current declaration
+    Older,        // this program's, made by an older version: to be brought up to date
+    Empty,        // no table at all (a file of no bytes, a new server database)
+    Foreign,      // the tables of another program
+    NotADatabase, // a file the engine cannot read as a database (another kind of file, or its first page damaged)
+    Missing,      // no file of that name
+};
+DbResult<DatabaseState> ReadDatabaseState(const Connection& c);
+// The state of a location's database, read without writing a byte: an
+// embedded file that this process does not have open yet is read through
+// the engine opened read-only, so that a file that is not the program's is
+// left exactly as it was, with nothing made beside it.
+DbResult<DatabaseState> InspectDatabase(const DatabaseLocation& where);
+// Why start-up does not use a database in that state (Thai, naming it);
+// empty for Current and Older.
+QString DatabaseStateRefusal(DatabaseState state, const DatabaseLocation& where);
 
 // The settings tables a new database starts with one row in
 // (quorvexsys, sevrsys, que, payment_qr, scale).

@@ -143,6 +143,13 @@ QString SqlDialect::columnsQuery(const QString& table) const
     return QStringLiteral("SELECT upper(name) FROM pragma_table_info('%1')").arg(table);
 }
 
+QString SqlDialect::tablesQuery() const
+{
+    if (engine == Engine::PostgreSql)
+        return QStringLiteral("SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()");
+    return QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'");
+}
+
 QString SqlDialect::objectCountQuery(const QStringList& names) const
 {
     QStringList quoted;

@@ -61,6 +61,8 @@ struct SqlDialect {
     QString quote(const QString& identifier) const; // "name"; lower case on the server
     // The columns of a table as the database holds them (upper case).
     QString columnsQuery(const QString& table) const;
+    // The names of the tables the database holds (lower case), one a row.
+    QString tablesQuery() const;
     // Whether an object (table, index, trigger) of that name exists: a
     // statement giving one row with a count.
     QString objectCountQuery(const QStringList& names) const;

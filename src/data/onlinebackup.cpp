@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlDriver>
 #include <QThread>
 
@@ -48,7 +50,8 @@ bool CopyDatabaseOnline(const Connection& source, const QString& target, QString
     if (!source.isOpen()) return fail(source.lastError());
     sqlite3* from = handleOf(source);
     if (!from) return fail(QStringLiteral("the database engine gives no handle for an online copy"));
-    QFile::remove(target);
+    // An empty file is kept (it may have been made private for the copy).
+    if (QFileInfo(target).size() > 0) QFile::remove(target);
     sqlite3* to = nullptr;
     if (sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString why = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("cannot open %1").arg(target);
@@ -90,4 +93,100 @@ bool CopyDatabaseOnline(const Connection& source, const QString& target, QString
         return fail(rc == SQLITE_BUSY ? QStringLiteral("the file stayed busy; the copy could not finish") : why);
     }
     return true;
+}
+
+bool CopyFileIntoDatabase(const QString& source, const Connection& target, QString* error)
+{
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!target.isOpen()) return fail(target.lastError());
+    sqlite3* to = handleOf(target);
+    if (!to) return fail(QStringLiteral("the database engine gives no handle for the copy"));
+    sqlite3* from = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(from ? sqlite3_errmsg(from) : "cannot open");
+        sqlite3_close(from);
+        return fail(why);
+    }
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+        sqlite3_close(from);
+        return fail(why);
+    }
+    // One step: the target is written under one lock, in one transaction.
+    const int rc = sqlite3_backup_step(copy, -1);
+    const int finished = sqlite3_backup_finish(copy);
+    const QString why = QString::fromUtf8(sqlite3_errmsg(to));
+    sqlite3_close(from);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) return fail(why);
+    return true;
+}
+
+namespace {
+
+// Every line of the check but "ok"; a check the engine could not run is a
+// finding too (a file damaged beyond its own check).
+QStringList findingsOf(QStringList lines)
+{
+    lines.removeAll(QStringLiteral("ok"));
+    return lines;
+}
+
+} // namespace
+
+DbResult<QStringList> IntegrityFindings(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const QString where = QStringLiteral("integrity_check ") + file;
+    if (!QFile::exists(file)) {
+        DbFailure f{FailureKind::Other, QStringLiteral("no file %1").arg(file), where};
+        LogFailure(f);
+        return f;
+    }
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList lines;
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE) {
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_CANTOPEN || primary == SQLITE_NOMEM) {
+            DbFailure f{primary == SQLITE_CANTOPEN || primary == SQLITE_NOMEM ? FailureKind::Other : FailureKind::Busy, text, where};
+            LogFailure(f);
+            return f;
+        }
+        // A file the engine cannot even read is damaged, not a failure to retry.
+        lines << text;
+    }
+    return findingsOf(lines);
+}
+
+DbResult<QStringList> IntegrityFindings(const Connection& c)
+{
+    if (!c.isOpen()) {
+        if (c.openFailure().kind == FailureKind::Damaged) return QStringList{c.openFailure().text};
+        return c.openFailure();
+    }
+    QSqlQuery q(c.db());
+    QStringList lines;
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        const DbFailure f = FailureOf(q.lastError(), QStringLiteral("PRAGMA integrity_check"));
+        if (f.kind != FailureKind::Damaged) return f;
+        return QStringList{f.text};
+    }
+    while (q.next()) lines << q.value(0).toString();
+    if (q.lastError().isValid()) {
+        const DbFailure f = FailureOf(q.lastError(), QStringLiteral("PRAGMA integrity_check"));
+        if (f.kind != FailureKind::Damaged) return f;
+        lines << f.text;
+    }
+    return findingsOf(lines);
 }

@@ -18,3 +18,18 @@ struct OnlineCopyFigures {
 // reason in *error.
 bool CopyDatabaseOnline(const Connection& source, const QString& target, QString* error,
                         OnlineCopyFigures* figures = nullptr, int patienceMs = 120000);
+
+// Puts the whole content of the database file `source` into the open
+// database of `target`, in one write of the engine: its own journal makes it
+// all or nothing, however the process ends meanwhile, and other connections
+// read the new content at their next statement. `target` must have no
+// transaction open. False with the reason in *error; the target is then as
+// it was.
+bool CopyFileIntoDatabase(const QString& source, const Connection& target, QString* error);
+
+// The engine's full integrity check: the lines it reports other than "ok"
+// (none for a sound database). Of a file no one has open (a copy, a
+// backup), read with the engine opened read-only; of an open database,
+// through its connection.
+DbResult<QStringList> IntegrityFindings(const QString& file);
+DbResult<QStringList> IntegrityFindings(const Connection& c);

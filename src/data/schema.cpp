@@ -350,33 +350,56 @@ QStringList ServerPreludeSql()
             QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")};
 }
 
-QStringList CreateIndexSql(const TableDef& t, Engine engine)
+namespace {
+
+// The name and the statement of every index of a table.
+QList<std::pair<QString, QString>> indexesOf(const TableDef& t, Engine engine)
 {
     const SqlDialect sql{engine};
     const QString table = sql.quote(t.name);
-    QStringList out;
+    QList<std::pair<QString, QString>> out;
     const ColumnDef* key = t.column(t.key);
     if (key && key->type != ColumnType::AutoInc) {
         // The login name is matched without regard to letter case.
         const QString collate = t.name == QLatin1String("market") ? QStringLiteral(" COLLATE nocase") : QString();
-        out << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3%4)")
-                   .arg(sql.quote(QStringLiteral("ux_%1_%2").arg(t.name, t.key.toLower())), table, sql.quote(t.key), collate);
+        const QString name = QStringLiteral("ux_%1_%2").arg(t.name, t.key.toLower());
+        out.append({name, QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3%4)").arg(sql.quote(name), table, sql.quote(t.key), collate)});
     }
     for (const IndexDef& ix : t.indexes) {
         if (!ix.dateKeyColumn.isEmpty()) {
-            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(sql.quote(QStringLiteral("dx_%1_%2").arg(t.name, ix.dateKeyColumn.toLower())), table,
-                            DateKeySql(ix.dateKeyColumn));
+            const QString name = QStringLiteral("dx_%1_%2").arg(t.name, ix.dateKeyColumn.toLower());
+            out.append({name, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(sql.quote(name), table, DateKeySql(ix.dateKeyColumn))});
             continue;
         }
         QStringList quoted;
         for (const QString& c : ix.columns) quoted << sql.quote(c);
-        out << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(),
-                        sql.quote(QStringLiteral("ix_%1_%2").arg(t.name, ix.columns.join(QLatin1Char('_')).toLower())), table,
-                        quoted.join(QStringLiteral(", ")));
+        const QString name = QStringLiteral("ix_%1_%2").arg(t.name, ix.columns.join(QLatin1Char('_')).toLower());
+        out.append({name, QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+                              .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), sql.quote(name), table,
+                                   quoted.join(QStringLiteral(", ")))});
     }
     return out;
+}
+
+} // namespace
+
+QStringList CreateIndexSql(const TableDef& t, Engine engine)
+{
+    QStringList out;
+    for (const auto& index : indexesOf(t, engine)) out << index.second;
+    return out;
+}
+
+QStringList DeclaredObjectNames(Engine engine)
+{
+    QStringList names;
+    for (const TableDef& t : Tables()) {
+        if (t.memory) continue;
+        names << t.name;
+        for (const auto& index : indexesOf(t, engine)) names << index.first;
+    }
+    for (const TextSearchDef& search : TextSearches()) names << TextSearchObjects(search, engine);
+    return names;
 }
 
 const QList<TextSearchDef>& TextSearches()

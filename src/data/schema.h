@@ -51,6 +51,10 @@ QString ColumnSql(const ColumnDef& column, bool isKey = false, Engine engine = E
 // rowid, as every row of the embedded file has one.
 QString CreateTableSql(const TableDef& table, Engine engine = Engine::Embedded);
 QStringList CreateIndexSql(const TableDef& table, Engine engine = Engine::Embedded);
+// The names of every table, index and text search object the declaration
+// makes in a database of that engine (SqlDialect::objectCountQuery counts
+// those a database holds).
+QStringList DeclaredObjectNames(Engine engine = Engine::Embedded);
 // A temporary table with the declared columns (the working tables).
 QString CreateMemoryTableSql(const TableDef& table, Engine engine = Engine::Embedded);
 // What the server needs before the tables: the case-blind collation

@@ -167,7 +167,7 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     QString out, err;
     QTextStream o(&out), e(&err);
     for (const QString& what : {QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check-numbers")})
-        QVERIFY2(RunMaintainCommand({what}, o, e) == 0, qPrintable(what + QLatin1Char(' ') + err));
+        QVERIFY2(RunMaintainCommand(f.workingFolder(), {what}, o, e) == 0, qPrintable(what + QLatin1Char(' ') + err));
     QCOMPARE(scalar(f.db(), QStringLiteral("select CUST_NAME from customer")).toString(), QStringLiteral("ก"));
 }
 

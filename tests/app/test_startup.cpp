@@ -3,13 +3,17 @@
 // for every window. The tests run under the program's own application object.
 
 #include "app/application.h"
+#include "app/maintenance.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "data/connection.h"
+#include "data/fileusers.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/registrydriver.h"
+#include "visit/visitstore.h"
 
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -17,7 +21,12 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QCloseEvent>
+#include <QProcess>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <functional>
+#include <unistd.h>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& content)
@@ -35,6 +44,10 @@ private Q_SLOTS:
     void dataFolderIsTheWholeFile();
     void missingAppPathIsReported();
     void newFolderGetsDatabaseAndBusinessDetails();
+    void wrongFileIsRefusedAndLeftAlone_data();
+    void wrongFileIsRefusedAndLeftAlone();
+    void startWritesNothingToACurrentDatabase();
+    void readOnlyDatabaseServesReadingCommands();
     void backupNameByDay_data();
     void backupNameByDay();
     void backupIsAConsistentCopy();
@@ -51,7 +64,10 @@ void TestStartup::dataFolderIsTheWholeFile_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("databaseFile");
     QTest::newRow("with separator") << QByteArray("clinic/") << "clinic/dat_clinic.abs";
-    QTest::newRow("without separator") << QByteArray("clinic") << "clinicdat_clinic.abs";
+    // A folder named without its separator is that folder, never files
+    // "clinicdat_clinic.abs" beside it.
+    QTest::newRow("without separator") << QByteArray("clinic") << "clinic/dat_clinic.abs";
+    QTest::newRow("windows path without separator") << QByteArray("D:\\clinic") << "D:\\clinic\\dat_clinic.abs";
     QTest::newRow("windows path") << QByteArray("D:\\clinic\\") << "D:\\clinic\\dat_clinic.abs";
     QTest::newRow("line break of an editor") << QByteArray("clinic/\r\n") << "clinic/dat_clinic.abs";
     QTest::newRow("blanks are part of the path") << QByteArray("my clinic /") << "my clinic /dat_clinic.abs";
@@ -89,7 +105,24 @@ void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
     writeFile(work.filePath(QStringLiteral("app_path.txt")), folder.toUtf8());
     shared().UserLevel = 3;
     QString error;
-    QVERIFY2(LoadStartup(work.path(), &error), qPrintable(error));
+    // Without a question answered (a headless command), nothing is made.
+    QVERIFY(!LoadStartup(work.path(), &error));
+    QVERIFY2(error.contains(folder + QStringLiteral("dat_clinic.abs")), qPrintable(error));
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // Asked, and answered No: nothing either.
+    QStringList asked;
+    const auto answer = [&asked](bool yes) {
+        return [&asked, yes](const QString& question) {
+            asked << question;
+            return yes;
+        };
+    };
+    QVERIFY(!LoadStartup(work.path(), &error, answer(false)));
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    // Answered Yes: the question named the file, which is made.
+    QVERIFY2(LoadStartup(work.path(), &error, answer(true)), qPrintable(error));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked.last().contains(folder + QStringLiteral("dat_clinic.abs")), qPrintable(asked.last()));
     QVERIFY(QFile::exists(folder + QStringLiteral("dat_clinic.abs")));
     QCOMPARE(shared().UserLevel, 0);
     {
@@ -97,10 +130,185 @@ void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
         QVERIFY(execSql(c, QStringLiteral("update quorvexsys set OF_NAME='คลินิกทดสอบ', OF_ADD4='เชียงใหม่', OF_ADD3='x',"
                                           " OF_EMAIL='a@b.c', OF_TAXID='123'")));
     }
-    QVERIFY2(LoadStartup(work.path(), &error), qPrintable(error));
+    QVERIFY2(LoadStartup(work.path(), &error, answer(true)), qPrintable(error));
+    QCOMPARE(asked.size(), 2); // a database that is there is never asked about
     QCOMPARE(shared().Business.name, QStringLiteral("คลินิกทดสอบ"));
     QCOMPARE(shared().Business.province, QStringLiteral("เชียงใหม่"));
     QCOMPARE(shared().Business.email, QStringLiteral("a@b.c"));
+}
+
+void TestStartup::wrongFileIsRefusedAndLeftAlone_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of dat_clinic.abs; "-" for none in an empty folder
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a file of no bytes") << QByteArray("") << "ว่างเปล่า";
+    QTest::newRow("another kind of file") << QByteArray("%PDF-1.5\n%\xe2\xe3\xcf\xd3\n1 0 obj\n") << "ไม่ใช่ฐานข้อมูลของ Velinka";
+    QTest::newRow("another program's database") << QByteArray("foreign") << "ฐานข้อมูลของโปรแกรมอื่น";
+    QTest::newRow("an empty folder") << QByteArray("-") << "ไม่พบแฟ้มข้อมูล";
+}
+
+void TestStartup::wrongFileIsRefusedAndLeftAlone()
+{
+    // app_path.txt names a folder that holds no clinic: start-up and every
+    // headless command refuse, naming the file, and neither the file nor
+    // the folder changes (no journal, no users file, no backup).
+    if (OnTestServer()) QSKIP("the files of a data folder");
+    QFETCH(QByteArray, content);
+    QFETCH(QString, told);
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/dat_clinic.abs");
+    if (content == "foreign") {
+        {
+            Connection other(file);
+            QVERIFY(execSql(other, QStringLiteral("create table patients (id integer primary key, name text)")));
+            QVERIFY(execSql(other, QStringLiteral("insert into patients (name) values ('x')")));
+        }
+        QFile::remove(UsersFileOf(file));
+    } else if (content != "-") {
+        writeFile(file, content);
+    }
+    const auto listing = [&] {
+        QStringList l;
+        for (const QFileInfo& i : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            l << i.fileName() + QLatin1Char(' ') + QString::number(i.size()) + QLatin1Char(' ') +
+                     i.lastModified().toString(Qt::ISODateWithMs);
+        return l;
+    };
+    const auto bytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QStringList before = listing();
+    const QByteArray beforeBytes = bytes();
+    // Without the separator, as a user writes it.
+    writeFile(work.filePath(QStringLiteral("app_path.txt")), folder.toUtf8());
+    QString error;
+    QStringList asked;
+    const bool started = LoadStartup(work.path(), &error, [&asked](const QString& q) {
+        asked << q;
+        return false;
+    });
+    QVERIFY(!started);
+    QVERIFY2(error.contains(told), qPrintable(error));
+    QVERIFY2(error.contains(file), qPrintable(error));
+    QVERIFY(QFile::exists(work.filePath(QStringLiteral("datadat_clinic.abs"))) == false);
+    // Only a missing file is offered to be made.
+    QCOMPARE(asked.size(), content == "-" ? 1 : 0);
+    for (const QString& command : {QStringLiteral("maintain compact"), QStringLiteral("maintain repair"),
+                                   QStringLiteral("maintain check")}) {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(RunMaintainCommand(work.path(), command.split(QLatin1Char(' ')).mid(1), out, err), 1);
+        QVERIFY2(!outText.contains(QStringLiteral("เสร็จแล้ว")), qPrintable(command + outText));
+    }
+    QCOMPARE(listing(), before);
+    QCOMPARE(bytes(), beforeBytes);
+}
+
+void TestStartup::startWritesNothingToACurrentDatabase()
+{
+    // Another computer reads (and so holds the file against writers): a
+    // start that wrote anything would wait for it and fail; a current
+    // database is only read.
+    DataFolderFixture f;
+    f.closeConnection();
+    ShortBusyWait shortWait;
+    QString error;
+    if (OnTestServer()) {
+        // One statement tells the server's database is current.
+        QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+        return;
+    }
+    Connection reader(f.databaseFile(), IfMissing::Fail);
+    QSqlQuery q(reader.db());
+    QVERIFY(q.exec(QStringLiteral("BEGIN")));
+    QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM quorvexsys")) && q.next());
+    const QDateTime modified = QFileInfo(f.databaseFile()).lastModified();
+    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QVERIFY(q.exec(QStringLiteral("COMMIT")));
+    QCOMPARE(QFileInfo(f.databaseFile()).lastModified(), modified);
+    // An older database (made before the stamp) is brought up to date once.
+    QVERIFY(execSql(reader, QStringLiteral("DROP TABLE schema_stamp")));
+    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QCOMPARE(scalar(reader, QStringLiteral("select count(*) from schema_stamp")).toInt(), 1);
+}
+
+void TestStartup::readOnlyDatabaseServesReadingCommands()
+{
+    // A data folder and file nobody may write (a share mounted read-only, a
+    // copy on a DVD): every reading command works, what writes is refused.
+    DataFolderFixture f;
+    ScriptedMessageService msgs; // the first number of a head: the preset
+    VisitHeader h;
+    h.date = QStringLiteral("13/12/2569");
+    h.customerNo = QStringLiteral("000001");
+    h.customerName = QStringLiteral("สมชาย ใจดี");
+    h.credit = QStringLiteral("สด");
+    const VisitSaveResult visit = InsertVisit(f.db(), QStringLiteral("SV011"), h);
+    QCOMPARE(visit.outcome, SaveOutcome::Saved);
+    f.closeConnection();
+    QTemporaryDir out;
+    QVERIFY(QFile::setPermissions(out.path(), QFileDevice::Permissions(0x7777)));
+    const QString pdf = out.filePath(QStringLiteral("r.pdf"));
+    const QString work = f.workingFolder();
+    QStringList command{qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), QStringLiteral("print"),
+                        QStringLiteral("receipt"), QStringLiteral("--visit"), visit.number, QStringLiteral("--pdf"), pdf};
+    std::function<void()> undo;
+    if (OnTestServer()) {
+        const Connection admin(*TestServer());
+        QVERIFY(execSql(admin, QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(f.location().database)));
+    } else if (::geteuid() == 0) {
+        // The superuser writes anywhere: the command runs as nobody, to whom
+        // the folder and the file are read-only.
+        command = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")} + command;
+        const auto open = QFileDevice::Permissions(0x5555) | QFileDevice::WriteOwner; // rwxr-xr-x
+        QVERIFY(QFile::setPermissions(f.folder(), open));
+        QVERIFY(QFile::setPermissions(work, open));
+        QVERIFY(QFile::setPermissions(f.databaseFile(), QFileDevice::Permissions(0x4444) | QFileDevice::WriteOwner));
+    } else {
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        QVERIFY(QFile::setPermissions(f.folder(), readOnly));
+        QVERIFY(QFile::setPermissions(f.databaseFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        undo = [&] {
+            QFile::setPermissions(f.folder(), readOnly | QFileDevice::WriteOwner);
+            QFile::setPermissions(f.databaseFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        };
+    }
+    const QByteArray before = [&] {
+        QFile db(f.databaseFile());
+        return db.open(QIODevice::ReadOnly) ? db.readAll() : QByteArray();
+    }();
+    const auto run = [&](QStringList args) {
+        QProcess p;
+        p.setWorkingDirectory(work);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = args.takeFirst();
+        p.start(program, args);
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll()));
+    };
+    const auto [code, output] = run(command);
+    QVERIFY2(code == 0, qPrintable(output));
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    // What writes says it cannot, and nothing is changed.
+    QStringList numbers = command;
+    numbers.erase(numbers.end() - 6, numbers.end());
+    numbers << QStringLiteral("maintain") << QStringLiteral("check-numbers");
+    const auto [writeCode, writeOutput] = run(numbers);
+    QVERIFY2(writeCode == 1, qPrintable(writeOutput));
+    if (undo) undo();
+    if (OnTestServer()) {
+        const Connection admin(*TestServer());
+        QVERIFY(execSql(admin, QStringLiteral("ALTER DATABASE %1 RESET default_transaction_read_only").arg(f.location().database)));
+        return;
+    }
+    QFile db(f.databaseFile());
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QVERIFY(db.readAll() == before);
+    QVERIFY(!QFileInfo::exists(f.databaseFile() + QStringLiteral("-journal")));
 }
 
 void TestStartup::backupNameByDay_data()

@@ -285,9 +285,14 @@ void TestSchema::olderFileGetsMissingColumns()
     }
     const DatabaseLocation location = server ? server->location() : DatabaseLocation::embedded(file);
     {
-        Connection c(location);
+        Connection c(location, IfMissing::Create);
         QVERIFY(execSql(c, QStringLiteral("create table customer (CUST_NO varchar(10), CUST_NAME varchar(100))")));
         QVERIFY(execSql(c, QStringLiteral("insert into customer values ('C001', 'สมชาย')")));
+        // The tables every version has had, as a first version made them.
+        if (!server)
+            for (const char* table : {"quorvexsys (OF_NO varchar(1))", "sevrsys (SERV_NO varchar(1))", "que (QUE_NO varchar(1))",
+                                      "service (SERV_NO varchar(11))"})
+                QVERIFY(execSql(c, QStringLiteral("create table %1").arg(QLatin1String(table))));
     }
     QString error;
     {
@@ -334,6 +339,9 @@ void TestSchema::serverDatabaseLocale()
         const Connection c(thai);
         QVERIFY(execSql(c, QStringLiteral("create table customer (CUST_NO text, CUST_NAME text)")));
         QVERIFY(execSql(c, QStringLiteral("insert into customer values ('1', 'แมว'), ('2', 'เกศ'), ('3', 'ขวด'), ('4', 'กา')")));
+        // The tables every version has had.
+        for (const char* table : {"quorvexsys (OF_NO text)", "sevrsys (SERV_NO text)", "que (QUE_NO text)", "service (SERV_NO text)"})
+            QVERIFY(execSql(c, QStringLiteral("create table %1").arg(QLatin1String(table))));
         QCOMPARE(scalar(c, QStringLiteral("select string_agg(CUST_NAME, ',' order by CUST_NAME) from customer")).toString(),
                  QStringLiteral("กา,เกศ,ขวด,แมว"));
         QString error;

@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,6 +102,21 @@ DataFolderFixture::~DataFolderFixture()
         qWarning("test server: %s", qPrintable(q.lastError().text()));
 }
 
+const Connection& DataFolderFixture::db() const
+{
+    if (!db_) db_ = std::make_unique<Connection>(location_);
+    return *db_;
+}
+
+QString DataFolderFixture::workingFolder() const
+{
+    const QString work = dir_.path() + QStringLiteral("/work");
+    QFile appPath(work + QStringLiteral("/app_path.txt"));
+    if (!appPath.exists() && (!QDir().mkpath(work) || !appPath.open(QIODevice::WriteOnly) || appPath.write(folder().toUtf8()) < 0))
+        qFatal("cannot write %s", qPrintable(appPath.fileName()));
+    return work;
+}
+
 QString DataFolderFixture::folder() const { return dir_.path() + QLatin1Char('/'); }
 
 QString DataFolderFixture::databaseFile() const { return folder() + QStringLiteral("dat_clinic.abs"); }
@@ -108,7 +124,7 @@ QString DataFolderFixture::databaseFile() const { return folder() + QStringLiter
 void DataFolderFixture::addUser(const QString& user, const QString& password, int level, const QString& name)
 {
     QString error;
-    if (!execSql(*db_, QStringLiteral("insert into market (USRNAME, PASSWD, NAME, AC1) values (:u, :p, :n, :l)"),
+    if (!execSql(db(), QStringLiteral("insert into market (USRNAME, PASSWD, NAME, AC1) values (:u, :p, :n, :l)"),
                  {{"u", user}, {"p", password}, {"n", name}, {"l", level}}, &error))
         qFatal("cannot add user: %s", qPrintable(error));
 }
@@ -126,14 +142,14 @@ void DataFolderFixture::refuseWrites(const QString& table, const QString& event)
         sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN SELECT raise(abort, 'refused'); END")
                    .arg(name, event, table);
     for (const QString& s : sql) {
-        QSqlQuery q(db_->db());
+        QSqlQuery q(db().db());
         if (!q.exec(s)) qFatal("cannot refuse writes: %s", qPrintable(q.lastError().text()));
     }
 }
 
 QString DataFolderFixture::rowsText(const QString& sql, const QString& columnSeparator, const QString& rowSeparator) const
 {
-    const DbResult<QList<QVariantList>> rows = FetchValueRows(*db_, sql);
+    const DbResult<QList<QVariantList>> rows = FetchValueRows(db(), sql);
     if (!rows) qFatal("%s: %s", qPrintable(sql), qPrintable(rows.failure().text));
     QStringList out;
     for (const QVariantList& r : *rows) {

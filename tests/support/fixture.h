@@ -30,9 +30,16 @@ public:
     ~DataFolderFixture();
 
     QString folder() const;       // ends with '/'
+    // A working folder whose app_path.txt names the data folder (made on
+    // first use), for what reads app_path.txt: headless commands, maintenance.
+    QString workingFolder() const;
     QString databaseFile() const; // the embedded file (unused on a server)
     const DatabaseLocation& location() const { return location_; }
-    const Connection& db() const { return *db_; }
+    // The fixture's own connection, opened again after closeConnection().
+    const Connection& db() const;
+    // Lets go of the fixture's connection, as a window that closes does
+    // (maintenance wants the file to itself).
+    void closeConnection() { db_.reset(); }
 
     // Adds a user to the users table.
     void addUser(const QString& user, const QString& password, int level, const QString& name = QStringLiteral("ผู้ใช้"));
@@ -48,7 +55,7 @@ public:
 private:
     QTemporaryDir dir_;
     DatabaseLocation location_;
-    std::unique_ptr<Connection> db_;
+    mutable std::unique_ptr<Connection> db_;
 };
 
 // Runs SQL on the fixture and fails the test on error.
