@@ -3,12 +3,19 @@
 #include "app/numbercheck.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "data/database.h"
+#include "data/thaidate.h"
+#include "data/fileusers.h"
+#include "data/onlinebackup.h"
+#include "data/outputfile.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -21,6 +28,10 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,45 +47,53 @@ MaintenanceOutcome outcome(MaintenanceOutcome::Result r, const QString& message 
     return o;
 }
 
-bool isBusy(const QSqlError& e)
+MaintenanceOutcome inUse() { return outcome(MaintenanceOutcome::InUse, FileInUseText()); }
+
+QString shown(const QString& file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
+
+// The failure of a statement as the operation tells it: the file held by
+// another, damaged, or the engine's own words.
+MaintenanceOutcome failedWith(const DbFailure& f)
 {
-    const QString code = e.nativeErrorCode();
-    return code == QLatin1String("5") || code == QLatin1String("6") || code.startsWith(QLatin1String("5")) ||
-           e.text().contains(QLatin1String("locked"), Qt::CaseInsensitive);
+    if (f.kind == FailureKind::Busy) return inUse();
+    MaintenanceOutcome o = outcome(MaintenanceOutcome::Failed, FailureMessage(f));
+    o.damaged = f.kind == FailureKind::Damaged;
+    return o;
 }
 
-// Holds the whole file for one operation: no other connection reads or
-// writes while it is held; the copy is taken under it.
-class Alone {
-public:
-    explicit Alone(const Connection& c) : c_(c) {}
-    ~Alone() { release(); }
+MaintenanceOutcome failedWith(const QSqlError& e, const QString& sql) { return failedWith(FailureOf(e, sql)); }
 
-    // Takes the file; InUse when another connection holds any lock on it.
+// A read transaction on the file, held while its copy is taken: no one
+// writes meanwhile, and the engine's copy (which refuses a source in the
+// middle of its own write) reads the pages of this very moment.
+class HeldForReading {
+public:
+    explicit HeldForReading(const Connection& c) : c_(c) {}
+    ~HeldForReading() { end(); }
+
     MaintenanceOutcome take()
     {
         QSqlQuery q(c_.db());
         q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(InUseWaitMs));
-        if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
-            if (isBusy(q.lastError())) return outcome(MaintenanceOutcome::InUse, FileInUseText());
-            return outcome(MaintenanceOutcome::Failed, q.lastError().text());
-        }
+        if (!q.exec(QStringLiteral("BEGIN"))) return failedWith(q.lastError(), QStringLiteral("BEGIN"));
         held_ = true;
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+            return failedWith(q.lastError(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
         return outcome(MaintenanceOutcome::Done);
     }
     bool commit()
     {
         if (!held_) return true;
-        QSqlQuery q(c_.db());
         held_ = false;
+        QSqlQuery q(c_.db());
         return q.exec(QStringLiteral("COMMIT"));
     }
-    void release()
+    void end()
     {
         if (!held_) return;
+        held_ = false;
         QSqlQuery q(c_.db());
         q.exec(QStringLiteral("ROLLBACK"));
-        held_ = false;
     }
 
 private:
@@ -82,45 +101,85 @@ private:
     bool held_ = false;
 };
 
-// A byte copy of the file while no one can write to it (a damaged file
-// copies as it is, which a snapshot through the engine could not promise).
-MaintenanceOutcome keepCopy(const QString& file, const QString& copy)
+// The copy kept before an operation, through the engine from the open
+// connection (a damaged page copies as it is).
+MaintenanceOutcome keepCopy(const Connection& c, const QString& what)
 {
-    const QFileInfo target(copy);
-    if (!QDir().mkpath(target.absolutePath()))
-        return outcome(MaintenanceOutcome::NoCopy, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้ จึงยังไม่ได้ทำงาน").arg(target.absolutePath()));
-    QFile::remove(copy);
-    if (!QFile::copy(file, copy))
-        return outcome(MaintenanceOutcome::NoCopy,
-                       QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน").arg(copy));
+    QString copy = MaintenanceCopyFile(c.file(), what);
+    for (int n = 2; QFileInfo::exists(copy); ++n) copy = MaintenanceCopyFile(c.file(), what).replace(QStringLiteral(".abs"), QStringLiteral("-%1.abs").arg(n));
+    OutputFile out(copy, OutputKind::Backup);
+    QString error;
+    if (!MakeOutputFolder(QFileInfo(copy).absolutePath(), &error) || !out.open() || !CopyDatabaseOnline(c, out.temporaryPath(), &error, nullptr, 10000) || !out.commit())
+        return outcome(MaintenanceOutcome::NoCopy, QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2")
+                                                       .arg(shown(copy), error.isEmpty() ? out.errorString() : error));
     MaintenanceOutcome o = outcome(MaintenanceOutcome::Done);
     o.copy = copy;
     return o;
 }
 
-// Opens the file (never creating one) and takes it alone, with its copy kept.
-MaintenanceOutcome openAlone(const QString& file, const QString& what, const Connection& c, Alone& alone)
-{
-    if (!c.isOpen()) {
-        // Another connection's exclusive lock keeps this one from opening.
-        if (c.openFailure().kind == FailureKind::Busy) return outcome(MaintenanceOutcome::InUse, FileInUseText());
-        return outcome(MaintenanceOutcome::Failed, FailureMessage(c.openFailure()));
+// The file to itself for one operation: no other computer uses it, nor
+// another window of this program; the operations' own connection opened
+// under it, never making a file.
+struct Alone {
+    explicit Alone(const QString& file) : users(file) {}
+    FileAlone users;
+    std::optional<Connection> c;
+
+    MaintenanceOutcome open(const QString& file)
+    {
+        if (!QFileInfo::exists(file)) return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(shown(file)));
+        switch (users.result()) {
+        case FileAlone::Alone: break;
+        case FileAlone::InUse: return inUse();
+        case FileAlone::NoLockFile:
+            return outcome(MaintenanceOutcome::Failed,
+                           QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (โฟลเดอร์ข้อมูลอ่านได้อย่างเดียว?) จึงไม่รู้ว่ามีเครื่องอื่นใช้ฐานข้อมูลอยู่หรือไม่ ยังไม่ได้ทำงาน")
+                               .arg(shown(UsersFileOf(file))));
+        }
+        c.emplace(file, IfMissing::Fail);
+        if (!c->isOpen()) return failedWith(c->openFailure());
+        return outcome(MaintenanceOutcome::Done);
     }
-    MaintenanceOutcome taken = alone.take();
-    if (taken.result != MaintenanceOutcome::Done) return taken;
-    return keepCopy(file, MaintenanceCopyFile(file, what));
+};
+
+// The file must be the program's before anything is done to it; a file the
+// engine finds damaged goes on to what can mend it.
+MaintenanceOutcome refusedUnlessOwn(const QString& file, bool damagedMayGoOn)
+{
+    const DbResult<DatabaseState> state = InspectDatabase(DatabaseLocation::embedded(file));
+    if (!state) {
+        if (state.failure().kind == FailureKind::Damaged && damagedMayGoOn) return outcome(MaintenanceOutcome::Done);
+        return failedWith(state.failure());
+    }
+    const QString refusal = DatabaseStateRefusal(*state, DatabaseLocation::embedded(file));
+    if (!refusal.isEmpty()) return outcome(MaintenanceOutcome::Failed, refusal);
+    return outcome(MaintenanceOutcome::Done);
 }
 
-MaintenanceOutcome missingFile(const QString& file)
+QString findingsText(const QStringList& findings)
 {
-    return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(file));
+    constexpr int Shown = 20;
+    QString text = findings.mid(0, Shown).join(QLatin1Char('\n'));
+    if (findings.size() > Shown) text += QStringLiteral("\n... และอีก %1 รายการ").arg(findings.size() - Shown);
+    return text;
+}
+
+QString restoreAdvice()
+{
+    return QStringLiteral("ให้นำข้อมูลสำรองที่ดีล่าสุดกลับมา (Restore: velinka maintain restore แฟ้มสำรอง)");
 }
 
 } // namespace
 
-QString MaintenanceCopyFile(const QString& databaseFile, const QString& what)
+QString MaintenanceCopyFile(const QString& databaseFile, const QString& what, const QDateTime& when)
 {
-    return QFileInfo(databaseFile).absolutePath() + QStringLiteral("/backup/dat_clinic_before_%1.abs").arg(what);
+    const QDate d = when.date();
+    const QString stamp = QStringLiteral("%1%2%3-%4")
+                              .arg(d.year() + 543, 4, 10, QLatin1Char('0'))
+                              .arg(d.month(), 2, 10, QLatin1Char('0'))
+                              .arg(d.day(), 2, 10, QLatin1Char('0'))
+                              .arg(when.time().toString(QStringLiteral("HHmmss")));
+    return QFileInfo(databaseFile).absolutePath() + QStringLiteral("/backup/dat_clinic_before_%1_%2.abs").arg(what, stamp);
 }
 
 QString FileInUseText()
@@ -131,19 +190,21 @@ QString FileInUseText()
 
 MaintenanceOutcome CompactDatabase(const QString& file)
 {
-    if (!QFileInfo::exists(file)) return missingFile(file);
-    Connection c(file);
-    Alone alone(c);
-    MaintenanceOutcome o = openAlone(file, QStringLiteral("compact"), c, alone);
+    MaintenanceOutcome o = refusedUnlessOwn(file, false);
     if (o.result != MaintenanceOutcome::Done) return o;
-    // VACUUM runs outside a transaction: the lock is let go and VACUUM takes
-    // it again at once; a connection that slipped in between makes it busy.
-    alone.release();
+    Alone alone(file);
+    if (o = alone.open(file); o.result != MaintenanceOutcome::Done) return o;
+    const Connection& c = *alone.c;
+    {
+        HeldForReading held(c);
+        if (o = held.take(); o.result != MaintenanceOutcome::Done) return o;
+        if (o = keepCopy(c, QStringLiteral("compact")); o.result != MaintenanceOutcome::Done) return o;
+    }
+    // VACUUM runs outside a transaction and takes the file's lock itself.
     QSqlQuery q(c.db());
     if (!q.exec(QStringLiteral("VACUUM"))) {
         const QString copy = o.copy;
-        o = isBusy(q.lastError()) ? outcome(MaintenanceOutcome::InUse, FileInUseText())
-                                  : outcome(MaintenanceOutcome::Failed, q.lastError().text());
+        o = failedWith(q.lastError(), QStringLiteral("VACUUM"));
         o.copy = copy;
     }
     return o;
@@ -151,31 +212,142 @@ MaintenanceOutcome CompactDatabase(const QString& file)
 
 MaintenanceOutcome RepairDatabase(const QString& file)
 {
-    if (!QFileInfo::exists(file)) return missingFile(file);
-    Connection c(file);
-    Alone alone(c);
-    MaintenanceOutcome o = openAlone(file, QStringLiteral("repair"), c, alone);
+    MaintenanceOutcome o = refusedUnlessOwn(file, true);
     if (o.result != MaintenanceOutcome::Done) return o;
-    {
-        QSqlQuery q(c.db());
-        if (!q.exec(QStringLiteral("REINDEX")) || !alone.commit()) {
-            const QString copy = o.copy;
-            o = outcome(MaintenanceOutcome::Failed, q.lastError().text());
-            o.copy = copy;
+    Alone alone(file);
+    if (o = alone.open(file); o.result != MaintenanceOutcome::Done) return o;
+    const Connection& c = *alone.c;
+    HeldForReading held(c);
+    if (o = held.take(); o.result != MaintenanceOutcome::Done) return o;
+    const DbResult<QStringList> found = IntegrityFindings(c);
+    if (!found) return failedWith(found.failure());
+    if (o = keepCopy(c, QStringLiteral("repair")); o.result != MaintenanceOutcome::Done) return o;
+    QSqlQuery q(c.db());
+    if (!q.exec(QStringLiteral("REINDEX")) || !held.commit()) {
+        // Rebuilding an index found what an index cannot mend (two rows of
+        // one number, a damaged table): nothing was changed.
+        const QString why = q.lastError().isValid() ? q.lastError().text() : c.db().lastError().text();
+        held.end();
+        const QString copy = o.copy;
+        o = outcome(MaintenanceOutcome::Failed,
+                    QStringLiteral("ซ่อมแฟ้มข้อมูลไม่สำเร็จ ไม่มีการเปลี่ยนแปลงใด ๆ (สำเนาก่อนซ่อมอยู่ที่ %1)\n%2\n\n%3%4")
+                        .arg(shown(copy), restoreAdvice(), why,
+                             found->isEmpty() ? QString() : QStringLiteral("\n\nสิ่งที่ตรวจพบ:\n") + findingsText(*found)));
+        o.copy = copy;
+        o.damaged = true;
+        return o;
+    }
+    if (found->isEmpty()) return o; // sound before, and rebuilt indexes change no row
+    const DbResult<QStringList> left = IntegrityFindings(c);
+    const QStringList remaining = left ? *left : QStringList{left.failure().text};
+    o.damaged = !remaining.isEmpty();
+    o.log = QStringLiteral("ตรวจพบปัญหาในแฟ้มข้อมูล %1 รายการ:\n%2\n\n").arg(found->size()).arg(findingsText(*found)) +
+            (remaining.isEmpty() ? QStringLiteral("ซ่อมแล้ว (สร้าง Index ใหม่) ตรวจซ้ำไม่พบปัญหาแล้ว")
+                                 : QStringLiteral("สร้าง Index ใหม่แล้ว แต่ยังเหลือปัญหา %1 รายการ:\n%2\n\n%3")
+                                       .arg(remaining.size())
+                                       .arg(findingsText(remaining), restoreAdvice())) +
+            QStringLiteral("\nสำเนาก่อนซ่อมอยู่ที่ %1").arg(shown(o.copy));
+    return o;
+}
+
+MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFile)
+{
+    const QFileInfo backup(backupFile);
+    if (!backup.isFile())
+        return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่พบแฟ้มสำรอง %1").arg(shown(backupFile)));
+    struct stat b {}, d {};
+    const bool same = ::stat(QFile::encodeName(backupFile).constData(), &b) == 0 && ::stat(QFile::encodeName(file).constData(), &d) == 0 &&
+                      b.st_dev == d.st_dev && b.st_ino == d.st_ino;
+    if (same)
+        return outcome(MaintenanceOutcome::Failed,
+                       QStringLiteral("แฟ้ม %1 คือแฟ้มข้อมูลที่ใช้อยู่ ไม่ใช่แฟ้มสำรอง").arg(shown(backupFile)));
+    // The backup must be a sound database of the program.
+    const DbResult<DatabaseState> state = InspectDatabase(DatabaseLocation::embedded(backupFile));
+    if (!state) return failedWith(state.failure());
+    if (const QString refusal = DatabaseStateRefusal(*state, DatabaseLocation::embedded(backupFile)); !refusal.isEmpty())
+        return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่นำแฟ้ม %1 กลับมา: ").arg(shown(backupFile)) + refusal);
+    const DbResult<QStringList> findings = IntegrityFindings(backupFile);
+    if (!findings) return failedWith(findings.failure());
+    if (!findings->isEmpty())
+        return outcome(MaintenanceOutcome::Failed,
+                       QStringLiteral("แฟ้มสำรอง %1 เสียหาย ไม่นำกลับมา ไม่มีการเปลี่ยนแปลงใด ๆ เลือกแฟ้มสำรองอื่น\n\n%2")
+                           .arg(shown(backupFile), findingsText(*findings)));
+
+    Alone alone(file);
+    MaintenanceOutcome o = alone.open(file);
+    if (o.result == MaintenanceOutcome::InUse || (o.result == MaintenanceOutcome::Failed && alone.users.result() != FileAlone::Alone))
+        return o;
+    // The file the program cannot read (no database, its first page
+    // damaged) is moved into backup/ whole, its journal with it; one it can
+    // read first rolls back its own interrupted save, then is copied there.
+    if (o.result == MaintenanceOutcome::Done) {
+        QSqlQuery q(alone.c->db());
+        if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) {
+            q.finish();
+            if (o = keepCopy(*alone.c, QStringLiteral("restore")); o.result != MaintenanceOutcome::Done) return o;
+            QString error;
+            if (!CopyFileIntoDatabase(backupFile, *alone.c, &error)) {
+                const QString copy = o.copy;
+                o = outcome(MaintenanceOutcome::Failed,
+                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(error));
+                o.copy = copy;
+                return o;
+            }
+            const DbResult<QStringList> left = IntegrityFindings(*alone.c);
+            if (!left || !left->isEmpty()) {
+                o.damaged = true;
+                o.log = left ? findingsText(*left) : left.failure().text;
+            }
             return o;
         }
     }
-    QSqlQuery check(c.db());
-    QStringList findings;
-    if (!check.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        findings << check.lastError().text();
-    } else {
-        while (check.next()) {
-            const QString line = check.value(0).toString();
-            if (line != QLatin1String("ok")) findings << line;
-        }
+    alone.c.reset();
+    const QString kept = MaintenanceCopyFile(file, QStringLiteral("restore"));
+    QString error;
+    if (!MakeOutputFolder(QFileInfo(kept).absolutePath(), &error)) return outcome(MaintenanceOutcome::NoCopy, error);
+    const auto moveAside = [&](const QString& from, const QString& to) {
+        return !QFileInfo::exists(from) || ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    if (!moveAside(file + QStringLiteral("-journal"), kept + QStringLiteral("-journal")) || !moveAside(file, kept))
+        return outcome(MaintenanceOutcome::NoCopy,
+                       QStringLiteral("ย้ายแฟ้มข้อมูลเดิมไปไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน").arg(shown(kept)));
+    o = outcome(MaintenanceOutcome::Done);
+    if (QFileInfo::exists(kept)) o.copy = kept;
+    // Written whole beside its place, then renamed into it: where no file
+    // and no journal is, nothing can meet it.
+    const QString partial = QStringLiteral("%1/.%2.restore-%3").arg(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()).arg(QCoreApplication::applicationPid());
+    QFile::remove(partial);
+    bool placed = false;
+    {
+        Connection target(partial, IfMissing::Create);
+        placed = CopyFileIntoDatabase(backupFile, target, &error);
     }
-    o.log = findings.join(QLatin1Char('\n'));
+    QFile::remove(UsersFileOf(partial));
+    // The restored file keeps the permissions of the one it replaces.
+    struct stat before {};
+    if (placed && !o.copy.isEmpty() && ::stat(QFile::encodeName(o.copy).constData(), &before) == 0)
+        ::chmod(QFile::encodeName(partial).constData(), before.st_mode & 07777);
+    placed = placed && ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) == 0;
+    QFile::remove(partial);
+    if (!placed)
+        return outcome(MaintenanceOutcome::Failed,
+                       QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลเดิมอยู่ที่ %1\n\n%2").arg(shown(kept), error));
+    return o;
+}
+
+MaintenanceOutcome CheckDatabase(const QString& file)
+{
+    MaintenanceOutcome o = refusedUnlessOwn(file, true);
+    if (o.result != MaintenanceOutcome::Done) return o;
+    const Connection c(file, IfMissing::Fail);
+    const DbResult<QStringList> findings = IntegrityFindings(c);
+    if (!findings) return failedWith(findings.failure());
+    if (!findings->isEmpty()) {
+        o.damaged = true;
+        o.log = QStringLiteral("แฟ้มข้อมูลเสียหาย ตรวจพบปัญหา %1 รายการ:\n%2\n\nให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair (velinka maintain repair) หากยังไม่หาย %3")
+                    .arg(findings->size())
+                    .arg(findingsText(*findings), restoreAdvice());
+    }
     return o;
 }
 
@@ -189,28 +361,46 @@ TMaintenance::TMaintenance(const QString& workingFolder, QWidget* parent)
     auto* layout = new QGridLayout(this);
     compact_ = makeButton(this, "btnCompact", QStringLiteral("Compact"));
     repair_ = makeButton(this, "btnRepair", QStringLiteral("Repair"));
+    restore_ = makeButton(this, "btnRestore", QStringLiteral("Restore"));
     layout->addWidget(compact_, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("สำหรับแก้ไขฐานข้อมูลที่มีขนาดโตผิดปกติ"), this), 0, 1);
     layout->addWidget(repair_, 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("สำหรับแก้ไขฐานข้อมูลที่มีปัญหา Index ไม่สามารถค้นหาข้อมูลได้"), this), 1, 1);
-    layout->addWidget(new QLabel(QStringLiteral("สถานประกอบการ"), this), 2, 0);
+    layout->addWidget(restore_, 2, 0);
+    layout->addWidget(new QLabel(QStringLiteral("นำข้อมูลสำรองกลับมาแทนข้อมูลปัจจุบัน (ผู้ดูแลระบบ ระดับ 1)"), this), 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("สถานประกอบการ"), this), 3, 0);
     business_ = makeLineEdit(this, "edBusiness");
     business_->setReadOnly(true);
-    layout->addWidget(business_, 2, 1);
+    layout->addWidget(business_, 3, 1);
     QPushButton* close = makeButton(this, "btnClose", QStringLiteral("เลิก"));
-    layout->addWidget(close, 3, 1, Qt::AlignRight);
-    for (QPushButton* b : {compact_, repair_, close}) b->setAutoDefault(true);
+    layout->addWidget(close, 4, 1, Qt::AlignRight);
+    for (QPushButton* b : {compact_, repair_, restore_, close}) b->setAutoDefault(true);
     connect(compact_, &QPushButton::clicked, this, &TMaintenance::compact);
     connect(repair_, &QPushButton::clicked, this, &TMaintenance::repair);
+    connect(restore_, &QPushButton::clicked, this, &TMaintenance::restore);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    enableButtons(true);
+}
+
+void TMaintenance::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The user may have logged in or out since the window was opened.
+    if (compact_->isEnabled()) enableButtons(true);
+}
+
+void TMaintenance::enableButtons(bool on)
+{
+    compact_->setEnabled(on);
+    repair_->setEnabled(on);
+    restore_->setEnabled(on && shared().UserLevel == 1);
 }
 
 QString TMaintenance::prepare()
 {
     QString error;
     const QString folder = ReadDataFolder(workingFolder_, &error);
-    compact_->setEnabled(false);
-    repair_->setEnabled(false);
+    enableButtons(false);
     if (folder.isEmpty()) {
         messages().error(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
         return {};
@@ -253,22 +443,18 @@ void TMaintenance::finish(const MaintenanceOutcome& o, bool repairing)
         } else {
             messages().information(QStringLiteral("เสร็จแล้ว ..."));
         }
-        compact_->setEnabled(true);
-        repair_->setEnabled(true);
+        enableButtons(true);
         return;
     case MaintenanceOutcome::InUse:
     case MaintenanceOutcome::NoCopy:
         // Nothing was done: the user may try again.
         messages().information(o.message);
-        compact_->setEnabled(true);
-        repair_->setEnabled(true);
+        enableButtons(true);
         return;
     case MaintenanceOutcome::Failed:
         messages().error(o.message);
-        if (repairing) {
-            compact_->setEnabled(true);
-            repair_->setEnabled(true);
-        }
+        // A repair may be tried again, and after it a restore.
+        if (repairing || o.damaged) enableButtons(true);
         return;
     }
 }
@@ -280,7 +466,7 @@ void TMaintenance::compact()
     const MaintenanceOutcome o =
         shared().Database.isServer() ? MaintainServerDatabase(shared().Database, false) : CompactDatabase(file);
     // A file in use was not touched (and cannot be read now).
-    if (o.result != MaintenanceOutcome::InUse) showBusinessName(file);
+    if (o.result != MaintenanceOutcome::InUse && !o.damaged) showBusinessName(file);
     finish(o, false);
 }
 
@@ -291,7 +477,53 @@ void TMaintenance::repair()
     const MaintenanceOutcome o =
         shared().Database.isServer() ? MaintainServerDatabase(shared().Database, true) : RepairDatabase(file);
     // A file in use was not touched (and cannot be read now).
-    if (o.result != MaintenanceOutcome::InUse) showBusinessName(file);
+    if (o.result != MaintenanceOutcome::InUse && !o.damaged) showBusinessName(file);
+    finish(o, true);
+}
+
+void TMaintenance::restore()
+{
+    const QString start = QDir(shared().DataFolder.isEmpty() ? workingFolder_ : shared().DataFolder).filePath(QStringLiteral("backup"));
+    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("เลือกแฟ้มข้อมูลสำรอง"), start,
+                                                        QStringLiteral("แฟ้มข้อมูลสำรอง (*.abs)"));
+    if (!chosen.isEmpty()) restoreFrom(chosen);
+}
+
+void TMaintenance::restoreFrom(const QString& backupFile)
+{
+    if (shared().UserLevel != 1) {
+        messages().information(QStringLiteral("การนำข้อมูลสำรองกลับมา สำหรับผู้ดูแลระบบ (ระดับ 1) เท่านั้น กรุณา Login ก่อน"));
+        return;
+    }
+    const QString file = prepare();
+    if (file.isEmpty()) return;
+    if (shared().Database.isServer()) {
+        messages().information(QStringLiteral("ข้อมูลอยู่บนเซิร์ฟเวอร์: ให้ผู้ดูแลเซิร์ฟเวอร์นำข้อมูลสำรองกลับมาด้วย pg_restore"));
+        enableButtons(true);
+        return;
+    }
+    const QFileInfo backup(backupFile);
+    if (!messages().question(QStringLiteral("ต้องการนำข้อมูลสำรอง %1 (บันทึกเมื่อ %2) กลับมาแทนข้อมูลปัจจุบันหรือไม่ ?"
+                                            " ข้อมูลที่บันทึกหลังจากนั้นจะไม่อยู่ในข้อมูลที่นำกลับมา"
+                                            " (แฟ้มข้อมูลปัจจุบันจะเก็บไว้ในโฟลเดอร์ backup)")
+                                 .arg(QDir::toNativeSeparators(backup.absoluteFilePath()),
+                                      DateToText(backup.lastModified().date()) + QLatin1Char(' ') +
+                                          backup.lastModified().time().toString(QStringLiteral("HH:mm"))))) {
+        enableButtons(true);
+        return;
+    }
+    const MaintenanceOutcome o = RestoreDatabase(file, backupFile);
+    if (o.result == MaintenanceOutcome::Done && !o.damaged) {
+        showBusinessName(file);
+        messages().information(QStringLiteral("เสร็จแล้ว ... แฟ้มข้อมูลเดิมเก็บไว้ที่ %1").arg(QDir::toNativeSeparators(o.copy)));
+        enableButtons(true);
+        return;
+    }
+    if (o.result == MaintenanceOutcome::Done) {
+        messages().error(o.log);
+        enableButtons(true);
+        return;
+    }
     finish(o, true);
 }
 
@@ -383,52 +615,86 @@ bool TSelectDatabase::test()
 
 bool TSelectDatabase::save()
 {
-    // Written as start-up reads it: the folder, without a line break after it.
-    QFile f(QDir(workingFolder_).filePath(QString::fromLatin1(AppPathFileName)));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(folder().toUtf8()) < 0) {
-        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(f.fileName(), f.errorString()));
+    // Written as start-up reads it: the folder, without a line break after
+    // it; whole or not at all.
+    const QString file = QDir(workingFolder_).filePath(QString::fromLatin1(AppPathFileName));
+    QString error;
+    if (!WriteOutputFile(file, folder().toUtf8(), &error)) {
+        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(file, error));
         return false;
     }
-    f.close();
     closeWindow(this);
     return true;
 }
 
 // --- velinka maintain -------------------------------------------------------
 
-int RunMaintainCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString what = args.value(0);
-    const QString file = shared().DatabaseFile;
-    if (args.size() != 1 || !(what == QLatin1String("compact") || what == QLatin1String("repair") ||
-                              what == QLatin1String("check-numbers"))) {
-        err << "usage: velinka maintain compact|repair|check-numbers\n";
+    static const QStringList single{QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check"),
+                                    QStringLiteral("check-numbers"), QStringLiteral("create")};
+    const bool restoring = what == QLatin1String("restore");
+    if (!(restoring ? args.size() == 2 && !args.at(1).startsWith(QLatin1String("--")) : args.size() == 1 && single.contains(what))) {
+        err << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE\n";
         return 2;
     }
+    const QString command = QStringLiteral("velinka maintain ") + what + QStringLiteral(": ");
+    const auto failed = [&](const QString& message) {
+        err << command << message << "\n";
+        return 1;
+    };
+    QString error;
     if (what == QLatin1String("check-numbers")) {
+        // The only one that works on the database as a screen does.
+        if (!LoadStartup(workingFolder, &error)) return failed(error);
         Connection c;
         const DbResult<QStringList> numbers = RecomputeDocumentNumbers(c);
-        if (!numbers) {
-            err << "velinka maintain check-numbers: " << FailureMessage(numbers.failure()) << "\n";
-            return 1;
-        }
+        if (!numbers) return failed(FailureMessage(numbers.failure()));
         const char* const columns[] = {"QUE_SRV_N", "QUE_SRV_V", "QUE_ORD_N", "QUE_ORD_V"};
         for (int i = 0; i < numbers->size() && i < 4; ++i) out << columns[i] << " " << numbers->at(i) << "\n";
         return 0;
     }
-    const bool compact = what == QLatin1String("compact");
-    const MaintenanceOutcome o = shared().Database.isServer() ? MaintainServerDatabase(shared().Database, !compact)
-                                 : compact                    ? CompactDatabase(file)
-                                                              : RepairDatabase(file);
-    if (o.result != MaintenanceOutcome::Done) {
-        err << "velinka maintain " << what << ": " << o.message << "\n";
-        return 1;
+    // The others need the data folder only: the file may be damaged, not
+    // there yet, or about to be replaced.
+    SharedState& s = shared();
+    s.DataFolder = ReadDataFolder(workingFolder, &error);
+    if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
+    if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
+    s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
+    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error)) return failed(error);
+    const DatabaseLocation where = CurrentDatabase();
+    const QString file = s.DatabaseFile;
+
+    if (what == QLatin1String("create")) {
+        if (!CreateNewDatabase(where, &error)) return failed(error);
+        out << "created " << (where.isServer() ? where.display() : QFileInfo(file).absoluteFilePath()) << "\n";
+        return 0;
     }
-    if (!o.copy.isEmpty()) out << "copy kept: " << o.copy << "\n";
-    if (!o.log.isEmpty()) {
-        err << o.log << "\n";
-        return 1;
+    MaintenanceOutcome o;
+    if (where.isServer()) {
+        if (restoring) return failed(QStringLiteral("ข้อมูลอยู่บนเซิร์ฟเวอร์: ให้ผู้ดูแลเซิร์ฟเวอร์นำข้อมูลสำรองกลับมาด้วย pg_restore"));
+        if (what == QLatin1String("check")) {
+            const DbResult<DatabaseState> state = InspectDatabase(where);
+            if (!state) return failed(FailureMessage(state.failure()));
+            if (const QString refusal = DatabaseStateRefusal(*state, where); !refusal.isEmpty()) return failed(refusal);
+            out << "เซิร์ฟเวอร์ตรวจความถูกต้องของข้อมูลเองทุกครั้งที่บันทึก ฐานข้อมูลเปิดได้และเป็นของโปรแกรมนี้\n";
+            return 0;
+        }
+        o = MaintainServerDatabase(where, what == QLatin1String("repair"));
+    } else if (what == QLatin1String("compact")) {
+        o = CompactDatabase(file);
+    } else if (what == QLatin1String("repair")) {
+        o = RepairDatabase(file);
+    } else if (what == QLatin1String("check")) {
+        o = CheckDatabase(file);
+    } else {
+        o = RestoreDatabase(file, args.at(1));
     }
+    if (!o.copy.isEmpty()) out << "copy kept: " << QFileInfo(o.copy).absoluteFilePath() << "\n";
+    if (o.result != MaintenanceOutcome::Done) return failed(o.message);
+    if (o.damaged) return failed(o.log);
+    if (!o.log.isEmpty()) out << o.log << "\n";
     out << "เสร็จแล้ว ...\n";
     return 0;
 }

@@ -1,12 +1,17 @@
 #pragma once
-// Upkeep of the database file: compact (rebuild the file) and repair
-// (rebuild the indexes, then the engine's integrity check), each only when
-// no one else is using the file and after a copy of it is kept; the window
-// that runs them; the window that chooses the data folder; and
-// "velinka maintain compact|repair|check-numbers".
+// Upkeep of the database file: compact (rebuild the file), repair (the
+// engine's integrity check, the indexes rebuilt, what was found and what is
+// left told), restore (a backup put in place of the file) and the full
+// check; each of the first three only while no other computer, and no other
+// window, uses the file, and after a dated copy of it is kept in backup/.
+// The copies are taken through the engine, never with a second handle on
+// the file (closing one would drop the locks that keep others out). The
+// window that runs them; the window that chooses the data folder; and
+// "velinka maintain compact|repair|restore FILE|check|check-numbers|create".
 
 #include "data/connection.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -19,24 +24,37 @@ class QTextStream;
 
 struct MaintenanceOutcome {
     enum Result {
-        Done,      // the operation ran; for repair, log holds the check's findings (empty when sound)
+        Done,      // the operation ran; for repair, log tells what was found and mended (empty when sound)
         InUse,     // another computer or window is using the file: nothing was done
         NoCopy,    // the copy could not be written: nothing was done
-        Failed,    // the file cannot be opened, or the operation failed (message)
+        Failed,    // the file cannot be opened, is not the program's, or the operation failed (message)
     } result = Failed;
     QString message; // Thai, for InUse, NoCopy and Failed
-    QString log;     // repair: the integrity check's lines other than "ok"
+    QString log;     // repair: what the check found, what the repair mended and what is left
     QString copy;    // the copy kept before the operation
+    bool damaged = false; // repair and check: damage is left that only a backup can mend
 };
 
-// The copy kept before an operation: "backup/dat_clinic_before_<what>.abs"
+// The copy kept before an operation, dated so that none replaces another:
+// "backup/dat_clinic_before_<what>_<yyyymmdd-hhmmss, Buddhist era>.abs"
 // beside the database file.
-QString MaintenanceCopyFile(const QString& databaseFile, const QString& what);
+QString MaintenanceCopyFile(const QString& databaseFile, const QString& what,
+                            const QDateTime& when = QDateTime::currentDateTime());
 // The text told when another connection holds the file.
 QString FileInUseText();
 
 MaintenanceOutcome CompactDatabase(const QString& databaseFile);
 MaintenanceOutcome RepairDatabase(const QString& databaseFile);
+// Puts the backup `backupFile` in place of the database file: refused while
+// any computer or window uses the file, and for a backup that is not a
+// sound database of the program. The current file first recovers its own
+// journal (an interrupted save rolled back) and is kept in backup/; the
+// backup is then written into it through the engine, so no journal left
+// beside the file can ever be played into the restored data.
+MaintenanceOutcome RestoreDatabase(const QString& databaseFile, const QString& backupFile);
+// The engine's full integrity check of the database; damaged with the
+// findings in log.
+MaintenanceOutcome CheckDatabase(const QString& databaseFile);
 // The same on a server: its own VACUUM (ANALYZE), or REINDEX DATABASE; the
 // server keeps its data safe meanwhile, so no copy is made and other
 // computers may go on working.
@@ -52,6 +70,13 @@ public:
 
     void compact();
     void repair();
+    // "Restore": asks for the backup file, then restoreFrom().
+    void restore();
+    // Puts that backup in place, after the user confirmed it (administrators only).
+    void restoreFrom(const QString& backupFile);
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     // Steps common to both: the file named by app_path.txt now, the buttons
@@ -59,10 +84,12 @@ private:
     QString prepare();
     void showBusinessName(const QString& file);
     void finish(const MaintenanceOutcome& outcome, bool repairing);
+    void enableButtons(bool on);
 
     QString workingFolder_;
     QPushButton* compact_;
     QPushButton* repair_;
+    QPushButton* restore_;
     QLineEdit* business_;
 };
 
@@ -90,6 +117,7 @@ private:
     QLabel* result_;
 };
 
-// "velinka maintain compact|repair|check-numbers" on the database of the
-// shared state: 0 done, 1 refused or failed, 2 a usage error.
-int RunMaintainCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// "velinka maintain compact|repair|restore FILE|check|check-numbers|create"
+// on the data folder of app_path.txt in workingFolder: 0 done (for check: the
+// file is sound), 1 refused or failed (check: damaged), 2 a usage error.
+int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err);

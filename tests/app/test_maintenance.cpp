@@ -1,20 +1,33 @@
-// Compact and repair of the database file, the database selection window
-// and the document-number check.
+// Compact, repair, restore and the check of the database file, the database
+// selection window and the document-number check.
 
 #include "app/maintenance.h"
 #include "app/numbercheck.h"
 #include "app/sharedstate.h"
+#include "app/startup.h"
+#include "data/database.h"
+#include "data/fileusers.h"
+#include "data/onlinebackup.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +40,112 @@ QString workingFolderFor(const QTemporaryDir& dir, const QString& dataFolder)
     return dir.path();
 }
 
+// The copies maintenance kept in the data folder's backup/.
+QStringList copiesKept(const DataFolderFixture& f, const QString& what)
+{
+    return QDir(f.folder() + QStringLiteral("backup"))
+        .entryList({QStringLiteral("dat_clinic_before_%1_*.abs").arg(what)}, QDir::Files, QDir::Name);
+}
+
+// The bytes of a file, to show it was left as it was.
+QByteArray digest(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return "(none)";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+void sql(const Connection& c, const QString& statement)
+{
+    QSqlQuery q(c.db());
+    if (!q.exec(statement)) qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
+// Another computer with the program open on the file: a process of its
+// own counted among the file's users, idle, until it ends.
+class OtherComputer {
+public:
+    explicit OtherComputer(const QString& file)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) qFatal("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            FileUse use(file, 0);
+            const char granted = use.granted() ? '1' : '0';
+            if (::write(ready[1], &granted, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char granted = 0;
+        if (::read(ready[0], &granted, 1) != 1 || granted != '1') qFatal("the other process could not use the file");
+        ::close(ready[0]);
+    }
+    ~OtherComputer() { leave(); }
+    void leave()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// A computer killed in the middle of a save: a process that changes every
+// customer in one transaction with a cache so small that the changed pages
+// reach the file before the commit, and is killed before it commits. It
+// leaves the file half written and its hot journal beside it.
+void killedMidSave(const QString& file)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
+        sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE customer SET CUST_NAME = CUST_NAME || ' แก้แล้ว', CUST_ADD1 = hex(randomblob(200));",
+                     nullptr, nullptr, nullptr);
+        ::raise(SIGKILL);
+        ::_exit(3);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFSIGNALED(status)) qFatal("the saving process ended by itself");
+}
+
+void addCustomers(const Connection& c, int from, int count)
+{
+    sql(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+                          " INSERT INTO customer (CUST_NO, CUST_NAME, CUST_ADD1) SELECT printf('%06d', i), 'ลูกค้า ' || i,"
+                          " hex(randomblob(100)) FROM n")
+               .arg(from)
+               .arg(from + count - 1));
+}
+
+QStringList customers(const QString& file)
+{
+    const Connection c(file, IfMissing::Fail);
+    QSqlQuery q(c.db());
+    QStringList rows;
+    if (!q.exec(QStringLiteral("select CUST_NO || ' ' || CUST_NAME from customer order by CUST_NO"))) return {q.lastError().text()};
+    while (q.next()) rows << q.value(0).toString();
+    return rows;
+}
+
+// Random bytes over the middle of the file, as a failing disk leaves them.
+void damage(const QString& file, qint64 bytes = 8192)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite)) qFatal("cannot open %s", qPrintable(file));
+    QByteArray noise(bytes, Qt::Uninitialized);
+    QRandomGenerator rng(29);
+    for (char& b : noise) b = char(rng.bounded(256));
+    f.seek((f.size() / 2) / 4096 * 4096);
+    f.write(noise);
+}
+
 } // namespace
 
 class TestMaintenance : public QObject {
@@ -35,15 +154,25 @@ private Q_SLOTS:
     void repairOfASoundFile();
     void compactShowsTheBusinessName();
     void refusedWhileAnotherHoldsTheFile();
+    void refusedWhileAnotherComputerHasItOpen();
+    void repairSaysWhatItFoundAndMended();
+    void damagedFileIsToldAsDamage();
+    void restoreAfterAComputerWasKilledMidSave();
+    void restoreRefusesWhatIsNoSoundBackup_data();
+    void restoreRefusesWhatIsNoSoundBackup();
+    void restoreOverAFileThatIsNoDatabase();
+    void restoreIsForAdministrators();
     void selectionTestsWithoutCreating();
     void numberCheck();
     void numberCheckWindow();
     void maintainCommand();
+    void createMakesANewClinicOnlyWhereNoneIs();
 };
 
 void TestMaintenance::repairOfASoundFile()
 {
     DataFolderFixture f;
+    f.closeConnection(); // as every window is closed
     QTemporaryDir work;
     ScriptedMessageService msgs;
     TMaintenance w(workingFolderFor(work, f.folder()));
@@ -53,10 +182,15 @@ void TestMaintenance::repairOfASoundFile()
     QVERIFY(pushButton(w, "btnCompact")->isEnabled());
     // A server rebuilds its indexes itself; the file is copied first.
     if (OnTestServer()) return;
-    QVERIFY(QFileInfo::exists(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("repair"))));
+    QCOMPARE(copiesKept(f, QStringLiteral("repair")).size(), 1);
+    QTest::qWait(1100); // a copy of a later second
     const MaintenanceOutcome o = RepairDatabase(f.databaseFile());
     QCOMPARE(o.result, MaintenanceOutcome::Done);
     QVERIFY(o.log.isEmpty());
+    QVERIFY(!o.damaged);
+    // Each repair keeps a copy of its own: none replaces an earlier one.
+    QCOMPARE(copiesKept(f, QStringLiteral("repair")).size(), 2);
+    QVERIFY(copiesKept(f, QStringLiteral("repair")).contains(QFileInfo(o.copy).fileName()));
 }
 
 void TestMaintenance::compactShowsTheBusinessName()
@@ -64,6 +198,7 @@ void TestMaintenance::compactShowsTheBusinessName()
     DataFolderFixture f;
     FIXTURE_SQL(f, "update quorvexsys set OF_NAME = 'คลินิกสุขภาพดี'");
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'สมชาย')");
+    f.closeConnection();
     QTemporaryDir work;
     ScriptedMessageService msgs;
     TMaintenance w(workingFolderFor(work, f.folder()));
@@ -74,7 +209,10 @@ void TestMaintenance::compactShowsTheBusinessName()
     QCOMPARE(shared().DatabaseFile, f.databaseFile());
     QCOMPARE(stored(f, "select CUST_NAME from customer"), QStringList{QStringLiteral("สมชาย")});
     QCOMPARE(shared().Database.isServer(), OnTestServer());
-    if (!OnTestServer()) QVERIFY(QFileInfo(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("compact"))).size() > 0);
+    if (OnTestServer()) return;
+    QCOMPARE(copiesKept(f, QStringLiteral("compact")).size(), 1);
+    const QString copy = f.folder() + QStringLiteral("backup/") + copiesKept(f, QStringLiteral("compact")).first();
+    QCOMPARE(customers(copy), QStringList{QStringLiteral("000001 สมชาย")});
 }
 
 void TestMaintenance::refusedWhileAnotherHoldsTheFile()
@@ -97,10 +235,283 @@ void TestMaintenance::refusedWhileAnotherHoldsTheFile()
     QCOMPARE(msgs.texts().at(0), FileInUseText());
     QCOMPARE(msgs.texts().at(1), FileInUseText());
     // Nothing was done: no copy was taken, and the user may try again.
-    QVERIFY(!QFileInfo::exists(MaintenanceCopyFile(f.databaseFile(), QStringLiteral("compact"))));
+    QVERIFY(copiesKept(f, QStringLiteral("compact")).isEmpty());
     QVERIFY(pushButton(w, "btnRepair")->isEnabled());
+    // Another window of this program with the file open is another user too.
+    click(w, "btnRepair");
+    QCOMPARE(msgs.texts().last(), FileInUseText());
+    f.closeConnection();
     click(w, "btnRepair");
     QCOMPARE(msgs.texts().last(), QStringLiteral("เสร็จแล้ว ..."));
+}
+
+void TestMaintenance::refusedWhileAnotherComputerHasItOpen()
+{
+    // Another computer with the program open, doing nothing: it holds no
+    // lock of the engine, yet compact, repair and restore must wait for it
+    // to close; the file and backup/ are left as they were.
+    if (OnTestServer()) QSKIP("a server's own maintenance runs beside the other computers");
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
+    f.closeConnection();
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 1));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    const QByteArray before = digest(f.databaseFile());
+    {
+        OtherComputer other(f.databaseFile());
+        QCOMPARE(CompactDatabase(f.databaseFile()).result, MaintenanceOutcome::InUse);
+        QCOMPARE(RepairDatabase(f.databaseFile()).result, MaintenanceOutcome::InUse);
+        const MaintenanceOutcome restored = RestoreDatabase(f.databaseFile(), backup);
+        QCOMPARE(restored.result, MaintenanceOutcome::InUse);
+        QCOMPARE(restored.message, FileInUseText());
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("repair")}, out, err), 1);
+        err.flush();
+        QVERIFY2(errText.contains(FileInUseText()), qPrintable(errText));
+        QCOMPARE(digest(f.databaseFile()), before);
+        QCOMPARE(QDir(f.folder() + QStringLiteral("backup")).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+        // The program's own windows still work beside it.
+        QCOMPARE(customers(f.databaseFile()), QStringList{QStringLiteral("000001 ก")});
+    }
+    QCOMPARE(CompactDatabase(f.databaseFile()).result, MaintenanceOutcome::Done);
+}
+
+void TestMaintenance::repairSaysWhatItFoundAndMended()
+{
+    if (OnTestServer()) QSKIP("the file's indexes");
+    DataFolderFixture f;
+    // An index that misses rows, as one left by a broken write: the engine
+    // is made to forget the index while rows are added, then shown it again.
+    sql(f.db(), QStringLiteral("CREATE TABLE junk (x TEXT)"));
+    sql(f.db(), QStringLiteral("CREATE INDEX junk_x ON junk (x)"));
+    sql(f.db(), QStringLiteral("INSERT INTO junk VALUES ('a'), ('b')"));
+    sql(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
+    sql(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x) WHERE 0' WHERE name = 'junk_x'"));
+    f.closeConnection();
+    sql(f.db(), QStringLiteral("INSERT INTO junk VALUES ('c'), ('d')"));
+    sql(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
+    sql(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x)' WHERE name = 'junk_x'"));
+    f.closeConnection();
+    const DbResult<QStringList> before = IntegrityFindings(f.databaseFile());
+    QVERIFY(before);
+    QVERIFY2(!before->isEmpty(), "the index was not left short");
+
+    QTemporaryDir work;
+    ScriptedMessageService msgs;
+    TMaintenance w(workingFolderFor(work, f.folder()));
+    w.show();
+    click(w, "btnRepair");
+    // Told as the window tells a repair log: an error, then once more.
+    QCOMPARE(msgs.texts().size(), 2);
+    const QString log = msgs.texts().at(0);
+    QCOMPARE(msgs.texts().at(1), log);
+    QVERIFY2(log.contains(QStringLiteral("ตรวจพบปัญหาในแฟ้มข้อมูล %1 รายการ").arg(before->size())), qPrintable(log));
+    QVERIFY2(log.contains(before->first()), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("ตรวจซ้ำไม่พบปัญหาแล้ว")), qPrintable(log));
+    const DbResult<QStringList> after = IntegrityFindings(f.databaseFile());
+    QVERIFY(after && after->isEmpty());
+    QCOMPARE(stored(f, "select count(*) from junk where x >= 'a'"), QStringList{QStringLiteral("4")});
+    // The copy before the repair is the file as it was, its fault and all.
+    const QStringList copies = copiesKept(f, QStringLiteral("repair"));
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(log.contains(copies.first()), qPrintable(log));
+    const DbResult<QStringList> copied = IntegrityFindings(f.folder() + QStringLiteral("backup/") + copies.first());
+    QVERIFY(copied);
+    QCOMPARE(*copied, *before);
+}
+
+void TestMaintenance::damagedFileIsToldAsDamage()
+{
+    if (OnTestServer()) QSKIP("the file's own damage");
+    DataFolderFixture f;
+    addCustomers(f.db(), 1, 3000);
+    f.closeConnection();
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 5));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    const QByteArray goodCopy = digest(backup);
+    damage(f.databaseFile());
+
+    // The check finds it and says what to do; the command fails.
+    const MaintenanceOutcome checked = CheckDatabase(f.databaseFile());
+    QCOMPARE(checked.result, MaintenanceOutcome::Done);
+    QVERIFY(checked.damaged);
+    QVERIFY2(checked.log.contains(QStringLiteral("Repair")) && checked.log.contains(QStringLiteral("restore")), qPrintable(checked.log));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("check")}, out, err), 1);
+    out.flush();
+    QVERIFY(!outText.contains(QStringLiteral("เสร็จแล้ว")));
+
+    // The exit backup of a damaged file is told and not kept: the good
+    // copy of the same day number stays.
+    QVERIFY(!BackupDatabase(f.databaseFile(), backup, &error));
+    QVERIFY2(error.contains(QStringLiteral("ไม่เก็บไว้")), qPrintable(error));
+    QCOMPARE(digest(backup), goodCopy);
+    QCOMPARE(QDir(f.folder() + QStringLiteral("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(backup).fileName()});
+
+    // The engine's word for damage is told as damage, never "try again",
+    // also where a screen has its own text for a failed save.
+    const DbFailure failure = FailureOf(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database disk image is malformed"),
+                                                  QSqlError::StatementError, QStringLiteral("11")),
+                                        QStringLiteral("read"));
+    QCOMPARE(failure.kind, FailureKind::Damaged);
+    ScriptedMessageService msgs;
+    TellFailure(failure, SaveFailedText());
+    QCOMPARE(msgs.texts().size(), 1);
+    QVERIFY2(msgs.texts().first().startsWith(DamagedFileSentence()), qPrintable(msgs.texts().first()));
+
+    // Repair says what it found; what it could not mend sends to the backup.
+    const MaintenanceOutcome repaired = RepairDatabase(f.databaseFile());
+    QVERIFY(repaired.damaged);
+    const QString told = repaired.result == MaintenanceOutcome::Done ? repaired.log : repaired.message;
+    QVERIFY2(told.contains(QStringLiteral("Restore")), qPrintable(told));
+    QCOMPARE(copiesKept(f, QStringLiteral("repair")).size(), 1);
+}
+
+void TestMaintenance::restoreAfterAComputerWasKilledMidSave()
+{
+    if (OnTestServer()) QSKIP("the file's journal");
+    DataFolderFixture f;
+    addCustomers(f.db(), 1, 300);
+    f.closeConnection();
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 9));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    const QStringList backedUp = customers(backup);
+    QCOMPARE(backedUp.size(), 300);
+    addCustomers(f.db(), 301, 2000);
+    f.closeConnection();
+    const QStringList current = customers(f.databaseFile());
+    killedMidSave(f.databaseFile());
+    const QString journal = f.databaseFile() + QStringLiteral("-journal");
+    QVERIFY2(QFileInfo(journal).size() > 0, "no journal was left");
+
+    const MaintenanceOutcome o = RestoreDatabase(f.databaseFile(), backup);
+    QCOMPARE(o.result, MaintenanceOutcome::Done);
+    QVERIFY2(!o.damaged, qPrintable(o.log));
+    // Sound, and exactly the backup's rows: the journal of the killed save
+    // was rolled back into the file it belongs to, never into the backup.
+    const DbResult<QStringList> findings = IntegrityFindings(f.databaseFile());
+    QVERIFY(findings);
+    QVERIFY2(findings->isEmpty(), qPrintable(findings->join(QLatin1Char('\n'))));
+    QCOMPARE(customers(f.databaseFile()), backedUp);
+    QVERIFY(!QFileInfo::exists(journal));
+    // The file it replaced is kept, as it was before the killed save.
+    QVERIFY(o.copy.contains(QStringLiteral("/backup/dat_clinic_before_restore_")));
+    QCOMPARE(customers(o.copy), current);
+    const DbResult<QStringList> kept = IntegrityFindings(o.copy);
+    QVERIFY(kept && kept->isEmpty());
+}
+
+void TestMaintenance::restoreRefusesWhatIsNoSoundBackup_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the database itself") << "self" << "ไม่ใช่แฟ้มสำรอง";
+    QTest::newRow("no such file") << "missing" << "ไม่พบแฟ้มสำรอง";
+    QTest::newRow("another kind of file") << "pdf" << "ไม่ใช่ฐานข้อมูลของ Velinka";
+    QTest::newRow("another program's database") << "foreign" << "ฐานข้อมูลของโปรแกรมอื่น";
+    QTest::newRow("a damaged backup") << "damaged" << "เสียหาย";
+    QTest::newRow("a file of no bytes") << "empty" << "ว่างเปล่า";
+}
+
+void TestMaintenance::restoreRefusesWhatIsNoSoundBackup()
+{
+    if (OnTestServer()) QSKIP("a server's backups are restored by its administrator");
+    QFETCH(QString, kind);
+    QFETCH(QString, told);
+    DataFolderFixture f;
+    addCustomers(f.db(), 1, 3000);
+    f.closeConnection();
+    QString backup = f.folder() + QStringLiteral("backup/candidate.abs");
+    QVERIFY(QDir().mkpath(f.folder() + QStringLiteral("backup")));
+    QString error;
+    if (kind == QLatin1String("self")) {
+        backup = f.folder() + QStringLiteral("./dat_clinic.abs");
+    } else if (kind == QLatin1String("pdf") || kind == QLatin1String("empty")) {
+        QFile p(backup);
+        QVERIFY(p.open(QIODevice::WriteOnly));
+        if (kind == QLatin1String("pdf")) p.write("%PDF-1.5\n1 0 obj\n");
+    } else if (kind == QLatin1String("foreign")) {
+        Connection other(backup);
+        QVERIFY(execSql(other, QStringLiteral("create table notes (x text)")));
+    } else if (kind == QLatin1String("damaged")) {
+        QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+        damage(backup);
+    }
+    const QByteArray before = digest(f.databaseFile());
+    const MaintenanceOutcome o = RestoreDatabase(f.databaseFile(), backup);
+    QCOMPARE(o.result, MaintenanceOutcome::Failed);
+    QVERIFY2(o.message.contains(told), qPrintable(o.message));
+    QCOMPARE(digest(f.databaseFile()), before);
+    QVERIFY(copiesKept(f, QStringLiteral("restore")).isEmpty());
+}
+
+void TestMaintenance::restoreOverAFileThatIsNoDatabase()
+{
+    // The file was overwritten by something else (a PDF, say): what is there
+    // is moved into backup/ as it is, and the backup takes its place.
+    if (OnTestServer()) QSKIP("the file's own restore");
+    DataFolderFixture f;
+    addCustomers(f.db(), 1, 20);
+    f.closeConnection();
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 2));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    {
+        QFile db(f.databaseFile());
+        QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        db.write("%PDF-1.5\nnot a database\n");
+    }
+    const QByteArray overwritten = digest(f.databaseFile());
+    const MaintenanceOutcome o = RestoreDatabase(f.databaseFile(), backup);
+    QCOMPARE(o.result, MaintenanceOutcome::Done);
+    QCOMPARE(customers(f.databaseFile()), customers(backup));
+    QCOMPARE(digest(o.copy), overwritten);
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("check")}, out, err), 0);
+}
+
+void TestMaintenance::restoreIsForAdministrators()
+{
+    if (OnTestServer()) QSKIP("the file's own restore");
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
+    f.closeConnection();
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 3));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000002', 'ข')");
+    f.closeConnection();
+
+    QTemporaryDir work;
+    ScriptedMessageService msgs;
+    shared().UserLevel = 2;
+    TMaintenance w(workingFolderFor(work, f.folder()));
+    w.show();
+    QVERIFY(!pushButton(w, "btnRestore")->isEnabled());
+    w.restoreFrom(backup);
+    QVERIFY2(msgs.texts().last().contains(QStringLiteral("ระดับ 1")), qPrintable(msgs.texts().last()));
+    QCOMPARE(customers(f.databaseFile()).size(), 2);
+
+    shared().UserLevel = 1;
+    w.hide();
+    w.show();
+    QVERIFY(pushButton(w, "btnRestore")->isEnabled());
+    msgs.answer(false);
+    w.restoreFrom(backup);
+    QVERIFY2(msgs.texts().last().contains(QDir::toNativeSeparators(backup)), qPrintable(msgs.texts().last()));
+    QCOMPARE(customers(f.databaseFile()).size(), 2);
+    msgs.answer(true);
+    w.restoreFrom(backup);
+    QVERIFY2(msgs.texts().last().startsWith(QStringLiteral("เสร็จแล้ว ...")), qPrintable(msgs.texts().last()));
+    QCOMPARE(customers(f.databaseFile()), QStringList{QStringLiteral("000001 ก")});
+    QCOMPARE(copiesKept(f, QStringLiteral("restore")).size(), 1);
+    shared().UserLevel = 0;
 }
 
 void TestMaintenance::selectionTestsWithoutCreating()
@@ -167,18 +578,68 @@ void TestMaintenance::numberCheckWindow()
 void TestMaintenance::maintainCommand()
 {
     DataFolderFixture f;
+    f.closeConnection();
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
-    QCOMPARE(RunMaintainCommand({QStringLiteral("repair")}, out, err), 0);
-    QCOMPARE(RunMaintainCommand({QStringLiteral("compact")}, out, err), 0);
-    QCOMPARE(RunMaintainCommand({QStringLiteral("shrink")}, out, err), 2);
+    const QString work = f.workingFolder();
+    const auto run = [&](const QStringList& args) { return RunMaintainCommand(work, args, out, err); };
+    QCOMPARE(run({QStringLiteral("repair")}), 0);
+    QCOMPARE(run({QStringLiteral("compact")}), 0);
+    QCOMPARE(run({QStringLiteral("check")}), 0);
+    for (const QStringList& usage : {QStringList{QStringLiteral("shrink")}, QStringList{QStringLiteral("restore")},
+                                     QStringList{QStringLiteral("check"), QStringLiteral("--now")},
+                                     QStringList{QStringLiteral("restore"), QStringLiteral("a"), QStringLiteral("b")},
+                                     QStringList{}})
+        QCOMPARE(run(usage), 2);
     if (!OnTestServer()) {
         // The file is not compacted while another computer holds it.
         ShortBusyWait shortWait;
         HeldLock lock(f);
-        QCOMPARE(RunMaintainCommand({QStringLiteral("compact")}, out, err), 1);
+        QCOMPARE(run({QStringLiteral("compact")}), 1);
     }
-    QCOMPARE(RunMaintainCommand({QStringLiteral("check-numbers")}, out, err), 0);
+    f.closeConnection();
+    QCOMPARE(run({QStringLiteral("check-numbers")}), 0);
+    if (OnTestServer()) return;
+    QString error;
+    const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 4));
+    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(run({QStringLiteral("restore"), backup}), 0);
+    out.flush();
+    QVERIFY2(outText.contains(QStringLiteral("copy kept: ") + f.folder() + QStringLiteral("backup/dat_clinic_before_restore_")),
+             qPrintable(outText));
+}
+
+void TestMaintenance::createMakesANewClinicOnlyWhereNoneIs()
+{
+    if (OnTestServer()) QSKIP("the file of a data folder");
+    QTemporaryDir work;
+    const QString folder = work.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile appPath(work.filePath(QStringLiteral("app_path.txt")));
+    QVERIFY(appPath.open(QIODevice::WriteOnly));
+    appPath.write(folder.toUtf8()); // without its separator
+    appPath.close();
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const auto run = [&] { return RunMaintainCommand(work.path(), {QStringLiteral("create")}, out, err); };
+    QCOMPARE(run(), 0);
+    const QString file = folder + QStringLiteral("/dat_clinic.abs");
+    // The tables and the starting rows, no user yet; nothing else beside it.
+    {
+        const Connection c(file, IfMissing::Fail);
+        QCOMPARE(scalar(c, QStringLiteral("select count(*) from quorvexsys")).toInt(), 1);
+        QVERIFY(HasNoUsers(c));
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("dat_clinic.abs"), QStringLiteral("dat_clinic.abs-users")}));
+    // Never where a file of that name is, whatever it holds.
+    const QByteArray made = digest(file);
+    QCOMPARE(run(), 1);
+    QCOMPARE(digest(file), made);
+    QVERIFY(QFile::resize(file, 0));
+    QCOMPARE(run(), 1);
+    QCOMPARE(QFileInfo(file).size(), 0);
+    err.flush();
+    QVERIFY2(errText.contains(QStringLiteral("ไม่สร้างทับ")), qPrintable(errText));
 }
 
 QTEST_MAIN(TestMaintenance)
