@@ -64,9 +64,16 @@ int main(int argc, char** argv)
                                        std::strcmp(argv[1], "maintain") == 0 || std::strcmp(argv[1], "migrate") == 0);
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    VelinkaApplication app(argc, argv);
+    // A headless command's arguments are its own: Qt is given none of them,
+    // or it would take --name, -platform, -reverse ... for itself.
+    int qtArgc = headless ? 1 : argc;
+    VelinkaApplication app(qtArgc, argv);
     SetUpFonts();
-    if (headless) return runHeadless(app.arguments().at(1), app.arguments().mid(2));
+    if (headless) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+        return runHeadless(QString::fromLocal8Bit(argv[1]), args);
+    }
 
     MainWindow w;
     RegisterScreens(w);

@@ -354,18 +354,6 @@ std::optional<CustomerSelection> selectCustomerBills(const Connection& c, const 
     const QString to = o.value(QStringLiteral("to")).trimmed();
     const QString kind = o.value(QStringLiteral("type"), QStringLiteral("1")).trimmed();
     const QString statusText = o.value(QStringLiteral("status"), QStringLiteral("0")).trimmed();
-    if (from.size() != 10 || to.size() != 10 || !IsEmptyOrRealDate(from) || !IsEmptyOrRealDate(to)) {
-        *error = QStringLiteral("--from and --to must be dates dd/mm/yyyy (Buddhist era)");
-        return std::nullopt;
-    }
-    if (kind != QLatin1String("1") && kind != QLatin1String("2")) {
-        *error = QStringLiteral("--type must be 1 (delivery note) or 2 (tax invoice)");
-        return std::nullopt;
-    }
-    if (statusText != QLatin1String("0") && statusText != QLatin1String("1") && statusText != QLatin1String("2")) {
-        *error = QStringLiteral("--status must be 0, 1 or 2");
-        return std::nullopt;
-    }
     CustomerSelection s;
     const auto bills = ReadCustomerBills(c, DateKey(from), DateKey(to), kind, statusText.toInt());
     if (!bills) {
@@ -373,8 +361,9 @@ std::optional<CustomerSelection> selectCustomerBills(const Connection& c, const 
         return std::nullopt;
     }
     s.bills = *bills;
-    if (s.bills.rows.isEmpty()) {
-        *error = QStringLiteral("no bills in that period");
+    // As the screen finds none: no row, or one without a bill.
+    if (s.bills.rows.isEmpty() || (s.bills.rows.size() == 1 && s.bills.rows.first().bill.isEmpty())) {
+        *error = QStringLiteral("ไม่พบข้อมูลการวางบิลนี้..");
         return std::nullopt;
     }
     const QString wanted = o.value(QStringLiteral("bill")).trimmed();
@@ -423,11 +412,7 @@ std::optional<PageDocument> printSupplierReport(const PrintOptions& o, QString* 
     const auto monthYear = ReadMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
     const QString kind = o.value(QStringLiteral("type"), QStringLiteral("3")).trimmed();
     if (!monthYear) {
-        *error = QStringLiteral("--month must be 01 to 12 and --year a Buddhist-era year of four digits");
-        return std::nullopt;
-    }
-    if (kind != QLatin1String("3") && kind != QLatin1String("4")) {
-        *error = QStringLiteral("--type must be 3 (delivery note) or 4 (tax invoice)");
+        *error = OptionMonthYearProblem(o);
         return std::nullopt;
     }
     Connection c;
@@ -436,14 +421,19 @@ std::optional<PageDocument> printSupplierReport(const PrintOptions& o, QString* 
         *error = FailureMessage(bills.failure());
         return std::nullopt;
     }
-    return SupplierBillsReport(*bills, bills->rows.isEmpty() ? QString() : bills->rows.first().bill);
+    if (bills->rows.isEmpty() || (bills->rows.size() == 1 && bills->rows.first().bill.isEmpty())) {
+        *error = QStringLiteral("ไม่พบข้อมูลการรับวางบิลนี้..");
+        return std::nullopt;
+    }
+    return SupplierBillsReport(*bills, bills->rows.first().bill);
 }
 
 } // namespace
 
 void RegisterBillingPrintables()
 {
-    const QString period = QStringLiteral("--from D --to D --type 1|2 --status 0|1|2 [--bill KEY]");
+    // The screen's choices start on kind 1 and money status 0 (kind 3 for the suppliers' bills).
+    const QString period = QStringLiteral("--from D --to D [--type 1|2] [--status 0|1|2] [--bill KEY]");
     registerPrintableDocument(QStringLiteral("bill"), period, QStringLiteral("ใบวางบิลของลูกหนี้ (บิลแรกของช่วง หรือ --bill)"),
                               [](const PrintOptions& o, QString* e) { return printCustomerBill(o, e, false); });
     registerPrintableDocument(QStringLiteral("bill-receipt"), period,
@@ -451,6 +441,7 @@ void RegisterBillingPrintables()
                               [](const PrintOptions& o, QString* e) { return printCustomerBill(o, e, true); });
     registerPrintableDocument(QStringLiteral("bill-report"), period, QStringLiteral("รายงานการวางบิลของช่วงวันครบชำระ"),
                               printCustomerReport);
-    registerPrintableDocument(QStringLiteral("supplier-bill-report"), QStringLiteral("--month MM --year YYYY --type 3|4"),
-                              QStringLiteral("รายงานรับวางบิล / จ่ายเงินของเดือน (ปี พ.ศ.)"), printSupplierReport);
+    registerPrintableDocument(QStringLiteral("supplier-bill-report"), QStringLiteral("--month MM --year YYYY [--type 3|4]"),
+                              QStringLiteral("รายงานรับวางบิล / จ่ายเงินของเดือน (ปี พ.ศ.)"), printSupplierReport, {},
+                              OptionMonthYearProblem);
 }

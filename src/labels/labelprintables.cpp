@@ -44,22 +44,54 @@ std::optional<PageDocument> customerDocument(const PrintOptions& o, QString* err
 
 } // namespace
 
+QString BarcodeLabelOptionsProblem(const PrintOptions& o)
+{
+    const QString sheet = o.value(QStringLiteral("sheet")).toUpper();
+    const int positions = sheet == QLatin1String("A10") ? BarcodeSheetPositions(BarcodeSheetKind::A10)
+                          : sheet == QLatin1String("A4") || sheet == QLatin1String("A9")
+                              ? BarcodeSheetPositions(BarcodeSheetKind::A4)
+                              : 0;
+    if (positions == 0) return QStringLiteral("--sheet is A4, A9 or A10");
+    const QString symbology = o.value(QStringLiteral("symbology")).toLower();
+    if (symbology != QLatin1String("ean13") && symbology != QLatin1String("code128"))
+        return QStringLiteral("--symbology is ean13 or code128");
+    if (o.contains(QStringLiteral("positions"))) {
+        const QStringList chosen = CommaList(o.value(QStringLiteral("positions")));
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            bool ok = false;
+            const int k = chosen.at(i).toInt(&ok);
+            if (!ok || k < 1 || k > positions)
+                return QStringLiteral("--positions เป็นตำแหน่ง 1 ถึง %1 ของแผ่น %2 ไม่ใช่ %3").arg(positions).arg(sheet, chosen.at(i));
+            if (chosen.indexOf(chosen.at(i)) != i)
+                return QStringLiteral("--positions มีตำแหน่ง %1 ซ้ำ: แต่ละตำแหน่งพิมพ์ได้ครั้งเดียว").arg(chosen.at(i));
+        }
+    }
+    const QString align = o.value(QStringLiteral("align"), QStringLiteral("centre")).toLower();
+    if (align != QLatin1String("left") && align != QLatin1String("right") && align != QLatin1String("centre") &&
+        align != QLatin1String("center"))
+        return QStringLiteral("--align is left, centre or right");
+    for (const char* key : {"top", "left"}) {
+        const QString option = QString::fromLatin1(key);
+        if (o.contains(option) && !ReadOffsetMm(o.value(option)))
+            return QStringLiteral("--%1 ต้องเป็นจำนวนมิลลิเมตร 0 ถึง 100 ไม่ใช่ %2").arg(option, o.value(option));
+    }
+    return {};
+}
+
 std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o, QString* error)
 {
     auto fail = [error](const QString& text) {
         if (error) *error = text;
         return std::optional<BarcodeLabelJob>();
     };
+    if (const QString problem = BarcodeLabelOptionsProblem(o); !problem.isEmpty()) return fail(problem);
     BarcodeLabelJob job;
     const QString sheet = o.value(QStringLiteral("sheet")).toUpper();
-    if (sheet == QLatin1String("A4")) job.kind = BarcodeSheetKind::A4;
-    else if (sheet == QLatin1String("A9")) job.kind = BarcodeSheetKind::A9;
-    else if (sheet == QLatin1String("A10")) job.kind = BarcodeSheetKind::A10;
-    else return fail(QStringLiteral("--sheet is A4, A9 or A10"));
-    const QString symbology = o.value(QStringLiteral("symbology")).toLower();
-    if (symbology == QLatin1String("ean13")) job.symbology = Symbology::Ean13;
-    else if (symbology == QLatin1String("code128")) job.symbology = Symbology::Code128;
-    else return fail(QStringLiteral("--symbology is ean13 or code128"));
+    job.kind = sheet == QLatin1String("A10") ? BarcodeSheetKind::A10
+               : sheet == QLatin1String("A9") ? BarcodeSheetKind::A9
+                                               : BarcodeSheetKind::A4;
+    job.symbology = o.value(QStringLiteral("symbology")).toLower() == QLatin1String("code128") ? Symbology::Code128
+                                                                                                : Symbology::Ean13;
     const QString item = o.value(QStringLiteral("item"));
     if (item.isEmpty()) return fail(QStringLiteral("--item CODE is needed"));
     Connection c;
@@ -72,16 +104,10 @@ std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o, QStrin
     const QString problem = BarcodeCodeProblem(job.symbology, job.request.code);
     if (!problem.isEmpty()) return fail(problem);
     const int positions = BarcodeSheetPositions(job.kind);
-    const QString chosen = o.value(QStringLiteral("positions"));
-    for (int k = 0; k < positions; ++k) job.request.printed << chosen.isEmpty();
-    if (!chosen.isEmpty()) {
-        for (const QString& part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const int k = part.trimmed().toInt(&ok);
-            if (!ok || k < 1 || k > positions) return fail(QStringLiteral("positions are 1 to %1").arg(positions));
-            job.request.printed[k - 1] = true;
-        }
-    }
+    const bool chosen = o.contains(QStringLiteral("positions"));
+    for (int k = 0; k < positions; ++k) job.request.printed << !chosen;
+    if (chosen)
+        for (const QString& part : CommaList(o.value(QStringLiteral("positions")))) job.request.printed[part.toInt() - 1] = true;
     QString flagError;
     const auto names = yesNo(o, QStringLiteral("names"), &flagError);
     const auto rules = yesNo(o, QStringLiteral("rules"), &flagError);
@@ -89,17 +115,11 @@ std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o, QStrin
     job.request.names = *names;
     job.request.rules = *rules;
     const QString align = o.value(QStringLiteral("align"), QStringLiteral("centre")).toLower();
-    if (align == QLatin1String("left")) job.request.nameAlignment = Qt::AlignLeft;
-    else if (align == QLatin1String("right")) job.request.nameAlignment = Qt::AlignRight;
-    else if (align == QLatin1String("centre") || align == QLatin1String("center")) job.request.nameAlignment = Qt::AlignHCenter;
-    else return fail(QStringLiteral("--align is left, centre or right"));
-    for (const char* key : {"top", "left"}) {
-        const QString text = o.value(QString::fromLatin1(key));
-        if (text.isEmpty()) continue;
-        const std::optional<double> mm = ReadOffsetMm(text);
-        if (!mm) return fail(QStringLiteral("--%1 is a number of millimetres from 0 to 100").arg(QString::fromLatin1(key)));
-        (qstrcmp(key, "top") == 0 ? job.request.top : job.request.left) = *mm;
-    }
+    job.request.nameAlignment = align == QLatin1String("left")    ? Qt::AlignLeft
+                                : align == QLatin1String("right") ? Qt::AlignRight
+                                                                  : Qt::AlignHCenter;
+    if (o.contains(QStringLiteral("top"))) job.request.top = *ReadOffsetMm(o.value(QStringLiteral("top")));
+    if (o.contains(QStringLiteral("left"))) job.request.left = *ReadOffsetMm(o.value(QStringLiteral("left")));
     return job;
 }
 
@@ -127,6 +147,10 @@ void RegisterLabelAndHistoryPrintables()
             Connection c;
             const auto visits = ReadVisitsByName(c, o.value(QStringLiteral("name")), *exact);
             if (!visits) return failed(visits, error);
+            if (visits->isEmpty()) {
+                if (error) *error = QStringLiteral("ไม่พบรายการ...");
+                return std::nullopt;
+            }
             return HistoryReportDocument(*visits);
         },
         {QStringLiteral("exact")}});
@@ -140,8 +164,9 @@ void RegisterLabelAndHistoryPrintables()
             if (!job) return std::nullopt;
             return BarcodeLabelDocument(job->request, job->kind, job->symbology);
         },
-        {QStringLiteral("names"), QStringLiteral("rules")}});
-    const QString selection = QStringLiteral("--mode code|name|province|add5|grade [--from V] --to V");
+        {QStringLiteral("names"), QStringLiteral("rules")}, BarcodeLabelOptionsProblem});
+    // The screen's selection starts on the code range.
+    const QString selection = QStringLiteral("[--mode code|name|province|add5|grade] [--from V] --to V");
     registerPrintableDocument(QStringLiteral("address-labels"), selection,
                               QStringLiteral("address labels of the selected customers, two across"),
                               [](const PrintOptions& o, QString* error) { return customerDocument(o, error, false); });

@@ -25,3 +25,7 @@ struct BarcodeLabelJob {
     Symbology symbology = Symbology::Ean13;
 };
 std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& options, QString* error);
+// What is wrong with the barcode-labels options before any item is read
+// (a position off the sheet or twice, a margin that is no millimetres from
+// 0 to 100); empty when nothing is.
+QString BarcodeLabelOptionsProblem(const PrintOptions& options);

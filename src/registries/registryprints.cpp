@@ -221,6 +221,16 @@ ReportRow cardRow(int type, const QSqlRecord& customer, const BusinessDetails& b
 
 // --- the print command ----------------------------------------------------
 
+// One addressee option of the four.
+QString envelopeOptionsProblem(const PrintOptions& options)
+{
+    int given = 0;
+    for (Addressee a : {Addressee::Customer, Addressee::Supplier, Addressee::Doctor, Addressee::Employee})
+        if (options.contains(QString::fromLatin1(tableOf(a).option))) ++given;
+    if (given == 1) return {};
+    return QStringLiteral("ใส่ตัวเลือกเดียวในสี่ตัว --customer, --supplier, --doctor หรือ --employee");
+}
+
 std::optional<PageDocument> envelopeFromOptions(const PrintOptions& options, QString* error)
 {
     std::optional<Addressee> who;
@@ -229,14 +239,14 @@ std::optional<PageDocument> envelopeFromOptions(const PrintOptions& options, QSt
         const QString option = QString::fromLatin1(tableOf(a).option);
         if (!options.contains(option)) continue;
         if (who) {
-            *error = QStringLiteral("give one of --customer, --supplier, --doctor, --employee");
+            *error = envelopeOptionsProblem(options);
             return std::nullopt;
         }
         who = a;
         key = options.value(option);
     }
     if (!who) {
-        *error = QStringLiteral("give one of --customer, --supplier, --doctor, --employee");
+        *error = envelopeOptionsProblem(options);
         return std::nullopt;
     }
     Connection db;
@@ -374,7 +384,7 @@ void RegisterRegistryPrintables()
     registerPrintableDocument(QStringLiteral("envelope"),
                               QStringLiteral("--customer NO | --supplier NO | --doctor NO | --employee NO"),
                               QStringLiteral("the envelope (ซอง จม.) addressed to a customer, supplier, doctor or employee"),
-                              envelopeFromOptions);
+                              envelopeFromOptions, {}, envelopeOptionsProblem);
     registerPrintableDocument(QStringLiteral("member-card"), QStringLiteral("--customer NO [--type 0..3]"),
                               QStringLiteral("the member card of a customer, in the layout of sevrsys.CARD_TYPE or --type"),
                               cardFromOptions);

@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace {
 
 bool isRealDay(const QString& text)
@@ -186,17 +188,17 @@ struct PeriodRun {
     PeriodPrintContext context;
 };
 
-// The run a headless command asks for: its period, filter and rows.
+// The run a headless command asks for: its period, filter and rows; the
+// options were checked (PeriodOptionsProblem). Nothing, with the text of no
+// rows in *error, when the run finds none.
 std::optional<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, const PrintOptions& options,
                                         const QString& filterOption,
                                         const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                        QString* error)
+                                        const QString& noRowsText, QString* error)
 {
     PeriodRequest request;
-    const DateParts today = ReadDateParts(TodayText());
-    request.fromDate = options.value(QStringLiteral("from"), MonthStartText(today.month, today.year)).trimmed();
-    request.toDate = options.value(QStringLiteral("to"), MonthEndText(today.month, today.year)).trimmed();
-    if (!isRealDay(request.fromDate) || !isRealDay(request.toDate)) {
+    std::tie(request.fromDate, request.toDate) = OptionPeriod(options);
+    if (!PeriodKeys(request)) {
         *error = QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era");
         return std::nullopt;
     }
@@ -208,13 +210,17 @@ std::optional<PeriodRun> runFromOptions(Connection& c, const PeriodReport& repor
     } else if (alwaysOne) {
         request.filter = {true, report.choice.options.value(0)};
     }
-    if (!filterOption.isEmpty() && field == PeriodChoice::Field::Options && !report.choice.options.contains(request.filter.text)) {
-        *error = QStringLiteral("--%1 must be one of %2").arg(filterOption, report.choice.options.join(QStringLiteral(", ")));
+    if (const QString problem = PeriodOptionsProblem(report, options, filterOption); !problem.isEmpty()) {
+        *error = problem;
         return std::nullopt;
     }
     const DbResult<PeriodRows> rows = RunPeriodReport(c, report, request);
     if (!rows) {
         *error = FailureMessage(rows.failure());
+        return std::nullopt;
+    }
+    if (rows->isEmpty()) {
+        *error = noRowsText;
         return std::nullopt;
     }
     const DbResult<QString> category = ReadReportCategory(c);
@@ -239,7 +245,7 @@ std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, cons
         return std::nullopt;
     }
     Connection c;
-    const auto run = runFromOptions(c, report, options, filterOption, filterValue, error);
+    const auto run = runFromOptions(c, report, options, filterOption, filterValue, NoDataText(), error);
     if (!run) return std::nullopt;
     const QString exportFile = options.value(QStringLiteral("export"));
     if (!exportFile.isEmpty()) {
@@ -252,22 +258,35 @@ std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, cons
     return report.printouts.at(index).build(run->rows, run->context);
 }
 
+QString PeriodOptionsProblem(const PeriodReport& report, const PrintOptions& options, const QString& filterOption)
+{
+    if (const QString problem = OptionPeriodProblem(options); !problem.isEmpty()) return problem;
+    const QStringList& choices = report.choice.options;
+    if (!filterOption.isEmpty() && report.choice.field == PeriodChoice::Field::Options && options.contains(filterOption) &&
+        !choices.contains(options.value(filterOption)))
+        return QStringLiteral("--%1 ต้องเป็น %2 หรือ %3 ไม่ใช่ %4")
+            .arg(filterOption, choices.mid(0, choices.size() - 1).join(QStringLiteral(", ")), choices.value(choices.size() - 1),
+                 options.value(filterOption));
+    return {};
+}
+
 void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
                           const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
-                          std::function<QString(const Connection&, const QString&)> filterValue)
+                          std::function<QString(const Connection&, const QString&)> filterValue, const QString& noRowsText)
 {
     QString arguments = QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY]");
     if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
     registerExportableFile(
         name, arguments, description,
-        [report, filterOption, exporter, defaultFile, filterValue](const PrintOptions& o, const QString& file,
-                                                                   QString* error) -> QString {
+        [report, filterOption, exporter, defaultFile, filterValue, noRowsText](const PrintOptions& o, const QString& file,
+                                                                               QString* error) -> QString {
             Connection c;
-            const auto run = runFromOptions(c, report, o, filterOption, filterValue, error);
+            const auto run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText, error);
             if (!run) return {};
             const QString path = file.isEmpty() ? defaultFile() : file;
             return exporter(c, run->rows, run->context, path, error) ? path : QString();
-        });
+        },
+        {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); });
 }
 
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
@@ -278,10 +297,12 @@ void RegisterPeriodPrintable(const QString& name, const QString& description, co
     if (report.printouts.size() > 1) arguments += QStringLiteral(" [--report 1-%1]").arg(report.printouts.size());
     if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
     if (exporter) arguments += QStringLiteral(" [--export FILE]");
-    registerPrintableDocument(name, arguments, description,
-                              [report, filterOption, exporter, filterValue](const PrintOptions& o, QString* error) {
-                                  return BuildPeriodDocument(report, o, filterOption, exporter, filterValue, error);
-                              });
+    registerPrintableDocument(
+        name, arguments, description,
+        [report, filterOption, exporter, filterValue](const PrintOptions& o, QString* error) {
+            return BuildPeriodDocument(report, o, filterOption, exporter, filterValue, error);
+        },
+        {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); });
 }
 
 // --- The grid's model -------------------------------------------------------

@@ -203,6 +203,8 @@ QString LikeLiteral(const QString& text);
 // plus the filter option of the report (`filterOption`, when given: the
 // filter is "one" with that text). `exporter`, when given, writes the file
 // named by --export from the rows; a failure to write fails the command.
+// A run that finds no rows prints and writes nothing: the command tells
+// NoDataText() (an export, noRowsText) and exits 1.
 using PeriodExporter = std::function<bool(const Connection&, const PeriodRows&, const PeriodPrintContext&,
                                           const QString& file, QString* error)>;
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
@@ -212,7 +214,12 @@ void RegisterPeriodPrintable(const QString& name, const QString& description, co
 // --file, or to defaultFile() (where the screen writes) without it.
 void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
                           const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
-                          std::function<QString(const Connection&, const QString&)> filterValue = {});
+                          std::function<QString(const Connection&, const QString&)> filterValue = {},
+                          const QString& noRowsText = NoDataText());
+// The options of a period command beyond their declaration: the period
+// with its defaults runs forward; an option-button filter is one of its
+// options. Empty when fine.
+QString PeriodOptionsProblem(const PeriodReport& report, const PrintOptions& options, const QString& filterOption);
 // The document a headless command builds (tests and the registration).
 std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
                                                 const QString& filterOption, const PeriodExporter& exporter,

@@ -8,23 +8,16 @@
 #include "reports/drughistory.h"
 #include "reports/itemsearch.h"
 #include "reports/movement.h"
+#include "reports/periodreport.h"
 #include "reports/reorder.h"
 #include "reports/stockcard.h"
 
+#include <tuple>
+
 namespace {
 
-bool isRealDay(const QString& text) { return PeriodKeys({text, text, {}}).has_value(); }
-
-// --from and --to (default: this month); false with the reason when they name no day.
-bool readPeriod(const PrintOptions& o, QString* from, QString* to, QString* error)
-{
-    const DateParts today = ReadDateParts(TodayText());
-    *from = o.value(QStringLiteral("from"), MonthStartText(today.month, today.year)).trimmed();
-    *to = o.value(QStringLiteral("to"), MonthEndText(today.month, today.year)).trimmed();
-    if (isRealDay(*from) && isRealDay(*to)) return true;
-    *error = QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era");
-    return false;
-}
+// --from and --to (default: this month), checked by the command.
+void readPeriod(const PrintOptions& o, QString* from, QString* to) { std::tie(*from, *to) = OptionPeriod(o); }
 
 bool readFlag(const PrintOptions& o, const QString& name, bool* value, QString* error)
 {
@@ -73,6 +66,10 @@ std::optional<QList<ItemListRow>> readItemList(const PrintOptions& o, QString* e
         *error = FailureMessage(rows.failure());
         return std::nullopt;
     }
+    if (rows->isEmpty()) {
+        *error = NoDataText();
+        return std::nullopt;
+    }
     return *rows;
 }
 
@@ -97,13 +94,17 @@ std::optional<PeriodRows> runMovement(MovementKind kind, const PrintOptions& o, 
 {
     PeriodRequest request;
     bool vat = false;
-    if (!readPeriod(o, &request.fromDate, &request.toDate, error) || !readFlag(o, QStringLiteral("vat"), &vat, error))
-        return std::nullopt;
+    readPeriod(o, &request.fromDate, &request.toDate);
+    if (!readFlag(o, QStringLiteral("vat"), &vat, error)) return std::nullopt;
     request.filter = MovementTaxFilter(vat);
     Connection c;
     const auto rows = RunPeriodReport(c, MovementReport(kind), request);
     if (!rows) {
         *error = FailureMessage(rows.failure());
+        return std::nullopt;
+    }
+    if (rows->isEmpty()) {
+        *error = NoDataText();
         return std::nullopt;
     }
     return *rows;
@@ -121,7 +122,7 @@ void registerMovement(MovementKind kind)
     const QString name = movementName(kind);
     registerPrintableDocument(
         name, QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat] [--layout 1|2|summary1|summary2] [--export FILE]"),
-        MovementCaption(kind) + QStringLiteral(": รายงาน 1, 2 หรือรายงานสรุป 1, 2 ของภาษีเหมาจ่าย หรือภาษีมูลค่าเพิ่ม (--vat 1)"),
+        MovementCaption(kind) + QStringLiteral(": รายงาน 1, 2 หรือรายงานสรุป 1, 2 ของภาษีเหมาจ่าย หรือภาษีมูลค่าเพิ่ม (--vat)"),
         [kind](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
             const QString layout = o.value(QStringLiteral("layout"), QStringLiteral("1"));
             if (!Layouts.contains(layout)) {
@@ -144,7 +145,7 @@ void registerMovement(MovementKind kind)
                 },
                 {}, error);
         },
-        {QStringLiteral("vat")});
+        {QStringLiteral("vat")}, OptionPeriodProblem);
     registerExportableFile(name, QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat]"),
                            QStringLiteral("%1 (%2 in the data folder)").arg(MovementCaption(kind), MovementExportName(kind)),
                            [kind](const PrintOptions& o, const QString& file, QString* error) -> QString {
@@ -153,7 +154,7 @@ void registerMovement(MovementKind kind)
                                const QString path = file.isEmpty() ? MovementExportFile(kind) : file;
                                return writeLines(path, MovementExportLines(kind, *rows), error) ? path : QString();
                            },
-                           {QStringLiteral("vat")});
+                           {QStringLiteral("vat")}, OptionPeriodProblem);
 }
 
 } // namespace
@@ -177,12 +178,8 @@ void RegisterStockPrintables()
         [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
             StockCardRequest r;
             r.itemCode = o.value(QStringLiteral("item")).trimmed();
-            if (r.itemCode.isEmpty()) {
-                *error = QStringLiteral("--item CODE is needed");
-                return std::nullopt;
-            }
-            if (!readPeriod(o, &r.fromDate, &r.toDate, error) || !readFlag(o, QStringLiteral("vat"), &r.valueAdded, error))
-                return std::nullopt;
+            readPeriod(o, &r.fromDate, &r.toDate);
+            if (!readFlag(o, QStringLiteral("vat"), &r.valueAdded, error)) return std::nullopt;
             Connection c;
             const auto card = ReadStockCard(c, r);
             const auto showBalance = ReadStockCardShowsBalance(c);
@@ -193,9 +190,20 @@ void RegisterStockPrintables()
                     *error = FailureMessage(*f);
                     return std::nullopt;
                 }
+            if (!card->valid || card->isEmpty()) {
+                // The screen prints no empty card; an item no list has is not found.
+                const auto item = FetchValue(c, QStringLiteral("select pro_no from product where pro_no = :ppro_no"),
+                                             {{"ppro_no", r.itemCode}});
+                if (!item) {
+                    *error = FailureMessage(item.failure());
+                    return std::nullopt;
+                }
+                *error = item->has_value() ? NoDataText() : QStringLiteral("ไม่พบรหัสสินค้า %1").arg(r.itemCode);
+                return std::nullopt;
+            }
             return StockCardDocument(*card, *business, *showBalance);
         },
-        {QStringLiteral("vat")});
+        {QStringLiteral("vat")}, OptionPeriodProblem);
 
     registerPrintableDocument(QStringLiteral("reorder"), QStringLiteral("[--by-name]"),
                               QStringLiteral("รายงานสินค้าถึงจุดสั่งซื้อ"),
@@ -211,6 +219,10 @@ void RegisterStockPrintables()
                                   const auto lines = ReadReorderLines(c, *sums, byName);
                                   if (!lines) {
                                       *error = FailureMessage(lines.failure());
+                                      return std::nullopt;
+                                  }
+                                  if (lines->isEmpty()) {
+                                      *error = NoDataText();
                                       return std::nullopt;
                                   }
                                   return ReorderDocument(*lines);
@@ -241,15 +253,24 @@ void RegisterStockPrintables()
             DrugHistoryRequest r;
             r.oneItem = o.contains(QStringLiteral("item"));
             r.itemCode = o.value(QStringLiteral("item")).trimmed();
-            r.datesGiven = o.contains(QStringLiteral("from")) || o.contains(QStringLiteral("to"));
-            if (r.datesGiven && !readPeriod(o, &r.fromDate, &r.toDate, error)) return std::nullopt;
+            r.datesGiven = o.contains(QStringLiteral("from"));
+            if (r.datesGiven) readPeriod(o, &r.fromDate, &r.toDate);
             Connection c;
             const auto rows = ReadDrugHistory(c, r);
             if (!rows) {
                 *error = FailureMessage(rows.failure());
                 return std::nullopt;
             }
+            if (rows->isEmpty()) {
+                *error = NoDataText();
+                return std::nullopt;
+            }
             return DrugHistoryDocument(*rows);
+        },
+        {}, [](const PrintOptions& o) {
+            // The dates go together, as the screen's "ระบุวันที่" gives both.
+            if (o.contains(QStringLiteral("from")) == o.contains(QStringLiteral("to"))) return QString();
+            return QStringLiteral("ใส่ --from และ --to คู่กัน หรือไม่ใส่ทั้งสองเพื่อดูทุกวันที่");
         });
 
     for (MovementKind k : {MovementKind::DrugUse, MovementKind::Purchases, MovementKind::Sales}) registerMovement(k);

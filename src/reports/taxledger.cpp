@@ -10,6 +10,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/widgets.h"
+#include "reports/periodreport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -173,11 +174,25 @@ std::optional<PageDocument> printLedger(TaxLedgerKind kind, const PrintOptions& 
 {
     const auto my = ReadMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
     if (!my) {
-        *error = QStringLiteral("--month must be 01 to 12 and --year a Buddhist-era year of four digits");
+        *error = OptionMonthYearProblem(o);
         return std::nullopt;
     }
     Connection c;
-    return TaxLedgerDocument(c, kind, my->first, my->second, error);
+    const auto ledger = ReadTaxLedger(c, kind, my->first, my->second);
+    if (!ledger) {
+        *error = FailureMessage(ledger.failure());
+        return std::nullopt;
+    }
+    if (ledger->lines.isEmpty()) {
+        *error = NoDataText();
+        return std::nullopt;
+    }
+    const auto doc = buildLedger(c, *ledger);
+    if (!doc) {
+        *error = FailureMessage(doc.failure());
+        return std::nullopt;
+    }
+    return *doc;
 }
 
 } // namespace
@@ -186,10 +201,12 @@ void RegisterTaxLedgerPrintables()
 {
     registerPrintableDocument(QStringLiteral("purchase-tax"), QStringLiteral("--month MM --year YYYY"),
                               QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีซื้อของเดือน (ปี พ.ศ.)"),
-                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Purchase, o, error); });
+                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Purchase, o, error); },
+                              {}, OptionMonthYearProblem);
     registerPrintableDocument(QStringLiteral("sales-tax"), QStringLiteral("--month MM --year YYYY"),
                               QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีขายของเดือน (ปี พ.ศ.)"),
-                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Sales, o, error); });
+                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Sales, o, error); },
+                              {}, OptionMonthYearProblem);
 }
 
 TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(parent), kind_(kind)

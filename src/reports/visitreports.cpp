@@ -420,7 +420,7 @@ void RegisterVisitReportPrintables()
         [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
             return writeTreatmentExport(rows, file, error);
         },
-        TreatmentExportFile);
+        TreatmentExportFile, {}, S("ไม่สามารถดำเนินการได้..."));
     RegisterPeriodPrintable(QStringLiteral("by-disease"), S("การตรวจ - รักษา แยกตามชื่อโรค (ชื่อโรคที่ขึ้นต้นด้วยข้อความ)"),
                             DiseaseReport(), QStringLiteral("disease"));
     RegisterPeriodPrintable(QStringLiteral("by-disease-group"), S("การตรวจ - รักษา แยกตามกลุ่มโรค"), DiseaseGroupReport(),

@@ -86,42 +86,74 @@ namespace {
 
 std::optional<PageDocument> receiptFor(const PrintOptions& o, QString* error)
 {
-    if (!o.contains(QStringLiteral("visit"))) {
-        *error = QStringLiteral("missing --visit");
-        return std::nullopt;
-    }
     Connection c;
     const auto data = ReadReceiptData(c, o.value(QStringLiteral("visit")), error);
     if (!data) return std::nullopt;
-    int layout = data->settings.value(QStringLiteral("PAPER1")).toInt();
-    if (o.contains(QStringLiteral("layout"))) {
-        bool ok = false;
-        layout = o.value(QStringLiteral("layout")).toInt(&ok);
-        if (!ok || layout < 0 || layout > 5) {
-            *error = QStringLiteral("--layout must be 0 to 5");
-            return std::nullopt;
-        }
-    }
+    const int layout = o.contains(QStringLiteral("layout")) ? o.value(QStringLiteral("layout")).toInt()
+                                                            : data->settings.value(QStringLiteral("PAPER1")).toInt();
     return ReceiptDocument(*data, layout);
+}
+
+// The sheet's positions, 1 to 12, each once; one item for them all or one
+// for each.
+QString drugLabelOptionsProblem(const PrintOptions& o)
+{
+    const QStringList positions = CommaList(o.value(QStringLiteral("positions")));
+    const QStringList items = CommaList(o.value(QStringLiteral("items")));
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const int k = positions.at(i).toInt();
+        if (k < 1 || k > 12) return QStringLiteral("--positions เป็นตำแหน่ง 1 ถึง 12 ของแผ่น ไม่ใช่ %1").arg(positions.at(i));
+        if (positions.indexOf(positions.at(i)) != i)
+            return QStringLiteral("--positions มีตำแหน่ง %1 ซ้ำ: แต่ละตำแหน่งพิมพ์ได้ครั้งเดียว").arg(positions.at(i));
+    }
+    if (items.size() != 1 && items.size() != positions.size())
+        return QStringLiteral("--items มี %1 รหัส แต่ --positions มี %2 ตำแหน่ง: ใส่รหัสเดียวสำหรับทุกตำแหน่ง "
+                              "หรือหนึ่งรหัสต่อหนึ่งตำแหน่งตามลำดับ")
+            .arg(items.size())
+            .arg(positions.size());
+    return {};
 }
 
 std::optional<PageDocument> drugLabelsFor(const PrintOptions& o, QString* error)
 {
-    if (!o.contains(QStringLiteral("visit")) || !o.contains(QStringLiteral("positions")) || !o.contains(QStringLiteral("items"))) {
-        *error = QStringLiteral("missing --visit, --positions or --items");
-        return std::nullopt;
-    }
     QList<int> positions;
-    for (const QString& p : o.value(QStringLiteral("positions")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        positions.append(p.trimmed().toInt(&ok));
-        if (!ok) positions.last() = 0;
-    }
-    const QStringList items = o.value(QStringLiteral("items")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString& p : CommaList(o.value(QStringLiteral("positions")))) positions.append(p.toInt());
+    const QStringList items = CommaList(o.value(QStringLiteral("items")));
     Connection c;
     const auto request = DrugLabelRequestForVisit(c, o.value(QStringLiteral("visit")), positions, items, error);
     if (!request) return std::nullopt;
+    // A label of an item the registry does not have would print blank.
+    for (const QString& item : items) {
+        const auto found = FetchValue(c, QStringLiteral("select pro_no from product where pro_no = :ppro_no"), {{"ppro_no", item}});
+        if (!found) {
+            *error = FailureMessage(found.failure());
+            return std::nullopt;
+        }
+        if (!found->has_value()) {
+            *error = QStringLiteral("ไม่พบรหัสสินค้า %1").arg(item);
+            return std::nullopt;
+        }
+    }
     return DrugLabelDocument(c, *request, LabelBusinessName(c), error);
+}
+
+std::optional<PageDocument> labFor(const PrintOptions& o, QString* error)
+{
+    const QString visit = o.value(QStringLiteral("visit"));
+    Connection c;
+    std::optional<PageDocument> document = LabResultDocument(c, visit, error);
+    if (!document) return std::nullopt;
+    // The screen's form prints blank without a result; the command has nothing to print.
+    const auto lab = FetchValue(c, QStringLiteral(" select serv_no from lap where serv_no =:p_serv_no "), {{"p_serv_no", visit}});
+    if (!lab) {
+        *error = FailureMessage(lab.failure());
+        return std::nullopt;
+    }
+    if (!lab->has_value()) {
+        *error = QStringLiteral("ใบตรวจ-รักษาเลขที่ %1 ยังไม่มีผลตรวจแลบ: บันทึกผลตรวจแลบก่อนพิมพ์").arg(visit);
+        return std::nullopt;
+    }
+    return document;
 }
 
 } // namespace
@@ -131,23 +163,13 @@ void RegisterVisitPrintables()
     registerPrintableDocument(QStringLiteral("receipt"), QStringLiteral("--visit SERV_NO [--layout 0-5]"),
                               QStringLiteral("ใบเสร็จของใบตรวจ-รักษา (แบบตามการตั้งค่า PAPER1 หรือ --layout)"), receiptFor);
     registerPrintableDocument(QStringLiteral("drug-labels"), QStringLiteral("--visit SERV_NO --positions 1,12 --items CODE,CODE"),
-                              QStringLiteral("ฉลากยา สติ๊กเกอร์ A12 ของผู้ป่วยในใบตรวจ-รักษา"), drugLabelsFor);
+                              QStringLiteral("ฉลากยา สติ๊กเกอร์ A12 ของผู้ป่วยในใบตรวจ-รักษา"), drugLabelsFor, {},
+                              drugLabelOptionsProblem);
     registerPrintableDocument(QStringLiteral("lab"), QStringLiteral("--visit SERV_NO"),
-                              QStringLiteral("ผลตรวจแลบของใบตรวจ-รักษา"), [](const PrintOptions& o, QString* error) {
-                                  if (!o.contains(QStringLiteral("visit"))) {
-                                      *error = QStringLiteral("missing --visit");
-                                      return std::optional<PageDocument>();
-                                  }
-                                  Connection c;
-                                  return LabResultDocument(c, o.value(QStringLiteral("visit")), error);
-                              });
+                              QStringLiteral("ผลตรวจแลบของใบตรวจ-รักษา"), labFor);
     registerPrintableDocument(QStringLiteral("certificate"), QStringLiteral("--visit SERV_NO --form 1|2"),
                               QStringLiteral("ใบรับรองแพทย์ (1) ใบรับรองการเจ็บป่วย, (2) ใบรับรองสุขภาพ"),
                               [](const PrintOptions& o, QString* error) {
-                                  if (!o.contains(QStringLiteral("visit")) || !o.contains(QStringLiteral("form"))) {
-                                      *error = QStringLiteral("missing --visit or --form");
-                                      return std::optional<PageDocument>();
-                                  }
                                   Connection c;
                                   return CertificateDocument(c, o.value(QStringLiteral("visit")),
                                                              o.value(QStringLiteral("form")).toInt(), error);

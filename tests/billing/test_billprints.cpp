@@ -277,23 +277,29 @@ void TestBillPrints::printCommandWritesEachDocument()
 void TestBillPrints::printCommandRefusesBadOptions_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code"); // 2 usage, 1 nothing to print
     QTest::addColumn<QString>("error");
     const QStringList to = {"--to", "31/08/2569"};
-    QTest::newRow("no from") << (QStringList{"bill"} + to) << "--from";
-    QTest::newRow("no such day") << (QStringList{"bill", "--from", "31/02/2569"} + to) << "--from";
-    QTest::newRow("kind 3") << (QStringList{"bill", "--from", "01/08/2569", "--type", "3"} + to) << "--type";
-    QTest::newRow("status 5") << (QStringList{"bill-report", "--from", "01/08/2569", "--status", "5"} + to) << "--status";
-    QTest::newRow("nothing due") << (QStringList{"bill", "--from", "01/09/2569", "--to", "30/09/2569"}) << "no bills";
-    QTest::newRow("unknown bill") << (QStringList{"bill", "--from", "01/08/2569", "--bill", "x"} + to) << "no bill x";
+    QTest::newRow("no from") << (QStringList{"bill"} + to) << 2 << "--from";
+    QTest::newRow("no such day") << (QStringList{"bill", "--from", "31/02/2569"} + to) << 2 << "--from";
+    QTest::newRow("kind 3") << (QStringList{"bill", "--from", "01/08/2569", "--type", "3"} + to) << 2 << "--type";
+    QTest::newRow("status 5") << (QStringList{"bill-report", "--from", "01/08/2569", "--status", "5"} + to) << 2 << "--status";
+    QTest::newRow("from after to") << (QStringList{"bill", "--from", "01/09/2569"} + to) << 2 << "--from 01/09/2569";
+    QTest::newRow("nothing due") << (QStringList{"bill", "--from", "01/09/2569", "--to", "30/09/2569"}) << 1
+                                 << "ไม่พบข้อมูลการวางบิลนี้..";
+    QTest::newRow("unknown bill") << (QStringList{"bill", "--from", "01/08/2569", "--bill", "x"} + to) << 1 << "no bill x";
     QTest::newRow("supplier kind 1") << QStringList{"supplier-bill-report", "--month", "05", "--year", "2545", "--type", "1"}
-                                     << "--type";
-    QTest::newRow("supplier month 0") << QStringList{"supplier-bill-report", "--month", "0", "--year", "2545"}
+                                     << 2 << "--type";
+    QTest::newRow("supplier month 0") << QStringList{"supplier-bill-report", "--month", "0", "--year", "2545"} << 2
                                       << "--month";
+    QTest::newRow("supplier nothing due") << QStringList{"supplier-bill-report", "--month", "06", "--year", "2545"} << 1
+                                          << "ไม่พบข้อมูลการรับวางบิลนี้..";
 }
 
 void TestBillPrints::printCommandRefusesBadOptions()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, code);
     QFETCH(QString, error);
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into service (SERV_NO, PBILL, SERV_DATE, DUE_DATE, CUST_NO, CUST_NAME, TOTAL, FG_OK) values"
@@ -302,8 +308,9 @@ void TestBillPrints::printCommandRefusesBadOptions()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.pdf"));
     const CommandRun r = runPrint(args + QStringList{"--pdf", file});
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(error), qPrintable(r.err));
+    QCOMPARE(r.err.contains(QStringLiteral("usage: velinka print")), code == 2);
     QVERIFY(!QFile::exists(file));
 }
 

@@ -91,7 +91,7 @@ QList<PrintRow> printRows()
         {"envelope supplier", {"envelope", "--supplier", "{supplier}"}, {}},
         {"envelope doctor", {"envelope", "--doctor", "{doctor}"}, {}},
         {"fees-by-code", QStringList{"fees-by-code"} + week, {}},
-        {"fees-by-group", QStringList{"fees-by-group"} + week, {}},
+        {"fees-by-group", QStringList{"fees-by-group", "--group", "{group}"} + week, {}},
         {"history", {"history", "--name", "น้ำผึ้ง"}, {name}},
         {"income", QStringList{"income"} + week, {}},
         {"item-list", {"item-list", "--option", "6"}, {}},
@@ -219,8 +219,24 @@ void TestPdfText::initTestCase()
                      {{"v", nineHundred}}, &error),
              qPrintable(error));
 
+    // A tax-invoice sale and goods received with a tax invoice in March, the
+    // latter on a supplier's bill of March: the tax ledgers and the
+    // suppliers' tax-invoice bills have a line to print.
+    const QString supplier = sql(QStringLiteral("select min(CUST_NO) from supply"));
+    QVERIFY2(execSql(c, QStringLiteral("insert into invoice (INV_NO, INV_DATE, CUST_NO, CUST_NAME, TOTAL, TAX) values"
+                                       " ('DN012000901', '15/03/2569', :c, :n, 1000, 70)"),
+                     {{"c", customer}, {"n", ToneMarkName}}, &error),
+             qPrintable(error));
+    QVERIFY2(execSql(c, QStringLiteral("insert into order0 (INV_NO, INV_DATE, P_BILL, CUST_NO, CUST_NAME, TOTAL, TAX, SUM_TOTAL)"
+                                       " values ('RC014000901', '15/03/2569', :b, :s, (select CUST_NAME from supply"
+                                       " where CUST_NO = :s), 2000, 140, 2140)"),
+                     {{"b", QStringLiteral("69034") + supplier}, {"s", supplier}}, &error),
+             qPrintable(error));
+
     keys_ = {
         {"{visit}", visit},
+        {"{group}", sql(QStringLiteral("select min(l.\"group\") from service1 l join service s on s.SERV_NO = l.SERV_NO"
+                                       " where s.SERV_DATE like '0_/03/2569'"))},
         {"{customer}", customer},
         {"{items}", sql(QStringLiteral("select group_concat(SPR_NO) from (select l.SPR_NO from service1 l join product p"
                                        " on p.PRO_NO = l.SPR_NO where l.SERV_NO = '%1' and p.CUT_STOCK = 1"

@@ -169,7 +169,7 @@ void TestProductSetsReport::headlessCommand_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("set") << QStringList{"--set", "S1"} << 0 << "";
     QTest::newRow("unknown set") << QStringList{"--set", "S9"} << 1 << "no product set S9";
-    QTest::newRow("no set named") << QStringList{} << 1 << "missing --set SUIT_NO";
+    QTest::newRow("no set named") << QStringList{} << 2 << "--set SUIT_NO";
 }
 
 void TestProductSetsReport::headlessCommand()

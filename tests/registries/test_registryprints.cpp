@@ -382,13 +382,14 @@ void TestRegistryPrints::printCommand_data()
     QTest::newRow("envelope of a doctor") << QStringList{"envelope", "--doctor", "D1"} << 0 << "";
     QTest::newRow("envelope of an employee") << QStringList{"envelope", "--employee", "E1"} << 0 << "";
     QTest::newRow("envelope of nobody") << QStringList{"envelope", "--customer", "X"} << 1 << "no customer X";
-    QTest::newRow("envelope of two") << QStringList{"envelope", "--customer", "000123", "--doctor", "D1"} << 1
-                                     << "give one of";
+    QTest::newRow("envelope of two") << QStringList{"envelope", "--customer", "000123", "--doctor", "D1"} << 2
+                                     << "ใส่ตัวเลือกเดียว";
+    QTest::newRow("envelope of nobody named") << QStringList{"envelope"} << 2 << "ใส่ตัวเลือกเดียว";
     QTest::newRow("card of the stored type 9") << QStringList{"member-card", "--customer", "000123"} << 1
                                                << "card type \"9\" prints no card";
     QTest::newRow("card of type 2") << QStringList{"member-card", "--customer", "000123", "--type", "2"} << 0 << "";
-    QTest::newRow("card of type 4") << QStringList{"member-card", "--customer", "000123", "--type", "4"} << 1
-                                    << "card type \"4\"";
+    QTest::newRow("card of type 4") << QStringList{"member-card", "--customer", "000123", "--type", "4"} << 2
+                                    << "--type";
     QTest::newRow("card of nobody") << QStringList{"member-card", "--customer", "X", "--type", "0"} << 1
                                     << "no customer X";
 }

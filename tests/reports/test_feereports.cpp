@@ -241,10 +241,10 @@ void TestFeeReports::printCommands()
     auto item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}, {"prefix", "02"}}, &error);
     QVERIFY2(item, qPrintable(error));
     QCOMPARE(namedTexts(item->pages.first(), "spr_no"), (QStringList{"0201", "0203"}));
-    // Without a prefix: "00", as the screen opens.
+    // Without a prefix: "00", as the screen opens, which March has none of.
     item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}}, &error);
-    QVERIFY2(item, qPrintable(error));
-    QVERIFY(namedTexts(item->pages.first(), "spr_no").isEmpty());
+    QVERIFY(!item);
+    QCOMPARE(error, NoDataText());
     QVERIFY(!docs.value("fees-by-code").build({{"prefix", "1"}}, &error));
     QVERIFY2(error.contains(QStringLiteral("--prefix")), qPrintable(error));
     const auto group = docs.value("fees-by-group").build({{"from", March1}, {"to", March31}, {"group", "DRUG"}}, &error);

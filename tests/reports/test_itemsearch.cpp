@@ -352,7 +352,7 @@ void TestItemSearch::headless()
     QString out, err;
     QTextStream o(&out), e(&err);
     QCOMPARE(runPrintCommand({"item-list", "--option", "2", "--text", "ไพ", "--pdf", dir.filePath("i.pdf")}, o, e), 0);
-    QCOMPARE(runPrintCommand({"item-list", "--option", "7", "--pdf", dir.filePath("i.pdf")}, o, e), 1);
+    QCOMPARE(runPrintCommand({"item-list", "--option", "7", "--pdf", dir.filePath("i.pdf")}, o, e), 2);
     QVERIFY(err.contains("--option"));
     QCOMPARE(runPrintCommand({"drug-use-history", "--item", "C3", "--pdf", dir.filePath("h.pdf")}, o, e), 0);
     QVERIFY(QFile::exists(dir.filePath("h.pdf")));

@@ -414,8 +414,8 @@ void TestMovement::headless()
     // --vat stands alone: a word after it is no option.
     QCOMPARE(runPrintCommand({"sales", "--from", March1, "--to", March31, "--vat", "maybe", "--pdf", pdf}, o, e), 2);
     QVERIFY(err.contains("unexpected argument: maybe"));
-    QCOMPARE(runPrintCommand({"sales", "--from", March1, "--to", March31, "--vat", "--pdf", pdf}, o, e), 0);
-    QCOMPARE(runPrintCommand({"purchases", "--layout", "3", "--pdf", pdf}, o, e), 1);
+    QCOMPARE(runPrintCommand({"purchases", "--from", March1, "--to", March31, "--vat", "--pdf", pdf}, o, e), 0);
+    QCOMPARE(runPrintCommand({"purchases", "--layout", "3", "--pdf", pdf}, o, e), 2);
     QVERIFY(err.contains("--layout"));
     // The export, where the screen writes it and to a file given.
     QCOMPARE(runExportCommand({"purchases", "--from", March1, "--to", March31, "--vat"}, o, e), 0);

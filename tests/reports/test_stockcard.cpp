@@ -268,7 +268,7 @@ void TestStockCard::headlessPdf()
     const QString pdf = dir.filePath("card.pdf");
     QCOMPARE(runPrintCommand({"stock-card", "--item", "D01", "--from", "01/03/2549", "--to", "31/03/2549", "--pdf", pdf}, o, e), 0);
     QVERIFY(QFile(pdf).size() > 1000);
-    QCOMPARE(runPrintCommand({"stock-card", "--from", "01/03/2549", "--pdf", pdf}, o, e), 1);
+    QCOMPARE(runPrintCommand({"stock-card", "--from", "01/03/2549", "--pdf", pdf}, o, e), 2);
     QVERIFY(err.contains("--item"));
 }
 

@@ -311,7 +311,7 @@ void TestTaxLedger::printCommandRefusesABadMonth()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("x.pdf"));
     const CommandRun r = runPrint(QStringList{"purchase-tax"} + options + QStringList{"--pdf", file});
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains(QStringLiteral("--month")));
     QVERIFY(!QFile::exists(file));
 }

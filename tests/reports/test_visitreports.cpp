@@ -619,18 +619,21 @@ void TestVisitReports::printCommandWritesThePdf()
 void TestVisitReports::printCommandRefusesBadOptions_data()
 {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code"); // 2 usage, 1 refused or failed
     QTest::addColumn<QString>("message");
-    QTest::newRow("no day") << QStringList{"income", "--from", "31/02/2549"} << "--from";
-    QTest::newRow("report 3") << QStringList{"treatments", "--report", "3"} << "--report";
-    QTest::newRow("report 0") << QStringList{"by-disease", "--report", "0"} << "--report";
-    QTest::newRow("export of a report without one") << QStringList{"income", "--export", "x.csv"} << "export";
-    QTest::newRow("export into no folder") << QStringList{"treatments-detail", "--export", "/dev/null/x.csv"}
-                                           << "cannot write";
+    QTest::newRow("no day") << QStringList{"income", "--from", "31/02/2549"} << 2 << "--from";
+    QTest::newRow("report 3") << QStringList{"treatments", "--report", "3"} << 2 << "--report";
+    QTest::newRow("report 0") << QStringList{"by-disease", "--report", "0"} << 2 << "--report";
+    QTest::newRow("export of a report without one") << QStringList{"income", "--export", "x.csv"} << 2 << "export";
+    QTest::newRow("export into no folder")
+        << QStringList{"treatments-detail", "--from", March1, "--to", March31, "--export", "/dev/null/x.csv"} << 1
+        << "cannot write";
 }
 
 void TestVisitReports::printCommandRefusesBadOptions()
 {
     QFETCH(QStringList, args);
+    QFETCH(int, code);
     QFETCH(QString, message);
     DataFolderFixture f;
     seed(f);
@@ -638,7 +641,7 @@ void TestVisitReports::printCommandRefusesBadOptions()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));
     const CommandRun r = runPrint(args + QStringList{"--pdf", pdf});
-    QCOMPARE(r.code, 1);
+    QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(pdf));
 }
@@ -674,6 +677,8 @@ void TestVisitReports::exportCommandWritesTheScreensFiles()
 {
     DataFolderFixture f;
     seed(f);
+    FIXTURE_SQL(f, "update service set APP_DATE = '20/03/2549', APP_TIME = '09:00', APP_FOR = 'ตรวจซ้ำ'"
+                   " where SERV_NO = 'SV011000003'");
     RegisterVisitReportPrintables();
     const CommandRun list = runExport({"--list"});
     QVERIFY(list.out.contains(QStringLiteral("treatments-detail")));

@@ -656,8 +656,8 @@ void TestTradePrints::headlessCommand()
     QCOMPARE(runPrintCommand({QStringLiteral("trade"), QStringLiteral("--document"), Sale, QStringLiteral("--command"),
                               QStringLiteral("5"), QStringLiteral("--pdf"), file},
                              out, err),
-             1);
-    QCOMPARE(runPrintCommand({QStringLiteral("trade"), QStringLiteral("--pdf"), file}, out, err), 1);
+             2);
+    QCOMPARE(runPrintCommand({QStringLiteral("trade"), QStringLiteral("--pdf"), file}, out, err), 2);
     err.flush();
     QVERIFY2(errText.contains(QStringLiteral("--document")), qPrintable(errText));
 }

@@ -18,6 +18,13 @@ void exportUsage(QTextStream& stream)
               "       velinka export <name> [--key value ...] [--file FILE]\n";
 }
 
+void fileUsage(QTextStream& stream, const ExportableFile& f)
+{
+    stream << "usage: velinka export " << f.name;
+    if (!f.arguments.isEmpty()) stream << ' ' << f.arguments;
+    stream << " [--file FILE]\n";
+}
+
 } // namespace
 
 void registerExportableFile(ExportableFile file)
@@ -27,9 +34,9 @@ void registerExportableFile(ExportableFile file)
 }
 
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
-                            decltype(ExportableFile::write) write, const QStringList& flags)
+                            decltype(ExportableFile::write) write, const QStringList& flags, OptionCheck check)
 {
-    registerExportableFile(ExportableFile{name, arguments, description, std::move(write), flags});
+    registerExportableFile(ExportableFile{name, arguments, description, std::move(write), flags, std::move(check)});
 }
 
 QList<ExportableFile> exportableFiles() { return registry().values(); }
@@ -64,7 +71,18 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err.flush();
         return 2;
     }
+    QList<DeclaredOption> declared = DeclaredOptions(found->arguments, found->flags);
+    declared.append(DeclaredOption{QStringLiteral("file"), QStringLiteral("FILE"), false});
+    QStringList problems = OptionProblems(declared, options, QStringLiteral("velinka export --list"));
     const QString file = options.take(QStringLiteral("file"));
+    if (problems.isEmpty() && found->check) problems << found->check(options);
+    problems.removeAll(QString());
+    if (!problems.isEmpty()) {
+        for (const QString& p : problems) err << name << ": " << p << '\n';
+        fileUsage(err, *found);
+        err.flush();
+        return 2;
+    }
     QString error;
     const QString written = found->write ? found->write(options, file, &error) : QString();
     if (written.isEmpty()) {

@@ -13,25 +13,32 @@
 
 struct ExportableFile {
     QString name;      // as typed after "velinka export"
-    QString arguments; // help text of its options, e.g. "--from D --to D"
+    QString arguments; // help text of its options, e.g. "--from D --to D"; the options it takes (DeclaredOptions)
     QString description;
     // Writes the file: to `file` when given, else where the screen writes
-    // it. Gives the path written, or an empty text with the reason in *error.
+    // it. Gives the path written, or an empty text with the reason in *error
+    // (nothing to export, a failure): the command then exits 1, and writes
+    // nothing when there is nothing to export.
     std::function<QString(const PrintOptions& options, const QString& file, QString* error)> write;
     // Options that stand alone ("--vat"): given, they read "yes".
     QStringList flags = {};
+    OptionCheck check = {};
 };
 
 // Registers (or replaces, by name) an export.
 void registerExportableFile(ExportableFile file);
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
-                            decltype(ExportableFile::write) write, const QStringList& flags = {});
+                            decltype(ExportableFile::write) write, const QStringList& flags = {},
+                            OptionCheck check = {});
 // The registered exports, ordered by name.
 QList<ExportableFile> exportableFiles();
 
 // Runs the arguments that follow "velinka export":
 //   --list                                   each export with its arguments
 //   <name> [--key value ...] [--file FILE]   writes the file
-// Returns 0 on success; 1 when the file cannot be written; 2 for a usage
-// error (unknown name, an option without a value). Messages go to err.
+// Returns 0 on success; 1 when there is nothing to export or the file
+// cannot be written; 2 for a usage error (unknown name, an option without a
+// value, an option the export does not declare, a value its declaration or
+// check does not take), with the usage and nothing written. Messages go to
+// err.
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);

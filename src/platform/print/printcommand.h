@@ -12,33 +12,88 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QTextStream;
 
 using PrintOptions = QMap<QString, QString>; // "--key value" as key -> value
 
+// A document's or export's own check of its options, beyond what its
+// arguments text declares (lists whose counts must match, a month and year,
+// one of several options): the problem, empty when there is none. It runs
+// on options that passed OptionProblems and reads no database.
+using OptionCheck = std::function<QString(const PrintOptions& options)>;
+
 struct PrintableDocument {
     QString name;        // as typed after "velinka print"
-    QString arguments;   // help text of its options, e.g. "--visit SERV_NO"
+    QString arguments;   // help text of its options, e.g. "--visit SERV_NO"; the options it takes (DeclaredOptions)
     QString description;
-    // Builds the document; on failure returns nullopt with a message in *error.
+    // Builds the document; on failure returns nullopt with a message in
+    // *error: the command then exits 1 (nothing to print, refused, failed).
     std::function<std::optional<PageDocument>(const PrintOptions& options, QString* error)> build;
     // Options that stand alone ("--exact"): given, they read "yes".
     QStringList flags = {};
+    OptionCheck check = {};
 };
 
 // Registers (or replaces, by name) a printable document.
 void registerPrintableDocument(PrintableDocument document);
 void registerPrintableDocument(const QString& name, const QString& arguments, const QString& description,
-                               decltype(PrintableDocument::build) build, const QStringList& flags = {});
+                               decltype(PrintableDocument::build) build, const QStringList& flags = {},
+                               OptionCheck check = {});
 // The registered documents, ordered by name.
 QList<PrintableDocument> printableDocuments();
 
 // Reads "--key value" pairs into options; a flag ("--exact") stands alone
 // and reads "yes". False, with the reason in err, for an argument that is
-// no option or an option without a value.
+// no option, an option without a value or one given twice.
 bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err,
                         const QStringList& flags = {});
+
+// An option as an arguments text declares it. "--visit SERV_NO" is needed;
+// "[--layout 0-5]" and each option of "[--top MM --left MM]" may be left
+// out; "--customer NO | --supplier NO" are alternatives, each left out by
+// itself (the document's check asks for one); "[--vat]" and every name in
+// flags are flags. The value's placeholder says what it takes:
+//   D, DD/MM/YYYY   a Buddhist-era date dd/mm/yyyy that names a day
+//   0-5, 0..3       a whole number from the first to the last
+//   1|2, name|code  one of the words as written (NAME|NO, capitals only:
+//                   a text)
+//   1,12  1,2,...   a list of whole numbers from 1, separated by commas
+//   CODE,CODE       a list of texts separated by commas
+//   anything else   a text that is not blank (SERV_NO, TEXT, FILE, MM,
+//                   YYYY: the document's check reads what needs more)
+// A list has no empty entry. A --from and a --to that are both dates give
+// a period: the from-date is not after the to-date.
+struct DeclaredOption {
+    QString name;  // without "--"
+    QString value; // the placeholder; empty for a flag
+    bool required = false;
+};
+QList<DeclaredOption> DeclaredOptions(const QString& arguments, const QStringList& flags = {});
+
+// What is wrong with options read from a command line against those
+// declared: an option not declared (listCommand, e.g. "velinka print
+// --list", is where to look them up), one needed and not given, a value
+// its placeholder does not take. Empty when nothing is.
+QStringList OptionProblems(const QList<DeclaredOption>& declared, const PrintOptions& options,
+                           const QString& listCommand);
+
+// The entries of a comma list as typed ("P1,P2"), each trimmed.
+QStringList CommaList(const QString& text);
+
+// --from and --to as the period documents read them: each given, or the
+// current month's first or last day.
+std::pair<QString, QString> OptionPeriod(const PrintOptions& options);
+// The problem of that period when one of its dates was left out and the
+// other lies beyond the current month's end or before its start; empty
+// when the from-date is not after the to-date (or a date is no day: the
+// declared options' check tells that).
+QString OptionPeriodProblem(const PrintOptions& options);
+
+// The problem of --month MM and --year YYYY (a month 1 to 12, a four-digit
+// Buddhist-era year); empty when they read.
+QString OptionMonthYearProblem(const PrintOptions& options);
 
 // A flag's state: on when given ("--vat", or with yes, 1 or true), off when
 // absent (or no, 0, false); nothing for any other value.
@@ -47,7 +102,10 @@ std::optional<bool> FlagOption(const PrintOptions& options, const QString& name,
 // Runs the arguments that follow "velinka print":
 //   --list                                  each document with its arguments
 //   <document> [--key value ...] --pdf FILE  builds and writes FILE
-// Returns 0 on success; 1 when the document cannot be built or written;
+// Returns 0 on success; 1 when the document cannot be built (nothing to
+// print, refused, a failure) or written, and FILE is then left as it was;
 // 2 for a usage error (unknown document, missing --pdf, an option without a
-// value). Messages go to err.
+// value, an option the document does not declare, a value its declaration
+// or check does not take), with the usage and nothing written. Messages go
+// to err.
 int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err);
