@@ -14,6 +14,10 @@ QString FailureSentence(FailureKind kind)
     case FailureKind::Missing:
         return QStringLiteral("ข้อมูลนี้ถูกลบหรือเปลี่ยนจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึก"
                               " กด Refresh เพื่ออ่านข้อมูลล่าสุด แล้วทำรายการอีกครั้ง");
+    case FailureKind::Unconfirmed:
+        return QStringLiteral("การเชื่อมต่อกับเซิร์ฟเวอร์ขาดระหว่างบันทึก จึงไม่ทราบว่ารายการนี้บันทึกแล้วหรือยัง"
+                              " อย่าเพิ่งทำรายการซ้ำ: เมื่อเชื่อมต่อเซิร์ฟเวอร์ได้แล้ว กด Refresh หรือเปิดรายการนี้ดูก่อน"
+                              " ถ้ายังไม่มีข้อมูลที่บันทึก จึงทำรายการใหม่");
     case FailureKind::Other:
         break;
     }
@@ -28,7 +32,10 @@ QString FailureMessage(const DbFailure& f)
 
 void TellFailure(const DbFailure& f) { messages().error(FailureMessage(f)); }
 
-void TellFailure(const DbFailure& /*logged where it arose*/, const QString& screenText)
+void TellFailure(const DbFailure& f, const QString& screenText)
 {
+    // A screen's text for a save that failed asks to try again; a save that
+    // may have been stored must be looked for first, or it is stored twice.
+    if (f.kind == FailureKind::Unconfirmed) return TellFailure(f);
     messages().information(screenText);
 }

@@ -15,5 +15,7 @@ QString FailureMessage(const DbFailure& f);
 
 // Shows the failure as the platform's error message (FailureMessage).
 void TellFailure(const DbFailure& f);
-// Shows the screen's own text for the case.
+// Shows the screen's own text for the case; a save whose outcome is not
+// known (Unconfirmed) is told with its own sentence instead, as the
+// screen's text would have it repeated.
 void TellFailure(const DbFailure& f, const QString& screenText);
