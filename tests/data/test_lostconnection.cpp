@@ -1,0 +1,283 @@
+// A server connection that breaks: during a save's COMMIT (the server took
+// it and the answer was lost, or it never got there, or it cannot be asked
+// in time), during a save before its COMMIT, and while a window rests. The
+// save tells what the server holds, and the same connection works again at
+// its next statement. Links are cut by a relay between the connection and
+// the test server; the server ends a session itself in one case. The
+// embedded file has no link to lose: every case skips there.
+
+#include "data/connection.h"
+#include "platform/ui/failures.h"
+#include "platform/ui/messageservice.h"
+#include "support/cuttingproxy.h"
+#include "support/fixture.h"
+#include "visit/visitstore.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+Q_DECLARE_METATYPE(CuttingProxy::Cut)
+
+namespace {
+
+#define SKIP_ON_FILE()                                                                                    \
+    do {                                                                                                  \
+        if (!OnTestServer()) QSKIP("the embedded file has no connection to lose");                        \
+    } while (0)
+
+// The fixture's database, reached through the relay.
+DatabaseLocation through(const DataFolderFixture& f, const CuttingProxy& proxy)
+{
+    DatabaseLocation l = f.location();
+    l.host = QStringLiteral("127.0.0.1");
+    l.port = proxy.port();
+    return l;
+}
+
+int count(const DataFolderFixture& f, const QString& sql)
+{
+    const auto n = FetchValue(f.db(), sql);
+    if (!n) qFatal("%s: %s", qPrintable(sql), qPrintable(n.failure().text));
+    return n->value_or(QVariant()).toInt();
+}
+
+// The wait for the server's word, shortened where the server is not to come back.
+class CommitCheck {
+public:
+    explicit CommitCheck(int ms) { Connection::setCommitCheckMs(ms); }
+    ~CommitCheck() { Connection::setCommitCheckMs(Connection::CommitCheckMs); }
+};
+
+LineInput feeLine()
+{
+    LineInput l;
+    l.itemCode = QStringLiteral("FEE");
+    l.itemName = QStringLiteral("ค่าตรวจ");
+    l.unit = QStringLiteral("ครั้ง");
+    l.quantity = 1;
+    l.price = 300;
+    return l;
+}
+
+} // namespace
+
+class TestLostConnection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commitCut_data();
+    void commitCut();
+    void visitLineSaveCutAtItsCommit_data();
+    void visitLineSaveCutAtItsCommit();
+    void sessionEndedByTheServerAtItsCommit();
+    void cutBeforeTheCommitNeverWritesOutsideTheTransaction();
+    void aConnectionCutAtRestWorksAtItsNextStatement();
+};
+
+void TestLostConnection::commitCut_data()
+{
+    QTest::addColumn<CuttingProxy::Cut>("cut");
+    QTest::addColumn<bool>("serverBack"); // within the wait for its word
+    QTest::addColumn<QString>("told");    // "saved", or the kind of the failure
+    QTest::addColumn<int>("stored");
+    QTest::newRow("COMMIT lost with the link") << CuttingProxy::Cut::BeforeCommit << true << "other" << 0;
+    QTest::newRow("answer lost with the link") << CuttingProxy::Cut::AfterCommit << true << "saved" << 1;
+    // Its session still holds the write lock: it is ended, or no one saves.
+    QTest::newRow("COMMIT lost, the server unaware") << CuttingProxy::Cut::BeforeCommitUnnoticed << true << "other" << 0;
+    QTest::newRow("COMMIT lost, server not back") << CuttingProxy::Cut::BeforeCommit << false << "unconfirmed" << 0;
+    QTest::newRow("answer lost, server not back") << CuttingProxy::Cut::AfterCommit << false << "unconfirmed" << 1;
+}
+
+void TestLostConnection::commitCut()
+{
+    SKIP_ON_FILE();
+    QFETCH(CuttingProxy::Cut, cut);
+    QFETCH(bool, serverBack);
+    QFETCH(QString, told);
+    QFETCH(int, stored);
+    DataFolderFixture f;
+    CuttingProxy proxy(f.location().port);
+    const Connection c(through(f, proxy));
+    QVERIFY(c.isOpen());
+    CommitCheck wait(serverBack ? Connection::CommitCheckMs : 1500);
+    {
+        WriteTransaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')")).ok());
+        proxy.cutAtNextCommit(cut);
+        proxy.setRefusing(!serverBack);
+        const DbStatus st = tx.commitStatus();
+        QCOMPARE(proxy.commitsCut(), 1);
+        QCOMPARE(st.ok() ? QStringLiteral("saved") : FailureKindName(st.failure().kind), told);
+        QVERIFY(!tx.isActive()); // settled: nothing left to commit or roll back
+    }
+    QCOMPARE(count(f, QStringLiteral("select count(*) from maker")), stored);
+    if (!serverBack) QVERIFY(proxy.refused() > 0); // it kept trying within the wait
+
+    // The same connection, the server back, works at its next statement and
+    // sees what the server holds.
+    proxy.setRefusing(false);
+    const auto seen = FetchValue(c, QStringLiteral("select count(*) from maker"));
+    QVERIFY2(seen.ok(), qPrintable(seen.ok() ? QString() : seen.failure().text));
+    QCOMPARE(seen->value_or(QVariant()).toInt(), stored);
+    WriteTransaction again(c);
+    QVERIFY(again.isActive());
+    QVERIFY(Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values ('D02', 'นพ. สอง')")).ok());
+    QVERIFY(again.commit());
+    QCOMPARE(count(f, QStringLiteral("select count(*) from maker")), stored + 1);
+}
+
+void TestLostConnection::visitLineSaveCutAtItsCommit_data()
+{
+    QTest::addColumn<CuttingProxy::Cut>("cut");
+    QTest::addColumn<bool>("serverBack");
+    QTest::addColumn<int>("lines");      // stored
+    QTest::addColumn<bool>("saved");     // the outcome the screen receives
+    QTest::addColumn<QString>("message"); // "none", "screen" (its own text), "unconfirmed"
+    QTest::newRow("COMMIT lost with the link") << CuttingProxy::Cut::BeforeCommit << true << 0 << false << "screen";
+    QTest::newRow("answer lost with the link") << CuttingProxy::Cut::AfterCommit << true << 1 << true << "none";
+    QTest::newRow("answer lost, server not back") << CuttingProxy::Cut::AfterCommit << false << 1 << false << "unconfirmed";
+}
+
+void TestLostConnection::visitLineSaveCutAtItsCommit()
+{
+    SKIP_ON_FILE();
+    QFETCH(CuttingProxy::Cut, cut);
+    QFETCH(bool, serverBack);
+    QFETCH(int, lines);
+    QFETCH(bool, saved);
+    QFETCH(QString, message);
+    DataFolderFixture f;
+    const QString visit = QStringLiteral("SV011000001");
+    FIXTURE_SQL(f, "insert into service (SERV_NO) values (:n)", {"n", visit});
+    CuttingProxy proxy(f.location().port);
+    const Connection c(through(f, proxy));
+    CommitCheck wait(serverBack ? Connection::CommitCheckMs : 1500);
+    ScriptedMessageService msgs;
+
+    proxy.cutAtNextCommit(cut);
+    proxy.setRefusing(!serverBack);
+    const LineSaveResult r = SaveVisitLine(c, visit, feeLine());
+    QCOMPARE(proxy.commitsCut(), 1);
+    QCOMPARE(r.outcome == LineSaveOutcome::Saved, saved);
+    // What the visit screen does with a line save that failed.
+    if (!saved) TellFailure(r.failure, LockedSaveFailedText());
+    if (message == QLatin1String("none")) {
+        QVERIFY(msgs.texts().isEmpty());
+    } else if (message == QLatin1String("screen")) {
+        QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList{LockedSaveFailedText()});
+    } else {
+        // Never "try again": it may be stored.
+        QCOMPARE(r.failure.kind, FailureKind::Unconfirmed);
+        QVERIFY(msgs.texts(ScriptedMessageService::Entry::Information).isEmpty());
+        const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().startsWith(FailureSentence(FailureKind::Unconfirmed)));
+    }
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")), QString::number(lines));
+    QCOMPARE(f.rowsText(QStringLiteral("select coalesce(total, 0) from service where serv_no = 'SV011000001'")),
+             lines ? QStringLiteral("300") : QStringLiteral("0"));
+
+    // The screen reads the visit again on the same connection.
+    proxy.setRefusing(false);
+    const auto read = ReadVisitLines(c, visit);
+    QVERIFY(read.ok());
+    QCOMPARE(int(read->size()), lines);
+}
+
+void TestLostConnection::sessionEndedByTheServerAtItsCommit()
+{
+    SKIP_ON_FILE();
+    DataFolderFixture f;
+    // A check of the schema run at the commit, slow enough to end the
+    // session in the middle of it.
+    FIXTURE_SQL(f, "CREATE FUNCTION slow_check() RETURNS trigger LANGUAGE plpgsql"
+                   " AS $$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$");
+    FIXTURE_SQL(f, "CREATE CONSTRAINT TRIGGER slow_check AFTER INSERT ON maker DEFERRABLE INITIALLY DEFERRED"
+                   " FOR EACH ROW EXECUTE FUNCTION slow_check()");
+    const Connection c(f.location());
+    const int pid = FetchValue(c, QStringLiteral("select pg_backend_pid()"))->value_or(QVariant()).toInt();
+    QVERIFY(pid > 0);
+
+    std::atomic<bool> ended{false};
+    std::thread admin([&ended, pid, location = f.location()] {
+        const Connection other(location);
+        for (int i = 0; i < 600 && !ended; ++i) {
+            const auto sleeping = FetchValue(other, QStringLiteral("select count(*) from pg_stat_activity where pid = :p and wait_event = 'PgSleep'"),
+                                             {{"p", pid}});
+            if (sleeping && sleeping->value_or(QVariant()).toInt() == 1) {
+                const auto terminated = FetchValue(other, QStringLiteral("select pg_terminate_backend(:p)"), {{"p", pid}});
+                ended = terminated && terminated->value_or(QVariant()).toBool();
+            } else {
+                QThread::msleep(50);
+            }
+        }
+    });
+    DbStatus st = Succeeded();
+    {
+        WriteTransaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')")).ok());
+        st = tx.commitStatus();
+    }
+    admin.join();
+    QVERIFY(ended);
+    QVERIFY(!st.ok());
+    QCOMPARE(st.failure().kind, FailureKind::Other);
+    QCOMPARE(count(f, QStringLiteral("select count(*) from maker")), 0);
+    // A new session of the same connection.
+    const auto now = FetchValue(c, QStringLiteral("select pg_backend_pid()"));
+    QVERIFY(now.ok());
+    QVERIFY(now->value_or(QVariant()).toInt() != pid);
+}
+
+void TestLostConnection::cutBeforeTheCommitNeverWritesOutsideTheTransaction()
+{
+    SKIP_ON_FILE();
+    DataFolderFixture f;
+    CuttingProxy proxy(f.location().port);
+    const Connection c(through(f, proxy));
+    {
+        WriteTransaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')")).ok());
+        proxy.cutAll();
+        QTRY_COMPARE(proxy.links(), 0);
+        // The rest of the save fails, statement after statement: none runs
+        // on a connection opened anew, outside the transaction that the
+        // server rolled back.
+        for (const QString& no : {QStringLiteral("D02"), QStringLiteral("D03")}) {
+            const auto next = Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values (:n, 'นพ. สอง')"), {{"n", no}});
+            QVERIFY(!next.ok());
+            QCOMPARE(next.failure().kind, FailureKind::Other);
+        }
+        QVERIFY(!tx.commit());
+        QCOMPARE(tx.failure().kind, FailureKind::Other);
+    }
+    QCOMPARE(count(f, QStringLiteral("select count(*) from maker")), 0);
+    // The save ended: the next statement opens the connection again.
+    QVERIFY(FetchValue(c, QStringLiteral("select count(*) from maker")).ok());
+    QCOMPARE(proxy.links(), 1);
+}
+
+void TestLostConnection::aConnectionCutAtRestWorksAtItsNextStatement()
+{
+    SKIP_ON_FILE();
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')");
+    CuttingProxy proxy(f.location().port);
+    const Connection c(through(f, proxy));
+    // A statement kept prepared on the connection that breaks.
+    const QString sql = QStringLiteral("select mak_name from maker where mak_no = :n");
+    QCOMPARE(FetchValue(c, sql, {{"n", QStringLiteral("D01")}})->value_or(QVariant()).toString(), QStringLiteral("นพ. ใจดี"));
+    proxy.cutAll(); // as a server restart does while the window rests
+    QTRY_COMPARE(proxy.links(), 0);
+    const auto after = FetchValue(c, sql, {{"n", QStringLiteral("D01")}});
+    QVERIFY2(after.ok(), qPrintable(after.ok() ? QString() : after.failure().text));
+    QCOMPARE(after->value_or(QVariant()).toString(), QStringLiteral("นพ. ใจดี"));
+    QVERIFY(c.isOpen());
+}
+
+QTEST_MAIN(TestLostConnection)
+#include "test_lostconnection.moc"
