@@ -107,6 +107,10 @@ void TestLostConnection::commitCut()
         QVERIFY(Execute(c, QStringLiteral("insert into maker (MAK_NO, MAK_NAME) values ('D01', 'นพ. ใจดี')")).ok());
         proxy.cutAtNextCommit(cut);
         proxy.setRefusing(!serverBack);
+        // The log has the outcome, a failure with its kind.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(told == QLatin1String("saved")
+                                                                  ? QStringLiteral("^COMMIT: .* transaction \\d+ committed: saved$")
+                                                                  : QStringLiteral("^%1 at COMMIT : ").arg(told)));
         const DbStatus st = tx.commitStatus();
         QCOMPARE(proxy.commitsCut(), 1);
         QCOMPARE(st.ok() ? QStringLiteral("saved") : FailureKindName(st.failure().kind), told);
