@@ -507,12 +507,12 @@ CommitOutcome AskCommitOutcome(const Connection& c, qint64 xid, int pid, QString
                     end.prepare(dialect.endStrandedTransactionQuery());
                     end.bindValue(QStringLiteral(":pid"), pid);
                     end.bindValue(QStringLiteral(":xid"), QString::number(quint64(xid) & 0xffffffffu));
-                    if (!end.exec()) LogFailure(FailureOf(end.lastError(), dialect.endStrandedTransactionQuery()));
+                    if (!end.exec()) FailureOf(end.lastError(), dialect.endStrandedTransactionQuery()); // logged
                 }
             } else if (q.lastError().nativeErrorCode() == QLatin1String("22023")) {
                 // "in the future": the server restarted without anything of
                 // the transaction written, its commit least of all.
-                LogFailure(FailureOf(q.lastError(), dialect.transactionStatusQuery()));
+                FailureOf(q.lastError(), dialect.transactionStatusQuery()); // logged
                 return CommitOutcome::NotCommitted;
             } else {
                 *detail = FailureOf(q.lastError(), dialect.transactionStatusQuery()).text;

@@ -3,7 +3,8 @@
 // in time), during a save before its COMMIT, and while a window rests. The
 // save tells what the server holds, and the same connection works again at
 // its next statement. Links are cut by a relay between the connection and
-// the test server; the server ends a session itself in one case. The
+// the test server; the server ends a session itself, or restarts, in the
+// middle of a commit. The
 // embedded file has no link to lose: every case skips there.
 
 #include "data/connection.h"
@@ -13,9 +14,11 @@
 #include "support/fixture.h"
 #include "visit/visitstore.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 Q_DECLARE_METATYPE(CuttingProxy::Cut)
@@ -61,6 +64,64 @@ LineInput feeLine()
     return l;
 }
 
+// A throwaway server of a test's own (tests/support/pgserver.sh), which the
+// test may restart: the shared test server serves other programs meanwhile.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        if (QProcess::execute(script_, {QStringLiteral("start"), info_}) != 0) return;
+        QFile f(info_);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        location_ = *TestServer();
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("port=")) location_.port = line.mid(5).trimmed().toInt();
+    }
+    ~OwnServer() { QProcess::execute(script_, {QStringLiteral("stop"), info_}); }
+    bool started() const { return location_.isServer(); }
+    const DatabaseLocation& location() const { return location_; }
+    // Stops it at once, as a crash would, and starts it again.
+    bool restart() const { return QProcess::execute(script_, {QStringLiteral("restart"), info_}) == 0; }
+
+private:
+    QTemporaryDir dir_;
+    const QString script_ = qEnvironmentVariable("VELINKA_SOURCE_DIR") + QStringLiteral("/tests/support/pgserver.sh");
+    const QString info_ = dir_.filePath(QStringLiteral("server.env"));
+    DatabaseLocation location_;
+};
+
+// Makes every row inserted into the table wait at the commit (a deferred
+// check that sleeps), so that the session can be ended in the middle of it.
+void slowCommitOf(const Connection& c, const QString& table)
+{
+    const QStringList sql{
+        QStringLiteral("CREATE OR REPLACE FUNCTION slow_check() RETURNS trigger LANGUAGE plpgsql"
+                       " AS $$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$"),
+        QStringLiteral("CREATE CONSTRAINT TRIGGER slow_check AFTER INSERT ON %1 DEFERRABLE INITIALLY DEFERRED"
+                       " FOR EACH ROW EXECUTE FUNCTION slow_check()")
+            .arg(table)};
+    for (const QString& s : sql) {
+        QString error;
+        if (!execSql(c, s, {}, &error)) qFatal("%s: %s", qPrintable(s), qPrintable(error));
+    }
+}
+
+// Runs what (on a thread of its own) once the session pid sleeps in its commit.
+std::thread whenCommitSleeps(const DatabaseLocation& location, int pid, std::function<bool(const Connection&)> what,
+                             std::atomic<bool>* done)
+{
+    return std::thread([location, pid, what = std::move(what), done] {
+        const Connection other(location);
+        for (int i = 0; i < 600 && !*done; ++i) {
+            const auto sleeping =
+                FetchValue(other, QStringLiteral("select count(*) from pg_stat_activity where pid = :p and wait_event = 'PgSleep'"),
+                           {{"p", pid}});
+            if (sleeping && sleeping->value_or(QVariant()).toInt() == 1) *done = what(other);
+            else QThread::msleep(50);
+        }
+    });
+}
+
 } // namespace
 
 class TestLostConnection : public QObject {
@@ -71,6 +132,7 @@ private Q_SLOTS:
     void visitLineSaveCutAtItsCommit_data();
     void visitLineSaveCutAtItsCommit();
     void sessionEndedByTheServerAtItsCommit();
+    void serverRestartedDuringTheCommit();
     void cutBeforeTheCommitNeverWritesOutsideTheTransaction();
     void aConnectionCutAtRestWorksAtItsNextStatement();
 };
@@ -194,30 +256,19 @@ void TestLostConnection::sessionEndedByTheServerAtItsCommit()
 {
     SKIP_ON_FILE();
     DataFolderFixture f;
-    // A check of the schema run at the commit, slow enough to end the
-    // session in the middle of it.
-    FIXTURE_SQL(f, "CREATE FUNCTION slow_check() RETURNS trigger LANGUAGE plpgsql"
-                   " AS $$ BEGIN PERFORM pg_sleep(60); RETURN NULL; END $$");
-    FIXTURE_SQL(f, "CREATE CONSTRAINT TRIGGER slow_check AFTER INSERT ON maker DEFERRABLE INITIALLY DEFERRED"
-                   " FOR EACH ROW EXECUTE FUNCTION slow_check()");
+    slowCommitOf(f.db(), QStringLiteral("maker"));
     const Connection c(f.location());
     const int pid = FetchValue(c, QStringLiteral("select pg_backend_pid()"))->value_or(QVariant()).toInt();
     QVERIFY(pid > 0);
 
     std::atomic<bool> ended{false};
-    std::thread admin([&ended, pid, location = f.location()] {
-        const Connection other(location);
-        for (int i = 0; i < 600 && !ended; ++i) {
-            const auto sleeping = FetchValue(other, QStringLiteral("select count(*) from pg_stat_activity where pid = :p and wait_event = 'PgSleep'"),
-                                             {{"p", pid}});
-            if (sleeping && sleeping->value_or(QVariant()).toInt() == 1) {
-                const auto terminated = FetchValue(other, QStringLiteral("select pg_terminate_backend(:p)"), {{"p", pid}});
-                ended = terminated && terminated->value_or(QVariant()).toBool();
-            } else {
-                QThread::msleep(50);
-            }
-        }
-    });
+    std::thread admin = whenCommitSleeps(
+        f.location(), pid,
+        [pid](const Connection& other) {
+            const auto terminated = FetchValue(other, QStringLiteral("select pg_terminate_backend(:p)"), {{"p", pid}});
+            return terminated && terminated->value_or(QVariant()).toBool();
+        },
+        &ended);
     DbStatus st = Succeeded();
     {
         WriteTransaction tx(c);
@@ -234,6 +285,38 @@ void TestLostConnection::sessionEndedByTheServerAtItsCommit()
     const auto now = FetchValue(c, QStringLiteral("select pg_backend_pid()"));
     QVERIFY(now.ok());
     QVERIFY(now->value_or(QVariant()).toInt() != pid);
+}
+
+void TestLostConnection::serverRestartedDuringTheCommit()
+{
+    SKIP_ON_FILE();
+    const OwnServer server;
+    QVERIFY(server.started());
+    const Connection c(server.location());
+    QVERIFY(execSql(c, QStringLiteral("CREATE TABLE saved (x integer)")));
+    slowCommitOf(c, QStringLiteral("saved"));
+    const int pid = FetchValue(c, QStringLiteral("select pg_backend_pid()"))->value_or(QVariant()).toInt();
+
+    // The server stops at once and starts again while the COMMIT is under
+    // way; the save waits for it and asks.
+    std::atomic<bool> restarted{false};
+    std::thread admin = whenCommitSleeps(
+        server.location(), pid, [&server](const Connection&) { return server.restart(); }, &restarted);
+    DbStatus st = Succeeded();
+    {
+        WriteTransaction tx(c);
+        QVERIFY(tx.isActive());
+        QVERIFY(Execute(c, QStringLiteral("insert into saved (x) values (1)")).ok());
+        st = tx.commitStatus();
+    }
+    admin.join();
+    QVERIFY(restarted);
+    QVERIFY(!st.ok());
+    QCOMPARE(st.failure().kind, FailureKind::Other);
+    // The connection works again, and holds what the failure said.
+    const auto rows = FetchValue(c, QStringLiteral("select count(*) from saved"));
+    QVERIFY(rows.ok());
+    QCOMPARE(rows->value_or(QVariant()).toInt(), 0);
 }
 
 void TestLostConnection::cutBeforeTheCommitNeverWritesOutsideTheTransaction()
