@@ -4,14 +4,21 @@
 #include "data/fileusers.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
+
+#include <libpq-fe.h>
+#include <poll.h>
 
 #include <functional>
 
 namespace {
 QAtomicInt counter;
 QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
+QAtomicInt commitCheck(Connection::CommitCheckMs);
 
 QString place(const QString& sql) { return sql.simplified().left(120); }
 
@@ -30,6 +37,8 @@ QString openName(const QString& file, IfMissing ifMissing)
 
 int Connection::busyTimeoutMs() { return busyTimeout.loadRelaxed(); }
 void Connection::setBusyTimeoutMs(int ms) { busyTimeout.storeRelaxed(ms); }
+int Connection::commitCheckMs() { return commitCheck.loadRelaxed(); }
+void Connection::setCommitCheckMs(int ms) { commitCheck.storeRelaxed(ms); }
 
 DatabaseLocation CurrentDatabase()
 {
@@ -95,6 +104,7 @@ bool Connection::open() const
     }
     q.finish();
     failure_ = DbFailure();
+    opened_ = true;
     return true;
 }
 
@@ -109,7 +119,57 @@ Connection::~Connection()
     use_.reset(); // after the engine let go of the file
 }
 
-bool Connection::isOpen() const { return QSqlDatabase::database(name_, false).isOpen() || open(); }
+bool Connection::isOpen() const
+{
+    if (linkBroken()) {
+        if (writing_) {
+            // The rest of the save fails: none of it may run on a new
+            // connection, outside the transaction the server rolled back.
+            failure_ = DbFailure{FailureKind::Other, QStringLiteral("the connection to the server broke during the save"),
+                                 location_.display()};
+            return false;
+        }
+        qCWarning(lcDatabase).noquote() << "the connection to" << location_.display() << "broke: opening it again";
+        closeLink();
+    } else if (QSqlDatabase::database(name_, false).isOpen()) {
+        return true;
+    }
+    return open();
+}
+
+bool Connection::linkBroken() const
+{
+    if (!location_.isServer() || !opened_) return false;
+    const QSqlDatabase db = QSqlDatabase::database(name_, false);
+    // Qt's driver tells a connection the client library found broken as
+    // not open.
+    if (!db.isOpen() || !db.driver()) return true;
+    const QVariant handle = db.driver()->handle();
+    // The driver's handle is the client library's connection (its type is
+    // named after the struct behind PGconn).
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0) return false;
+    PGconn* conn = *static_cast<PGconn* const*>(handle.constData());
+    if (!conn) return true;
+    // Between statements nothing comes from the server unless it speaks on
+    // its own: it ends the session (a shutdown, a restart, a session ended
+    // by hand) and closes the connection, or the network closed it. Read
+    // what came (the client library keeps it for a statement that waits
+    // for it), and the library sees the close.
+    pollfd ready{PQsocket(conn), POLLIN, 0};
+    for (int i = 0; i < 4 && PQstatus(conn) != CONNECTION_BAD; ++i) {
+        if (::poll(&ready, 1, 0) <= 0) break;
+        PQconsumeInput(conn);
+    }
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+void Connection::closeLink() const
+{
+    statements_.clear();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    db.close();
+    opened_ = false;
+}
 
 QSqlDatabase Connection::db() const
 {
@@ -378,27 +438,145 @@ WriteTransaction::WriteTransaction(const Connection& c) : c_(c)
             return;
         }
     }
+    // The server's id of the transaction and its process, given with the lock.
+    if (q.isSelect() && q.next() && q.record().count() >= 3) {
+        xid_ = q.value(1).toLongLong();
+        pid_ = q.value(2).toInt();
+    }
+    q.finish();
     active_ = true;
+    wasWriting_ = c_.writing_;
+    c_.writing_ = true;
 }
 
 WriteTransaction::~WriteTransaction()
 {
     if (active_) {
-        QSqlQuery q(c_.db());
-        q.exec(QStringLiteral("ROLLBACK"));
+        // On a broken connection the server rolls back by itself.
+        if (!c_.linkBroken()) {
+            QSqlQuery q(c_.db());
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        end();
     }
+}
+
+void WriteTransaction::end()
+{
+    active_ = false;
+    c_.writing_ = wasWriting_;
 }
 
 bool WriteTransaction::commit()
 {
     if (!active_) return false;
-    QSqlQuery q(c_.db());
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        failure_ = FailureOf(q.lastError(), QStringLiteral("COMMIT"));
-        return false; // still active: the destructor rolls back
+    if (c_.linkBroken()) {
+        // Broken before the COMMIT was sent: the server never got it.
+        failure_ = DbFailure{FailureKind::Other, QStringLiteral("the connection to the server broke before the COMMIT"),
+                             QStringLiteral("COMMIT")};
+        LogFailure(failure_);
+        end();
+        return false;
     }
-    active_ = false;
-    return true;
+    bool lost = false;
+    {
+        QSqlQuery q(c_.db());
+        if (q.exec(QStringLiteral("COMMIT"))) {
+            end();
+            return true;
+        }
+        failure_ = FailureOf(q.lastError(), QStringLiteral("COMMIT"));
+        lost = c_.location().isServer() && (IsConnectionLost(q.lastError()) || c_.linkBroken());
+    }
+    if (!lost) return false; // still active: the destructor rolls back
+    // Nothing is left to roll back on this connection: the server ends the
+    // transaction of a connection it lost, one way or the other.
+    end();
+    return settleBrokenCommit();
+}
+
+namespace {
+
+enum class CommitOutcome { Committed, NotCommitted, Unknown };
+
+// The server's word on a transaction whose COMMIT got no answer: the
+// connection is opened again (the next statement does it) until the
+// server answers or the wait is over. *detail tells why it is not known.
+CommitOutcome AskCommitOutcome(const Connection& c, qint64 xid, int pid, QString* detail)
+{
+    const SqlDialect dialect = c.dialect();
+    QElapsedTimer waited;
+    waited.start();
+    int pause = 100;
+    bool endedStranded = false;
+    for (;;) {
+        if (c.isOpen()) {
+            QSqlQuery q(c.db());
+            q.prepare(dialect.transactionStatusQuery());
+            q.bindValue(QStringLiteral(":xid"), xid);
+            if (q.exec() && q.next()) {
+                const QVariant status = q.value(0);
+                q.finish();
+                if (status.toString() == QLatin1String("committed")) return CommitOutcome::Committed;
+                if (status.toString() == QLatin1String("aborted")) return CommitOutcome::NotCommitted;
+                if (status.isNull()) {
+                    // Too old to be known: never so for a transaction of a moment ago.
+                    *detail = QStringLiteral("the server no longer knows transaction %1").arg(xid);
+                    return CommitOutcome::Unknown;
+                }
+                // In progress: its server process has not noticed the broken
+                // connection yet (a network cut); end it, once, and ask again.
+                // It ends with its commit when that was being written.
+                *detail = QStringLiteral("transaction %1 still in progress").arg(xid);
+                if (!endedStranded) {
+                    endedStranded = true;
+                    QSqlQuery end(c.db());
+                    end.prepare(dialect.endStrandedTransactionQuery());
+                    end.bindValue(QStringLiteral(":pid"), pid);
+                    end.bindValue(QStringLiteral(":xid"), QString::number(quint64(xid) & 0xffffffffu));
+                    if (!end.exec()) FailureOf(end.lastError(), dialect.endStrandedTransactionQuery()); // logged
+                }
+            } else if (q.lastError().nativeErrorCode() == QLatin1String("22023")) {
+                // "in the future": the server restarted without anything of
+                // the transaction written, its commit least of all.
+                FailureOf(q.lastError(), dialect.transactionStatusQuery()); // logged
+                return CommitOutcome::NotCommitted;
+            } else {
+                *detail = FailureOf(q.lastError(), dialect.transactionStatusQuery()).text;
+            }
+        } else {
+            *detail = c.openFailure().text;
+        }
+        const qint64 left = Connection::commitCheckMs() - waited.elapsed();
+        if (left <= 0) return CommitOutcome::Unknown;
+        QThread::msleep(ulong(qMin<qint64>(pause, left)));
+        pause = qMin(pause * 2, 1000);
+    }
+}
+
+} // namespace
+
+bool WriteTransaction::settleBrokenCommit()
+{
+    QString detail = QStringLiteral("the transaction's id was not taken at its start");
+    switch (xid_ ? AskCommitOutcome(c_, xid_, pid_, &detail) : CommitOutcome::Unknown) {
+    case CommitOutcome::Committed:
+        qCWarning(lcDatabase).noquote() << "COMMIT: the connection broke before the answer came; the server says"
+                                        << "transaction" << xid_ << "committed: saved";
+        failure_ = DbFailure();
+        return true;
+    case CommitOutcome::NotCommitted:
+        failure_.text += QStringLiteral("\nเชื่อมต่อเซิร์ฟเวอร์ได้อีกครั้งแล้ว: เซิร์ฟเวอร์ยืนยันว่ารายการนี้ไม่ได้บันทึก");
+        qCWarning(lcDatabase).noquote() << "COMMIT: the connection broke before the answer came; the server says"
+                                        << "transaction" << xid_ << "rolled back: not saved";
+        return false;
+    case CommitOutcome::Unknown:
+        break;
+    }
+    failure_.kind = FailureKind::Unconfirmed;
+    failure_.text += QStringLiteral("\n") + detail;
+    LogFailure(failure_);
+    return false;
 }
 
 DbStatus WriteTransaction::commitStatus()

@@ -3,7 +3,10 @@
 // closed when it is destroyed. Every connection waits for a lock held by
 // another workstation for up to busyTimeoutMs() before a statement fails.
 // A connection that could not be opened (the file was locked at that
-// moment) is opened again by the next statement run on it.
+// moment) is opened again by the next statement run on it, and so is a
+// server connection that broke (the server restarted, the network dropped
+// it), unless a write transaction was running on it: its statements fail
+// until it ends, and never run on a new connection outside it.
 
 #include "data/dbresult.h"
 #include "data/engine.h"
@@ -36,6 +39,12 @@ public:
     // The wait of connections opened from now on (tests shorten it).
     static int busyTimeoutMs();
     static void setBusyTimeoutMs(int ms);
+    // How long a save whose server connection broke during its COMMIT tries
+    // to reach the server again and ask whether the commit was taken (a
+    // server restart takes some seconds); tests shorten it.
+    static constexpr int CommitCheckMs = 30000;
+    static int commitCheckMs();
+    static void setCommitCheckMs(int ms);
 
     // Opens the shared database (CurrentDatabase()).
     Connection();
@@ -77,7 +86,14 @@ public:
     static constexpr int MaxPreparedStatements = 200;
 
 private:
+    friend class WriteTransaction;
     bool open() const;
+    // Whether the server connection that was opened broke: the client
+    // library lost it, or the server closed it between statements.
+    bool linkBroken() const;
+    // Closes a broken connection (and forgets its prepared statements) so
+    // that the next statement opens it again.
+    void closeLink() const;
 
     QString name_;
     DatabaseLocation location_;
@@ -86,6 +102,8 @@ private:
     mutable std::unique_ptr<FileUse> use_;
     mutable DbFailure failure_;
     mutable QHash<QString, QSqlQuery> statements_;
+    mutable bool opened_ = false;  // the last open succeeded
+    mutable bool writing_ = false; // a WriteTransaction runs on it
 };
 
 // The database of this data folder: the server database.ini names, or
@@ -148,6 +166,15 @@ DbStatus ExecutePrepared(QSqlQuery& q, Bindings bindings = {});
 // data, and a save waits for the lock once (the busy timeout), never again
 // at a statement or at its commit. Rolled back when destroyed without
 // commit().
+//
+// On a server the connection may break while the COMMIT is under way: the
+// server may have committed and the answer never came back, or never got
+// the COMMIT. Then commit() opens the connection again (trying for up to
+// Connection::commitCheckMs()) and asks the server about the transaction
+// by its id: committed is a success (logged), aborted a failure (nothing
+// was stored), and when the server cannot be asked an Unconfirmed failure,
+// which no one may take for "not saved". A statement that fails before the
+// COMMIT was sent never committed: its failure is told as it is.
 class WriteTransaction {
 public:
     explicit WriteTransaction(const Connection& c);
@@ -163,8 +190,14 @@ public:
     DbStatus commitStatus();
 
 private:
+    void end();
+    bool settleBrokenCommit();
+
     const Connection& c_;
     bool active_ = false;
+    bool wasWriting_ = false;
+    qint64 xid_ = 0; // the server's id of the transaction
+    int pid_ = 0;    // the server process that runs it
     DbFailure failure_;
 };
 

@@ -57,6 +57,23 @@ DbFailure FailureOf(const QSqlError& e, const QString& where)
     return f;
 }
 
+bool IsConnectionLost(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode().trimmed();
+    if (code.size() == 5 &&
+        (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02") ||
+         code == QLatin1String("57P03")))
+        return true;
+    if (!code.isEmpty()) return false;
+    // libpq's own texts, which come without a SQLSTATE.
+    const QString t = e.text().toLower();
+    for (const char* lost : {"server closed the connection", "no connection to the server", "could not receive data from server",
+                             "could not send data to server", "connection to server was lost", "ssl syscall error",
+                             "terminating connection"})
+        if (t.contains(QLatin1String(lost))) return true;
+    return false;
+}
+
 DbFailure MissingRow(const QString& where)
 {
     DbFailure f{FailureKind::Missing, QStringLiteral("no row matched"), where};
@@ -71,6 +88,7 @@ QString FailureKindName(FailureKind kind)
     case FailureKind::Constraint: return QStringLiteral("constraint");
     case FailureKind::Missing: return QStringLiteral("missing");
     case FailureKind::Damaged: return QStringLiteral("damaged");
+    case FailureKind::Unconfirmed: return QStringLiteral("unconfirmed");
     case FailureKind::Other: break;
     }
     return QStringLiteral("other");

@@ -22,6 +22,9 @@ enum class FailureKind {
     Missing,    // an update or delete matched no row: another computer changed or deleted it
     Other,      // anything else: the file cannot be opened, a broken statement, a full disk
     Damaged,    // the engine found the file damaged ("malformed", not a database): repair or restore, never "try again"
+    Unconfirmed, // the connection to the server broke while a COMMIT was under way, and the
+                 // server could not be asked (within Connection::commitCheckMs()) whether
+                 // it took it: the save may or may not be stored
 };
 
 struct DbFailure {
@@ -36,12 +39,18 @@ struct DbFailure {
 // codes busy; XX001 and XX002 damaged).
 FailureKind FailureKindOf(const QSqlError& e);
 DbFailure FailureOf(const QSqlError& e, const QString& where);
+// Whether an error says that the connection to the server broke: SQLSTATE
+// class 08, the server shutting down or ending the session (57P01, 57P02,
+// 57P03), or, where the client library gives no SQLSTATE, its own texts
+// ("server closed the connection", "no connection to the server").
+bool IsConnectionLost(const QSqlError& e);
 DbFailure MissingRow(const QString& where);
 
 // Writes the failure to the log (category "velinka.db").
 void LogFailure(const DbFailure& f);
 
-// The words for a kind in logs and tests: "busy", "constraint", "missing", "other", "damaged".
+// The words for a kind in logs and tests: "busy", "constraint", "missing",
+// "other", "damaged", "unconfirmed".
 QString FailureKindName(FailureKind kind);
 
 struct Done {};

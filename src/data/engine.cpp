@@ -99,8 +99,20 @@ QStringList SqlDialect::beginWrite() const
     // On the server one transaction-scoped advisory lock stands for the
     // embedded file's write lock; readers are never held up by it.
     if (engine == Engine::PostgreSql)
-        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7261001)")};
+        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7261001), txid_current(), pg_backend_pid()")};
     return {QStringLiteral("BEGIN EXCLUSIVE")};
+}
+
+QString SqlDialect::transactionStatusQuery() const
+{
+    if (engine != Engine::PostgreSql) return {};
+    return QStringLiteral("SELECT txid_status(:xid)");
+}
+
+QString SqlDialect::endStrandedTransactionQuery() const
+{
+    if (engine != Engine::PostgreSql) return {};
+    return QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = :pid AND backend_xid::text = :xid");
 }
 
 QString SqlDialect::textType(int width) const

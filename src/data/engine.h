@@ -44,8 +44,21 @@ struct SqlDialect {
     QStringList sessionSetup(int busyTimeoutMs) const;
     // The start of a write transaction that takes the write lock at once:
     // one writer at a time, as with the embedded file, so that a number
-    // taken, a stock check and the lines written with them never race.
+    // taken, a stock check and the lines written with them never race. On
+    // the server its last statement, in the same round trip as the lock,
+    // also gives the transaction's id and the server process running it
+    // (columns 1 and 2): by them a commit whose answer never came back is
+    // looked up once the server can be reached again.
     QStringList beginWrite() const;
+    // The server's word on a transaction by its id (:xid): "committed",
+    // "aborted" or "in progress". Empty for the embedded file, whose commit
+    // happens in the program or not at all.
+    QString transactionStatusQuery() const;
+    // Ends the server process (:pid) when it still runs the transaction
+    // (:xid, the low 32 bits as text) of a connection that broke, so that
+    // the transaction ends one way or the other instead of waiting for the
+    // server to notice the dead link.
+    QString endStrandedTransactionQuery() const;
 
     // A statement as this engine runs it. The embedded file's LIKE ignores
     // the case of Latin letters; on the server it becomes ILIKE (which the

@@ -6,6 +6,9 @@
 #                            (PGSERVER_OPTIONS: more "-c name=value" settings,
 #                            after the defaults, so they may override them)
 #   pgserver.sh stop INFO    stops it and removes the folder
+#   pgserver.sh restart INFO stops it at once, as a crash would (immediate
+#                            mode: no checkpoint, sessions cut), and starts
+#                            it again on the same port
 # Run as root (CI), the server runs as the postgres user.
 set -euo pipefail
 cmd=${1:?start or stop}
@@ -18,6 +21,14 @@ if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
 fi
 as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+# Starts the cluster of a folder on a port.
+start_server() {
+  # Durability is not what the tests measure: no syncs, for speed.
+  as_server "$bindir/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 \
+    -o "-p $2 -k $1 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 ${PGSERVER_OPTIONS:-}" \
+    start >/dev/null || { cat "$1/server.log" >&2; exit 1; }
 }
 
 case "$cmd" in
@@ -33,10 +44,7 @@ start)
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
   done
   [ -n "$port" ] || { echo "pgserver: no free port" >&2; exit 1; }
-  # Durability is not what the tests measure: no syncs, for speed.
-  as_server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 ${PGSERVER_OPTIONS:-}" \
-    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+  start_server "$dir" "$port"
   printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$info"
   echo "pgserver: started on 127.0.0.1:$port ($dir)"
   ;;
@@ -50,8 +58,15 @@ stop)
   rm -f "$info"
   echo "pgserver: stopped"
   ;;
+restart)
+  dir=$(sed -n 's/^dir=//p' "$info")
+  port=$(sed -n 's/^port=//p' "$info")
+  as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
+  start_server "$dir" "$port"
+  echo "pgserver: restarted on 127.0.0.1:$port"
+  ;;
 *)
-  echo "usage: pgserver.sh start|stop INFO" >&2
+  echo "usage: pgserver.sh start|stop|restart INFO" >&2
   exit 2
   ;;
 esac

@@ -16,6 +16,10 @@ QString FailureSentence(FailureKind kind)
                               " กด Refresh เพื่ออ่านข้อมูลล่าสุด แล้วทำรายการอีกครั้ง");
     case FailureKind::Damaged:
         return DamagedFileSentence();
+    case FailureKind::Unconfirmed:
+        return QStringLiteral("การเชื่อมต่อกับเซิร์ฟเวอร์ขาดระหว่างบันทึก จึงไม่ทราบว่ารายการนี้บันทึกแล้วหรือยัง"
+                              " อย่าเพิ่งทำรายการซ้ำ: เมื่อเชื่อมต่อเซิร์ฟเวอร์ได้แล้ว กด Refresh หรือเปิดรายการนี้ดูก่อน"
+                              " ถ้ายังไม่มีข้อมูลที่บันทึก จึงทำรายการใหม่");
     case FailureKind::Other:
         break;
     }
@@ -39,11 +43,9 @@ void TellFailure(const DbFailure& f) { messages().error(FailureMessage(f)); }
 
 void TellFailure(const DbFailure& f, const QString& screenText)
 {
-    // A damaged file is never a moment's lock: saying "try again" would
-    // have the user repeat what cannot work.
-    if (f.kind == FailureKind::Damaged) {
-        TellFailure(f);
-        return;
-    }
+    // A damaged file is never a moment's lock, and a save that may have been
+    // stored must be looked for first: a screen's "try again" would have the
+    // user repeat what cannot work, or store it twice.
+    if (f.kind == FailureKind::Damaged || f.kind == FailureKind::Unconfirmed) return TellFailure(f);
     messages().information(screenText);
 }

@@ -17,5 +17,7 @@ QString FailureMessage(const DbFailure& f);
 
 // Shows the failure as the platform's error message (FailureMessage).
 void TellFailure(const DbFailure& f);
-// Shows the screen's own text for the case; a damaged file is told as such.
+// Shows the screen's own text for the case; a damaged file, and a save
+// whose outcome is not known (Unconfirmed), are told with their own
+// sentences instead, as the screen's text would have them repeated.
 void TellFailure(const DbFailure& f, const QString& screenText);
