@@ -258,9 +258,10 @@ bool Trep_appointment::exportAppointments()
     QStringList shown = lines;
     shown.replaceInStrings(QStringLiteral("\r"), QString());
     exportText_->setPlainText(shown.join(QLatin1Char('\n')));
-    if (!WriteCp874Lines(file, lines)) {
+    QString why;
+    if (!WriteCp874Lines(file, lines, &why)) {
         messages().error(S("เขียนแฟ้ม ") + file +
-                         S(" ไม่ได้ ตรวจดูว่าโฟลเดอร์ข้อมูลมีอยู่และเขียนได้ และแฟ้มไม่ได้เปิดอยู่ในโปรแกรมอื่น แล้วกด Export อีกครั้ง"));
+                         S(" ไม่ได้ ตรวจดูว่าโฟลเดอร์ข้อมูลมีอยู่และเขียนได้ และแฟ้มไม่ได้เปิดอยู่ในโปรแกรมอื่น แล้วกด Export อีกครั้ง\n\n") + why);
         return false;
     }
     return true;
@@ -276,8 +277,9 @@ bool writeAppointments(const Connection& c, const PeriodRows& rows, const Period
         *error = FailureMessage(contact.failure());
         return false;
     }
-    if (WriteCp874Lines(file, AppointmentExportLines(rows, *contact))) return true;
-    *error = QStringLiteral("cannot write %1").arg(file);
+    QString why;
+    if (WriteCp874Lines(file, AppointmentExportLines(rows, *contact), &why)) return true;
+    *error = QStringLiteral("cannot write %1: %2").arg(file, why);
     return false;
 }
 

@@ -425,10 +425,11 @@ bool Tfind_product_code::exportList()
         return false;
     }
     const QString file = ItemListExportFile();
-    if (!WriteCp874Lines(file, ItemListExportLines(*rows))) {
+    QString why;
+    if (!WriteCp874Lines(file, ItemListExportLines(*rows), &why)) {
         messages().error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้ ตรวจสอบว่าโฟลเดอร์ข้อมูลเขียนได้และแฟ้มไม่ได้เปิดค้างอยู่ในโปรแกรมอื่น"
                                         " แล้วลองอีกครั้ง")
-                             .arg(file));
+                             .arg(file) + QStringLiteral("\n\n") + why);
         return false;
     }
     messages().information(QStringLiteral("Export ข้อมูล TO : Report_Product.csv เรียบร้อยแล้ว..."));

@@ -456,9 +456,10 @@ bool MovementScreen::exportCsv()
 {
     if (!lastRunFoundRows()) return false;
     const QString file = MovementExportFile(kind_);
-    if (!WriteCp874Lines(file, MovementExportLines(kind_, rows()))) {
+    QString why;
+    if (!WriteCp874Lines(file, MovementExportLines(kind_, rows()), &why)) {
         messages().error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้ ตรวจสอบว่าโฟลเดอร์ข้อมูลเขียนได้และแฟ้มไม่ได้เปิดค้างอยู่ในโปรแกรมอื่น แล้วลองอีกครั้ง")
-                              .arg(file));
+                              .arg(file) + QStringLiteral("\n\n") + why);
         return false;
     }
     messages().information(QStringLiteral("Export ข้อมูล TO : ") + MovementExportName(kind_) + QStringLiteral(" เรียบร้อยแล้ว..."));

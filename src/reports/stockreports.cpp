@@ -112,8 +112,9 @@ std::optional<PeriodRows> runMovement(MovementKind kind, const PrintOptions& o, 
 
 bool writeLines(const QString& file, const QStringList& lines, QString* error)
 {
-    if (WriteCp874Lines(file, lines)) return true;
-    *error = QStringLiteral("cannot write %1").arg(file);
+    QString why;
+    if (WriteCp874Lines(file, lines, &why)) return true;
+    *error = QStringLiteral("cannot write %1: %2").arg(file, why);
     return false;
 }
 

@@ -181,8 +181,9 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
 
 bool writeTreatmentExport(const PeriodRows& rows, const QString& file, QString* error)
 {
-    if (WriteCp874Lines(file, TreatmentExportLines(rows))) return true;
-    if (error) *error = QStringLiteral("cannot write %1").arg(file);
+    QString why;
+    if (WriteCp874Lines(file, TreatmentExportLines(rows), &why)) return true;
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(file, why);
     return false;
 }
 

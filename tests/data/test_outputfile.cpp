@@ -140,6 +140,7 @@ void TestOutputFile::headlessOutputOntoTheDatabaseIsRefused()
         QVERIFY2(printed.err.contains(QStringLiteral("ไม่เขียนทับ")), qPrintable(printed.err));
         const CommandRun exported = runExport({QStringLiteral("product-list"), QStringLiteral("--file"), target});
         QCOMPARE(exported.code, 1);
+        QVERIFY2(exported.err.contains(QStringLiteral("ไม่เขียนทับ")), qPrintable(exported.err));
     }
     QCOMPARE(digest(f.databaseFile()), before);
     QCOMPARE(digest(backup), backupBefore);
