@@ -109,7 +109,7 @@ MaintenanceOutcome keepCopy(const Connection& c, const QString& what)
     for (int n = 2; QFileInfo::exists(copy); ++n) copy = MaintenanceCopyFile(c.file(), what).replace(QStringLiteral(".abs"), QStringLiteral("-%1.abs").arg(n));
     OutputFile out(copy, OutputKind::Backup);
     QString error;
-    if (!MakeOutputFolder(QFileInfo(copy).absolutePath(), &error) || !out.open() || !CopyDatabaseOnline(c, out.temporaryPath(), &error, nullptr, 10000) || !out.commit())
+    if (!out.open(OutputFile::Folder::MakeMissing) || !CopyDatabaseOnline(c, out.temporaryPath(), &error, nullptr, 10000) || !out.commit())
         return outcome(MaintenanceOutcome::NoCopy, QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2")
                                                        .arg(shown(copy), error.isEmpty() ? out.errorString() : error));
     MaintenanceOutcome o = outcome(MaintenanceOutcome::Done);
@@ -593,16 +593,25 @@ QString TSelectDatabase::folder() const
 
 bool TSelectDatabase::test()
 {
-    const QString file = folder() + QString::fromLatin1(DatabaseFileName);
+    const QString file = WithFinalSeparator(folder()) + QString::fromLatin1(DatabaseFileName);
     const QString unreachable = QStringLiteral("ติดต่อไม่ได้ ...");
     // The folder's database.ini may name a server; opening a file that is
     // not there would create an empty database in the folder tested.
     DatabaseLocation where;
     QString error;
-    if (folder().isEmpty() || !ReadDatabaseIni(folder(), file, &where, &error) ||
+    if (folder().isEmpty() || !ReadDatabaseIni(WithFinalSeparator(folder()), file, &where, &error) ||
         (!where.isServer() && !QFileInfo(file).isFile())) {
         result_->setText(unreachable);
         if (!error.isEmpty()) messages().error(error);
+        return false;
+    }
+    // What is there is looked at before a connection is let near it: a file
+    // that is not the program's is told, and left exactly as it was.
+    const DbResult<DatabaseState> state = InspectDatabase(where);
+    const QString refusal = state ? DatabaseStateRefusal(*state, where) : FailureMessage(state.failure());
+    if (!refusal.isEmpty()) {
+        result_->setText(unreachable);
+        messages().error(refusal);
         return false;
     }
     Connection c(where);

@@ -260,7 +260,8 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     }
     const Connection from(toServer ? file : server);
-    const Connection to(toServer ? server : file);
+    // --to-file makes the file (checked above to be not there).
+    const Connection to(toServer ? server : file, toFile ? IfMissing::Create : IfMissing::Fail);
     QList<TableCopy> copies;
     const bool copied = CopyDatabase(from, to, &copies, &error, &out);
     if (!copied) {

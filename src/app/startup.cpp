@@ -162,8 +162,7 @@ bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QStr
     // The snapshot goes to a temporary file beside the older copy and
     // replaces it only once it is complete and sound.
     OutputFile out(backupFile, OutputKind::Backup);
-    if (!MakeOutputFolder(QFileInfo(backupFile).absolutePath(), error)) return false;
-    if (!out.open()) {
+    if (!out.open(OutputFile::Folder::MakeMissing)) {
         if (error) *error = out.errorString();
         return false;
     }
@@ -209,8 +208,7 @@ bool BackupServerDatabase(const DatabaseLocation& server, const QString& backupF
     }
     // Written beside the old copy first: a failed dump never replaces a good one.
     OutputFile out(backupFile, OutputKind::Backup);
-    if (!MakeOutputFolder(QFileInfo(backupFile).absolutePath(), error)) return false;
-    if (!out.open()) {
+    if (!out.open(OutputFile::Folder::MakeMissing)) {
         if (error) *error = out.errorString();
         return false;
     }

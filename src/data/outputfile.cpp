@@ -181,11 +181,13 @@ bool OutputFile::fail(const QString& why)
     return false;
 }
 
-bool OutputFile::open()
+bool OutputFile::open(Folder folder)
 {
     const QString refusal = OutputRefusal(target_, kind_);
     if (!refusal.isEmpty()) return fail(refusal);
     const QFileInfo info(target_);
+    QString error;
+    if (folder == Folder::MakeMissing && !MakeOutputFolder(info.absolutePath(), &error)) return fail(error);
     if (!QFileInfo(info.absolutePath()).isDir())
         return fail(QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(info.absolutePath())));
     QByteArray name = local(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part-XXXXXX"));

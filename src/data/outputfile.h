@@ -40,9 +40,11 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Checks the target and makes the temporary file beside it (readable by
-    // its owner only until the commit); the folder must be there
-    // (MakeOutputFolder). False with errorString().
-    bool open();
+    // its owner only until the commit). A folder that is not there is a
+    // failure (a mistyped path), unless it is to be made (MakeOutputFolder):
+    // an export's or a backup's own. False with errorString().
+    enum class Folder { MustExist, MakeMissing };
+    bool open(Folder folder = Folder::MustExist);
     // The temporary file, open for writing.
     QFile& file() { return *file_; }
     // Its name, for a writer that opens it itself (the engine, pg_dump):

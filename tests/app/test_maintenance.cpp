@@ -531,6 +531,16 @@ void TestMaintenance::selectionTestsWithoutCreating()
     click(w, "btnTest");
     QCOMPARE(child<QLabel>(&w, "lblResult")->text(), QStringLiteral("ติดต่อไม่ได้ ..."));
     QVERIFY(QDir(empty.path()).entryList(QDir::Files).isEmpty());
+    // A file of no bytes is no database: told, and nothing is made beside it.
+    QFile none(empty.filePath(QStringLiteral("dat_clinic.abs")));
+    QVERIFY(none.open(QIODevice::WriteOnly));
+    none.close();
+    path->setPlainText(empty.path()); // without its separator
+    click(w, "btnTest");
+    QCOMPARE(child<QLabel>(&w, "lblResult")->text(), QStringLiteral("ติดต่อไม่ได้ ..."));
+    QVERIFY2(msgs.texts().last().contains(QStringLiteral("ว่างเปล่า")), qPrintable(msgs.texts().last()));
+    QCOMPARE(QDir(empty.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dat_clinic.abs")});
+    QVERIFY(none.remove());
     click(w, "btnDefault");
     QCOMPARE(path->toPlainText(), shared().DataFolder);
     path->setPlainText(empty.path() + QStringLiteral("/\n"));

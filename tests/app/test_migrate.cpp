@@ -157,6 +157,9 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     QVERIFY(dump.open(QIODevice::ReadOnly));
     QVERIFY(dump.read(5) == "PGDMP"); // the custom format's signature
     QVERIFY(!QFile::exists(file + QStringLiteral(".part")));
+    // The whole clinic's data: the owner's alone.
+    QCOMPARE(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A server that is not there: told, the good copy kept.
     DatabaseLocation gone = f.location();
     gone.port = 1;
