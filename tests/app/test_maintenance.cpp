@@ -11,6 +11,7 @@
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/othercomputer.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
@@ -24,10 +25,6 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include <csignal>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -59,60 +56,6 @@ void sql(const Connection& c, const QString& statement)
 {
     QSqlQuery q(c.db());
     if (!q.exec(statement)) qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-}
-
-// Another computer with the program open on the file: a process of its
-// own counted among the file's users, idle, until it ends.
-class OtherComputer {
-public:
-    explicit OtherComputer(const QString& file)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0) qFatal("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            FileUse use(file, 0);
-            const char granted = use.granted() ? '1' : '0';
-            if (::write(ready[1], &granted, 1) != 1) ::_exit(1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char granted = 0;
-        if (::read(ready[0], &granted, 1) != 1 || granted != '1') qFatal("the other process could not use the file");
-        ::close(ready[0]);
-    }
-    ~OtherComputer() { leave(); }
-    void leave()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
-    }
-
-private:
-    pid_t pid_ = 0;
-};
-
-// A computer killed in the middle of a save: a process that changes every
-// customer in one transaction with a cache so small that the changed pages
-// reach the file before the commit, and is killed before it commits. It
-// leaves the file half written and its hot journal beside it.
-void killedMidSave(const QString& file)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(2);
-        sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE customer SET CUST_NAME = CUST_NAME || ' แก้แล้ว', CUST_ADD1 = hex(randomblob(200));",
-                     nullptr, nullptr, nullptr);
-        ::raise(SIGKILL);
-        ::_exit(3);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFSIGNALED(status)) qFatal("the saving process ended by itself");
 }
 
 void addCustomers(const Connection& c, int from, int count)
@@ -385,7 +328,7 @@ void TestMaintenance::restoreAfterAComputerWasKilledMidSave()
     addCustomers(f.db(), 301, 2000);
     f.closeConnection();
     const QStringList current = customers(f.databaseFile());
-    killedMidSave(f.databaseFile());
+    KilledMidSave(f.databaseFile());
     const QString journal = f.databaseFile() + QStringLiteral("-journal");
     QVERIFY2(QFileInfo(journal).size() > 0, "no journal was left");
 

@@ -12,6 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/othercomputer.h"
 #include "support/registrydriver.h"
 #include "visit/visitstore.h"
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void wrongFileIsRefusedAndLeftAlone_data();
     void wrongFileIsRefusedAndLeftAlone();
     void startWritesNothingToACurrentDatabase();
+    void startAfterAComputerWasKilledMidSave();
     void readOnlyDatabaseServesReadingCommands();
     void backupNameByDay_data();
     void backupNameByDay();
@@ -233,6 +235,25 @@ void TestStartup::startWritesNothingToACurrentDatabase()
     QVERIFY(execSql(reader, QStringLiteral("DROP TABLE schema_stamp")));
     QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
     QCOMPARE(scalar(reader, QStringLiteral("select count(*) from schema_stamp")).toInt(), 1);
+}
+
+void TestStartup::startAfterAComputerWasKilledMidSave()
+{
+    // A journal left by a computer killed mid-save is rolled back into the
+    // file it belongs to by the first start: the file is as before the save.
+    if (OnTestServer()) QSKIP("the file's journal");
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                   " INSERT INTO customer (CUST_NO, CUST_NAME) SELECT printf('%06d', i), 'ลูกค้า ' || i FROM n");
+    const QString before = f.rowsText(QStringLiteral("select count(*), max(CUST_NAME) from customer"));
+    f.closeConnection();
+    KilledMidSave(f.databaseFile());
+    QVERIFY(QFileInfo(f.databaseFile() + QStringLiteral("-journal")).size() > 0);
+    QString error;
+    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(f.databaseFile() + QStringLiteral("-journal")));
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*), max(CUST_NAME) from customer")), before);
+    QCOMPARE(f.rowsText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 void TestStartup::readOnlyDatabaseServesReadingCommands()
