@@ -70,7 +70,13 @@ void closeUsersFile(Entry& e)
 
 QString UsersFileOf(const QString& databaseFile) { return databaseFile + QStringLiteral("-users"); }
 
-QStringList DatabaseFilesOpened() { return entries().keys(); }
+QStringList DatabaseFilesOpened()
+{
+    QStringList open;
+    for (auto e = entries().cbegin(); e != entries().cend(); ++e)
+        if (e->users > 0 || e->alone) open << e.key();
+    return open;
+}
 
 bool FileUsedHere(const QString& databaseFile)
 {

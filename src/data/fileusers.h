@@ -16,8 +16,8 @@
 // The users file of a database file.
 QString UsersFileOf(const QString& databaseFile);
 
-// Every embedded database file this process has opened, as absolute paths
-// (the outputs never replace one of them).
+// Every embedded database file this process has open now (a connection on
+// it, or maintenance), as absolute paths: the outputs never replace one.
 QStringList DatabaseFilesOpened();
 
 // Whether this process has a connection on the file, or has it to itself.
