@@ -342,6 +342,7 @@ MaintenanceOutcome CheckDatabase(const QString& file)
     const Connection c(file, IfMissing::Fail);
     const DbResult<QStringList> findings = IntegrityFindings(c);
     if (!findings) return failedWith(findings.failure());
+    o.log = QStringLiteral("ตรวจความถูกต้องของแฟ้มข้อมูลทั้งหมดแล้ว ไม่พบปัญหา");
     if (!findings->isEmpty()) {
         o.damaged = true;
         o.log = QStringLiteral("แฟ้มข้อมูลเสียหาย ตรวจพบปัญหา %1 รายการ:\n%2\n\nให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair (velinka maintain repair) หากยังไม่หาย %3")
