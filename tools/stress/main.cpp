@@ -142,7 +142,7 @@ public:
                 // and then the window stays closed a while longer.
                 const qint64 took = sessionClock.elapsed();
                 c_.reset();
-                QThread::msleep(unsigned(chance(12) ? between(60, 200) : between(5, 20) + took * between(20, 60) / 100));
+                QThread::msleep(unsigned(chance(12) ? between(60, 200) : between(5, 20) + took * between(30, 80) / 100));
                 c_.emplace(where_);
                 session = between(1, 6);
                 sessionClock.start();
@@ -425,10 +425,14 @@ public:
 
     int run()
     {
+        bool again = false;
+        Operation op = Operation::Backup;
         while (!stopAsked) {
             rest(between(5, 30));
             if (stopAsked) break;
-            operate(pick());
+            // Told that the file is in use, the administrator often tries again.
+            if (!again) op = pick();
+            again = operate(op) && chance(60);
         }
         return 0;
     }
@@ -467,17 +471,21 @@ private:
         // no restore puts the damage it did out of sight before the check.
         if (plant_) return chance(60) ? Operation::Repair : chance(50) ? Operation::Check : Operation::Backup;
         // Restores only a backup it took itself earlier in the run (the
-        // first thing it does is a backup), and tries that the most: it
-        // finds the file free the least often, after reading the backup whole.
-        const int r = int(rng_.bounded(100));
-        if (r < 15 || !QFileInfo::exists(ownBackup())) return Operation::Backup;
-        if (r < 35) return Operation::Repair;
-        if (r < 55) return Operation::Compact;
-        if (r < 80) return Operation::Restore;
-        return Operation::Check;
+        // first thing it does is a backup).
+        if (!QFileInfo::exists(ownBackup())) return Operation::Backup;
+        // Every kind in turn, in a random order: restore twice, as it finds
+        // the file free the least often (it reads the backup whole first).
+        if (deck_.empty()) {
+            deck_ = {Operation::Backup, Operation::Repair, Operation::Compact, Operation::Restore, Operation::Restore, Operation::Check};
+            for (size_t i = deck_.size() - 1; i > 0; --i) std::swap(deck_[i], deck_[rng_.bounded(quint32(i + 1))]);
+        }
+        const Operation op = deck_.back();
+        deck_.pop_back();
+        return op;
     }
 
-    void operate(Operation op)
+    // True when the operation was refused because the file was in use.
+    bool operate(Operation op)
     {
         const QByteArray name(kOperations[int(op)]);
         say("begin " + name);
@@ -487,12 +495,9 @@ private:
             QString error;
             const bool made = BackupDatabase(file_, ownBackup(), &error);
             tell(made ? "done" : "failed", name, clock, error);
-            return;
+            return false;
         }
-        if (op == Operation::Repair && plant_) {
-            tell(name, repairWithByteCopy(), clock);
-            return;
-        }
+        if (op == Operation::Repair && plant_) return tell(name, repairWithByteCopy(), clock);
         if (!where_.isServer() && op != Operation::Check && chance(75)) awaitFreeFile();
         MaintenanceOutcome o;
         if (where_.isServer()) o = MaintainServerDatabase(where_, op == Operation::Repair);
@@ -500,7 +505,7 @@ private:
         else if (op == Operation::Compact) o = CompactDatabase(file_);
         else if (op == Operation::Restore) o = RestoreDatabase(file_, ownBackup());
         else o = CheckDatabase(file_);
-        tell(name, o, clock);
+        return tell(name, o, clock);
     }
 
     // "WORD OP Nms [text]"
@@ -511,25 +516,30 @@ private:
         say(line);
     }
 
-    static void tell(const QByteArray& name, const MaintenanceOutcome& o, const QElapsedTimer& clock)
+    // Tells the outcome; true when it was refused because the file was in use.
+    static bool tell(const QByteArray& name, const MaintenanceOutcome& o, const QElapsedTimer& clock)
     {
         switch (o.result) {
         case MaintenanceOutcome::Done:
             // A repair that found something to mend found damage, mended or not.
             if (o.damaged || !o.log.isEmpty()) tell("damaged", name, clock, o.log);
             else tell("done", name, clock);
-            return;
+            return false;
         case MaintenanceOutcome::InUse:
             tell("inuse", name, clock);
-            return;
+            return true;
         case MaintenanceOutcome::NoCopy:
         case MaintenanceOutcome::Failed:
             // A server's maintenance is refused as a save is when the
             // server gives up a lock (a deadlock with a save broken): busy.
-            if (!o.damaged && o.message.startsWith(FailureSentence(FailureKind::Busy))) tell("inuse", name, clock, o.message);
-            else tell(o.damaged ? "damaged" : "failed", name, clock, o.message);
-            return;
+            if (!o.damaged && o.message.startsWith(FailureSentence(FailureKind::Busy))) {
+                tell("inuse", name, clock, o.message);
+                return true;
+            }
+            tell(o.damaged ? "damaged" : "failed", name, clock, o.message);
+            return false;
         }
+        return false;
     }
 
     // The fault the suite must find: the repair of old, which held the
@@ -570,6 +580,7 @@ private:
     QString file_;
     QRandomGenerator rng_;
     bool plant_;
+    std::vector<Operation> deck_;
 };
 
 // ---------------------------------------------------------------- driver
