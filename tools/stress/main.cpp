@@ -677,11 +677,14 @@ public:
             out_ << "velinka-stress: " << error << "\n";
             return 2;
         }
-        // The actor's lines, for the story of a violation.
+        // The actor's lines, for the story of a violation, and why the
+        // saves that failed failed.
         if (o_.maintenance) {
             actorLog_.setFileName(QDir(o_.folder).filePath(QStringLiteral("actor.log")));
             actorLog_.open(QIODevice::WriteOnly | QIODevice::Truncate);
         }
+        failedLog_.setFileName(QDir(o_.folder).filePath(QStringLiteral("failed.log")));
+        failedLog_.open(QIODevice::WriteOnly | QIODevice::Truncate);
         for (int round = 1; round <= o_.rounds; ++round) runRound(round);
         out_ << "processes " << o_.workers << " at once, " << figures.started << " started\n";
         if (o_.maintenance) out_ << "actor 1 beside them, " << figures.actorsStarted << " started\n";
@@ -780,7 +783,7 @@ private:
             if (line.startsWith("save ")) ++figures.saves, --s.remaining;
             else if (line.startsWith("refused ")) ++figures.refused;
             else if (line.startsWith("backup")) ++figures.backups;
-            else if (line.startsWith("failed ")) ++figures.failed;
+            else if (line.startsWith("failed ")) ++figures.failed, failedLog_.write(round_ + line + '\n');
         }
     }
 
@@ -935,6 +938,7 @@ private:
             slots[i].remaining = o_.saves;
             start(slots[i], int(i), round);
         }
+        round_ = "round " + QByteArray::number(round) + ": ";
         actor_ = Slot();
         if (actorLog_.isOpen()) actorLog_.write("round " + QByteArray::number(round) + '\n');
         if (o_.maintenance) startActor(round);
@@ -1068,6 +1072,8 @@ private:
     DatabaseLocation where_;
     Slot actor_;
     QFile actorLog_;
+    QFile failedLog_;
+    QByteArray round_;
     QHash<QString, QString> checked_; // a checked file -> its signature then (its violations told once)
     QSet<QString> leftoversSeen_;
 };
