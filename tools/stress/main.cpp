@@ -488,6 +488,8 @@ private:
     bool operate(Operation op)
     {
         const QByteArray name(kOperations[int(op)]);
+        if (!where_.isServer() && !plant_ && op != Operation::Check && op != Operation::Backup && chance(75)) awaitFreeFile();
+        // From here on the program's own operation runs.
         say("begin " + name);
         QElapsedTimer clock;
         clock.start();
@@ -498,7 +500,6 @@ private:
             return false;
         }
         if (op == Operation::Repair && plant_) return tell(name, repairWithByteCopy(), clock);
-        if (!where_.isServer() && op != Operation::Check && chance(75)) awaitFreeFile();
         MaintenanceOutcome o;
         if (where_.isServer()) o = MaintainServerDatabase(where_, op == Operation::Repair);
         else if (op == Operation::Repair) o = RepairDatabase(file_);
@@ -816,6 +817,7 @@ private:
             OperationFigures& f = figures.operations[op];
             if (word == "done") {
                 ++f.done;
+                lastTook_[op] = rest.mid(nameEnd + 1, rest.indexOf("ms") - nameEnd - 1).toInt();
             } else if (word == "inuse") {
                 ++f.inUse;
             } else {
@@ -949,7 +951,7 @@ private:
         // The first kill comes early, so that even a quick round has one.
         qint64 nextKill = between(10, 60);
         // A kill meant for the actor waits for it to be inside an operation
-        // (some milliseconds into it), or for the deadline.
+        // (some way into it), or for the deadline.
         bool actorKillArmed = false;
         qint64 armedDelay = 0, armedDeadline = 0;
         for (;;) {
@@ -989,8 +991,13 @@ private:
                 const qint64 now = clock.elapsed();
                 if (actor_.done) {
                     actorKillArmed = false; // the actor ended unasked: a violation already
-                } else if (actor_.process->state() == QProcess::Running &&
-                           ((!actor_.current.isEmpty() && now - actor_.began >= armedDelay) || now >= armedDeadline)) {
+                } else if (actor_.process->state() != QProcess::Running) {
+                    // started again: the kill waits for it
+                } else if (!actor_.current.isEmpty() && armedDelay < 0) {
+                    // Anywhere in the operation: as far into it as the last one of its kind took.
+                    const int op = operationIndex(actor_.current);
+                    armedDelay = between(0, op < 0 ? 40 : qMax(5, lastTook_[op]));
+                } else if ((!actor_.current.isEmpty() && now - actor_.began >= armedDelay) || now >= armedDeadline) {
                     killActor(now);
                     actorKillArmed = false;
                     nextKill = now + between(40, 400);
@@ -1004,7 +1011,7 @@ private:
                 const bool actorAlive = !actor_.done && actor_.process->state() == QProcess::Running;
                 if (actorAlive && rng_.bounded(100) < 30) {
                     actorKillArmed = true;
-                    armedDelay = between(0, 40);
+                    armedDelay = -1; // chosen when an operation is under way
                     armedDeadline = clock.elapsed() + 1500;
                     --killsLeft;
                 } else if (!alive.empty()) {
@@ -1071,6 +1078,7 @@ private:
     QString file_;
     DatabaseLocation where_;
     Slot actor_;
+    int lastTook_[kOperationCount] = {40, 40, 40, 40, 40}; // ms, of the last operation of each kind done
     QFile actorLog_;
     QFile failedLog_;
     QByteArray round_;
