@@ -991,8 +991,8 @@ private:
                 const qint64 now = clock.elapsed();
                 if (actor_.done) {
                     actorKillArmed = false; // the actor ended unasked: a violation already
-                } else if (actor_.process->state() != QProcess::Running) {
-                    // started again: the kill waits for it
+                } else if (actor_.killed || actor_.process->state() != QProcess::Running) {
+                    // ended or started again: the kill waits for it
                 } else if (!actor_.current.isEmpty() && armedDelay < 0) {
                     // Anywhere in the operation: as far into it as the last one of its kind took.
                     const int op = operationIndex(actor_.current);
@@ -1000,20 +1000,19 @@ private:
                 } else if ((!actor_.current.isEmpty() && now - actor_.began >= armedDelay) || now >= armedDeadline) {
                     killActor(now);
                     actorKillArmed = false;
-                    nextKill = now + between(40, 400);
                 }
-                continue;
             }
             if (killsLeft > 0 && clock.elapsed() >= nextKill) {
                 std::vector<size_t> alive;
                 for (size_t i = 0; i < slots.size(); ++i)
                     if (!slots[i].done && slots[i].process->state() == QProcess::Running) alive.push_back(i);
-                const bool actorAlive = !actor_.done && actor_.process->state() == QProcess::Running;
-                if (actorAlive && rng_.bounded(100) < 30) {
+                const bool actorAlive = !actor_.done && !actor_.killed && actor_.process->state() == QProcess::Running;
+                if (actorAlive && !actorKillArmed && rng_.bounded(100) < 30) {
                     actorKillArmed = true;
                     armedDelay = -1; // chosen when an operation is under way
                     armedDeadline = clock.elapsed() + 1500;
                     --killsLeft;
+                    nextKill = clock.elapsed() + between(40, 400);
                 } else if (!alive.empty()) {
                     Slot& s = slots[alive[rng_.bounded(int(alive.size()))]];
                     s.process->kill(); // SIGKILL, whatever the worker is doing
