@@ -60,8 +60,10 @@ bench-server: build
 	PGSERVER_OPTIONS="$(BENCH_SERVER_OPTIONS)" tests/support/pgserver.sh start $$info && \
 	$(BUILD)/velinka-bench --data bench-data --years $(BENCH_YEARS) --server $$info
 
-# The stress and crash rounds: worker processes on one file, killed at random
-# moments, the rules checked after every round; prints its figures.
+# The stress and crash rounds: worker processes on one file and a maintenance
+# actor beside them (backup, repair, compact, restore, check), killed at random
+# moments, the rules checked after every round on the file and on every copy;
+# prints its figures.
 STRESS_ROUNDS ?= 20
 stress: build
 	rm -rf $(BUILD)/stress-run

@@ -1,6 +1,8 @@
 // The stress and crash rounds: worker processes saving through the stores
-// on one file while some are killed, and the check of the rules after the
-// round; the check must find a fault planted on purpose.
+// on one file while some are killed, the maintenance actor beside them
+// (backup, repair, compact, restore and check, killed now and then too), and
+// the check of the rules after the round; the check must find the faults
+// planted on purpose.
 
 #include "stress/invariants.h"
 #include "support/fixture.h"
@@ -47,6 +49,35 @@ int figure(const QString& output, const QString& name)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The actor's figures of one operation ("maintenance repair: done 3, in use
+// 5, failed 0, ..."); all -1 when the summary has none.
+struct OperationFigures {
+    int done = -1, inUse = -1, failed = -1;
+};
+
+OperationFigures operation(const QString& output, const QString& name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^maintenance %1: done (\\d+), in use (\\d+), failed (\\d+)").arg(name),
+                           QRegularExpression::MultilineOption)
+            .match(output);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+}
+
+// The kinds of the violations the summary counts ("violations 7 (header
+// totals 4, integrity check 3)").
+QStringList violationKinds(const QString& output)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^violations \\d+ \\((.*)\\)$"), QRegularExpression::MultilineOption).match(output);
+    QStringList kinds;
+    if (m.hasMatch())
+        for (const QString& part : m.captured(1).split(QStringLiteral(", ")))
+            kinds << part.section(QLatin1Char(' '), 0, -2);
+    return kinds;
+}
+
 int count(const Connection& c, const char* sql) { return scalar(c, QString::fromLatin1(sql)).toInt(); }
 
 } // namespace
@@ -68,6 +99,22 @@ private Q_SLOTS:
         QVERIFY2(figure(r.output, QStringLiteral("saves")) >= 450, qPrintable(r.output));
         QVERIFY2(figure(r.output, QStringLiteral("kills")) > 0, qPrintable(r.output));
         QCOMPARE(figure(r.output, QStringLiteral("violations")), 0);
+
+        // The actor worked beside the workers: on the file every operation
+        // was done at least once (repair, compact and restore only when no
+        // worker had the file open: the workers leave it free between their
+        // sessions), and none failed; on a server only the server's own
+        // compact and repair apply, and they may run while others work.
+        const QStringList done = server ? QStringList{QStringLiteral("repair"), QStringLiteral("compact")}
+                                        : QStringList{QStringLiteral("backup"), QStringLiteral("repair"), QStringLiteral("compact"),
+                                                      QStringLiteral("restore"), QStringLiteral("check")};
+        for (const QString& name : {QStringLiteral("backup"), QStringLiteral("repair"), QStringLiteral("compact"),
+                                    QStringLiteral("restore"), QStringLiteral("check")}) {
+            const OperationFigures f = operation(r.output, name);
+            QVERIFY2(f.failed == 0, qPrintable(name + QLatin1Char('\n') + r.output));
+            if (done.contains(name)) QVERIFY2(f.done > 0, qPrintable(name + QLatin1Char('\n') + r.output));
+            else QVERIFY2(f.done == 0 && f.inUse == 0, qPrintable(name + QLatin1Char('\n') + r.output));
+        }
 
         // The check passes on the database the round left, which holds what
         // the workers saved: visits and goods received, with lines.
@@ -97,6 +144,26 @@ private Q_SLOTS:
         QVERIFY(!report.ok());
         for (const QString& v : report.violations)
             QVERIFY2(v.startsWith(QStringLiteral("service ")) && v.contains(QStringLiteral("lines give")), qPrintable(v));
+    }
+
+    void plantedMaintenanceFaultIsFound()
+    {
+        if (OnTestServer()) QSKIP("the file's own maintenance: found on the file");
+        // The actor repairs as the program once did: the write lock taken,
+        // the file copied byte by byte through a second handle (whose closing
+        // drops the process's locks), the indexes rebuilt and committed while
+        // the workers save. The round finds what that does to the file: the
+        // engine's integrity check, or the rules of the data themselves.
+        QTemporaryDir dir;
+        const StressRun r = runStress(dir.path(), {QStringLiteral("--plant"), QStringLiteral("repair-with-byte-copy")});
+        QVERIFY2(r.exitCode == 1, qPrintable(r.output));
+        QVERIFY2(figure(r.output, QStringLiteral("violations")) > 0, qPrintable(r.output));
+        const QStringList kinds = violationKinds(r.output);
+        const QStringList ofTheData{QStringLiteral("integrity check"), QStringLiteral("number stored twice"),
+                                    QStringLiteral("line without its document"), QStringLiteral("header totals")};
+        bool found = false;
+        for (const QString& k : kinds) found = found || ofTheData.contains(k);
+        QVERIFY2(found, qPrintable(r.output));
     }
 
     void checkFindsEachBrokenRule()
