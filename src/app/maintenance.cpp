@@ -342,7 +342,6 @@ MaintenanceOutcome CheckDatabase(const QString& file)
     const Connection c(file, IfMissing::Fail);
     const DbResult<QStringList> findings = IntegrityFindings(c);
     if (!findings) return failedWith(findings.failure());
-    o.log = QStringLiteral("ตรวจความถูกต้องของแฟ้มข้อมูลทั้งหมดแล้ว ไม่พบปัญหา");
     if (!findings->isEmpty()) {
         o.damaged = true;
         o.log = QStringLiteral("แฟ้มข้อมูลเสียหาย ตรวจพบปัญหา %1 รายการ:\n%2\n\nให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair (velinka maintain repair) หากยังไม่หาย %3")
@@ -705,6 +704,7 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (o.result != MaintenanceOutcome::Done) return failed(o.message);
     if (o.damaged) return failed(o.log);
     if (!o.log.isEmpty()) out << o.log << "\n";
+    else if (what == QLatin1String("check")) out << "ตรวจความถูกต้องของแฟ้มข้อมูลทั้งหมดแล้ว ไม่พบปัญหา\n";
     out << "เสร็จแล้ว ...\n";
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/sharedstate.h"
 #include "data/fileusers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,6 +111,19 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+// Temporary files a killed writer left in a folder (a backup or a copy cut
+// off half way, its journal with it), a day old: partial copies of a
+// clinic's data that nothing would ever take away. A writer of today's is
+// left alone.
+void sweepLeftovers(const QString& folder)
+{
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral(".*.part-*")},
+                                                QDir::Files | QDir::Hidden))
+        if (f.lastModified() < dayAgo) QFile::remove(f.absoluteFilePath());
+}
+
 } // namespace
 
 QString OutputRefusal(const QString& target, OutputKind kind)
@@ -196,6 +210,7 @@ bool OutputFile::open(Folder folder)
         return fail(QStringLiteral("เขียนแฟ้มในโฟลเดอร์ %1 ไม่ได้ : %2")
                         .arg(QDir::toNativeSeparators(info.absolutePath()), QString::fromLocal8Bit(std::strerror(errno))));
     temporary_ = QFile::decodeName(name);
+    sweepLeftovers(info.absolutePath());
     file_ = std::make_unique<QFile>();
     if (!file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

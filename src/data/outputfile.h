@@ -8,6 +8,8 @@
 //     among them) unless it is a backup that replaces an older backup;
 //   - with no wider permissions than the database it comes from: a
 //     patient's data is readable by no one the database is not readable by.
+// A temporary file a killed writer left (".<name>.part-XXXXXX") goes with
+// the next file written in its folder once it is a day old.
 
 #include <QFile>
 #include <QFileDevice>

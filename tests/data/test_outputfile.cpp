@@ -163,7 +163,20 @@ void TestOutputFile::wholeOrNotAtAll()
     }
     QCOMPARE(digest(target), QCryptographicHash::hash("the report of yesterday", QCryptographicHash::Sha256).toHex());
     QVERIFY(leftovers(dir.path()).isEmpty());
+    // What a killed writer left goes with the next file written there once
+    // it is a day old; one of a writer at work now stays.
+    const QString stale = dir.filePath(QStringLiteral(".dat_clinic7.abs.part-Ab12Cd"));
+    const QString working = dir.filePath(QStringLiteral(".dat_clinic8.abs.part-Ef34Gh"));
+    for (const QString& part : {stale, stale + QStringLiteral("-journal"), working}) writeBytes(part, "half a copy");
+    for (const QString& part : {stale, stale + QStringLiteral("-journal")}) {
+        QFile f(part);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+    }
     QString error;
+    QVERIFY2(WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x", &error), qPrintable(error));
+    QCOMPARE(leftovers(dir.path()), QStringList{QFileInfo(working).fileName()});
+    QVERIFY(QFile::remove(working));
     QVERIFY2(writePdf(onePage(), target, &error), qPrintable(error));
     QFile pdf(target);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
