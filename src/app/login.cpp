@@ -2,6 +2,7 @@
 
 #include "app/passwords.h"
 #include "app/sharedstate.h"
+#include "app/startup.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -225,6 +226,12 @@ void Tpasswd::login()
         return;
     }
     const LoginResult& r = *looked;
+    // A start that met another computer's lock could not read the business
+    // details the printouts carry: read now that the file answers.
+    if (r.found && r.passwordOk && !s.BusinessRead) {
+        QString ignored;
+        ReadBusinessDetails(db_, &ignored);
+    }
     s.UserLevel = r.level;
     s.UserName = r.found && r.passwordOk ? user_->text().trimmed() : QString();
     if (r.found && r.passwordOk) {

@@ -24,6 +24,7 @@ struct SharedState {
     int DbMaxConnections = 5;
     bool DbMultiUser = true;
     BusinessDetails Business;
+    bool BusinessRead = false; // Business holds the stored row (a start under another's lock may not have read it)
     int UserLevel = 0;      // 0 nobody logged in, 1..5 the user's level
     QString UserName;       // the USRNAME of the user logged in, as typed; empty when nobody
     int TradeMode = 3;      // 3 goods received, 1 sale, 7 quotation

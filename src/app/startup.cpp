@@ -100,6 +100,7 @@ bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewD
 {
     SharedState& s = shared();
     s.UserLevel = 0;
+    s.BusinessRead = false;
     s.DataFolder = ReadDataFolder(workingFolder, error);
     if (s.DataFolder.isEmpty()) {
         if (error && error->isEmpty()) *error = QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า");
@@ -130,21 +131,30 @@ bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewD
         return false;
     }
     Connection c(where);
-    if (!CreateOrUpgradeDatabase(c, error)) return false;
+    if (const DbStatus upgraded = UpgradeDatabase(c); !upgraded) {
+        if (error) *error = FailureMessage(upgraded.failure());
+        return false;
+    }
+    return ReadBusinessDetails(c, error);
+}
 
-    // A read that fails stops the start-up with its message; without a row
-    // nothing is copied.
+bool ReadBusinessDetails(const Connection& c, QString* error)
+{
+    // A read that fails stops with its message (and is tried again at the
+    // next login); without a row nothing is copied.
     const DbResult<std::optional<QVariantMap>> row = FetchRow(c, QStringLiteral("select * from quorvexsys"));
     if (!row) {
         if (error) *error = FailureMessage(row.failure());
         return false;
     }
+    SharedState& s = shared();
     if (*row) {
         const QVariantMap& r = **row;
         auto v = [&r](const char* col) { return r.value(QString::fromLatin1(col)).toString(); };
         s.Business = {v("OF_NAME"), v("OF_ADD1"), v("OF_ADD2"), v("OF_ADD4"),
                       v("OF_ZIP"),  v("OF_TEL"),  v("OF_FAX"),  v("OF_EMAIL")};
     }
+    s.BusinessRead = true;
     return true;
 }
 

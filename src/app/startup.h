@@ -36,6 +36,11 @@ using ConfirmNewDatabase = std::function<bool(const QString& question)>;
 // the first failing step; the values found before it stay set.
 bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm = {});
 
+class Connection;
+// Copies the business details of quorvexsys into the shared state
+// (BusinessRead then true). False with *error when the row cannot be read.
+bool ReadBusinessDetails(const Connection& c, QString* error);
+
 // Makes a new clinic's database (tables and starting rows, no user yet)
 // where the location names one: a file only where no file of that name is
 // (made beside it and put in place whole), a server database only when it

@@ -17,11 +17,11 @@
 
 namespace {
 
-bool run(const Connection& c, const QString& sql, QString* error)
+bool run(const Connection& c, const QString& sql, DbFailure* failure)
 {
     QSqlQuery q(c.db());
     if (q.exec(sql)) return true;
-    if (error) *error = q.lastError().text() + QStringLiteral("\n") + sql;
+    *failure = FailureOf(q.lastError(), sql);
     return false;
 }
 
@@ -59,7 +59,7 @@ const struct {
 
 // A server database made before its texts were declared in code point
 // order (COLLATE "C") gets its text columns changed to it, indexes and all.
-bool textsInCodePointOrder(const Connection& c, QString* error)
+bool textsInCodePointOrder(const Connection& c, DbFailure* failure)
 {
     QStringList tables;
     for (const TableDef& t : Tables())
@@ -69,7 +69,7 @@ bool textsInCodePointOrder(const Connection& c, QString* error)
                                " WHERE table_schema = current_schema() AND data_type IN ('text', 'character varying')"
                                " AND collation_name IS DISTINCT FROM 'C' AND table_name IN (%1)")
                     .arg(tables.join(QLatin1Char(','))))) {
-        if (error) *error = q.lastError().text();
+        *failure = FailureOf(q.lastError(), QStringLiteral("information_schema.columns"));
         return false;
     }
     QList<std::pair<QString, QString>> columns;
@@ -78,7 +78,7 @@ bool textsInCodePointOrder(const Connection& c, QString* error)
     for (const auto& [table, column] : columns)
         if (!run(c, QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3")
                         .arg(c.dialect().quote(table), c.dialect().quote(column), c.dialect().textType(0)),
-                 error))
+                 failure))
             return false;
     return true;
 }
@@ -183,14 +183,15 @@ std::optional<DbResult<DatabaseState>> inspectReadOnly(const QString& file)
 }
 
 // Marks the database with the current stamp, inside the upgrade's transaction.
-bool stamp(const Connection& c, QString* error)
+bool stamp(const Connection& c, DbFailure* failure)
 {
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (STAMP %2)")
                                .arg(QLatin1String(StampTable), c.dialect().textType(64));
-    if (!run(c, create, error) || !run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(StampTable)), error)) return false;
+    if (!run(c, create, failure) || !run(c, QStringLiteral("DELETE FROM %1").arg(QLatin1String(StampTable)), failure))
+        return false;
     const DbResult<int> n = Execute(c, QStringLiteral("INSERT INTO schema_stamp (STAMP) VALUES (:stamp)"),
                                     {{"stamp", SchemaStamp(c.engine())}});
-    if (!n && error) *error = n.failure().text;
+    if (!n) *failure = n.failure();
     return n.ok();
 }
 
@@ -318,54 +319,50 @@ QStringList StartingRowTables()
     return tables;
 }
 
-bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
+DbStatus UpgradeDatabase(const Connection& c)
 {
-    if (!c.isOpen()) {
-        if (error) *error = c.lastError();
-        return false;
-    }
+    if (!c.isOpen()) return c.openFailure();
+    DbFailure failure;
     // A database that bears the current stamp is only read: a start writes
     // nothing, and a read-only file or folder serves every reading command.
     const auto needsUpgrade = [&]() -> std::optional<bool> {
         const DbResult<DatabaseState> state = ReadDatabaseState(c);
         if (!state) {
-            if (error) *error = state.failure().text;
+            failure = state.failure();
             return std::nullopt;
         }
         if (*state == DatabaseState::Foreign) {
-            if (error) *error = DatabaseStateRefusal(*state, c.location());
+            failure = DbFailure{FailureKind::Other, DatabaseStateRefusal(*state, c.location()), QString()};
             return std::nullopt;
         }
         return *state != DatabaseState::Current;
     };
+    const auto done = [&](const std::optional<bool>& upgrade) { return upgrade ? DbStatus(Succeeded()) : DbStatus(failure); };
     std::optional<bool> upgrade = needsUpgrade();
-    if (!upgrade || !*upgrade) return upgrade.has_value();
+    if (!upgrade || !*upgrade) return done(upgrade);
     WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        if (error) *error = tx.lastError();
-        return false;
-    }
+    if (!tx.isActive()) return tx.failure();
     // Another computer may have brought it up to date meanwhile.
     upgrade = needsUpgrade();
-    if (!upgrade || !*upgrade) return upgrade.has_value();
+    if (!upgrade || !*upgrade) return done(upgrade);
     const Engine engine = c.engine();
     if (engine == Engine::PostgreSql)
         for (const QString& sql : ServerPreludeSql())
-            if (!run(c, sql, error)) return false;
+            if (!run(c, sql, &failure)) return failure;
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
-        if (!run(c, CreateTableSql(t, engine), error)) return false;
+        if (!run(c, CreateTableSql(t, engine), &failure)) return failure;
         const QSet<QString> have = ExistingColumns(c, t.name);
         for (const ColumnDef& col : t.columns) {
             if (have.contains(col.name.toUpper()) || col.type == ColumnType::AutoInc) continue;
             if (!run(c, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(c.dialect().quote(t.name), ColumnSql(col, false, engine)),
-                     error))
-                return false;
+                     &failure))
+                return failure;
         }
         for (const QString& ix : CreateIndexSql(t, engine))
-            if (!run(c, ix, error)) return false;
+            if (!run(c, ix, &failure)) return failure;
     }
-    if (engine == Engine::PostgreSql && !textsInCodePointOrder(c, error)) return false;
+    if (engine == Engine::PostgreSql && !textsInCodePointOrder(c, &failure)) return failure;
     // The searches come after the tables: an older file may just have been
     // given the searched column. A search whose table or triggers were
     // missing is filled anew from the rows already there.
@@ -373,25 +370,27 @@ bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
         const QStringList objects = TextSearchObjects(s, engine);
         QSqlQuery q(c.db());
         q.prepare(c.dialect().objectCountQuery(objects));
-        if (!q.exec() || !q.next()) {
-            if (error) *error = q.lastError().text();
-            return false;
-        }
+        if (!q.exec() || !q.next()) return FailureOf(q.lastError(), c.dialect().objectCountQuery(objects));
         const bool complete = q.value(0).toInt() == objects.size();
         q.finish();
         for (const QString& sql : CreateTextSearchSql(s, engine))
-            if (!run(c, sql, error)) return false;
+            if (!run(c, sql, &failure)) return failure;
         // The server's index is built with it; the FTS table is filled anew.
-        if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), error)) return false;
+        if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), &failure)) return failure;
     }
     for (const auto& row : startingRows)
-        if (!run(c, QString::fromUtf8(row.sql), error)) return false;
-    if (!stamp(c, error)) return false;
-    if (!tx.commit()) {
-        if (error) *error = tx.lastError();
-        return false;
-    }
-    return true;
+        if (!run(c, QString::fromUtf8(row.sql), &failure)) return failure;
+    if (!stamp(c, &failure)) return failure;
+    return tx.commitStatus();
+}
+
+bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
+{
+    const DbStatus upgraded = UpgradeDatabase(c);
+    if (!upgraded && error)
+        *error = upgraded.failure().text +
+                 (upgraded.failure().where.isEmpty() ? QString() : QStringLiteral("\n") + upgraded.failure().where);
+    return upgraded.ok();
 }
 
 bool CreateOrUpgradeDatabase(const QString& file, QString* error)

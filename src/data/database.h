@@ -19,6 +19,8 @@ class Connection;
 // left as it is, unwritten; one that holds another program's tables is
 // refused. Safe to run from several computers at once.
 bool CreateOrUpgradeDatabase(const Connection& c, QString* error);
+// The same, the failure with its kind (a lock held elsewhere is Busy).
+DbStatus UpgradeDatabase(const Connection& c);
 // The same on a file, made when missing.
 bool CreateOrUpgradeDatabase(const QString& file, QString* error);
 

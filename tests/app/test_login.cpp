@@ -7,6 +7,7 @@
 #include "app/passwords.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
+#include "app/startup.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -62,6 +63,7 @@ QString enabledEntries(const MainWindow& w)
 class TestLogin : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void startUnderALockIsToldAndReadAtLogin();
     void checkLogin_data();
     void checkLogin();
     void menuByLevel_data();
@@ -739,6 +741,36 @@ void TestLogin::firstAdministratorIsStoredHashed()
     QVERIFY(!CheckLogin(f.db(), QStringLiteral("boss"), QStringLiteral("secret9"), 0).passwordOk);
     QCOMPARE(CheckLogin(f.db(), QStringLiteral("Boss"), QStringLiteral("Secret9"), 0).level, 1);
     QCOMPARE(storedPassword(f, QStringLiteral("boss")), stored);
+}
+
+void TestLogin::startUnderALockIsToldAndReadAtLogin()
+{
+    // Another computer holds the file while this one starts: one Thai
+    // sentence, without the engine's English; the business details the
+    // printouts carry are read at the first login once the file answers.
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1);
+    FIXTURE_SQL(f, "update quorvexsys set OF_NAME = 'คลินิกหมอดี'");
+    shared().Business = BusinessDetails();
+    QString error;
+    {
+        ShortBusyWait shortWait;
+        HeldLock lock(f);
+        QVERIFY(lock.isHeld());
+        QVERIFY(!LoadStartup(f.workingFolder(), &error));
+    }
+    QCOMPARE(error, FailureSentence(FailureKind::Busy));
+    QVERIFY(!shared().BusinessRead);
+    QCOMPARE(shared().Business.name, QString());
+    ScriptedMessageService msgs;
+    MainWindow w;
+    w.setAskOnClose(false);
+    Tpasswd* login = openLogin(w);
+    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    QCOMPARE(shared().UserLevel, 1);
+    QVERIFY(shared().BusinessRead);
+    QCOMPARE(shared().Business.name, QStringLiteral("คลินิกหมอดี"));
 }
 
 QTEST_MAIN(TestLogin)

@@ -36,6 +36,9 @@ QString DamagedFileSentence()
 
 QString FailureMessage(const DbFailure& f)
 {
+    // A lock held elsewhere needs no engine's words ("database is locked"):
+    // they are in the log with the rest.
+    if (f.kind == FailureKind::Busy) return FailureSentence(f.kind);
     return FailureSentence(f.kind) + QStringLiteral("\n\n") + f.text;
 }
 

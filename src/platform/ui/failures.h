@@ -12,7 +12,8 @@
 QString DamagedFileSentence();
 // The sentence for a kind of failure.
 QString FailureSentence(FailureKind kind);
-// The sentence and, under it, the driver's text.
+// The sentence and, under it, the driver's text (for a lock held elsewhere,
+// the sentence alone: the driver's text is in the log).
 QString FailureMessage(const DbFailure& f);
 
 // Shows the failure as the platform's error message (FailureMessage).
