@@ -117,6 +117,8 @@ private Q_SLOTS:
     void noSetsNoLineCommands();
     void printPreviewsTheSetShown();
     void openedUnderALockWorksOnceItGoes();
+    void noLineGoesIntoASetDeletedElsewhere_data();
+    void noLineGoesIntoASetDeletedElsewhere();
 };
 
 void TestProductSets::opensOnFirstSetWithItsLines()
@@ -579,6 +581,42 @@ void TestProductSets::openedUnderALockWorksOnceItGoes()
     QVERIFY(s->saveLine());
     QCOMPARE(scalar(f.db(), QStringLiteral("select spr_no || ' ' || qty from suit1 where suit_no = 'Z9'")).toString(),
              QStringLiteral("A05 2.0"));
+}
+
+void TestProductSets::noLineGoesIntoASetDeletedElsewhere_data()
+{
+    QTest::addColumn<bool>("changing"); // a changed line of F6, else a new line of D4
+    QTest::newRow("a new line") << false;
+    QTest::newRow("a changed line") << true;
+}
+
+// Another computer deletes the set shown between the editor's read and the
+// line's save: nothing is saved (no line without its set, for a later set of
+// that code to take over), the user is told and sees the sets as stored.
+void TestProductSets::noLineGoesIntoASetDeletedElsewhere()
+{
+    QFETCH(bool, changing);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    auto s = open();
+    click(*s, changing ? "btnLast" : "btnNext");
+    const QString set = s->currentSetCode();
+    click(*s, changing ? "btnLineEdit" : "btnLineAdd");
+    clickRow(*s, "items", itemRow(*s, QStringLiteral("A05")));
+    type(*s, "edQty", QStringLiteral("3"));
+    FIXTURE_SQL(f, "delete from suit1 where suit_no = :s", {"s", set});
+    FIXTURE_SQL(f, "delete from suit where suit_no = :s", {"s", set});
+    QVERIFY(!s->saveLine());
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"
+                                                      " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่...")});
+    QCOMPARE(stored(f, "select count(*) from suit1 where suit_no not in (select suit_no from suit)"),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(stored(f, "select count(*) from suit1"), QStringList{changing ? QStringLiteral("2") : QStringLiteral("3")});
+    QCOMPARE(s->lineMode(), QStringLiteral("normal"));
+    QCOMPARE(page(*s), QStringLiteral("linesPage"));
+    QCOMPARE(s->setCount(), 2);
+    QVERIFY(s->currentSetCode() != set);
 }
 
 QTEST_MAIN(TestProductSets)
