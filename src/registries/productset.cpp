@@ -200,6 +200,11 @@ void Tfsuit_product::buildPanel()
 
     connect(panel_.picker, &ItemPicker::choiceChanged, this, [this] { showPanelItem(lastItem_); });
     connect(panel_.picker, &ItemPicker::picked, this, [this](const QVariantMap& item) { itemPicked(item); });
+    // A pick that failed (told by the picker) leaves no item on the panel:
+    // the item shown before is not the one of the row clicked.
+    connect(panel_.picker, &ItemPicker::notPicked, this, [this] {
+        if (doc_.line() != LineState::Browse) showPanelItem(std::nullopt);
+    });
     connect(panel_.panel, &LinePanel::saveClicked, this, &Tfsuit_product::saveLine);
     connect(panel_.panel, &LinePanel::cancelClicked, this, &Tfsuit_product::cancelLine);
 }
@@ -443,6 +448,7 @@ bool Tfsuit_product::saveLine()
     if (session.state == LineState::Browse || !shownItem_) return false;
     // The line belongs to the set it was started on, and only while that set is shown.
     if (session.document != currentSetCode()) return false;
+    if (!panel_.picker->confirmShown()) return false;
     if (!ReadLineFigures(panel_.qty, panel_.price, {panel_.taxRate})) return false;
     const QVariantMap& item = *shownItem_;
     const bool adding = session.state == LineState::Adding;

@@ -1088,6 +1088,8 @@ bool TRecieve_Rent::saveLine()
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         return false;
     }
+    // The item saved is the one the search text shows, not one picked before.
+    if (!line_.picker->confirmShown()) return false;
     const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
     if (!figures) return false;
     const QList<double>& values = *figures;
