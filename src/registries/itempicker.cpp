@@ -20,6 +20,17 @@ DbResult<std::optional<QVariantMap>> ReadItem(const Connection& c, const QString
     return FetchRow(c, QStringLiteral(" select * from product  where pro_no =:ppro_no "), {{"ppro_no", code}});
 }
 
+QString ItemNotFoundText()
+{
+    return QStringLiteral("ไม่พบสินค้านี้ในทะเบียนสินค้า ตรวจรหัสหรือชื่อสินค้า แล้วเลือกใหม่...");
+}
+
+QString ItemNotPickedText()
+{
+    return QStringLiteral("สินค้าในช่องค้นหายังไม่ได้เลือก กด Enter ที่ช่องค้นหา หรือคลิกสินค้าในรายการ"
+                          " แล้วบันทึกอีกครั้ง...");
+}
+
 ItemPicker::ItemPicker(const Connection& db, const ItemPickerConfig& config, QWidget* parent)
     : QWidget(parent), db_(db), config_(config)
 {
@@ -62,6 +73,7 @@ ItemPicker::ItemPicker(const Connection& db, const ItemPickerConfig& config, QWi
 
     connect(group, &QButtonGroup::buttonClicked, this, [this] {
         reload();
+        shown_.clear(); // the search text no longer shows the pick
         search_->clear();
         search_->setFocus(Qt::OtherFocusReason);
         Q_EMIT choiceChanged();
@@ -88,10 +100,26 @@ void ItemPicker::setLocked(bool locked)
     if (refresh_) refresh_->setEnabled(!locked);
 }
 
+void ItemPicker::forget()
+{
+    item_.reset();
+    shown_.clear();
+}
+
+bool ItemPicker::showsPick() const { return !config_.searchTyping || shown_.contains(search_->text()); }
+
+bool ItemPicker::confirmShown() const
+{
+    if (showsPick()) return true;
+    messages().information(ItemNotPickedText());
+    search_->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 void ItemPicker::start(bool byCode)
 {
     setLocked(false);
-    item_.reset();
+    forget();
     if (byCode && !byCode_->isChecked()) byCode_->setChecked(true);
     search_->clear();
     reload();
@@ -99,11 +127,12 @@ void ItemPicker::start(bool byCode)
 
 void ItemPicker::standOn(const QString& code, bool locked)
 {
-    item_.reset();
+    forget();
     const DbResult<int> row = items_->seekKeyAnyCase(code);
     if (!row) TellFailure(row.failure());
     else goToRow(list_, *row);
     search_->setText(code);
+    shown_ = QStringList{code};
     setLocked(locked);
 }
 
@@ -113,14 +142,13 @@ void ItemPicker::enterInSearch()
     const DbResult<int> row = config_.exactCode && !byName() ? items_->seekKeyAnyCase(text) : items_->seekPrefix(text);
     if (!row) {
         // The item picked before is not the one of this text.
-        item_.reset();
+        forget();
         TellFailure(row.failure());
         Q_EMIT notPicked();
         return;
     }
     if (*row < 0) {
-        if (config_.notFoundText.isEmpty()) return;
-        item_.reset();
+        forget();
         messages().information(config_.notFoundText);
         Q_EMIT notPicked();
         return;
@@ -135,17 +163,19 @@ bool ItemPicker::pickRow(int row, bool fromSearchText)
     const QString code = items_->text(row, 0);
     search_->setText(items_->text(row, byName() ? 1 : 0));
     const DbResult<std::optional<QVariantMap>> found = ReadItem(db_, code);
-    item_.reset();
+    forget();
     if (!found) {
         TellFailure(found.failure());
         Q_EMIT notPicked();
         return false;
     }
-    if (!found->has_value()) {
-        Q_EMIT notPicked(); // deleted from the registry since the list was read
+    if (!found->has_value()) { // deleted from the registry since the list was read
+        messages().information(config_.notFoundText);
+        Q_EMIT notPicked();
         return false;
     }
     item_ = **found;
+    shown_ = QStringList{search_->text(), code, item_->value(QStringLiteral("PRO_NAME")).toString()};
     Q_EMIT picked(*item_, fromSearchText);
     return true;
 }

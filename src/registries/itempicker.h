@@ -1,9 +1,11 @@
 #pragma once
 // Picking an item of the registry (table product) for a line: the choice of
 // searching by code or by name, the search text and the item list in the
-// order of the choice. A pick reads the item's row; a read that fails is
-// told and leaves no item picked, so a line is never saved with the item
-// picked before.
+// order of the choice. A pick reads the item's row; a read that fails, and
+// a text or row that finds no item, is told and leaves no item picked, so a
+// line is never saved with the item picked before. A search text typed over
+// after a pick no longer shows the item picked: the save asks the picker
+// (confirmShown) and is refused until the text is picked again.
 
 #include "data/connection.h"
 
@@ -22,6 +24,12 @@ class KeysetModel;
 // The item row of a code (every column of product), or no row.
 DbResult<std::optional<QVariantMap>> ReadItem(const Connection& c, const QString& code);
 
+// Told when the search text or a row finds no item (screens may have their own).
+QString ItemNotFoundText();
+// Told when a line is saved while the search text shows something else than
+// the item picked (typed over after the pick, without Enter).
+QString ItemNotPickedText();
+
 struct ItemPickerConfig {
     QString optionTitle{};       // the frame of the choice; empty: no frame
     QStringList listTitles;      // code and name columns of the list
@@ -34,9 +42,9 @@ struct ItemPickerConfig {
     // By code, Enter takes only the item of exactly that code (letter case
     // aside), not the first code that starts with the text.
     bool exactCode = false;
-    // Told when Enter finds no item (nothing told when empty); the item
-    // picked before is then forgotten.
-    QString notFoundText{};
+    // Told when Enter, or a row of a list read earlier, finds no item; the
+    // item picked before is then forgotten.
+    QString notFoundText = ItemNotFoundText();
     bool refreshButton = false;  // "Refresh" re-reads the list
     // Object names of the parts (tests drive them).
     const char* byCodeName = "rbItemByCode";
@@ -62,7 +70,16 @@ public:
 
     bool byName() const;
     const std::optional<QVariantMap>& item() const { return item_; }
-    void forget() { item_.reset(); }
+    void forget();
+
+    // Whether the search text still shows the item on the panel: the code or
+    // name a pick put there, or the code of the line stood on. A search text
+    // the user cannot type in shows whatever was picked.
+    bool showsPick() const;
+    // Before a line is saved with the item on the panel: true when the search
+    // text shows it; otherwise told (ItemNotPickedText), the search text
+    // takes the focus, false.
+    bool confirmShown() const;
 
     QLineEdit* searchText() const { return search_; }
     QTableView* list() const { return list_; }
@@ -94,4 +111,5 @@ private:
     KeysetModel* items_;
     QPushButton* refresh_ = nullptr;
     std::optional<QVariantMap> item_;
+    QStringList shown_; // what the search text shows for the item on the panel
 };

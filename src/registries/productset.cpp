@@ -9,6 +9,7 @@
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
 #include "registries/productsetreport.h"
+#include "registries/productsetstore.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -60,13 +61,6 @@ QLineEdit* display(QWidget* parent, const char* name)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     return e;
-}
-
-// A text cut to the width of its column.
-QString fitted(const QString& text, const char* table, const char* column)
-{
-    const int width = ColumnWidth(QString::fromLatin1(table), QString::fromLatin1(column));
-    return width > 0 ? text.left(width) : text;
 }
 
 // The item as a line that no longer has one in the registry shows it.
@@ -206,6 +200,11 @@ void Tfsuit_product::buildPanel()
 
     connect(panel_.picker, &ItemPicker::choiceChanged, this, [this] { showPanelItem(lastItem_); });
     connect(panel_.picker, &ItemPicker::picked, this, [this](const QVariantMap& item) { itemPicked(item); });
+    // A pick that failed (told by the picker) leaves no item on the panel:
+    // the item shown before is not the one of the row clicked.
+    connect(panel_.picker, &ItemPicker::notPicked, this, [this] {
+        if (doc_.line() != LineState::Browse) showPanelItem(std::nullopt);
+    });
     connect(panel_.panel, &LinePanel::saveClicked, this, &Tfsuit_product::saveLine);
     connect(panel_.panel, &LinePanel::cancelClicked, this, &Tfsuit_product::cancelLine);
 }
@@ -449,46 +448,28 @@ bool Tfsuit_product::saveLine()
     if (session.state == LineState::Browse || !shownItem_) return false;
     // The line belongs to the set it was started on, and only while that set is shown.
     if (session.document != currentSetCode()) return false;
+    if (!panel_.picker->confirmShown()) return false;
     if (!ReadLineFigures(panel_.qty, panel_.price, {panel_.taxRate})) return false;
     const QVariantMap& item = *shownItem_;
     const bool adding = session.state == LineState::Adding;
-    const QString columns = QStringLiteral(
-        " suit_no=:psuit_no,qty=:pqty,spr_no=:pspr_no,descrip=:pdescrip, "
-        " u_name=:pu_name,\"group\"=:pgroup,warn_term=:pwarn_term,warn_date=:pwarn_date, "
-        " p_peru=:pp_peru,disc=:pdisc,sum=:psum,tax_rate=:ptax_rate,tax=:ptax, "
-        " total=:ptotal,cut_stock=:pcut_stock,stk_post=:pstk_post ");
-    const QString sql =
-        adding ? QStringLiteral(" insert into suit1 "
-                                " (suit_no,qty,spr_no,descrip,u_name,\"group\",warn_term,warn_date,p_peru,disc,sum,tax_rate,"
-                                "tax,total,cut_stock,stk_post ) "
-                                " values "
-                                " (:psuit_no,:pqty,:pspr_no,:pdescrip,:pu_name,:pgroup,:pwarn_term, "
-                                " :pwarn_date,:pp_peru,:pdisc,:psum,:ptax_rate, "
-                                " :ptax,:ptotal, "
-                                " :pcut_stock,:pstk_post) ")
-               : QStringLiteral(" update suit1  set ") + columns + QStringLiteral(" where auto = :pauto and suit_no = :psuit_no");
-    QSqlQuery q = db_.query(sql);
-    if (!adding) q.bindValue(QStringLiteral(":pauto"), session.lineKey);
-    DbStatus st = ExecutePrepared(q, {{"psuit_no", session.document},
-                          {"pqty", *ReadNumber(panel_.qty->text())},
-                          {"pspr_no", fitted(text(item, "PRO_NO"), "suit1", "SPR_NO")},
-                          {"pdescrip", fitted(text(item, "PRO_NAME"), "suit1", "DESCRIP")},
-                          {"pu_name", fitted(text(item, "PRO_UNIT"), "suit1", "U_NAME")},
-                          {"pgroup", fitted(text(item, "PRO_GROUP"), "suit1", "GROUP")},
-                          {"pwarn_term", QString()},
-                          {"pwarn_date", QString()},
-                          {"pp_peru", *ReadNumber(panel_.price->text())},
-                          {"pdisc", 0.0},
-                          {"psum", 0.0},
-                          {"ptax_rate", *ReadNumber(panel_.taxRate->text())},
-                          {"ptax", 0.0},
-                          {"ptotal", 0.0},
-                          {"pcut_stock", fitted(text(item, "CUT_STOCK"), "suit1", "CUT_STOCK")},
-                          {"pstk_post", 1.0}});
-    if (st && q.numRowsAffected() <= 0) st = MissingRow(QStringLiteral("suit1 line"));
-    const QVariant key = adding ? q.lastInsertId() : session.lineKey;
-    q.finish();
+    SetLineInput line;
+    line.itemCode = text(item, "PRO_NO");
+    line.itemName = text(item, "PRO_NAME");
+    line.unit = text(item, "PRO_UNIT");
+    line.group = text(item, "PRO_GROUP");
+    line.cutStock = text(item, "CUT_STOCK");
+    line.quantity = *ReadNumber(panel_.qty->text());
+    line.price = *ReadNumber(panel_.price->text());
+    line.taxRate = *ReadNumber(panel_.taxRate->text());
+    const QVariant key = adding ? QVariant() : session.lineKey;
+    // Saved only into the set as it is stored now: a set deleted on
+    // another computer meanwhile takes no line.
+    const DbStatus st = SaveSetLine(db_, session.document, line, key);
     if (!st) {
+        if (st.failure().kind == FailureKind::Missing) {
+            setOrLineGone();
+            return false;
+        }
         TellFailure(st.failure()); // the panel stays open with what was typed
         return false;
     }
@@ -499,6 +480,23 @@ bool Tfsuit_product::saveLine()
         if (lines_.at(i).value(QStringLiteral("AUTO")) == key) row = i;
     setCurrentLine(row);
     return true;
+}
+
+// The set of the line, or the line being changed, was deleted on another
+// computer: nothing was written. Told; the panel gives way to the sets and
+// lines as they are stored now.
+void Tfsuit_product::setOrLineGone()
+{
+    messages().information(S("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"
+                             " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่..."));
+    const QString code = currentSetCode();
+    const int at = current_;
+    endLine();
+    if (!readSets()) return;
+    int index = at;
+    for (int i = 0; i < sets_.size(); ++i)
+        if (sets_.at(i).code == code) index = i;
+    setCurrentSet(index);
 }
 
 void Tfsuit_product::endLine()
@@ -519,8 +517,7 @@ void Tfsuit_product::deleteLine()
     const int row = currentLine();
     if (!doc_.allows(DocCommand::LineChange) || row < 0) return;
     if (!messages().question(S("ต้องการลบข้อมูลนี้ ?"))) return;
-    const DbStatus st = ExecuteOnRow(db_, QStringLiteral(" delete from suit1  where auto = :pauto"),
-                                     {{"pauto", lines_.at(row).value(QStringLiteral("AUTO"))}});
+    const DbStatus st = DeleteSetLine(db_, currentSetCode(), lines_.at(row).value(QStringLiteral("AUTO")));
     if (!st) TellFailure(st.failure());
     readLines();
 }
@@ -554,15 +551,7 @@ bool Tfsuit_product::saveSet()
         return false;
     }
     const bool adding = doc_.header() == HeaderState::Adding;
-    const DbStatus st =
-        adding ? [&]() -> DbStatus {
-            const DbResult<int> n = Execute(db_, QStringLiteral(" insert into suit  (suit_no,suit_name)  values  (:psuit_no,:psuit_name) "),
-                                            {{"psuit_no", code}, {"psuit_name", name_->text()}});
-            if (!n) return n.failure();
-            return Succeeded();
-        }()
-               : ExecuteOnRow(db_, QStringLiteral(" update suit  set  suit_name=:psuit_name  where suit_no =:psuit_no "),
-                              {{"psuit_no", code}, {"psuit_name", name_->text()}});
+    const DbStatus st = adding ? InsertSet(db_, code, name_->text()) : RenameSet(db_, code, name_->text());
     if (!st) {
         TellFailure(st.failure()); // the add or edit state stays with what was typed
         return false;
@@ -585,14 +574,13 @@ void Tfsuit_product::deleteSet()
     if (!doc_.allows(DocCommand::Delete)) return;
     const QString code = currentSetCode();
     const QString hasLinesText = S("ต้องลบรายการสินค้าย่อย ออกให้หมดก่อน...");
-    const QString countSql = QStringLiteral("select count(*) from suit1 where suit_no = :psuit_no");
     // The stored lines decide, not the lines read when the set was shown.
-    const DbResult<std::optional<QVariant>> stored = FetchValue(db_, countSql, {{"psuit_no", code}});
+    const DbResult<int> stored = SetLineCount(db_, code);
     if (!stored) {
         TellFailure(stored.failure(), S("ไม่สามารถลบรายการได้..."));
         return;
     }
-    if (!lines_.isEmpty() || stored->value_or(0).toInt() > 0) {
+    if (!lines_.isEmpty() || *stored > 0) {
         messages().information(hasLinesText);
         readLines();
         return;
@@ -600,26 +588,14 @@ void Tfsuit_product::deleteSet()
     if (!messages().question(S("ต้องการลบข้อมูลนี้ ?"))) return;
     // The check again and the delete in one transaction: a line added at
     // another workstation meanwhile keeps the set.
-    bool linesAdded = false;
-    DbStatus st = Succeeded();
-    {
-        WriteTransaction tx(db_);
-        if (!tx.isActive()) st = tx.failure();
-        DbResult<std::optional<QVariant>> count = st ? FetchValue(db_, countSql, {{"psuit_no", code}}) : st.failure();
-        if (!count) st = count.failure();
-        linesAdded = st && count->value_or(0).toInt() > 0;
-        if (st && !linesAdded)
-            st = ExecuteOnRow(db_, QStringLiteral(" delete from suit  where suit_no = :psuit_no"), {{"psuit_no", code}});
-        if (st && !linesAdded) st = tx.commitStatus();
-    }
+    const SetDeleteResult r = DeleteEmptySet(db_, code);
     readSets();
     setCurrentSet(0);
-    if (linesAdded)
-        messages().information(hasLinesText);
-    else if (st)
-        messages().information(S("ลบรายการสำเร็จ..."));
-    else
-        TellFailure(st.failure(), S("ไม่สามารถลบรายการได้..."));
+    switch (r.outcome) {
+    case SetDeleteOutcome::HasLines: messages().information(hasLinesText); break;
+    case SetDeleteOutcome::Deleted: messages().information(S("ลบรายการสำเร็จ...")); break;
+    case SetDeleteOutcome::Failed: TellFailure(r.failure, S("ไม่สามารถลบรายการได้...")); break;
+    }
 }
 
 void Tfsuit_product::printSet()

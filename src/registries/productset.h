@@ -95,6 +95,7 @@ private:
     void showPanelAmounts();
     void itemPicked(const QVariantMap& item);
     void checkDuplicateCode();
+    void setOrLineGone();
     void endLine();
 
     Connection db_;

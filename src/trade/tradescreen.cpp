@@ -1172,11 +1172,13 @@ bool Tmobile_service::saveLine()
         messages().information(cannotAddLine);
         return false;
     }
-    if (!lineItem_) {
+    if (!lineItem_ || line_.picker->searchText()->text().isEmpty()) {
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         line_.picker->searchText()->setFocus();
         return false;
     }
+    // The item saved is the one the search text shows, not one picked before.
+    if (!line_.picker->confirmShown()) return false;
     const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
     if (!figures) return false;
     const QList<double>& values = *figures;

@@ -59,7 +59,7 @@ TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber
     loadLines();
 }
 
-void TVisitLinePicker::readChoices()
+bool TVisitLinePicker::readChoices()
 {
     const bool set = source_ == LineSource::ProductSet;
     const DbResult<QList<QVariantMap>> rows =
@@ -68,12 +68,16 @@ void TVisitLinePicker::readChoices()
                         {{"pcust_no", customerNo_}});
     if (!rows) {
         TellFailure(rows.failure());
-        return;
+        return false;
     }
+    // A code typed while the list could not be read stays the choice.
+    const QString typed = choice_->currentText();
     const QSignalBlocker quiet(choice_);
     choice_->clear();
     for (const QVariantMap& r : *rows) choice_->addItem(r.first().toString());
+    if (!typed.isEmpty()) choice_->setCurrentText(typed);
     choicesRead_ = true;
+    return true;
 }
 
 bool TVisitLinePicker::loadLines()
@@ -108,6 +112,12 @@ bool TVisitLinePicker::loadLines()
     return true;
 }
 
+QString TVisitLinePicker::LinesNowShownText()
+{
+    return QStringLiteral("เพิ่งอ่านรายการได้ ยังไม่ได้เพิ่มรายการใด ๆ ตรวจดูรายการที่แสดง"
+                          " แล้วกด \"กลับ -ใช้รายการยานี้\" อีกครั้ง...");
+}
+
 bool TVisitLinePicker::useLines()
 {
     if (stillCurrent_ && !stillCurrent_()) {
@@ -115,12 +125,14 @@ bool TVisitLinePicker::useLines()
         return false;
     }
     // Lists that could not be read when the window opened (the file was
-    // locked) are read now; lines never go in unseen.
-    if (!choicesRead_) {
-        readChoices();
-        if (!choicesRead_) return false;
+    // locked) are read and shown now; lines never go in unseen: they go in
+    // at the next press, once the user has seen them.
+    if (!choicesRead_ || !linesRead_) {
+        if (!choicesRead_ && !readChoices()) return false;
+        if (!loadLines()) return false;
+        messages().information(LinesNowShownText());
+        return false;
     }
-    if (!linesRead_ && !loadLines()) return false;
     const CopyLinesResult r = CopyLinesIntoVisit(db_, visitNumber_, lines_, source_);
     switch (r.outcome) {
     case LineSaveOutcome::NotEnoughStock:

@@ -2,7 +2,9 @@
 // The two twin windows that add lines to the visit shown: the lines of a
 // product set (Tfsuit) or of one of the patient's earlier visits
 // (Tfold_drug). A window works on the visit of its opening: it copies its
-// lines there only while that visit is still the one its screen shows.
+// lines there only while that visit is still the one its screen shows, and
+// only the lines it shows: lists it could not read when it opened (the file
+// was locked) are read and shown at the first press, and go in at the next.
 
 #include "data/connection.h"
 #include "visit/visitstore.h"
@@ -25,12 +27,14 @@ public:
     QString visitNumber() const { return visitNumber_; }
     // "กลับ -ใช้รายการยานี้": copies the lines shown into the visit.
     bool useLines();
+    // Told when the press read the lines now and showed them instead.
+    static QString LinesNowShownText();
 
 Q_SIGNALS:
     void linesAdded(); // the visit's lines and totals changed
 
 private:
-    void readChoices();
+    bool readChoices();
     bool loadLines();
 
     Connection db_;

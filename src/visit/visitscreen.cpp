@@ -118,9 +118,14 @@ TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
 
 TRecieve_Rent::~TRecieve_Rent()
 {
-    // Windows that add lines to a visit of this screen go with it.
+    // Windows that add lines to a visit of this screen go with it; the
+    // screen's members are gone by the time a child window is destroyed, so
+    // its end no longer reaches them.
     for (const QPointer<QWidget>& w : std::as_const(windows_))
-        if (w) closeWindow(w);
+        if (w) {
+            disconnect(w, nullptr, this, nullptr);
+            closeWindow(w);
+        }
 }
 
 int TRecieve_Rent::page() const { return pages_->currentIndex(); }
@@ -1088,6 +1093,8 @@ bool TRecieve_Rent::saveLine()
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         return false;
     }
+    // The item saved is the one the search text shows, not one picked before.
+    if (!line_.picker->confirmShown()) return false;
     const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
     if (!figures) return false;
     const QList<double>& values = *figures;

@@ -3,6 +3,7 @@
 
 #include "platform/print/printpreview.h"
 #include "platform/ui/messageservice.h"
+#include "registries/itempicker.h"
 #include "registries/productset.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
@@ -117,6 +118,10 @@ private Q_SLOTS:
     void noSetsNoLineCommands();
     void printPreviewsTheSetShown();
     void openedUnderALockWorksOnceItGoes();
+    void theLineTakesTheItemThePanelShows_data();
+    void theLineTakesTheItemThePanelShows();
+    void noLineGoesIntoASetDeletedElsewhere_data();
+    void noLineGoesIntoASetDeletedElsewhere();
 };
 
 void TestProductSets::opensOnFirstSetWithItsLines()
@@ -579,6 +584,102 @@ void TestProductSets::openedUnderALockWorksOnceItGoes()
     QVERIFY(s->saveLine());
     QCOMPARE(scalar(f.db(), QStringLiteral("select spr_no || ' ' || qty from suit1 where suit_no = 'Z9'")).toString(),
              QStringLiteral("A05 2.0"));
+}
+
+void TestProductSets::theLineTakesTheItemThePanelShows_data()
+{
+    // Steps: "click CODE" clicks the item's row, "gone CODE" is another
+    // computer deleting the item from the registry, "lock" and "unlock"
+    // another computer's write lock, "add" the line command, "qty N" types
+    // the quantity, "save" the panel's save button (nothing when disabled).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("saved"); // the items of the set's lines
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<int>("failures"); // database failures told
+    QTest::newRow("a row clicked") << QStringList{"click A05", "qty 2", "save"} << "A05" << QStringList() << 0;
+    QTest::newRow("another row clicked") << QStringList{"click A05", "click P10", "qty 2", "save"} << "P10"
+                                         << QStringList() << 0;
+    QTest::newRow("the item last read, shown again")
+        << QStringList{"click C01", "qty 2", "save", "add", "qty 2", "save"} << "C01,C01" << QStringList() << 0;
+    QTest::newRow("a row whose item left the registry")
+        << QStringList{"click A05", "gone P10", "click P10", "qty 2", "save"} << "" << QStringList{ItemNotFoundText()} << 0;
+    QTest::newRow("a row not read under a lock")
+        << QStringList{"click A05", "lock", "click P10", "unlock", "qty 2", "save"} << "" << QStringList() << 1;
+}
+
+// The line saved is of the item the panel shows, never of one shown before
+// a pick that failed; a failed pick is told.
+void TestProductSets::theLineTakesTheItemThePanelShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, saved);
+    QFETCH(QStringList, told);
+    QFETCH(int, failures);
+    if (steps.contains(QStringLiteral("lock"))) SKIP_READ_UNDER_LOCK_ON_SERVER();
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    seed(f);
+    ScriptedMessageService msgs;
+    auto s = open();
+    click(*s, "btnNext"); // D4, no lines
+    click(*s, "btnLineAdd");
+    std::optional<HeldLock> lock;
+    for (const QString& step : std::as_const(steps)) {
+        const QString code = step.section(QLatin1Char(' '), 1);
+        if (step.startsWith(QLatin1String("click"))) clickRow(*s, "items", itemRow(*s, code));
+        else if (step.startsWith(QLatin1String("gone"))) FIXTURE_SQL(f, "delete from product where pro_no = :c", {"c", code});
+        else if (step == QLatin1String("lock")) lock.emplace(f);
+        else if (step == QLatin1String("unlock")) lock.reset();
+        else if (step == QLatin1String("add")) click(*s, "btnLineAdd");
+        else if (step.startsWith(QLatin1String("qty"))) type(*s, "edQty", code);
+        else if (step == QLatin1String("save")) click(*s, "btnLineSave");
+        else QFAIL(qPrintable(step));
+    }
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), told);
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), failures);
+    QCOMPARE(stored(f, "select spr_no from suit1 where suit_no = 'D4' order by auto").join(QLatin1Char(',')), saved);
+    if (saved.isEmpty()) {
+        // Nothing on the panel to save.
+        QCOMPARE(s->lineMode(), QStringLiteral("add"));
+        QCOMPARE(text(*s, "edItemCode"), QString());
+        QVERIFY(!child<QPushButton>(*s, "btnLineSave")->isEnabled());
+    }
+}
+
+void TestProductSets::noLineGoesIntoASetDeletedElsewhere_data()
+{
+    QTest::addColumn<bool>("changing"); // a changed line of F6, else a new line of D4
+    QTest::newRow("a new line") << false;
+    QTest::newRow("a changed line") << true;
+}
+
+// Another computer deletes the set shown between the editor's read and the
+// line's save: nothing is saved (no line without its set, for a later set of
+// that code to take over), the user is told and sees the sets as stored.
+void TestProductSets::noLineGoesIntoASetDeletedElsewhere()
+{
+    QFETCH(bool, changing);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    auto s = open();
+    click(*s, changing ? "btnLast" : "btnNext");
+    const QString set = s->currentSetCode();
+    click(*s, changing ? "btnLineEdit" : "btnLineAdd");
+    clickRow(*s, "items", itemRow(*s, QStringLiteral("A05")));
+    type(*s, "edQty", QStringLiteral("3"));
+    FIXTURE_SQL(f, "delete from suit1 where suit_no = :s", {"s", set});
+    FIXTURE_SQL(f, "delete from suit where suit_no = :s", {"s", set});
+    QVERIFY(!s->saveLine());
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"
+                                                      " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่...")});
+    QCOMPARE(stored(f, "select count(*) from suit1 where suit_no not in (select suit_no from suit)"),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(stored(f, "select count(*) from suit1"), QStringList{changing ? QStringLiteral("2") : QStringLiteral("3")});
+    QCOMPARE(s->lineMode(), QStringLiteral("normal"));
+    QCOMPARE(page(*s), QStringLiteral("linesPage"));
+    QCOMPARE(s->setCount(), 2);
+    QVERIFY(s->currentSetCode() != set);
 }
 
 QTEST_MAIN(TestProductSets)

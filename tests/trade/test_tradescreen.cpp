@@ -8,6 +8,7 @@
 #include "data/numbers.h"
 #include "data/stock.h"
 #include "platform/ui/messageservice.h"
+#include "registries/itempicker.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void stockOfSalesAndQuotations();
     void goodsReceivedRaiseStockAtOnce();
     void saveWithoutAnItemIsRefused();
+    void theLineTakesTheItemTheSearchShows_data();
+    void theLineTakesTheItemTheSearchShows();
     void panelOpenLocksTheDocument();
     void refusedSaveKeepsTheEntry();
     void levelsAboveThreeCannotEditOrDelete_data();
@@ -374,6 +377,48 @@ void TestTradeScreen::saveWithoutAnItemIsRefused()
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(edit(w.get(), "edQty")->text(), QStringLiteral("1"));
     QCOMPARE(one(f, QStringLiteral("select count(*) from invoice1")), QStringLiteral("1"));
+}
+
+void TestTradeScreen::theLineTakesTheItemTheSearchShows_data()
+{
+    QTest::addColumn<QStringList>("steps"); // RunItemSearchSteps
+    QTest::addColumn<QString>("stored");    // the item of the line saved, none when empty
+    QTest::addColumn<QStringList>("told");
+    const QString notPicked = ItemNotPickedText();
+    const QString noCode = QStringLiteral("ใส่รหัสสินค้าก่อน...");
+    QTest::newRow("picked with Enter") << QStringList{"pick P1", "save"} << "P1" << QStringList();
+    QTest::newRow("another code typed without Enter") << QStringList{"pick P1", "type SV", "save"} << ""
+                                                      << QStringList{notPicked};
+    QTest::newRow("an unknown code and Enter") << QStringList{"pick P1", "pick ZZZ999", "save"} << ""
+                                               << QStringList{QStringLiteral("ไม่พบข้อมูลนี้..."), noCode};
+    QTest::newRow("picked again after the refusal")
+        << QStringList{"pick P1", "type SV", "save", "pick SV", "save"} << "SV" << QStringList{notPicked};
+    QTest::newRow("by name, another name typed") << QStringList{"name", "pick พารา", "type ค่า", "save"} << ""
+                                                 << QStringList{notPicked};
+    QTest::newRow("the choice changed after the pick") << QStringList{"pick P1", "name", "save"} << ""
+                                                       << QStringList{noCode};
+}
+
+// Goods received: whatever keys led there, the line saved is of the item
+// the search text shows, or none is saved and the user is told why.
+void TestTradeScreen::theLineTakesTheItemTheSearchShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, told);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    w->addLine();
+    msgs.clear();
+    // The screen's save: the button is disabled while no item is picked.
+    RunItemSearchSteps(w.get(), steps, [&w] { w->saveLine(); });
+    QCOMPARE(msgs.texts(), told);
+    QCOMPARE(f.rowsText(QStringLiteral("select pro_no from order1")), stored);
+    QCOMPARE(w->lineMode(), stored.isEmpty() ? QStringLiteral("add") : QStringLiteral("normal"));
 }
 
 // While a line is entered nothing changes which document is current.

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void savesUnderALockChangeNothing();
     void aWindowOpenedUnderALockWorksOnceItGoes();
     void aLinePickerOpenedUnderALock();
+    void aLinePickerOpenedUnderALockAddsOnlyWhatItShows_data();
+    void aLinePickerOpenedUnderALockAddsOnlyWhatItShows();
 };
 
 void TestVisitLocks::picksAndLookUpsUnderALock()
@@ -265,10 +268,89 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
         QVERIFY(toldLocked(msgs));
     }
     QCOMPARE(one(f, "select count(*) from service1"), QStringLiteral("0"));
-    // The lists it could not read are read when it is used.
+    // The lists it could not read are read and shown when it is used; the
+    // lines go in at the next press, once they have been seen.
+    msgs.clear();
+    QVERIFY(!picker->useLines());
+    QCOMPARE(msgs.texts(), QStringList{TVisitLinePicker::LinesNowShownText()});
+    QCOMPARE(one(f, "select count(*) from service1"), QStringLiteral("0"));
     QVERIFY(picker->useLines());
     QTRY_VERIFY(!picker);
     QCOMPARE(f.rowsText(QStringLiteral("select spr_no, qty, serv_no from service1")), QStringLiteral("FEE 2 ") + A);
+    QCOMPARE(w.lineMode(), QStringLiteral("normal"));
+}
+
+void TestVisitLocks::aLinePickerOpenedUnderALockAddsOnlyWhatItShows_data()
+{
+    QTest::addColumn<bool>("productSet");
+    QTest::newRow("a product set") << true;
+    QTest::newRow("an earlier visit") << false;
+}
+
+// A window opened while another computer holds the lock shows nothing; once
+// the lock is gone, its first press shows the lines it now reads and adds
+// none of them: neither the first set unseen nor the visit onto itself.
+void TestVisitLocks::aLinePickerOpenedUnderALockAddsOnlyWhatItShows()
+{
+    QFETCH(bool, productSet);
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    seed(f);
+    FIXTURE_SQL(f, "insert into suit (SUIT_NO, SUIT_NAME) values ('S1', 'ชุดหนึ่ง'), ('S2', 'ชุดสอง')");
+    FIXTURE_SQL(f, "insert into suit1 (SUIT_NO, QTY, SPR_NO, DESCRIP, U_NAME, P_PERU, CUT_STOCK, STK_POST, DISC, TAX_RATE, TAX)"
+                   " values ('S1', 2, 'FEE', 'ค่าตรวจ', 'ครั้ง', 50, '0', 1, 0, 0, 0),"
+                   " ('S1', 1, 'FEE', 'ค่าตรวจ', 'ครั้ง', 200, '0', 1, 0, 0, 0),"
+                   " ('S2', 5, 'FEE', 'ค่าตรวจ', 'ครั้ง', 10, '0', 1, 0, 0, 0)");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    // An earlier visit of the patient with one line, then the visit worked
+    // on with a line of its own (the first of the patient's visits listed).
+    for (const char* qty : {"4", "3"}) {
+        w.addVisit();
+        w.choosePatient(QStringLiteral("000001"));
+        QVERIFY(w.saveVisit());
+        w.addLine();
+        pick(w, QStringLiteral("FEE"));
+        lineEdit(&w, "edQty")->setText(QString::fromLatin1(qty));
+        QVERIFY(w.saveLine());
+    }
+    const QString B = QStringLiteral("SV011000002");
+    QCOMPARE(w.currentVisit(), B);
+    const QString before = f.rowsText(QStringLiteral("select serv_no, qty from service1 order by auto"));
+    QPointer<TVisitLinePicker> picker;
+    {
+        HeldLock lock(f);
+        msgs.clear();
+        picker = w.openLinePicker(productSet);
+        QVERIFY(toldLocked(msgs));
+    }
+    auto* grid = child<QTableWidget>(picker, "gridSourceLines");
+    QCOMPARE(grid->rowCount(), 0);
+
+    msgs.clear();
+    pushButton(picker, "btnUseLines")->click();
+    QCOMPARE(msgs.texts(), QStringList{TVisitLinePicker::LinesNowShownText()});
+    QVERIFY(picker);
+    QCOMPARE(f.rowsText(QStringLiteral("select serv_no, qty from service1 order by auto")), before);
+    QCOMPARE(one(f, "select sum from service where serv_no = 'SV011000002'"), QStringLiteral("600"));
+    // It shows the first set, or the newest visit of the patient: this one.
+    const QString choice = child<QComboBox>(picker, "cbSource")->currentText();
+    QCOMPARE(choice, productSet ? QStringLiteral("S1") : B);
+    QCOMPARE(grid->rowCount(), productSet ? 2 : 1);
+
+    // Choosing what to add, and the press after: those lines, once.
+    child<QComboBox>(picker, "cbSource")->setCurrentText(productSet ? QStringLiteral("S2") : A);
+    QCOMPARE(grid->rowCount(), 1);
+    msgs.clear();
+    pushButton(picker, "btnUseLines")->click();
+    QTRY_VERIFY(!picker);
+    QCOMPARE(msgs.texts(), QStringList());
+    QCOMPARE(f.rowsText(QStringLiteral("select serv_no, qty from service1 order by auto")),
+             before + QLatin1Char(',') + B + (productSet ? QStringLiteral(" 5") : QStringLiteral(" 4")));
+    QCOMPARE(one(f, "select sum from service where serv_no = 'SV011000002'"), productSet ? QStringLiteral("650") : QStringLiteral("1400"));
     QCOMPARE(w.lineMode(), QStringLiteral("normal"));
 }
 

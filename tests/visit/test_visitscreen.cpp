@@ -9,6 +9,7 @@
 #include "data/terms.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "registries/itempicker.h"
 #include "visit/certificate.h"
 #include "visit/visitprints.h"
 #include "visit/visitscreen.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void linesInBothModes_data();
     void linesInBothModes();
     void stockOnTheLinePanel();
+    void theLineTakesTheItemTheSearchShows_data();
+    void theLineTakesTheItemTheSearchShows();
     void deletingTheOnlyLineAndTheVisit();
     void laboratoryPage();
     void laboratoryPrintout();
@@ -242,6 +245,53 @@ void TestVisitScreen::stockOnTheLinePanel()
     button(&w, "btnLineDone")->click();
     QCOMPARE(w.lineMode(), QStringLiteral("normal"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")).toInt(), 2);
+}
+
+void TestVisitScreen::theLineTakesTheItemTheSearchShows_data()
+{
+    QTest::addColumn<QStringList>("steps"); // RunItemSearchSteps
+    QTest::addColumn<QString>("stored");    // the item of the line saved, none when empty
+    QTest::addColumn<QStringList>("told");
+    const QString notPicked = ItemNotPickedText();
+    const QString notFound = ItemNotFoundText();
+    const QString noCode = QStringLiteral("ใส่รหัสสินค้าก่อน...");
+    QTest::newRow("picked with Enter") << QStringList{"pick FEE", "save"} << "FEE" << QStringList();
+    QTest::newRow("a prefix picked with Enter") << QStringList{"pick P", "save"} << "P1" << QStringList();
+    QTest::newRow("another code typed without Enter") << QStringList{"pick FEE", "type P1", "save"} << ""
+                                                      << QStringList{notPicked};
+    QTest::newRow("the code of the pick typed again") << QStringList{"pick FEE", "type FEE", "save"} << "FEE"
+                                                      << QStringList();
+    QTest::newRow("an unknown code and Enter") << QStringList{"pick FEE", "pick ZZZ999", "save"} << ""
+                                               << QStringList{notFound, noCode};
+    QTest::newRow("picked again after the refusal")
+        << QStringList{"pick FEE", "type P1", "save", "pick P1", "save"} << "P1" << QStringList{notPicked};
+    QTest::newRow("by name, picked") << QStringList{"name", "pick พารา", "save"} << "P1" << QStringList();
+    QTest::newRow("by name, another name typed") << QStringList{"name", "pick ค่า", "type พารา", "save"} << ""
+                                                 << QStringList{notPicked};
+    QTest::newRow("the choice changed after the pick") << QStringList{"pick FEE", "name", "save"} << ""
+                                                       << QStringList{noCode};
+}
+
+// Whatever keys led there, the line saved is of the item the search text
+// shows, or none is saved and the user is told why.
+void TestVisitScreen::theLineTakesTheItemTheSearchShows()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, told);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    newVisit(w);
+    w.addLine();
+    msgs.clear();
+    RunItemSearchSteps(&w, steps, [&w] { button(&w, "btnLineSave")->click(); });
+    QCOMPARE(msgs.texts(), told);
+    QCOMPARE(f.rowsText(QStringLiteral("select spr_no from service1")), stored);
+    QCOMPARE(w.lineMode(), stored.isEmpty() ? QStringLiteral("add") : QStringLiteral("normal"));
 }
 
 void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
