@@ -800,6 +800,14 @@ bool Tmobile_service::saveDocument()
         totals_.discount->setFocus();
         return false;
     }
+    // Not below 0, and not above the value of the lines once there are lines.
+    const double discount = ReadNumber(typedDiscount).value_or(0);
+    const double sum = TradeTotalsFor(trade_.kind, trade_.pricesIncludeVat, AsTradeLineValues(lineRows_), 0).beforeTax;
+    if (const DiscountSlip slip = CheckOverallDiscount(discount, sum, !lineRows_.isEmpty()); slip != DiscountSlip::None) {
+        messages().information(DiscountSlipText(slip, sum));
+        totals_.discount->setFocus();
+        return false;
+    }
     TradeHeader h;
     h.date = date;
     h.partyCode = text(party_, "CUST_NO");
@@ -818,7 +826,7 @@ bool Tmobile_service::saveDocument()
     h.reference = fields_.reference->text();
     h.dueDate = fields_.due->displayText();
     h.terms = terms;
-    h.discount = ReadNumber(typedDiscount).value_or(0);
+    h.discount = discount;
 
     const bool adding = doc_.header() == HeaderState::Adding;
     const TradeSaveResult r = adding ? InsertTradeDocument(db_, trade_, h) : UpdateTradeDocument(db_, trade_, remembered_, h);
@@ -1177,7 +1185,7 @@ bool Tmobile_service::saveLine()
         line_.picker->searchText()->setFocus();
         return false;
     }
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
     if (!figures) return false;
     const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;

@@ -141,7 +141,8 @@ QVariantMap headerValues(const TradeContext& t, const TradeHeader& h, const Trad
 
 DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString& number, const TradeHeader& h)
 {
-    // A new document has no lines: its totals are those of no lines.
+    // A new document has no lines: its totals are those of no lines (0; the
+    // discount waits for the lines).
     QVariantMap values = headerValues(t, h, TradeTotalsFor(t.kind, t.pricesIncludeVat, {}, h.discount));
     values.insert(QStringLiteral("pinv_no"), number);
     // The columns the screen does not set: empty or 0 in a new document.

@@ -802,6 +802,13 @@ bool TRecieve_Rent::saveVisit()
             return false;
         }
         discount = ReadNumber(typed).value_or(0);
+        // Not below 0, and not above the sum of the lines once there are lines.
+        const double sum = TotalsFromLines(AsVisitLines(lineRows_), taxMode_, 0).sum;
+        if (const DiscountSlip slip = CheckOverallDiscount(discount, sum, !lineRows_.isEmpty()); slip != DiscountSlip::None) {
+            messages().information(DiscountSlipText(slip, sum));
+            totals_.discount->setFocus();
+            return false;
+        }
     }
     if (text(patient_, "CUST_NO").isEmpty()) {
         messages().information(QStringLiteral("ยังไม่ได้เลือกลูกค้า / ผู้ป่วย กรุณาเลือกก่อนบันทึก..."));
@@ -1088,7 +1095,7 @@ bool TRecieve_Rent::saveLine()
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         return false;
     }
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
     if (!figures) return false;
     const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;

@@ -260,10 +260,10 @@ DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber)
                         QStringLiteral("update service set discount=:pdiscount,sdisc=:psdisc,tax=:ptax,stax=:pstax,"
                                        " for_maker=:pfor_maker,sum=:psum,total=:ptotal where serv_no =:pserv_no"),
                         {{"pdiscount", discount},
-                         {"psdisc", mode == TaxMode::LumpSum ? discount : 0.0},
+                         {"psdisc", t.appliedDiscount},
                          {"ptax", int(t.taxRate)},
                          {"pstax", t.tax},
-                         {"pfor_maker", DoctorFee((*visit)->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, discount)},
+                         {"pfor_maker", DoctorFee((*visit)->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, t.appliedDiscount)},
                          {"psum", t.sum},
                          {"ptotal", t.total},
                          {"pserv_no", visitNumber}});

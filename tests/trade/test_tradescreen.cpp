@@ -109,6 +109,10 @@ private Q_SLOTS:
     void levelsAboveThreeCannotEditOrDelete();
     void deleteNeedsNoLines();
     void searchPages();
+    void goodsReceivedLineSlipsAreRefused_data();
+    void goodsReceivedLineSlipsAreRefused();
+    void headerDiscountSlipsAreRefused_data();
+    void headerDiscountSlipsAreRefused();
 };
 
 void TestTradeScreen::kindsOfTheMenu_data()
@@ -228,8 +232,8 @@ void TestTradeScreen::partyDiscountAndTerms()
     auto w = openScreen(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QCOMPARE(f.rowsText(QStringLiteral("select cust_cre, fg_ok, discount, total, sum_total from invoice"), QStringLiteral("|")),
-             QStringLiteral("สด|1|50|0|-50"));
-    QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("-50.00"));
+             QStringLiteral("สด|1|50|0|0"));
+    QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("0.00"));
     QCOMPARE(edit(w.get(), "edAddress1")->text(), QStringLiteral("1 ถนนสุขุมวิท"));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     QCOMPARE(one(f, QStringLiteral("select fg_ok from invoice where cust_no = 'C02'")), QStringLiteral("0"));
@@ -475,8 +479,9 @@ void TestTradeScreen::deleteNeedsNoLines()
     QCOMPARE(msgs.texts().last(), QStringLiteral("มีข้อมูลรายละเอียดอยู่ ต้องลบข้อมูลออกก่อน..."));
     msgs.answer(true);
     w->deleteLine();
-    // The only line gone: totals 0, the grand total minus the discount.
-    QCOMPARE(f.rowsText(QStringLiteral("select total, sum_total from invoice"), QStringLiteral("|")), QStringLiteral("0|-50"));
+    // The only line gone: totals 0; the discount, kept, takes off nothing.
+    QCOMPARE(f.rowsText(QStringLiteral("select total, sum_total, discount from invoice"), QStringLiteral("|")),
+             QStringLiteral("0|0|50"));
     msgs.answer(true);
     msgs.answer(true);
     w->deleteDocument();
@@ -512,6 +517,89 @@ void TestTradeScreen::searchPages()
     QVERIFY(w->usePartyRow());
     QCOMPARE(edit(w.get(), "edPartyCode")->text(), QStringLiteral("C02"));
     QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+}
+
+void TestTradeScreen::goodsReceivedLineSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message");
+    const QString discount = QStringLiteral("ส่วนลดต้องอยู่ระหว่าง 0 ถึง 100 % กรุณาใส่ส่วนลดใหม่...");
+    const QString tooLarge = QStringLiteral("จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
+    QTest::newRow("a negative price") << "10" << "-2" << "0" << "ราคาต่อหน่วยต้องไม่ติดลบ กรุณาใส่ราคาใหม่...";
+    QTest::newRow("150 % off") << "10" << "60" << "150" << discount;
+    QTest::newRow("-10 % off") << "10" << "60" << "-10" << discount;
+    QTest::newRow("a huge quantity") << "1e12" << "60" << "0" << tooLarge;
+    QTest::newRow("a price of 1e308") << "10" << "1e308" << "0" << tooLarge;
+    QTest::newRow("a quantity that is NaN") << "nan" << "60" << "0" << "ตัวเลข...ไม่ถูกต้อง ";
+}
+
+// A goods-received line that would be stored and counted in stock.
+void TestTradeScreen::goodsReceivedLineSlipsAreRefused()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    DataFolderFixture f;
+    seed(f, false); // 4 on hand of P1
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    msgs.clear();
+    QVERIFY(!typeLine(*w, QStringLiteral("P1"), qty, price, discount));
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(w->lineMode(), QStringLiteral("add")); // the panel stays open
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order1")), QStringLiteral("0"));
+    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 4.0);
+    QCOMPARE(one(f, QStringLiteral("select sum_total from order0")).toDouble(), 0.0);
+}
+
+void TestTradeScreen::headerDiscountSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("stored");  // DISCOUNT|TOTAL|SUM_TOTAL
+    QTest::newRow("1e308") << "1e308" << "ส่วนลดรวมมากเกินไป เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่..." << "0|600|600";
+    QTest::newRow("negative") << "-50" << "ส่วนลดรวมต้องไม่ติดลบ กรุณาใส่ส่วนลดรวมใหม่..." << "0|600|600";
+    QTest::newRow("above the value") << "650"
+                                     << "ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (600.00 บาท) กรุณาใส่ส่วนลดรวมใหม่..."
+                                     << "0|600|600";
+    QTest::newRow("NaN") << "nan" << "กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..." << "0|600|600";
+    QTest::newRow("the whole value") << "600" << "" << "600|600|0";
+    QTest::newRow("part of it") << "50" << "" << "50|600|550";
+}
+
+// The header discount of a delivery note with 600.00 of lines, typed when
+// the document is edited.
+void TestTradeScreen::headerDiscountSlipsAreRefused()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    QVERIFY(typeLine(*w, QStringLiteral("SV"), QStringLiteral("12"))); // 12 × 50.00
+    msgs.clear();
+    w->editDocument();
+    edit(w.get(), "edDiscount")->setText(discount);
+    const QString header = QStringLiteral("select discount, total, sum_total from invoice");
+    QCOMPARE(w->saveDocument(), message.isEmpty());
+    QCOMPARE(msgs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f.rowsText(header, QStringLiteral("|")), stored);
+    if (message.isEmpty()) {
+        QCOMPARE(label(w.get(), "lblTotal"), FormatNumber(stored.section(u'|', 2).toDouble(), QStringLiteral("##,###,##0.00")));
+        return;
+    }
+    QCOMPARE(w->mode(), QStringLiteral("edit"));
+    // The totals bar keeps a sane width whatever was typed.
+    QVERIFY(label(w.get(), "lblTotal").size() < 20);
 }
 
 QTEST_MAIN(TestTradeScreen)

@@ -286,11 +286,11 @@ void TestTradeStore::newDocumentHeader_data()
     QTest::addColumn<int>("digit");
     QTest::addColumn<QString>("terms");
     QTest::addColumn<QString>("expected"); // INV_TYPE TAX_RATE TOTAL TAX SUM_TOTAL FG_OK P_BILL
-    QTest::newRow("sale, discount off the total") << 1 << "สด" << "1 0 0 0 -50 1 50041P000000001";
+    QTest::newRow("sale, discount off the total") << 1 << "สด" << "1 0 0 0 0 1 50041P000000001";
     QTest::newRow("tax invoice") << 2 << "30 ว." << "2 7 0 0 0 0 50042P000000001";
-    QTest::newRow("goods received, credit") << 3 << "1 ด." << "3 0 0 0 -50 0 50043P000000001";
+    QTest::newRow("goods received, credit") << 3 << "1 ด." << "3 0 0 0 0 0 50043P000000001";
     QTest::newRow("goods received with VAT, cash") << 4 << "สด" << "4 7 0 0 0 1 50044P000000001";
-    QTest::newRow("quotation") << 7 << "0 ด." << "7 0 0 0 -50 0 50047P000000001";
+    QTest::newRow("quotation") << 7 << "0 ด." << "7 0 0 0 0 0 50047P000000001";
     QTest::newRow("quotation with VAT") << 8 << "สด" << "7 7 0 0 0 1 50048P000000001";
 }
 
@@ -414,14 +414,14 @@ void TestTradeStore::lineAmountsAndHeaderTotals_data()
     QTest::addColumn<QString>("lineRow");    // PRICE TAX TOTAL TAX_RATE EARN
     QTest::addColumn<QString>("withLine");   // header TOTAL TAX SUM_TOTAL
     QTest::addColumn<QString>("withoutLine");
-    QTest::newRow("delivery note") << 1 << false << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("delivery note") << 1 << false << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("tax invoice") << 2 << false << "270 18.9 288.9 7 1" << "270 18.9 288.9" << "0 0 0";
     QTest::newRow("tax invoice, prices with VAT")
         << 2 << true << "252.3364 17.6636 270 7 1" << "252.3364 17.6636 270" << "0 0 0";
-    QTest::newRow("goods received") << 3 << true << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("goods received") << 3 << true << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("goods received with VAT, prices with VAT")
         << 4 << true << "270 18.9 288.9 7 1" << "270 18.9 288.9" << "0 0 0";
-    QTest::newRow("quotation") << 7 << false << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("quotation") << 7 << false << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("quotation with VAT, prices with VAT")
         << 8 << true << "252.3364 17.6636 270 7 1" << "252.3364 17.6636 270" << "0 0 0";
 }
