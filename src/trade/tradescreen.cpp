@@ -794,6 +794,12 @@ bool Tmobile_service::saveDocument()
         if (!termsListed) fields_.terms->setFocus();
         return false;
     }
+    // The due date names the month of the bill group: it must be a real day.
+    if (!isRealDate(fields_.due->displayText())) {
+        messages().information(QStringLiteral("ข้อมูล วันครบชำระ ไม่ถูกต้อง ต้องเป็นวันที่ที่มีจริง รูปแบบ พ.ศ. เช่น 31/01/2545 ..."));
+        fields_.due->setFocus();
+        return false;
+    }
     const QString typedDiscount = totals_.discount->text().trimmed();
     if (!typedDiscount.isEmpty() && !ReadNumber(typedDiscount)) {
         messages().information(QStringLiteral("กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..."));

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void goodsReceivedLineSlipsAreRefused();
     void headerDiscountSlipsAreRefused_data();
     void headerDiscountSlipsAreRefused();
+    void aDueDateMustBeARealDay_data();
+    void aDueDateMustBeARealDay();
 };
 
 void TestTradeScreen::kindsOfTheMenu_data()
@@ -600,6 +602,45 @@ void TestTradeScreen::headerDiscountSlipsAreRefused()
     QCOMPARE(w->mode(), QStringLiteral("edit"));
     // The totals bar keeps a sane width whatever was typed.
     QVERIFY(label(w.get(), "lblTotal").size() < 20);
+}
+
+void TestTradeScreen::aDueDateMustBeARealDay_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("bill"); // P_BILL; empty: refused
+    QTest::newRow("letters") << "abc" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("month 13") << "15/13/2570" << "";
+    QTest::newRow("no such day") << "31/02/2570" << "";
+    QTest::newRow("day 00") << "00/02/2570" << "";
+    QTest::newRow("a real day") << "28/02/2570" << "70023S01";
+}
+
+// The due date names the bill group by which the creditors' screen finds
+// the payable: a goods-received document is saved only with a real day.
+void TestTradeScreen::aDueDateMustBeARealDay()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, bill);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    w->addDocument();
+    edit(w.get(), "edPartyCode")->setText(QStringLiteral("S01"));
+    w->enterPartyCode();
+    child<QComboBox>(w.get(), "cbSalesperson")->setCurrentIndex(0);
+    edit(w.get(), "edDue")->setText(due);
+    if (bill.isEmpty()) {
+        QVERIFY(!w->saveDocument());
+        QCOMPARE(msgs.texts(), QStringList{"ข้อมูล วันครบชำระ ไม่ถูกต้อง ต้องเป็นวันที่ที่มีจริง รูปแบบ พ.ศ. เช่น 31/01/2545 ..."});
+        QCOMPARE(w->mode(), QStringLiteral("add"));
+        QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
+        return;
+    }
+    QVERIFY(w->saveDocument());
+    QCOMPARE(f.rowsText(QStringLiteral("select due_date, p_bill from order0"), QStringLiteral("|")), due + u'|' + bill);
 }
 
 QTEST_MAIN(TestTradeScreen)
