@@ -2,6 +2,7 @@
 
 #include "app/sharedstate.h"
 #include "data/numbers.h"
+#include "data/runningnumber.h"
 #include "data/schema.h"
 #include "data/stock.h"
 #include "data/terms.h"
@@ -54,6 +55,21 @@ int columnWidth(const QString& table, const char* column) { return ColumnWidth(t
 
 const QString cannotAddLine = QStringLiteral("ยังไม่สามารถเพิ่มรายการสินค้าได้...");
 const QString noParty = QStringLiteral("ไม่พบ รหัสลูกค้านี้..");
+
+// Why no document number could be issued; a prefix that is not 4
+// characters with the settings field that holds it (the goods-received
+// prefixes; no screen sets those of sales and quotations).
+void tellNumberSlip(NumberSlip slip, const TradeContext& t)
+{
+    QString text = NumberSlipText(slip);
+    if (slip == NumberSlip::ShortHead) {
+        const QString field = t.kind.digit == 3   ? QStringLiteral("ใบนำเข้าสต๊อค No VAT")
+                              : t.kind.digit == 4 ? QStringLiteral("ใบนำเข้าสต๊อค  VAT")
+                                                  : QString();
+        text = ShortPrefixText(t.head.left(t.head.size() - 1), field);
+    }
+    if (!text.isEmpty()) messages().information(text);
+}
 
 } // namespace
 
@@ -744,6 +760,11 @@ void Tmobile_service::backToMain() { pages_->setCurrentIndex(MainPage); }
 void Tmobile_service::addDocument()
 {
     if (refuse(DocCommand::Add)) return;
+    // A document that could never get a number is not begun.
+    if (const NumberSlip slip = CheckDocumentHead(trade_.head); slip != NumberSlip::None) {
+        tellNumberSlip(slip, trade_);
+        return;
+    }
     remembered_ = current_;
     doc_.setHeader(HeaderState::Adding);
     clearHeaderFields();
@@ -836,7 +857,10 @@ bool Tmobile_service::saveDocument()
 
     const bool adding = doc_.header() == HeaderState::Adding;
     const TradeSaveResult r = adding ? InsertTradeDocument(db_, trade_, h) : UpdateTradeDocument(db_, trade_, remembered_, h);
-    if (r.outcome == TradeSaveOutcome::Refused) return false;
+    if (r.outcome == TradeSaveOutcome::Refused) {
+        tellNumberSlip(r.slip, trade_);
+        return false;
+    }
     if (r.outcome == TradeSaveOutcome::Failed) {
         // The entry stays on the screen in its add or edit state, Save and Cancel offered.
         TellFailure(r.failure, LockedSaveFailedText());

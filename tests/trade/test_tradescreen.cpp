@@ -115,6 +115,8 @@ private Q_SLOTS:
     void headerDiscountSlipsAreRefused();
     void aDueDateMustBeARealDay_data();
     void aDueDateMustBeARealDay();
+    void aFirstNumberThatCannotBeIssuedIsTold();
+    void aShortPrefixIsToldWhereToMendIt();
 };
 
 void TestTradeScreen::kindsOfTheMenu_data()
@@ -641,6 +643,46 @@ void TestTradeScreen::aDueDateMustBeARealDay()
     }
     QVERIFY(w->saveDocument());
     QCOMPARE(f.rowsText(QStringLiteral("select due_date, p_bill from order0"), QStringLiteral("|")), due + u'|' + bill);
+}
+
+// The first number of a head typed with a minus sign: told, nothing saved,
+// the entry stays for a second try.
+void TestTradeScreen::aFirstNumberThatCannotBeIssuedIsTold()
+{
+    DataFolderFixture f;
+    seed(f, true);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("-00001"));
+    auto w = openScreen(3);
+    QCOMPARE(w->context().head, QStringLiteral("RV014"));
+    QVERIFY(!newDocument(*w, QStringLiteral("S01")));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information),
+             QStringList{"เลขที่ใบสำคัญครั้งแรกต้องไม่ติดลบ ยังไม่ได้บันทึก กรุณาบันทึกใหม่ แล้วใส่ตัวเลข 6 หลักที่ไม่มีเครื่องหมายลบ เช่น 000001"});
+    QCOMPARE(w->mode(), QStringLiteral("add"));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
+    QCOMPARE(one(f, QStringLiteral("select coalesce(que_ord_v, '') from que")), QString());
+    msgs.input(QStringLiteral("000001"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(w->currentDocument(), QStringLiteral("RV014000001"));
+}
+
+// A goods-received prefix of two characters: no document is begun and no
+// first number asked; the user learns where to set the prefix right.
+void TestTradeScreen::aShortPrefixIsToldWhereToMendIt()
+{
+    DataFolderFixture f;
+    seed(f, true);
+    FIXTURE_SQL(f, "update quorvexsys set PREFIX4 = 'RV'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    w->addDocument();
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
+                               "รหัสนำหน้าเลขที่ใบสำคัญ \"RV\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"
+                               " กรุณาแก้ไขที่ช่อง \"ใบนำเข้าสต๊อค  VAT\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์"
+                               " (เมนู ข้อมูลอ้างอิง) แล้วเปิดหน้าจอนี้ใหม่")});
+    QCOMPARE(w->mode(), QStringLiteral("normal"));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestTradeScreen)

@@ -127,6 +127,8 @@ private Q_SLOTS:
     void settingsAndContext();
     void numbering_data();
     void numbering();
+    void aNumberRefusedSaysWhy_data();
+    void aNumberRefusedSaysWhy();
     void browsingByNumber();
     void partiesAndSalespeople();
     void newDocumentHeader_data();
@@ -228,6 +230,40 @@ void TestTradeStore::numbering()
         const QString c = QString::fromLatin1(column);
         QCOMPARE(que.value(c).toString(), c == noted ? next.number : QString(""));
     }
+}
+
+Q_DECLARE_METATYPE(NumberSlip)
+
+void TestTradeStore::aNumberRefusedSaysWhy_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("answer"); // to the first-number question; empty: none may be asked
+    QTest::addColumn<NumberSlip>("slip");
+    QTest::newRow("a prefix of two characters") << "RV4" << "" << NumberSlip::ShortHead;
+    QTest::newRow("no prefix") << "4" << "" << NumberSlip::ShortHead;
+    QTest::newRow("a negative first number") << "TRAD4" << "-00001" << NumberSlip::Negative;
+    QTest::newRow("a first number that is no number") << "TRAD4" << "00100x" << NumberSlip::NotANumber;
+    QTest::newRow("a first number too short") << "TRAD4" << "17" << NumberSlip::WrongLength;
+}
+
+// A refused number comes back with its reason for the screen to tell; a
+// head that cannot number asks nothing.
+void TestTradeStore::aNumberRefusedSaysWhy()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, answer);
+    QFETCH(NumberSlip, slip);
+    DataFolderFixture f;
+    TradeContext t = context(4);
+    t.head = head;
+    ScriptedMessageService msgs;
+    if (!answer.isEmpty()) msgs.input(answer);
+    const TradeSaveResult r = InsertTradeDocument(f.db(), t, header());
+    QCOMPARE(r.outcome, TradeSaveOutcome::Refused);
+    QCOMPARE(r.slip, slip);
+    if (answer.isEmpty()) QCOMPARE(msgs.entries.size(), 0);
+    QCOMPARE(one(f, "select count(*) from order0"), QStringLiteral("0"));
+    QCOMPARE(one(f, "select QUE_ORD_N || '|' || QUE_ORD_V from que"), QStringLiteral("|"));
 }
 
 void TestTradeStore::browsingByNumber()

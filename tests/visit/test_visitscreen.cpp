@@ -80,6 +80,7 @@ private Q_SLOTS:
     void overallDiscountSlipsAreRefused_data();
     void overallDiscountSlipsAreRefused();
     void aDiscountBeforeTheLinesTakesNoMoreThanThey();
+    void aShortVatPrefixIsToldWhereToMendIt();
     void anAppointmentDateMustBeARealDay_data();
     void anAppointmentDateMustBeARealDay();
     void panelsLeaveThePatientReadable();
@@ -841,6 +842,28 @@ void TestVisitScreen::aDiscountBeforeTheLinesTakesNoMoreThanThey()
         w.deleteLine();
     }
     QCOMPARE(f.rowsText(headerColumns), QStringLiteral("20 0 0 0 0"));
+}
+
+// A VAT visit prefix of two characters, which an older settings screen
+// accepted: the visit is not begun, no first number is asked, and the user
+// learns what is wrong and where to set it right.
+void TestVisitScreen::aShortVatPrefixIsToldWhereToMendIt()
+{
+    DataFolderFixture f;
+    seed(f, "1");
+    FIXTURE_SQL(f, "update sevrsys set PREFIX2 = 'AB'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
+                               "รหัสนำหน้าเลขที่ใบสำคัญ \"AB\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"
+                               " กรุณาแก้ไขที่ช่อง \"ใบตรวจรักษา VAT\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์"
+                               " (เมนู ข้อมูลอ้างอิง) แล้วเปิดหน้าจอนี้ใหม่")});
+    QCOMPARE(w.mode(), QStringLiteral("normal"));
+    QVERIFY(!w.saveVisit());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service")).toInt(), 0);
 }
 
 void TestVisitScreen::anAppointmentDateMustBeARealDay_data()

@@ -592,8 +592,8 @@ void fuzzRunningNumber(Random& r)
     setMessageService(&counter);
     const QString last = head + running;
     const QString next = NumberAfter(head, last);
-    const bool accepted = AcceptDocumentNumber(next);
-    const bool acceptedAny = AcceptDocumentNumber(r.anyText(14));
+    const bool accepted = CheckDocumentNumber(next) == NumberSlip::None;
+    const bool acceptedAny = CheckDocumentNumber(r.anyText(14)) == NumberSlip::None;
     setMessageService(quiet);
     (void)acceptedAny;
 
