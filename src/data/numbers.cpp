@@ -2,6 +2,7 @@
 
 #include "platform/ui/messageservice.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -157,13 +158,21 @@ double Round2(double value)
     return FormatNumber(value, QStringLiteral("0.00")).toDouble();
 }
 
-LineSlip CheckLineNumbers(double quantity, double price)
+namespace {
+
+// Money a line or a document may hold: kept to the satang in a double.
+constexpr double largestAmount = 1e11;
+
+bool beyond(double v) { return !std::isfinite(v) || std::fabs(v) >= largestAmount; }
+
+} // namespace
+
+LineSlip CheckLineNumbers(double quantity, double price, double discountPercent)
 {
-    constexpr double largest = 1e11;
-    const double gross = quantity * price;
-    if (!std::isfinite(gross) || std::fabs(quantity) >= largest || std::fabs(price) >= largest || std::fabs(gross) >= largest)
-        return LineSlip::TooLarge;
+    if (beyond(quantity) || beyond(price) || beyond(quantity * price)) return LineSlip::TooLarge;
     if (!(quantity > 0)) return LineSlip::NoQuantity;
+    if (price < 0) return LineSlip::NegativePrice;
+    if (!(discountPercent >= 0 && discountPercent <= 100)) return LineSlip::DiscountOutOfRange;
     return LineSlip::None;
 }
 
@@ -171,9 +180,40 @@ QString LineSlipText(LineSlip slip)
 {
     switch (slip) {
     case LineSlip::NoQuantity: return QStringLiteral("จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...");
+    case LineSlip::NegativePrice: return QStringLiteral("ราคาต่อหน่วยต้องไม่ติดลบ กรุณาใส่ราคาใหม่...");
+    case LineSlip::DiscountOutOfRange: return QStringLiteral("ส่วนลดต้องอยู่ระหว่าง 0 ถึง 100 % กรุณาใส่ส่วนลดใหม่...");
     case LineSlip::TooLarge:
         return QStringLiteral("จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
     case LineSlip::None: break;
     }
     return {};
+}
+
+DiscountSlip CheckOverallDiscount(double discount, double sum, bool hasLines)
+{
+    if (beyond(discount)) return DiscountSlip::TooLarge;
+    if (discount < 0) return DiscountSlip::Negative;
+    // Compared as the satang shown: a discount of the whole sum is no slip.
+    if (hasLines && Round2(discount) > Round2(sum)) return DiscountSlip::AboveSum;
+    return DiscountSlip::None;
+}
+
+QString DiscountSlipText(DiscountSlip slip, double sum)
+{
+    switch (slip) {
+    case DiscountSlip::Negative: return QStringLiteral("ส่วนลดรวมต้องไม่ติดลบ กรุณาใส่ส่วนลดรวมใหม่...");
+    case DiscountSlip::AboveSum:
+        return QStringLiteral("ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (%1 บาท) กรุณาใส่ส่วนลดรวมใหม่...")
+            .arg(FormatNumber(sum, QStringLiteral("##,###,##0.00")));
+    case DiscountSlip::TooLarge:
+        return QStringLiteral("ส่วนลดรวมมากเกินไป เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
+    case DiscountSlip::None: break;
+    }
+    return {};
+}
+
+double AppliedDiscount(double discount, double sum)
+{
+    if (!(discount > 0) || !(sum > 0)) return 0; // NaN takes nothing either
+    return std::min(discount, sum);
 }

@@ -38,9 +38,31 @@ double RoundMoney(double value);
 // huge and non-finite values.
 double Round2(double value);
 
-// What a line may hold: a quantity above 0, and money small enough to be
-// kept to the satang (a line's gross amount below a hundred thousand
-// million). The slips a line save refuses, each with its message.
-enum class LineSlip { None, NoQuantity, TooLarge };
-LineSlip CheckLineNumbers(double quantity, double price);
+// The money a document's figures may hold, one rule for the lines and
+// headers of visits, trade documents and product sets; the screens check
+// what was typed with it before they save and tell the slip's text.
+//
+// A line: a quantity above 0, a price not below 0, a discount of 0 to 100
+// percent, and money small enough to be kept to the satang (quantity, price
+// and the line's gross amount each below a hundred thousand million). A
+// line without a discount (a product set's) checks a discount of 0.
+enum class LineSlip { None, NoQuantity, NegativePrice, DiscountOutOfRange, TooLarge };
+LineSlip CheckLineNumbers(double quantity, double price, double discountPercent);
 QString LineSlipText(LineSlip slip);
+
+// The overall discount in baht of a document (a lump-sum visit, a trade
+// document) against the sum of its lines after their own discounts: not
+// below 0, small enough to be kept, and not above the sum once the
+// document has lines. A document without lines yet (a new one, with the
+// party's standing discount) keeps its discount for the lines to come; it
+// takes off no more than they add up to (AppliedDiscount).
+enum class DiscountSlip { None, Negative, AboveSum, TooLarge };
+DiscountSlip CheckOverallDiscount(double discount, double sum, bool hasLines);
+// The text of a slip; the sum is named in the text of AboveSum.
+QString DiscountSlipText(DiscountSlip slip, double sum);
+
+// The part of an overall discount that a sum takes: the discount, but
+// never below 0 and never more than the sum, so that no total goes below
+// zero (a discount stored before its lines, lines deleted or lowered after
+// it) and none is raised (a negative discount an older program stored).
+double AppliedDiscount(double discount, double sum);

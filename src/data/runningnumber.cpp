@@ -48,33 +48,63 @@ QString NumberAfter(const QString& head, const QString& lastNumber)
     return head + ZeroPad(QString::number(*value + 1), kRunningWidth);
 }
 
-bool AcceptDocumentNumber(const QString& number)
+NumberSlip CheckDocumentHead(const QString& head)
+{
+    return head.size() == kRunningStart ? NumberSlip::None : NumberSlip::ShortHead;
+}
+
+NumberSlip CheckDocumentNumber(const QString& number)
 {
     const QString running = number.mid(kRunningStart);
     const std::optional<qlonglong> value = readWholeNumber(running);
-    if (!value) {
-        messages().information(
-            QStringLiteral(" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง"));
-        return false;
-    }
-    if (*value > 999999) {
-        messages().information(
-            QStringLiteral("เลขที่ใบสำคัญเกิน 999999 แล้ว ไม่สามารถบันทึกได้ กรุณาเปลี่ยนรหัสนำหน้าเลขที่ใบสำคัญ"));
-        return false;
-    }
+    if (!value) return NumberSlip::NotANumber;
+    if (*value > 999999) return NumberSlip::PastLast;
+    if (running.size() != kRunningWidth) return NumberSlip::WrongLength;
     // A minus sign is refused even on zeros ("-00000"): it must never be
-    // stored inside a document number. The answer was a whole number of six
-    // characters, so nothing was told when it was asked; the document stays
-    // unsaved on screen.
-    return running.size() == kRunningWidth && !running.startsWith(u'-');
+    // stored inside a document number.
+    if (running.startsWith(u'-')) return NumberSlip::Negative;
+    return NumberSlip::None;
+}
+
+QString NumberSlipText(NumberSlip slip)
+{
+    switch (slip) {
+    case NumberSlip::NotANumber:
+        return QStringLiteral(" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง");
+    case NumberSlip::PastLast:
+        return QStringLiteral("เลขที่ใบสำคัญเกิน 999999 แล้ว ไม่สามารถบันทึกได้ กรุณาเปลี่ยนรหัสนำหน้าเลขที่ใบสำคัญ");
+    case NumberSlip::Negative:
+        return QStringLiteral("เลขที่ใบสำคัญครั้งแรกต้องไม่ติดลบ ยังไม่ได้บันทึก"
+                              " กรุณาบันทึกใหม่ แล้วใส่ตัวเลข 6 หลักที่ไม่มีเครื่องหมายลบ เช่น 000001");
+    case NumberSlip::ShortHead:   // worded by the caller, who knows where the prefix is set (ShortPrefixText)
+    case NumberSlip::WrongLength: // told when the number was asked
+    case NumberSlip::None: break;
+    }
+    return {};
+}
+
+QString ShortPrefixText(const QString& prefix, const QString& settingsField)
+{
+    const QString wrong =
+        QStringLiteral("รหัสนำหน้าเลขที่ใบสำคัญ \"%1\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้").arg(prefix);
+    if (settingsField.isEmpty()) return wrong + QStringLiteral(" กรุณาแจ้งผู้ดูแลระบบให้แก้ไขรหัสนำหน้านี้");
+    return wrong + QStringLiteral(" กรุณาแก้ไขที่ช่อง \"%1\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์ (เมนู ข้อมูลอ้างอิง)"
+                                  " แล้วเปิดหน้าจอนี้ใหม่")
+                       .arg(settingsField);
 }
 
 std::optional<QString> NewDocumentNumber(const QString& head, const QString& lastStoredNumber)
 {
+    if (CheckDocumentHead(head) != NumberSlip::None) {
+        messages().information(ShortPrefixText(head.left(head.size() - 1), QString()));
+        return std::nullopt;
+    }
     const QString number =
         lastStoredNumber.isEmpty() ? AskFirstDocumentNumber(head) : NumberAfter(head, lastStoredNumber);
-    if (!AcceptDocumentNumber(number)) return std::nullopt;
-    return number;
+    const NumberSlip slip = CheckDocumentNumber(number);
+    if (slip == NumberSlip::None) return number;
+    if (const QString text = NumberSlipText(slip); !text.isEmpty()) messages().information(text);
+    return std::nullopt;
 }
 
 DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head)

@@ -20,18 +20,41 @@ QString AskFirstDocumentNumber(const QString& head);
 
 // The number after the last stored number of the head: its running part
 // (characters 6 to 11) plus one, zero-filled to 6 digits. A running part
-// that is no number is kept unchanged, for AcceptDocumentNumber to refuse.
+// that is no number is kept unchanged, for CheckDocumentNumber to refuse.
 QString NumberAfter(const QString& head, const QString& lastNumber);
 
-// Yes when the running part (characters 6 on) is exactly 6 characters, a
-// whole number and not negative. Tells the user when the part is no number
-// and when it has passed 999999; a wrong length was told when the number
-// was asked, and a negative first number is refused without a message.
-bool AcceptDocumentNumber(const QString& number);
+// Why no number can be issued.
+enum class NumberSlip {
+    None,
+    ShortHead,   // the prefix is not 4 characters: no number of the head can be counted on
+    NotANumber,  // the running part is no whole number
+    PastLast,    // the running part has passed 999999
+    WrongLength, // the running part is not 6 characters (the answer was told so when asked)
+    Negative,    // the running part has a minus sign ("-00001", even "-00000")
+};
+
+// A head numbers documents only when it is 5 characters: a 4-character
+// prefix and the kind digit. Checked before the first number is asked.
+NumberSlip CheckDocumentHead(const QString& head);
+
+// A number is issued only when its running part (characters 6 on) is
+// exactly 6 characters, a whole number, not negative and not past 999999.
+NumberSlip CheckDocumentNumber(const QString& number);
+
+// What the user is told of a slip: empty for None, for WrongLength (told
+// when the number was asked) and for ShortHead, which the screen words with
+// ShortPrefixText because it knows where its prefix is set.
+QString NumberSlipText(NumberSlip slip);
+
+// What is wrong with a prefix that is not 4 characters and where to set it
+// right: the field of the document-settings screen that holds it, or, for
+// a prefix that no screen sets (an empty field name), the administrator.
+QString ShortPrefixText(const QString& prefix, const QString& settingsField);
 
 // The number for a new document of the head: asked when the head has no
 // stored number yet, else the number after the last one; nothing when it
-// is refused (the document is then not saved).
+// is refused (the document is then not saved), with the slip told. Asks
+// and tells through the message service.
 std::optional<QString> NewDocumentNumber(const QString& head, const QString& lastStoredNumber);
 
 class Connection;

@@ -449,7 +449,7 @@ bool Tfsuit_product::saveLine()
     // The line belongs to the set it was started on, and only while that set is shown.
     if (session.document != currentSetCode()) return false;
     if (!panel_.picker->confirmShown()) return false;
-    if (!ReadLineFigures(panel_.qty, panel_.price, {panel_.taxRate})) return false;
+    if (!ReadLineFigures(panel_.qty, panel_.price, nullptr, {panel_.taxRate})) return false;
     const QVariantMap& item = *shownItem_;
     const bool adding = session.state == LineState::Adding;
     SetLineInput line;

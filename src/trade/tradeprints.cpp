@@ -55,7 +55,7 @@ public:
         totals_.value = t.beforeTax;
         totals_.tax = t.tax;
         totals_.grandTotal = t.grandTotal;
-        totals_.discount = d.kind.discountCounts() ? headerDiscount() : 0;
+        totals_.discount = t.appliedDiscount;
         totals_.afterDiscount = d.kind.discountCounts() ? t.beforeTax - totals_.discount : t.beforeTax;
         setTitles();
     }

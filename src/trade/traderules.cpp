@@ -43,7 +43,8 @@ TradeTotals TradeTotalsFor(const TradeKind& kind, bool pricesIncludeVat, const Q
         t.beforeTax = RoundMoney(t.beforeTax + a.price);
         t.tax = RoundMoney(t.tax + a.tax);
     }
-    t.grandTotal = RoundMoney(kind.discountCounts() ? t.beforeTax - headerDiscount : t.beforeTax + t.tax);
+    t.appliedDiscount = kind.discountCounts() ? AppliedDiscount(headerDiscount, t.beforeTax) : 0;
+    t.grandTotal = RoundMoney(kind.discountCounts() ? t.beforeTax - t.appliedDiscount : t.beforeTax + t.tax);
     return t;
 }
 

@@ -12,7 +12,10 @@
 //
 // Totals: value before tax = sum of PRICE, tax = sum of tax; grand total =
 // value before tax + tax for the VAT kinds, value before tax − the header
-// discount for the others. Amounts are stored unrounded.
+// discount for the others, the discount taken only as far as the value
+// before tax goes (AppliedDiscount): a grand total is never below zero,
+// also for a document without lines that has a discount. Amounts are
+// stored unrounded.
 
 #include "trade/tradekind.h"
 
@@ -40,6 +43,7 @@ struct TradeTotals {
     double beforeTax = 0; // TOTAL of the header
     double tax = 0;       // TAX
     double grandTotal = 0; // SUM_TOTAL
+    double appliedDiscount = 0; // what the header discount took off (the kinds it counts for)
 };
 
 TradeTotals TradeTotalsFor(const TradeKind& kind, bool pricesIncludeVat, const QList<TradeLineValues>& lines,

@@ -2,6 +2,7 @@
 
 #include "app/sharedstate.h"
 #include "data/numbers.h"
+#include "data/runningnumber.h"
 #include "data/schema.h"
 #include "data/stock.h"
 #include "data/terms.h"
@@ -54,6 +55,21 @@ int columnWidth(const QString& table, const char* column) { return ColumnWidth(t
 
 const QString cannotAddLine = QStringLiteral("ยังไม่สามารถเพิ่มรายการสินค้าได้...");
 const QString noParty = QStringLiteral("ไม่พบ รหัสลูกค้านี้..");
+
+// Why no document number could be issued; a prefix that is not 4
+// characters with the settings field that holds it (the goods-received
+// prefixes; no screen sets those of sales and quotations).
+void tellNumberSlip(NumberSlip slip, const TradeContext& t)
+{
+    QString text = NumberSlipText(slip);
+    if (slip == NumberSlip::ShortHead) {
+        const QString field = t.kind.digit == 3   ? QStringLiteral("ใบนำเข้าสต๊อค No VAT")
+                              : t.kind.digit == 4 ? QStringLiteral("ใบนำเข้าสต๊อค  VAT")
+                                                  : QString();
+        text = ShortPrefixText(t.head.left(t.head.size() - 1), field);
+    }
+    if (!text.isEmpty()) messages().information(text);
+}
 
 } // namespace
 
@@ -744,6 +760,11 @@ void Tmobile_service::backToMain() { pages_->setCurrentIndex(MainPage); }
 void Tmobile_service::addDocument()
 {
     if (refuse(DocCommand::Add)) return;
+    // A document that could never get a number is not begun.
+    if (const NumberSlip slip = CheckDocumentHead(trade_.head); slip != NumberSlip::None) {
+        tellNumberSlip(slip, trade_);
+        return;
+    }
     remembered_ = current_;
     doc_.setHeader(HeaderState::Adding);
     clearHeaderFields();
@@ -794,9 +815,23 @@ bool Tmobile_service::saveDocument()
         if (!termsListed) fields_.terms->setFocus();
         return false;
     }
+    // The due date names the month of the bill group: it must be a real day.
+    if (!isRealDate(fields_.due->displayText())) {
+        messages().information(QStringLiteral("ข้อมูล วันครบชำระ ไม่ถูกต้อง ต้องเป็นวันที่ที่มีจริง รูปแบบ พ.ศ. เช่น 31/01/2545 ..."));
+        fields_.due->setFocus();
+        return false;
+    }
     const QString typedDiscount = totals_.discount->text().trimmed();
     if (!typedDiscount.isEmpty() && !ReadNumber(typedDiscount)) {
         messages().information(QStringLiteral("กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..."));
+        totals_.discount->setFocus();
+        return false;
+    }
+    // Not below 0, and not above the value of the lines once there are lines.
+    const double discount = ReadNumber(typedDiscount).value_or(0);
+    const double sum = TradeTotalsFor(trade_.kind, trade_.pricesIncludeVat, AsTradeLineValues(lineRows_), 0).beforeTax;
+    if (const DiscountSlip slip = CheckOverallDiscount(discount, sum, !lineRows_.isEmpty()); slip != DiscountSlip::None) {
+        messages().information(DiscountSlipText(slip, sum));
         totals_.discount->setFocus();
         return false;
     }
@@ -818,11 +853,14 @@ bool Tmobile_service::saveDocument()
     h.reference = fields_.reference->text();
     h.dueDate = fields_.due->displayText();
     h.terms = terms;
-    h.discount = ReadNumber(typedDiscount).value_or(0);
+    h.discount = discount;
 
     const bool adding = doc_.header() == HeaderState::Adding;
     const TradeSaveResult r = adding ? InsertTradeDocument(db_, trade_, h) : UpdateTradeDocument(db_, trade_, remembered_, h);
-    if (r.outcome == TradeSaveOutcome::Refused) return false;
+    if (r.outcome == TradeSaveOutcome::Refused) {
+        tellNumberSlip(r.slip, trade_);
+        return false;
+    }
     if (r.outcome == TradeSaveOutcome::Failed) {
         // The entry stays on the screen in its add or edit state, Save and Cancel offered.
         TellFailure(r.failure, LockedSaveFailedText());
@@ -1179,7 +1217,7 @@ bool Tmobile_service::saveLine()
     }
     // The item saved is the one the search text shows, not one picked before.
     if (!line_.picker->confirmShown()) return false;
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
     if (!figures) return false;
     const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;

@@ -4,8 +4,6 @@
 #include "data/runningnumber.h"
 #include "data/stock.h"
 
-#include <algorithm>
-
 namespace {
 
 const QString kNumberColumn = QStringLiteral("inv_no");
@@ -141,7 +139,8 @@ QVariantMap headerValues(const TradeContext& t, const TradeHeader& h, const Trad
 
 DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString& number, const TradeHeader& h)
 {
-    // A new document has no lines: its totals are those of no lines.
+    // A new document has no lines: its totals are those of no lines (0; the
+    // discount waits for the lines).
     QVariantMap values = headerValues(t, h, TradeTotalsFor(t.kind, t.pricesIncludeVat, {}, h.discount));
     values.insert(QStringLiteral("pinv_no"), number);
     // The columns the screen does not set: empty or 0 in a new document.
@@ -167,12 +166,6 @@ DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString&
         values);
     if (!n) return n.failure();
     return Succeeded();
-}
-
-bool wellFormedNumber(const QString& number)
-{
-    const QString running = number.mid(5);
-    return running.size() == 6 && std::all_of(running.cbegin(), running.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
 } // namespace
@@ -273,13 +266,20 @@ DbResult<QList<Salesperson>> ReadSalespeople(const Connection& c)
 TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h)
 {
     TradeSaveResult r;
-    // The number is worked out, and every question or message about it
-    // shown, before the write lock is taken: nobody waits on an answer typed
-    // on another computer. A read that fails asks nothing.
+    // A head that cannot number asks for no first number.
+    r.slip = CheckDocumentHead(t.head);
+    if (r.slip != NumberSlip::None) {
+        r.outcome = TradeSaveOutcome::Refused;
+        return r;
+    }
+    // The number is worked out, and every question about it asked, before
+    // the write lock is taken: nobody waits on an answer typed on another
+    // computer. A read that fails asks nothing.
     const DbResult<QString> seen = LastTradeDocument(c, t);
     if (!seen) return saveFailed(seen.failure());
     QString number = seen->isEmpty() ? AskFirstDocumentNumber(t.head) : NumberAfter(t.head, *seen);
-    if (!AcceptDocumentNumber(number)) {
+    r.slip = CheckDocumentNumber(number);
+    if (r.slip != NumberSlip::None) {
         r.outcome = TradeSaveOutcome::Refused;
         return r;
     }
@@ -291,7 +291,8 @@ TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, 
         const DbResult<QString> last = LastTradeDocument(c, t);
         if (!last) return saveFailed(last.failure());
         if (*last != *seen) number = NumberAfter(t.head, *last);
-        if (wellFormedNumber(number)) {
+        r.slip = CheckDocumentNumber(number);
+        if (r.slip == NumberSlip::None) {
             DbStatus st = Succeeded();
             if (const QString queColumn = t.kind.queColumn(); !queColumn.isEmpty())
                 st = NoteLastNumber(c, queColumn.toLower(), number);
@@ -303,8 +304,7 @@ TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, 
             return r;
         }
     }
-    AcceptDocumentNumber(number); // tells why, now that the lock is given back
-    r.outcome = TradeSaveOutcome::Refused;
+    r.outcome = TradeSaveOutcome::Refused; // the screen tells why, the lock given back
     return r;
 }
 

@@ -7,6 +7,7 @@
 // go together, and so do a delete and its checks.
 
 #include "data/connection.h"
+#include "data/runningnumber.h"
 #include "trade/traderules.h"
 
 #include <QList>
@@ -75,14 +76,17 @@ struct TradeSaveResult {
     TradeSaveOutcome outcome = TradeSaveOutcome::Failed;
     QString number;    // the document's number when saved
     DbFailure failure; // when it failed
+    NumberSlip slip = NumberSlip::None; // why no number was issued, when refused
 };
 
 // Saves a new document of the context's head. The first number of a head
 // is asked (before the write lock is taken); the number itself is the
 // highest stored one plus one, taken inside the transaction that inserts
-// the header (totals from no lines: 0, 0 and minus the discount for the
-// non-VAT kinds) and notes the number in que (goods received: QUE_ORD_N,
-// QUE_ORD_V). Refused: the first number asked was not accepted.
+// the header (totals from no lines: all 0, the discount kept for the lines
+// to come) and notes the number in que (goods received: QUE_ORD_N,
+// QUE_ORD_V). Refused, with the slip for the screen to tell, when no number
+// can be issued: a head of a prefix that is not 4 characters (nothing is
+// asked then) or a number that CheckDocumentNumber refuses.
 TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h);
 // Rewrites a stored document's header; its number never changes, its
 // totals are recomputed from its stored lines with the new discount. FG_OK

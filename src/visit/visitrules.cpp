@@ -33,8 +33,8 @@ VisitTotals TotalsFromLines(const QList<VisitLine>& lines, TaxMode mode, double 
         t.taxRate = mode == TaxMode::Vat ? l.taxRate : 0;
     }
     if (lines.isEmpty()) return t;
-    t.appliedDiscount = mode == TaxMode::LumpSum ? overallDiscount : 0;
-    t.total = RoundMoney(mode == TaxMode::LumpSum ? t.sum - overallDiscount : t.sum + t.tax);
+    t.appliedDiscount = mode == TaxMode::LumpSum ? AppliedDiscount(overallDiscount, t.sum) : 0;
+    t.total = RoundMoney(mode == TaxMode::LumpSum ? t.sum - t.appliedDiscount : t.sum + t.tax);
     return t;
 }
 
@@ -46,7 +46,7 @@ VisitTotals TotalsFromStoredAmounts(const QList<VisitLine>& lines, TaxMode mode,
         if (mode == TaxMode::Vat) t.tax = RoundMoney(t.tax + l.sum * l.taxRate / 100);
         t.taxRate = mode == TaxMode::Vat ? l.taxRate : 0;
     }
-    t.appliedDiscount = mode == TaxMode::LumpSum ? overallDiscount : 0;
+    t.appliedDiscount = mode == TaxMode::LumpSum ? AppliedDiscount(overallDiscount, t.sum) : 0;
     t.total = RoundMoney(t.sum - t.appliedDiscount + t.tax);
     return t;
 }

@@ -40,6 +40,10 @@ struct VisitTotals {
     double taxRate = 0;         // the visit's rate: that of its last line
 };
 
+// Both totals take off the overall discount of a lump-sum visit only as
+// far as the sum goes (AppliedDiscount): a total is never below zero, also
+// for a visit without lines that has a discount.
+
 // The totals recomputed from the lines' quantities and prices, in line
 // order (after a line change, and when a visit is shown).
 VisitTotals TotalsFromLines(const QList<VisitLine>& lines, TaxMode mode, double overallDiscount);

@@ -3,6 +3,7 @@
 #include "app/cashdrawer.h"
 #include "app/sharedstate.h"
 #include "data/numbers.h"
+#include "data/runningnumber.h"
 #include "data/schema.h"
 #include "data/stock.h"
 #include "data/terms.h"
@@ -51,6 +52,16 @@ int columnWidth(const char* table, const char* column) { return ColumnWidth(QStr
 QString text(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column)).toString(); }
 
 const QString cannotAddLine = QStringLiteral("ไม่สามารถเพิ่มรายการได้...");
+
+// Why no visit number could be issued; a prefix that is not 4 characters
+// with the settings field that holds it.
+void tellNumberSlip(NumberSlip slip, const QString& prefix, TaxMode mode)
+{
+    const QString text = slip == NumberSlip::ShortHead
+        ? ShortPrefixText(prefix, mode == TaxMode::Vat ? QStringLiteral("ใบตรวจรักษา VAT") : QStringLiteral("ใบตรวจรักษา No VAT"))
+        : NumberSlipText(slip);
+    if (!text.isEmpty()) messages().information(text);
+}
 
 } // namespace
 
@@ -767,6 +778,11 @@ VisitHeading TRecieve_Rent::heading() const
 void TRecieve_Rent::addVisit()
 {
     if (refuse(DocCommand::Add)) return;
+    // A visit that could never get a number is not begun.
+    if (const NumberSlip slip = CheckDocumentHead(head_); slip != NumberSlip::None) {
+        tellNumberSlip(slip, prefix_, taxMode_);
+        return;
+    }
     remembered_ = current_;
     doc_.setHeader(HeaderState::Adding);
     clearVisitFields();
@@ -807,6 +823,13 @@ bool TRecieve_Rent::saveVisit()
             return false;
         }
         discount = ReadNumber(typed).value_or(0);
+        // Not below 0, and not above the sum of the lines once there are lines.
+        const double sum = TotalsFromLines(AsVisitLines(lineRows_), taxMode_, 0).sum;
+        if (const DiscountSlip slip = CheckOverallDiscount(discount, sum, !lineRows_.isEmpty()); slip != DiscountSlip::None) {
+            messages().information(DiscountSlipText(slip, sum));
+            totals_.discount->setFocus();
+            return false;
+        }
     }
     if (text(patient_, "CUST_NO").isEmpty()) {
         messages().information(QStringLiteral("ยังไม่ได้เลือกลูกค้า / ผู้ป่วย กรุณาเลือกก่อนบันทึก..."));
@@ -848,7 +871,10 @@ bool TRecieve_Rent::saveVisit()
 
     const bool adding = doc_.header() == HeaderState::Adding;
     const VisitSaveResult r = adding ? InsertVisit(db_, head_, h) : UpdateVisit(db_, remembered_, h);
-    if (r.outcome == SaveOutcome::Refused) return false;
+    if (r.outcome == SaveOutcome::Refused) {
+        tellNumberSlip(r.slip, prefix_, taxMode_);
+        return false;
+    }
     if (r.outcome == SaveOutcome::Failed) {
         TellFailure(r.failure, saveFailed); // the screen stays in its add or edit state
         return false;
@@ -1095,7 +1121,7 @@ bool TRecieve_Rent::saveLine()
     }
     // The item saved is the one the search text shows, not one picked before.
     if (!line_.picker->confirmShown()) return false;
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, {line_.discount});
+    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
     if (!figures) return false;
     const QList<double>& values = *figures;
     const bool changing = session.state == LineState::Changing;

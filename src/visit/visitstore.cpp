@@ -7,8 +7,6 @@
 
 #include <QSqlError>
 
-#include <algorithm>
-
 namespace {
 
 // Whether the visit is stored: a line is never written for a visit that
@@ -153,16 +151,23 @@ QList<VisitLine> AsVisitLines(const QList<QVariantMap>& rows)
 VisitSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h)
 {
     VisitSaveResult r;
-    // The number is worked out, and every question or message about it
-    // shown, before the write lock is taken: nobody waits on an answer typed
-    // on another computer. A read that fails asks nothing.
+    // A head that cannot number asks for no first number.
+    r.slip = CheckDocumentHead(head);
+    if (r.slip != NumberSlip::None) {
+        r.outcome = SaveOutcome::Refused;
+        return r;
+    }
+    // The number is worked out, and every question about it asked, before
+    // the write lock is taken: nobody waits on an answer typed on another
+    // computer. A read that fails asks nothing.
     const DbResult<QString> seen = LastVisitOfHead(c, head);
     if (!seen) {
         r.failure = seen.failure();
         return r;
     }
     QString number = seen->isEmpty() ? AskFirstDocumentNumber(head) : NumberAfter(head, *seen);
-    if (!AcceptDocumentNumber(number)) {
+    r.slip = CheckDocumentNumber(number);
+    if (r.slip != NumberSlip::None) {
         r.outcome = SaveOutcome::Refused;
         return r;
     }
@@ -180,9 +185,8 @@ VisitSaveResult InsertVisit(const Connection& c, const QString& head, const Visi
             return r;
         }
         if (*last != *seen) number = NumberAfter(head, *last);
-        const QString running = number.mid(5);
-        const bool fits = running.size() == 6 && std::all_of(running.cbegin(), running.cend(), [](QChar ch) { return ch.isDigit(); });
-        if (fits) {
+        r.slip = CheckDocumentNumber(number);
+        if (r.slip == NumberSlip::None) {
             const QString queColumn =
                 TaxModeOfVisit(number) == TaxMode::Vat ? QStringLiteral("que_srv_v") : QStringLiteral("que_srv_n");
             DbStatus st = NoteLastNumber(c, queColumn, number);
@@ -197,8 +201,7 @@ VisitSaveResult InsertVisit(const Connection& c, const QString& head, const Visi
             return r;
         }
     }
-    AcceptDocumentNumber(number); // tells why, now that the lock is given back
-    r.outcome = SaveOutcome::Refused;
+    r.outcome = SaveOutcome::Refused; // the screen tells why, the lock given back
     return r;
 }
 
@@ -260,10 +263,10 @@ DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber)
                         QStringLiteral("update service set discount=:pdiscount,sdisc=:psdisc,tax=:ptax,stax=:pstax,"
                                        " for_maker=:pfor_maker,sum=:psum,total=:ptotal where serv_no =:pserv_no"),
                         {{"pdiscount", discount},
-                         {"psdisc", mode == TaxMode::LumpSum ? discount : 0.0},
+                         {"psdisc", t.appliedDiscount},
                          {"ptax", int(t.taxRate)},
                          {"pstax", t.tax},
-                         {"pfor_maker", DoctorFee((*visit)->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, discount)},
+                         {"pfor_maker", DoctorFee((*visit)->value(QStringLiteral("MAKER_PERC")).toDouble(), t.sum, t.appliedDiscount)},
                          {"psum", t.sum},
                          {"ptotal", t.total},
                          {"pserv_no", visitNumber}});

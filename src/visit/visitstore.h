@@ -6,6 +6,7 @@
 // line without its header totals.
 
 #include "data/connection.h"
+#include "data/runningnumber.h"
 #include "visit/visitrules.h"
 
 #include <QList>
@@ -55,11 +56,15 @@ struct VisitSaveResult {
     SaveOutcome outcome = SaveOutcome::Failed;
     QString number;    // the visit's number when saved
     DbFailure failure; // when it failed
+    NumberSlip slip = NumberSlip::None; // why no number was issued, when refused
 };
 
 // Saves a new visit of the head. The first number of a head is asked
 // (before the write lock is taken); the number itself is taken inside the
-// transaction that inserts the visit and notes it in que.
+// transaction that inserts the visit and notes it in que. Refused, with the
+// slip for the screen to tell, when no number can be issued: a head of a
+// prefix that is not 4 characters (nothing is asked then) or a number that
+// CheckDocumentNumber refuses.
 VisitSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h);
 // Rewrites an existing visit; its number never changes. A visit deleted
 // meanwhile on another computer is a Missing failure.

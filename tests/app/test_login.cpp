@@ -2,6 +2,7 @@
 // administrator's user list.
 
 #include "app/firstadmin.h"
+#include "demogen/demodata.h"
 #include "data/database.h"
 #include "app/login.h"
 #include "app/passwords.h"
@@ -89,6 +90,7 @@ private Q_SLOTS:
     void userPanelShowsNoPassword();
     void editKeepsOrReplacesTheStoredHash();
     void firstAdministratorIsStoredHashed();
+    void demoUsersAreStoredHashedAndLogIn();
 };
 
 void TestLogin::checkLogin_data()
@@ -771,6 +773,41 @@ void TestLogin::startUnderALockIsToldAndReadAtLogin()
     QCOMPARE(shared().UserLevel, 1);
     QVERIFY(shared().BusinessRead);
     QCOMPARE(shared().Business.name, QStringLiteral("คลินิกหมอดี"));
+}
+
+// The demo clinic's users are stored hashed from the start, each with its
+// own salt, and log in with the password the README gives.
+void TestLogin::demoUsersAreStoredHashedAndLogIn()
+{
+    if (OnTestServer()) QSKIP("the demo data is an embedded file");
+    QTemporaryDir dir;
+    DemoOptions o;
+    o.months = 1;
+    o.visitsPerDay = 2;
+    o.items = 30;
+    o.patients = 10;
+    QString error;
+    QVERIFY2(GenerateDemoData(dir.filePath(QStringLiteral("demo")), o, &error), qPrintable(error));
+    const Connection c(dir.filePath(QStringLiteral("demo/dat_clinic.abs")));
+    QStringList hashes;
+    for (const auto& [user, level] : {std::pair{"admin", 1}, std::pair{"head", 2}, std::pair{"counter", 5}}) {
+        const QString name = QString::fromLatin1(user);
+        const QString stored =
+            FetchValue(c, QStringLiteral("select PASSWD from market where USRNAME = :u"), {{"u", name}})->value_or(QVariant()).toString();
+        QVERIFY2(IsPasswordHash(stored), qPrintable(name + QLatin1Char(' ') + stored));
+        QVERIFY(!stored.contains(QStringLiteral("1234")));
+        hashes << stored;
+        const LoginResult wrong = CheckLogin(c, name, QStringLiteral("12345"), 0);
+        QVERIFY(wrong.found && !wrong.passwordOk);
+        const LoginResult r = CheckLogin(c, name, QString::fromLatin1(DemoAdminPassword), 0);
+        QVERIFY2(r.found && r.passwordOk, user);
+        QCOMPARE(r.level, level);
+        // Logging in leaves the hash as it was.
+        QCOMPARE(FetchValue(c, QStringLiteral("select PASSWD from market where USRNAME = :u"), {{"u", name}})->value_or(QVariant()).toString(),
+                 stored);
+    }
+    hashes.removeDuplicates();
+    QCOMPARE(hashes.size(), 3);
 }
 
 QTEST_MAIN(TestLogin)

@@ -21,6 +21,10 @@ private Q_SLOTS:
     void isNumberText();
     void zeroPad_data();
     void zeroPad();
+    void lineFigures_data();
+    void lineFigures();
+    void overallDiscount_data();
+    void overallDiscount();
 };
 
 void TestNumbers::formatNumber_data()
@@ -194,6 +198,93 @@ void TestNumbers::zeroPad()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(ZeroPad(text, width), expected);
+}
+
+Q_DECLARE_METATYPE(LineSlip)
+Q_DECLARE_METATYPE(DiscountSlip)
+
+// What a line of a visit, a trade document or a product set may hold.
+void TestNumbers::lineFigures_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("discount"); // percent
+    QTest::addColumn<LineSlip>("expected");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+
+    QTest::newRow("a plain line") << 2.0 << 150.0 << 10.0 << LineSlip::None;
+    QTest::newRow("a free item") << 1.0 << 0.0 << 0.0 << LineSlip::None;
+    QTest::newRow("all of it off") << 1.0 << 150.0 << 100.0 << LineSlip::None;
+    QTest::newRow("a fraction of a unit") << 0.5 << 99.99 << 0.0 << LineSlip::None;
+    QTest::newRow("no quantity") << 0.0 << 100.0 << 0.0 << LineSlip::NoQuantity;
+    QTest::newRow("a negative quantity") << -2.0 << 100.0 << 0.0 << LineSlip::NoQuantity;
+    QTest::newRow("a negative price") << 1.0 << -2.0 << 0.0 << LineSlip::NegativePrice;
+    QTest::newRow("a negative price, a cent") << 1.0 << -0.01 << 0.0 << LineSlip::NegativePrice;
+    QTest::newRow("150 percent off") << 1.0 << 100.0 << 150.0 << LineSlip::DiscountOutOfRange;
+    QTest::newRow("just over 100 percent") << 1.0 << 100.0 << 100.01 << LineSlip::DiscountOutOfRange;
+    QTest::newRow("a negative discount") << 1.0 << 100.0 << -10.0 << LineSlip::DiscountOutOfRange;
+    QTest::newRow("a discount of 1e308") << 1.0 << 100.0 << 1e308 << LineSlip::DiscountOutOfRange;
+    QTest::newRow("a discount that is no number") << 1.0 << 100.0 << nan << LineSlip::DiscountOutOfRange;
+    QTest::newRow("a huge quantity") << 1e12 << 1.0 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("a huge quantity of a free item") << 1e12 << 0.0 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("a price of 1e308") << 1.0 << 1e308 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("a price of -1e308") << 1.0 << -1e308 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("a gross amount beyond the limit") << 1e6 << 1e6 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("a gross amount just under it") << 1e5 << 999999.99 << 0.0 << LineSlip::None;
+    QTest::newRow("a quantity that is no number") << nan << 1.0 << 0.0 << LineSlip::TooLarge;
+    QTest::newRow("an endless price") << 1.0 << inf << 0.0 << LineSlip::TooLarge;
+}
+
+void TestNumbers::lineFigures()
+{
+    QFETCH(double, quantity);
+    QFETCH(double, price);
+    QFETCH(double, discount);
+    QFETCH(LineSlip, expected);
+    const LineSlip slip = CheckLineNumbers(quantity, price, discount);
+    QCOMPARE(slip, expected);
+    QCOMPARE(LineSlipText(slip).isEmpty(), slip == LineSlip::None);
+}
+
+// The overall discount in baht of a lump-sum visit or a trade document
+// against the sum of its lines, and what it takes off that sum.
+void TestNumbers::overallDiscount_data()
+{
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("sum");
+    QTest::addColumn<bool>("hasLines");
+    QTest::addColumn<DiscountSlip>("expected");
+    QTest::addColumn<double>("applied");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+
+    QTest::newRow("part of the sum") << 20.0 << 270.0 << true << DiscountSlip::None << 20.0;
+    QTest::newRow("none") << 0.0 << 270.0 << true << DiscountSlip::None << 0.0;
+    QTest::newRow("the whole sum") << 270.0 << 270.0 << true << DiscountSlip::None << 270.0;
+    QTest::newRow("the whole sum, summed in binary") << 0.3 << 0.1 + 0.2 << true << DiscountSlip::None << 0.3;
+    QTest::newRow("a satang above the sum") << 270.01 << 270.0 << true << DiscountSlip::AboveSum << 270.0;
+    QTest::newRow("5,000 off 200.00") << 5000.0 << 200.0 << true << DiscountSlip::AboveSum << 200.0;
+    QTest::newRow("anything off lines worth 0") << 1.0 << 0.0 << true << DiscountSlip::AboveSum << 0.0;
+    QTest::newRow("negative") << -50.0 << 600.0 << true << DiscountSlip::Negative << 0.0;
+    QTest::newRow("negative, no lines") << -50.0 << 0.0 << false << DiscountSlip::Negative << 0.0;
+    QTest::newRow("1e308") << 1e308 << 600.0 << true << DiscountSlip::TooLarge << 600.0;
+    QTest::newRow("1e308, no lines") << 1e308 << 0.0 << false << DiscountSlip::TooLarge << 0.0;
+    QTest::newRow("no number") << nan << 600.0 << true << DiscountSlip::TooLarge << 0.0;
+    // A new document: the party's standing discount waits for the lines.
+    QTest::newRow("no lines yet") << 50.0 << 0.0 << false << DiscountSlip::None << 0.0;
+}
+
+void TestNumbers::overallDiscount()
+{
+    QFETCH(double, discount);
+    QFETCH(double, sum);
+    QFETCH(bool, hasLines);
+    QFETCH(DiscountSlip, expected);
+    QFETCH(double, applied);
+    const DiscountSlip slip = CheckOverallDiscount(discount, sum, hasLines);
+    QCOMPARE(slip, expected);
+    QCOMPARE(AppliedDiscount(discount, sum), applied);
+    QCOMPARE(DiscountSlipText(slip, sum).isEmpty(), slip == DiscountSlip::None);
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)

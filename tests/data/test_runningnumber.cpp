@@ -11,6 +11,8 @@ const QString kCannotNumber =
     QStringLiteral(" ยังไม่สามารถกำหนดเลขที่ใบสำคัญตอนนี้ได้ ... รอสักครู่ และดำเนินการใหม่อีกครั้ง");
 const QString kPassed999999 =
     QStringLiteral("เลขที่ใบสำคัญเกิน 999999 แล้ว ไม่สามารถบันทึกได้ กรุณาเปลี่ยนรหัสนำหน้าเลขที่ใบสำคัญ");
+const QString kNegative = QStringLiteral("เลขที่ใบสำคัญครั้งแรกต้องไม่ติดลบ ยังไม่ได้บันทึก"
+                                         " กรุณาบันทึกใหม่ แล้วใส่ตัวเลข 6 หลักที่ไม่มีเครื่องหมายลบ เช่น 000001");
 const QString kCancel = QStringLiteral("<cancel>");
 } // namespace
 
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void newNumber_data();
     void newNumber();
     void lastStoredNumberStaysInsideItsHead();
+    void aPrefixNotOfFourCharactersAsksNothing_data();
+    void aPrefixNotOfFourCharactersAsksNothing();
 };
 
 void TestRunningNumber::newNumber_data()
@@ -37,8 +41,9 @@ void TestRunningNumber::newNumber_data()
     QTest::newRow("two digits") << "" << "12" << "" << QStringList{kNotSix};
     QTest::newRow("six characters, not a number") << "" << "12345a" << "" << QStringList{kNotNumber, kCannotNumber};
     QTest::newRow("short, not a number") << "" << "abc" << "" << QStringList{kNotNumber, kNotSix, kCannotNumber};
-    QTest::newRow("negative") << "" << "-00001" << "" << QStringList();
-    QTest::newRow("minus zero") << "" << "-00000" << "" << QStringList();
+    QTest::newRow("negative") << "" << "-00001" << "" << QStringList{kNegative};
+    QTest::newRow("minus zero") << "" << "-00000" << "" << QStringList{kNegative};
+    QTest::newRow("negative and short") << "" << "-0001" << "" << QStringList{kNotSix};
     QTest::newRow("plus sign") << "" << "+00001" << "" << QStringList{kNotNumber, kCannotNumber};
     QTest::newRow("blanks around") << "" << " 0001 " << "" << QStringList{kNotNumber, kCannotNumber};
     QTest::newRow("seven digits") << "" << "1234567" << "" << QStringList{kNotSix, kPassed999999};
@@ -99,6 +104,33 @@ void TestRunningNumber::lastStoredNumberStaysInsideItsHead()
     QCOMPARE(next.value_or(QString()), QStringLiteral("SV011000006"));
     QVERIFY(NoteLastNumber(f.db(), QStringLiteral("que_srv_n"), *next));
     QCOMPARE(scalar(f.db(), QStringLiteral("select QUE_SRV_N from que where QUE_NO = '0'")).toString(), *next);
+}
+
+void TestRunningNumber::aPrefixNotOfFourCharactersAsksNothing_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("stored"); // a number stored under the head, or empty
+    QTest::newRow("two characters") << "AB" << "";
+    QTest::newRow("two characters, a number stored") << "AB" << "AB2000007";
+    QTest::newRow("none") << "" << "";
+    QTest::newRow("five characters") << "ABCDE" << "";
+}
+
+// Such a head makes numbers of another length than 11: none is asked for,
+// and the user is told what is wrong.
+void TestRunningNumber::aPrefixNotOfFourCharactersAsksNothing()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, stored);
+    const QString head = DocumentHead(prefix, QStringLiteral("2"));
+    QCOMPARE(CheckDocumentHead(head), NumberSlip::ShortHead);
+    ScriptedMessageService messages;
+    messages.input(QStringLiteral("000001"));
+    QCOMPARE(NewDocumentNumber(head, stored), std::optional<QString>());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("รหัสนำหน้าเลขที่ใบสำคัญ \"%1\" ต้องมี 4 หลักพอดี"
+                                                          " จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้ กรุณาแจ้งผู้ดูแลระบบให้แก้ไขรหัสนำหน้านี้")
+                                               .arg(prefix)});
+    QCOMPARE(CheckDocumentHead(DocumentHead(QStringLiteral("SV02"), QStringLiteral("2"))), NumberSlip::None);
 }
 
 QTEST_GUILESS_MAIN(TestRunningNumber)

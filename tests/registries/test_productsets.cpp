@@ -436,6 +436,14 @@ void TestProductSets::lineAmounts_data()
     QTest::newRow("quantity no number") << "2x" << "5" << "ตัวเลข...ไม่ถูกต้อง " << "";
     QTest::newRow("price no number") << "2" << "5,00" << "ตัวเลข...ไม่ถูกต้อง " << "";
     QTest::newRow("no quantity") << "0" << "5" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่..." << "";
+    // Money the set would carry into a visit: the same rule as a visit's line.
+    QTest::newRow("a free item") << "1" << "0" << "" << "1|0";
+    QTest::newRow("a negative price") << "1" << "-2" << "ราคาต่อหน่วยต้องไม่ติดลบ กรุณาใส่ราคาใหม่..." << "";
+    QTest::newRow("a price of 1e308") << "1" << "1e308"
+                                      << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่..." << "";
+    QTest::newRow("a huge quantity") << "1e12" << "5"
+                                     << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่..." << "";
+    QTest::newRow("a price that is NaN") << "1" << "nan" << "ตัวเลข...ไม่ถูกต้อง " << "";
 }
 
 void TestProductSets::lineAmounts()

@@ -211,12 +211,16 @@ void TestTradeRules::documentTotals_data()
     QTest::newRow("kind 4, prices with VAT still add it") << 4 << true << lines500 << 0.0 << "500 35 535";
     QTest::newRow("mixed rates") << 4 << false << QList<TradeLineValues>{{1, 100, 0, 7}, {1, 100, 0, 0}} << 0.0
                                  << "200 7 207";
-    QTest::newRow("no lines, kind 1") << 1 << false << QList<TradeLineValues>{} << 50.0 << "0 0 -50";
+    // The discount takes off no more than the lines come to: never below zero.
+    QTest::newRow("no lines, kind 1") << 1 << false << QList<TradeLineValues>{} << 50.0 << "0 0 0";
     QTest::newRow("no lines, kind 2") << 2 << false << QList<TradeLineValues>{} << 50.0 << "0 0 0";
-    QTest::newRow("no lines, kind 7") << 7 << false << QList<TradeLineValues>{} << 50.0 << "0 0 -50";
+    QTest::newRow("no lines, kind 7") << 7 << false << QList<TradeLineValues>{} << 50.0 << "0 0 0";
     QTest::newRow("no lines, kind 8") << 8 << true << QList<TradeLineValues>{} << 50.0 << "0 0 0";
     QTest::newRow("a discount above the lines") << 3 << false << QList<TradeLineValues>{{1, 30, 0, 7}} << 50.0
-                                                << "30 0 -20";
+                                                << "30 0 0";
+    QTest::newRow("a discount of the whole value") << 1 << false << QList<TradeLineValues>{{1, 30, 0, 7}} << 30.0
+                                                   << "30 0 0";
+    QTest::newRow("a negative discount raises nothing") << 1 << false << lines500 << -50.0 << "500 0 500";
 }
 
 void TestTradeRules::documentTotals()

@@ -112,6 +112,14 @@ private Q_SLOTS:
     void levelsAboveThreeCannotEditOrDelete();
     void deleteNeedsNoLines();
     void searchPages();
+    void goodsReceivedLineSlipsAreRefused_data();
+    void goodsReceivedLineSlipsAreRefused();
+    void headerDiscountSlipsAreRefused_data();
+    void headerDiscountSlipsAreRefused();
+    void aDueDateMustBeARealDay_data();
+    void aDueDateMustBeARealDay();
+    void aFirstNumberThatCannotBeIssuedIsTold();
+    void aShortPrefixIsToldWhereToMendIt();
 };
 
 void TestTradeScreen::kindsOfTheMenu_data()
@@ -231,8 +239,8 @@ void TestTradeScreen::partyDiscountAndTerms()
     auto w = openScreen(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QCOMPARE(f.rowsText(QStringLiteral("select cust_cre, fg_ok, discount, total, sum_total from invoice"), QStringLiteral("|")),
-             QStringLiteral("สด|1|50|0|-50"));
-    QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("-50.00"));
+             QStringLiteral("สด|1|50|0|0"));
+    QCOMPARE(label(w.get(), "lblTotal"), QStringLiteral("0.00"));
     QCOMPARE(edit(w.get(), "edAddress1")->text(), QStringLiteral("1 ถนนสุขุมวิท"));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     QCOMPARE(one(f, QStringLiteral("select fg_ok from invoice where cust_no = 'C02'")), QStringLiteral("0"));
@@ -520,8 +528,9 @@ void TestTradeScreen::deleteNeedsNoLines()
     QCOMPARE(msgs.texts().last(), QStringLiteral("มีข้อมูลรายละเอียดอยู่ ต้องลบข้อมูลออกก่อน..."));
     msgs.answer(true);
     w->deleteLine();
-    // The only line gone: totals 0, the grand total minus the discount.
-    QCOMPARE(f.rowsText(QStringLiteral("select total, sum_total from invoice"), QStringLiteral("|")), QStringLiteral("0|-50"));
+    // The only line gone: totals 0; the discount, kept, takes off nothing.
+    QCOMPARE(f.rowsText(QStringLiteral("select total, sum_total, discount from invoice"), QStringLiteral("|")),
+             QStringLiteral("0|0|50"));
     msgs.answer(true);
     msgs.answer(true);
     w->deleteDocument();
@@ -557,6 +566,168 @@ void TestTradeScreen::searchPages()
     QVERIFY(w->usePartyRow());
     QCOMPARE(edit(w.get(), "edPartyCode")->text(), QStringLiteral("C02"));
     QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+}
+
+void TestTradeScreen::goodsReceivedLineSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message");
+    const QString discount = QStringLiteral("ส่วนลดต้องอยู่ระหว่าง 0 ถึง 100 % กรุณาใส่ส่วนลดใหม่...");
+    const QString tooLarge = QStringLiteral("จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
+    QTest::newRow("a negative price") << "10" << "-2" << "0" << "ราคาต่อหน่วยต้องไม่ติดลบ กรุณาใส่ราคาใหม่...";
+    QTest::newRow("150 % off") << "10" << "60" << "150" << discount;
+    QTest::newRow("-10 % off") << "10" << "60" << "-10" << discount;
+    QTest::newRow("a huge quantity") << "1e12" << "60" << "0" << tooLarge;
+    QTest::newRow("a price of 1e308") << "10" << "1e308" << "0" << tooLarge;
+    QTest::newRow("a quantity that is NaN") << "nan" << "60" << "0" << "ตัวเลข...ไม่ถูกต้อง ";
+}
+
+// A goods-received line that would be stored and counted in stock.
+void TestTradeScreen::goodsReceivedLineSlipsAreRefused()
+{
+    QFETCH(QString, qty);
+    QFETCH(QString, price);
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    DataFolderFixture f;
+    seed(f, false); // 4 on hand of P1
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    msgs.clear();
+    QVERIFY(!typeLine(*w, QStringLiteral("P1"), qty, price, discount));
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(w->lineMode(), QStringLiteral("add")); // the panel stays open
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order1")), QStringLiteral("0"));
+    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 4.0);
+    QCOMPARE(one(f, QStringLiteral("select sum_total from order0")).toDouble(), 0.0);
+}
+
+void TestTradeScreen::headerDiscountSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("stored");  // DISCOUNT|TOTAL|SUM_TOTAL
+    QTest::newRow("1e308") << "1e308" << "ส่วนลดรวมมากเกินไป เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่..." << "0|600|600";
+    QTest::newRow("negative") << "-50" << "ส่วนลดรวมต้องไม่ติดลบ กรุณาใส่ส่วนลดรวมใหม่..." << "0|600|600";
+    QTest::newRow("above the value") << "650"
+                                     << "ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (600.00 บาท) กรุณาใส่ส่วนลดรวมใหม่..."
+                                     << "0|600|600";
+    QTest::newRow("NaN") << "nan" << "กำลัง Initial ระบบ สำหรับข้อมูลเริ่มต้นเท่านั้น ..." << "0|600|600";
+    QTest::newRow("the whole value") << "600" << "" << "600|600|0";
+    QTest::newRow("part of it") << "50" << "" << "50|600|550";
+}
+
+// The header discount of a delivery note with 600.00 of lines, typed when
+// the document is edited.
+void TestTradeScreen::headerDiscountSlipsAreRefused()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(1);
+    QVERIFY(newDocument(*w, QStringLiteral("C02")));
+    QVERIFY(typeLine(*w, QStringLiteral("SV"), QStringLiteral("12"))); // 12 × 50.00
+    msgs.clear();
+    w->editDocument();
+    edit(w.get(), "edDiscount")->setText(discount);
+    const QString header = QStringLiteral("select discount, total, sum_total from invoice");
+    QCOMPARE(w->saveDocument(), message.isEmpty());
+    QCOMPARE(msgs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(f.rowsText(header, QStringLiteral("|")), stored);
+    if (message.isEmpty()) {
+        QCOMPARE(label(w.get(), "lblTotal"), FormatNumber(stored.section(u'|', 2).toDouble(), QStringLiteral("##,###,##0.00")));
+        return;
+    }
+    QCOMPARE(w->mode(), QStringLiteral("edit"));
+    // The totals bar keeps a sane width whatever was typed.
+    QVERIFY(label(w.get(), "lblTotal").size() < 20);
+}
+
+void TestTradeScreen::aDueDateMustBeARealDay_data()
+{
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("bill"); // P_BILL; empty: refused
+    QTest::newRow("letters") << "abc" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("month 13") << "15/13/2570" << "";
+    QTest::newRow("no such day") << "31/02/2570" << "";
+    QTest::newRow("day 00") << "00/02/2570" << "";
+    QTest::newRow("a real day") << "28/02/2570" << "70023S01";
+}
+
+// The due date names the bill group by which the creditors' screen finds
+// the payable: a goods-received document is saved only with a real day.
+void TestTradeScreen::aDueDateMustBeARealDay()
+{
+    QFETCH(QString, due);
+    QFETCH(QString, bill);
+    DataFolderFixture f;
+    seed(f, false);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    w->addDocument();
+    edit(w.get(), "edPartyCode")->setText(QStringLiteral("S01"));
+    w->enterPartyCode();
+    child<QComboBox>(w.get(), "cbSalesperson")->setCurrentIndex(0);
+    edit(w.get(), "edDue")->setText(due);
+    if (bill.isEmpty()) {
+        QVERIFY(!w->saveDocument());
+        QCOMPARE(msgs.texts(), QStringList{"ข้อมูล วันครบชำระ ไม่ถูกต้อง ต้องเป็นวันที่ที่มีจริง รูปแบบ พ.ศ. เช่น 31/01/2545 ..."});
+        QCOMPARE(w->mode(), QStringLiteral("add"));
+        QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
+        return;
+    }
+    QVERIFY(w->saveDocument());
+    QCOMPARE(f.rowsText(QStringLiteral("select due_date, p_bill from order0"), QStringLiteral("|")), due + u'|' + bill);
+}
+
+// The first number of a head typed with a minus sign: told, nothing saved,
+// the entry stays for a second try.
+void TestTradeScreen::aFirstNumberThatCannotBeIssuedIsTold()
+{
+    DataFolderFixture f;
+    seed(f, true);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("-00001"));
+    auto w = openScreen(3);
+    QCOMPARE(w->context().head, QStringLiteral("RV014"));
+    QVERIFY(!newDocument(*w, QStringLiteral("S01")));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information),
+             QStringList{"เลขที่ใบสำคัญครั้งแรกต้องไม่ติดลบ ยังไม่ได้บันทึก กรุณาบันทึกใหม่ แล้วใส่ตัวเลข 6 หลักที่ไม่มีเครื่องหมายลบ เช่น 000001"});
+    QCOMPARE(w->mode(), QStringLiteral("add"));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
+    QCOMPARE(one(f, QStringLiteral("select coalesce(que_ord_v, '') from que")), QString());
+    msgs.input(QStringLiteral("000001"));
+    QVERIFY(w->saveDocument());
+    QCOMPARE(w->currentDocument(), QStringLiteral("RV014000001"));
+}
+
+// A goods-received prefix of two characters: no document is begun and no
+// first number asked; the user learns where to set the prefix right.
+void TestTradeScreen::aShortPrefixIsToldWhereToMendIt()
+{
+    DataFolderFixture f;
+    seed(f, true);
+    FIXTURE_SQL(f, "update quorvexsys set PREFIX4 = 'RV'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    auto w = openScreen(3);
+    w->addDocument();
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
+                               "รหัสนำหน้าเลขที่ใบสำคัญ \"RV\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"
+                               " กรุณาแก้ไขที่ช่อง \"ใบนำเข้าสต๊อค  VAT\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์"
+                               " (เมนู ข้อมูลอ้างอิง) แล้วเปิดหน้าจอนี้ใหม่")});
+    QCOMPARE(w->mode(), QStringLiteral("normal"));
+    QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestTradeScreen)

@@ -127,6 +127,8 @@ private Q_SLOTS:
     void settingsAndContext();
     void numbering_data();
     void numbering();
+    void aNumberRefusedSaysWhy_data();
+    void aNumberRefusedSaysWhy();
     void browsingByNumber();
     void partiesAndSalespeople();
     void newDocumentHeader_data();
@@ -230,6 +232,40 @@ void TestTradeStore::numbering()
     }
 }
 
+Q_DECLARE_METATYPE(NumberSlip)
+
+void TestTradeStore::aNumberRefusedSaysWhy_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("answer"); // to the first-number question; empty: none may be asked
+    QTest::addColumn<NumberSlip>("slip");
+    QTest::newRow("a prefix of two characters") << "RV4" << "" << NumberSlip::ShortHead;
+    QTest::newRow("no prefix") << "4" << "" << NumberSlip::ShortHead;
+    QTest::newRow("a negative first number") << "TRAD4" << "-00001" << NumberSlip::Negative;
+    QTest::newRow("a first number that is no number") << "TRAD4" << "00100x" << NumberSlip::NotANumber;
+    QTest::newRow("a first number too short") << "TRAD4" << "17" << NumberSlip::WrongLength;
+}
+
+// A refused number comes back with its reason for the screen to tell; a
+// head that cannot number asks nothing.
+void TestTradeStore::aNumberRefusedSaysWhy()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, answer);
+    QFETCH(NumberSlip, slip);
+    DataFolderFixture f;
+    TradeContext t = context(4);
+    t.head = head;
+    ScriptedMessageService msgs;
+    if (!answer.isEmpty()) msgs.input(answer);
+    const TradeSaveResult r = InsertTradeDocument(f.db(), t, header());
+    QCOMPARE(r.outcome, TradeSaveOutcome::Refused);
+    QCOMPARE(r.slip, slip);
+    if (answer.isEmpty()) QCOMPARE(msgs.entries.size(), 0);
+    QCOMPARE(one(f, "select count(*) from order0"), QStringLiteral("0"));
+    QCOMPARE(one(f, "select QUE_ORD_N || '|' || QUE_ORD_V from que"), QStringLiteral("|"));
+}
+
 void TestTradeStore::browsingByNumber()
 {
     DataFolderFixture f;
@@ -286,11 +322,11 @@ void TestTradeStore::newDocumentHeader_data()
     QTest::addColumn<int>("digit");
     QTest::addColumn<QString>("terms");
     QTest::addColumn<QString>("expected"); // INV_TYPE TAX_RATE TOTAL TAX SUM_TOTAL FG_OK P_BILL
-    QTest::newRow("sale, discount off the total") << 1 << "สด" << "1 0 0 0 -50 1 50041P000000001";
+    QTest::newRow("sale, discount off the total") << 1 << "สด" << "1 0 0 0 0 1 50041P000000001";
     QTest::newRow("tax invoice") << 2 << "30 ว." << "2 7 0 0 0 0 50042P000000001";
-    QTest::newRow("goods received, credit") << 3 << "1 ด." << "3 0 0 0 -50 0 50043P000000001";
+    QTest::newRow("goods received, credit") << 3 << "1 ด." << "3 0 0 0 0 0 50043P000000001";
     QTest::newRow("goods received with VAT, cash") << 4 << "สด" << "4 7 0 0 0 1 50044P000000001";
-    QTest::newRow("quotation") << 7 << "0 ด." << "7 0 0 0 -50 0 50047P000000001";
+    QTest::newRow("quotation") << 7 << "0 ด." << "7 0 0 0 0 0 50047P000000001";
     QTest::newRow("quotation with VAT") << 8 << "สด" << "7 7 0 0 0 1 50048P000000001";
 }
 
@@ -414,14 +450,14 @@ void TestTradeStore::lineAmountsAndHeaderTotals_data()
     QTest::addColumn<QString>("lineRow");    // PRICE TAX TOTAL TAX_RATE EARN
     QTest::addColumn<QString>("withLine");   // header TOTAL TAX SUM_TOTAL
     QTest::addColumn<QString>("withoutLine");
-    QTest::newRow("delivery note") << 1 << false << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("delivery note") << 1 << false << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("tax invoice") << 2 << false << "270 18.9 288.9 7 1" << "270 18.9 288.9" << "0 0 0";
     QTest::newRow("tax invoice, prices with VAT")
         << 2 << true << "252.3364 17.6636 270 7 1" << "252.3364 17.6636 270" << "0 0 0";
-    QTest::newRow("goods received") << 3 << true << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("goods received") << 3 << true << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("goods received with VAT, prices with VAT")
         << 4 << true << "270 18.9 288.9 7 1" << "270 18.9 288.9" << "0 0 0";
-    QTest::newRow("quotation") << 7 << false << "270 0 270 7 1" << "270 0 220" << "0 0 -50";
+    QTest::newRow("quotation") << 7 << false << "270 0 270 7 1" << "270 0 220" << "0 0 0";
     QTest::newRow("quotation with VAT, prices with VAT")
         << 8 << true << "252.3364 17.6636 270 7 1" << "252.3364 17.6636 270" << "0 0 0";
 }

@@ -77,6 +77,10 @@ void TestVisitRules::totals_data()
     QTest::addColumn<QString>("expected"); // sum tax total rate, from lines then from stored amounts
     QTest::newRow("lump sum with overall discount") << TaxMode::LumpSum << 20.0 << "270 0 250 0 | 270 0 250 0";
     QTest::newRow("VAT ignores the discount") << TaxMode::Vat << 20.0 << "270 18.9 288.9 7 | 270 18.9 288.9 7";
+    // A discount takes off no more than the sum, and a negative one nothing.
+    QTest::newRow("lump sum, discount above the sum") << TaxMode::LumpSum << 5000.0 << "270 0 0 0 | 270 0 0 0";
+    QTest::newRow("lump sum, discount of the whole sum") << TaxMode::LumpSum << 270.0 << "270 0 0 0 | 270 0 0 0";
+    QTest::newRow("lump sum, negative discount") << TaxMode::LumpSum << -50.0 << "270 0 270 0 | 270 0 270 0";
 }
 
 void TestVisitRules::totals()
@@ -93,12 +97,18 @@ void TestVisitRules::totals()
              expected);
     // No lines: everything 0.
     QCOMPARE(text(TotalsFromLines({}, mode, discount)), QStringLiteral("0 0 0 0"));
+    // The visit saved without lines agrees: its total is not the discount's negative.
+    QCOMPARE(text(TotalsFromStoredAmounts({}, mode, discount)), QStringLiteral("0 0 0 0"));
+    QCOMPARE(TotalsFromStoredAmounts({}, mode, discount).appliedDiscount, 0.0);
 }
 
 void TestVisitRules::doctorFeeAndBillingKey()
 {
     QCOMPARE(DoctorFee(30, 1000, 100), 270.0);
     QCOMPARE(DoctorFee(0, 1000, 100), 0.0);
+    // The doctor's share of a visit whose discount was above its sum: nothing, never a debt.
+    const VisitTotals over = TotalsFromLines({{1, 200, 0, 0, 200}}, TaxMode::LumpSum, 5000);
+    QCOMPARE(DoctorFee(30, over.sum, over.appliedDiscount), 0.0);
     QCOMPARE(BillingKey(QStringLiteral("07/03/2550"), QStringLiteral("SV012000001"), QStringLiteral("000372")),
              QStringLiteral("50032000372"));
     // Money added as fixed-point amounts: a hundred lines of 0.1 make 10.

@@ -78,6 +78,10 @@ private Q_SLOTS:
     void typedQuantityReplacesTheProposedOne();
     void lineSlipsAreRefused_data();
     void lineSlipsAreRefused();
+    void overallDiscountSlipsAreRefused_data();
+    void overallDiscountSlipsAreRefused();
+    void aDiscountBeforeTheLinesTakesNoMoreThanThey();
+    void aShortVatPrefixIsToldWhereToMendIt();
     void anAppointmentDateMustBeARealDay_data();
     void anAppointmentDateMustBeARealDay();
     void panelsLeaveThePatientReadable();
@@ -756,33 +760,160 @@ void TestVisitScreen::lineSlipsAreRefused_data()
 {
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("disc");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no quantity") << "0" << "100" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...";
-    QTest::newRow("a negative quantity") << "-2" << "100" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่...";
-    QTest::newRow("money beyond the cent") << "1e200" << "1e200"
-                                           << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...";
-    QTest::newRow("a price beyond") << "1" << "1e12"
-                                    << "จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...";
+    QTest::addColumn<QString>("focus"); // the field at fault
+    const QString tooLarge = QStringLiteral("จำนวนหรือราคามากเกินไป จำนวนเงินของรายการนี้เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่...");
+    const QString discount = QStringLiteral("ส่วนลดต้องอยู่ระหว่าง 0 ถึง 100 % กรุณาใส่ส่วนลดใหม่...");
+    QTest::newRow("no quantity") << "0" << "100" << "0" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่..." << "edQty";
+    QTest::newRow("a negative quantity") << "-2" << "100" << "0" << "จำนวนต้องมากกว่า 0 กรุณาใส่จำนวนใหม่..." << "edQty";
+    QTest::newRow("money beyond the cent") << "1e200" << "1e200" << "0" << tooLarge << "edPrice";
+    QTest::newRow("a price beyond") << "1" << "1e12" << "0" << tooLarge << "edPrice";
+    QTest::newRow("a huge quantity") << "1e12" << "100" << "0" << tooLarge << "edPrice";
+    QTest::newRow("a negative price") << "1" << "-100" << "0" << "ราคาต่อหน่วยต้องไม่ติดลบ กรุณาใส่ราคาใหม่..." << "edPrice";
+    QTest::newRow("150 % off") << "1" << "100" << "150" << discount << "edDisc";
+    QTest::newRow("-10 % off") << "1" << "100" << "-10" << discount << "edDisc";
+    QTest::newRow("a discount of 1e308") << "1" << "100" << "1e308" << discount << "edDisc";
+    QTest::newRow("a price that is NaN") << "1" << "nan" << "0" << "ตัวเลข...ไม่ถูกต้อง " << "edPrice";
 }
 
 void TestVisitScreen::lineSlipsAreRefused()
 {
     QFETCH(QString, qty);
     QFETCH(QString, price);
+    QFETCH(QString, disc);
     QFETCH(QString, message);
+    QFETCH(QString, focus);
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
     TRecieve_Rent w;
     w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     newVisit(w);
     w.addLine();
     msgs.clear();
-    typeLine(w, QStringLiteral("FEE"), qty, price);
+    typeLine(w, QStringLiteral("FEE"), qty, price, disc);
     QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
     QCOMPARE(w.lineMode(), QStringLiteral("add"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 0);
+}
+
+void TestVisitScreen::overallDiscountSlipsAreRefused_data()
+{
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("stored");  // DISCOUNT SDISC TOTAL FOR_MAKER
+    QTest::newRow("negative") << "-50" << "ส่วนลดรวมต้องไม่ติดลบ กรุณาใส่ส่วนลดรวมใหม่..." << "0 0 200 60";
+    QTest::newRow("above the sum") << "5000" << "ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (200.00 บาท) กรุณาใส่ส่วนลดรวมใหม่..."
+                                   << "0 0 200 60";
+    QTest::newRow("a satang above the sum") << "200.01"
+                                            << "ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (200.00 บาท) กรุณาใส่ส่วนลดรวมใหม่..."
+                                            << "0 0 200 60";
+    QTest::newRow("1e308") << "1e308" << "ส่วนลดรวมมากเกินไป เกินกว่าที่บันทึกได้ กรุณาตรวจสอบใหม่..." << "0 0 200 60";
+    QTest::newRow("NaN") << "nan" << "ตัวเลข...ไม่ถูกต้อง " << "0 0 200 60";
+    QTest::newRow("the whole sum") << "200" << "" << "200 200 0 0";
+    QTest::newRow("part of it") << "20" << "" << "20 20 180 54";
+}
+
+// The overall discount of a lump-sum visit with a line of 200.00, typed
+// when the visit is edited.
+void TestVisitScreen::overallDiscountSlipsAreRefused()
+{
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    newVisit(w);
+    w.addLine();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("1"));
+    msgs.clear();
+    w.editVisit();
+    edit(&w, "edDiscount")->setText(discount);
+    const QString headerColumns = QStringLiteral("select discount, sdisc, total, for_maker from service");
+    if (message.isEmpty()) {
+        QVERIFY(w.saveVisit());
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(f.rowsText(headerColumns), stored);
+        return;
+    }
+    QVERIFY(!w.saveVisit());
+    QCOMPARE(msgs.texts(), QStringList{message});
+    QCOMPARE(w.mode(), QStringLiteral("edit"));
+    QCOMPARE(QApplication::focusWidget(), edit(&w, "edDiscount"));
+    QCOMPARE(f.rowsText(headerColumns), stored);
+}
+
+// A discount typed on a new visit waits for its lines: a visit without
+// lines stores a total of 0, not the discount's negative, and the lines
+// that follow take it off only as far as they go.
+void TestVisitScreen::aDiscountBeforeTheLinesTakesNoMoreThanThey()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "update product set PRO_SPRICE = 10 where PRO_NO = 'FEE'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    w.choosePatient(QStringLiteral("000001"));
+    edit(&w, "edDiscount")->setText(QStringLiteral("20"));
+    QVERIFY(w.saveVisit());
+    const QString headerColumns = QStringLiteral("select discount, sdisc, sum, total, for_maker from service");
+    QCOMPARE(f.rowsText(headerColumns), QStringLiteral("20 0 0 0 0"));
+    QCOMPARE(label(&w, "lblTotal"), QStringLiteral("0.00"));
+    w.addLine();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("1")); // 10.00
+    QCOMPARE(f.rowsText(headerColumns), QStringLiteral("20 10 10 0 0"));
+    QCOMPARE(label(&w, "lblTotal"), QStringLiteral("0.00"));
+    // Saving the visit again now refuses the discount the lines cannot carry.
+    w.editVisit();
+    QVERIFY(!w.saveVisit());
+    QCOMPARE(msgs.texts().last(), QStringLiteral("ส่วนลดรวมต้องไม่เกินยอดรวมของรายการ (10.00 บาท) กรุณาใส่ส่วนลดรวมใหม่..."));
+    w.cancelVisit();
+    w.addLine();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("20")); // 200.00 more
+    QCOMPARE(f.rowsText(headerColumns), QStringLiteral("20 20 210 190 57"));
+    QCOMPARE(label(&w, "lblTotal"), QStringLiteral("190.00"));
+    // The lines deleted again: nothing below zero.
+    for (int i = 0; i < 2; ++i) {
+        msgs.answer(true);
+        w.deleteLine();
+    }
+    QCOMPARE(f.rowsText(headerColumns), QStringLiteral("20 0 0 0 0"));
+}
+
+// A VAT visit prefix of two characters, which an older settings screen
+// accepted: the visit is not begun, no first number is asked, and the user
+// learns what is wrong and where to set it right.
+void TestVisitScreen::aShortVatPrefixIsToldWhereToMendIt()
+{
+    DataFolderFixture f;
+    seed(f, "1");
+    FIXTURE_SQL(f, "update sevrsys set PREFIX2 = 'AB'");
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    TRecieve_Rent w;
+    w.show();
+    w.addVisit();
+    QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
+                               "รหัสนำหน้าเลขที่ใบสำคัญ \"AB\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"
+                               " กรุณาแก้ไขที่ช่อง \"ใบตรวจรักษา VAT\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์"
+                               " (เมนู ข้อมูลอ้างอิง) แล้วเปิดหน้าจอนี้ใหม่")});
+    QCOMPARE(w.mode(), QStringLiteral("normal"));
+    QVERIFY(!w.saveVisit());
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service")).toInt(), 0);
 }
 
 void TestVisitScreen::anAppointmentDateMustBeARealDay_data()

@@ -1,4 +1,5 @@
 #include "demogen/demodata.h"
+#include "app/passwords.h"
 
 #include "data/connection.h"
 #include "data/database.h"
@@ -334,16 +335,25 @@ bool Generator::business()
 
 bool Generator::people()
 {
+    // The users' passwords (all the administrator's) are stored as the
+    // program stores them: each its own salted hash, never the text.
+    const struct {
+        QString user, name, position;
+        int level;
+    } users[] = {{QString::fromLatin1(DemoAdminUser), QStringLiteral("ผู้ดูแลระบบ"), QStringLiteral("Admin"), 1},
+                 {QStringLiteral("head"), QStringLiteral("หัวหน้าพยาบาล"), QStringLiteral("หัวหน้างาน"), 2},
+                 {QStringLiteral("counter"), QStringLiteral("พนักงานหน้าร้าน"), QStringLiteral("Counter"), 5}};
     QSqlQuery q;
     if (!prepare(q, QStringLiteral("insert into market (USRNAME, PASSWD, NAME, POSITION, AC1) values (?,?,?,?,?)")))
         return false;
-    if (!execRow(q, {QString::fromLatin1(DemoAdminUser), QString::fromLatin1(DemoAdminPassword),
-                     QStringLiteral("ผู้ดูแลระบบ"), QStringLiteral("Admin"), 1}) ||
-        !execRow(q, {QStringLiteral("head"), QStringLiteral("1234"), QStringLiteral("หัวหน้าพยาบาล"),
-                     QStringLiteral("หัวหน้างาน"), 2}) ||
-        !execRow(q, {QStringLiteral("counter"), QStringLiteral("1234"), QStringLiteral("พนักงานหน้าร้าน"),
-                     QStringLiteral("Counter"), 5}))
-        return false;
+    for (const auto& u : users) {
+        const QString hash = HashPassword(QString::fromLatin1(DemoAdminPassword));
+        if (hash.isEmpty()) {
+            error_ = QStringLiteral("cannot hash the demo users' passwords (no random bytes)");
+            return false;
+        }
+        if (!execRow(q, {u.user, hash, u.name, u.position, u.level})) return false;
+    }
 
     if (!prepare(q, QStringLiteral("insert into maker (MAK_NO, MAK_NAME, MAK_ID, MAK_COM, MAK_ADD1, MAK_ADD4, MAK_ZIP,"
                                    " MAK_TEL, SALARY) values (?,?,?,?,?,?,?,?,?)")))

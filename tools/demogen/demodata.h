@@ -32,7 +32,8 @@ struct DemoOptions {
     static DemoOptions busyClinic(int years);
 };
 
-// The administrator of the demo data.
+// The administrator of the demo data; the users "head" (level 2) and
+// "counter" (level 5) log in with the same password.
 inline constexpr const char* DemoAdminUser = "admin";
 inline constexpr const char* DemoAdminPassword = "1234";
 

@@ -433,13 +433,28 @@ void fuzzNumbers(Random& r)
             check(rounded == FormatNumber(v, QStringLiteral("0.0000")).toDouble(), QStringLiteral("not the decimal rule: ") + w);
     }
 
-    // A line's check: a line that passes has a quantity and a finite gross amount below the limit.
+    // A line's check: a line that passes has a quantity, a price not below 0,
+    // a discount of 0 to 100 percent and a finite gross amount below the limit.
     const double q = r.anyDouble();
     const double p = r.anyDouble();
-    const LineSlip slip = CheckLineNumbers(q, p);
+    const double d = r.chance(50) ? r.anyDouble() : double(r.between(-5, 105));
+    const LineSlip slip = CheckLineNumbers(q, p, d);
     if (slip == LineSlip::None)
-        check(q > 0 && std::isfinite(q * p) && std::fabs(q * p) < 1e11, QStringLiteral("CheckLineNumbers passed %1 × %2").arg(q).arg(p));
+        check(q > 0 && p >= 0 && d >= 0 && d <= 100 && std::isfinite(q * p) && std::fabs(q * p) < 1e11,
+              QStringLiteral("CheckLineNumbers passed %1 × %2 less %3 %").arg(q).arg(p).arg(d));
     check(!LineSlipText(slip).isEmpty() == (slip != LineSlip::None), QStringLiteral("LineSlipText"));
+
+    // The overall discount: what it takes off a sum is never below 0 nor
+    // beyond the sum, and one that passes the check against a document's
+    // lines takes itself off whole (to the satang).
+    const double discount = r.chance(50) ? r.anyDouble() : double(r.between(-50, 500));
+    const double sum = r.chance(50) ? r.anyDouble() : double(r.between(-50, 500));
+    const double applied = AppliedDiscount(discount, sum);
+    check(applied >= 0 && (applied == 0 || applied <= sum), QStringLiteral("AppliedDiscount(%1, %2) = %3").arg(discount).arg(sum).arg(applied));
+    const DiscountSlip dslip = CheckOverallDiscount(discount, sum, true);
+    if (dslip == DiscountSlip::None && sum > 0 && std::isfinite(sum))
+        check(Round2(applied) == Round2(discount), QStringLiteral("a passed discount %1 of %2 cut to %3").arg(discount).arg(sum).arg(applied));
+    check(!DiscountSlipText(dslip, sum).isEmpty() == (dslip != DiscountSlip::None), QStringLiteral("DiscountSlipText"));
 }
 
 // ---------------------------------------------------------------- amount in words
@@ -577,8 +592,8 @@ void fuzzRunningNumber(Random& r)
     setMessageService(&counter);
     const QString last = head + running;
     const QString next = NumberAfter(head, last);
-    const bool accepted = AcceptDocumentNumber(next);
-    const bool acceptedAny = AcceptDocumentNumber(r.anyText(14));
+    const bool accepted = CheckDocumentNumber(next) == NumberSlip::None;
+    const bool acceptedAny = CheckDocumentNumber(r.anyText(14)) == NumberSlip::None;
     setMessageService(quiet);
     (void)acceptedAny;
 

@@ -93,9 +93,11 @@ void LinePanel::open()
     show();
 }
 
-std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price, std::initializer_list<QLineEdit*> others)
+std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price, QLineEdit* discountPercent,
+                                             std::initializer_list<QLineEdit*> others)
 {
     QList<QLineEdit*> fields{quantity, price};
+    if (discountPercent) fields << discountPercent;
     fields += QList<QLineEdit*>(others);
     QList<double> values;
     for (QLineEdit* e : std::as_const(fields)) {
@@ -105,9 +107,11 @@ std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* pri
         }
         values << *ReadNumber(e->text());
     }
-    if (const LineSlip slip = CheckLineNumbers(values.at(0), values.at(1)); slip != LineSlip::None) {
+    const LineSlip slip = CheckLineNumbers(values.at(0), values.at(1), discountPercent ? values.at(2) : 0.0);
+    if (slip != LineSlip::None) {
         messages().information(LineSlipText(slip));
-        (slip == LineSlip::NoQuantity ? quantity : price)->setFocus(Qt::OtherFocusReason);
+        QLineEdit* at = slip == LineSlip::NoQuantity ? quantity : slip == LineSlip::DiscountOutOfRange ? discountPercent : price;
+        at->setFocus(Qt::OtherFocusReason);
         return std::nullopt;
     }
     return values;

@@ -40,10 +40,12 @@ struct LinePanelConfig {
 
 // The figures of a line as typed: every field must read as a number (the
 // check tells the user otherwise, and a field the user types in takes the
-// focus), the quantity above 0 and quantity and price within what a line
-// holds (told, and that field takes the focus). The values in the order of
-// the fields (quantity, price, then the others); nothing when one fails.
-std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price,
+// focus), and quantity, price and discount percent must pass the line rule
+// of CheckLineNumbers (its slip told, and the field at fault takes the
+// focus). The discount field is null for a line without one. The values in
+// the order of the fields (quantity, price, the discount when there is one,
+// then the others); nothing when one fails.
+std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price, QLineEdit* discountPercent,
                                              std::initializer_list<QLineEdit*> others = {});
 
 class LinePanel : public QGroupBox {
