@@ -17,9 +17,9 @@ void RegisterScreens(MainWindow& w)
 {
     w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new TCashDrawer; },
                      MainWindow::Placement::Centred);
-    w.registerScreen(QStringLiteral("actVisit"), [] { return new TRecieve_Rent; });
+    w.registerScreen(QStringLiteral("actVisit"), [] { return new VisitScreen; });
     // Goods received, sales and quotations: one screen, its kind from TradeMode.
-    w.registerScreen(QStringLiteral("actStockIn"), [] { return new Tmobile_service; });
+    w.registerScreen(QStringLiteral("actStockIn"), [] { return new TradeScreen; });
     w.registerScreen(QStringLiteral("actDebtors"), [] { return new TP_Bill2; }, MainWindow::Placement::Centred);
     w.registerScreen(QStringLiteral("actCreditors"), [] { return new TR_Bill2; });
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });

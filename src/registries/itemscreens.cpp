@@ -9,7 +9,7 @@
 void RegisterItemScreens(MainWindow& w)
 {
     w.registerScreen(QStringLiteral("actItems"), [] { return NewItemRegistry(); });
-    w.registerScreen(QStringLiteral("actSets"), [] { return new Tfsuit_product; });
+    w.registerScreen(QStringLiteral("actSets"), [] { return new ProductSetScreen; });
 }
 
 void RegisterItemPrintables() { RegisterProductSetPrintable(); }

@@ -77,7 +77,7 @@ QVariantMap itemOfLine(const QVariantMap& line)
 
 } // namespace
 
-Tfsuit_product::Tfsuit_product(QWidget* parent) : QWidget(parent)
+ProductSetScreen::ProductSetScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tfsuit_product"));
     setWindowTitle(S("สินค้าจัดเป็นชุด"));
@@ -161,7 +161,7 @@ Tfsuit_product::Tfsuit_product(QWidget* parent) : QWidget(parent)
     doc_.setLineSelected(false);
 }
 
-void Tfsuit_product::buildPanel()
+void ProductSetScreen::buildPanel()
 {
     ItemPickerConfig pick;
     pick.optionTitle = S("  ค้นหาสินค้า โดย  ");
@@ -205,11 +205,11 @@ void Tfsuit_product::buildPanel()
     connect(panel_.picker, &ItemPicker::notPicked, this, [this] {
         if (doc_.line() != LineState::Browse) showPanelItem(std::nullopt);
     });
-    connect(panel_.panel, &LinePanel::saveClicked, this, &Tfsuit_product::saveLine);
-    connect(panel_.panel, &LinePanel::cancelClicked, this, &Tfsuit_product::cancelLine);
+    connect(panel_.panel, &LinePanel::saveClicked, this, &ProductSetScreen::saveLine);
+    connect(panel_.panel, &LinePanel::cancelClicked, this, &ProductSetScreen::cancelLine);
 }
 
-void Tfsuit_product::bindCommands()
+void ProductSetScreen::bindCommands()
 {
     Commands& c = commands_;
     doc_.bind(DocCommand::Navigate, {c.first, c.prior, c.next, c.last});
@@ -236,12 +236,12 @@ void Tfsuit_product::bindCommands()
         pages_->setCurrentWidget(shown);
     });
 
-    connect(c.add, &QPushButton::clicked, this, &Tfsuit_product::addSet);
-    connect(c.edit, &QPushButton::clicked, this, &Tfsuit_product::editSet);
-    connect(c.remove, &QPushButton::clicked, this, &Tfsuit_product::deleteSet);
-    connect(c.save, &QPushButton::clicked, this, &Tfsuit_product::saveSet);
-    connect(c.cancel, &QPushButton::clicked, this, &Tfsuit_product::cancelSet);
-    connect(c.print, &QPushButton::clicked, this, &Tfsuit_product::printSet);
+    connect(c.add, &QPushButton::clicked, this, &ProductSetScreen::addSet);
+    connect(c.edit, &QPushButton::clicked, this, &ProductSetScreen::editSet);
+    connect(c.remove, &QPushButton::clicked, this, &ProductSetScreen::deleteSet);
+    connect(c.save, &QPushButton::clicked, this, &ProductSetScreen::saveSet);
+    connect(c.cancel, &QPushButton::clicked, this, &ProductSetScreen::cancelSet);
+    connect(c.print, &QPushButton::clicked, this, &ProductSetScreen::printSet);
     connect(c.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(c.first, &QPushButton::clicked, this, [this] {
         if (ready()) setCurrentSet(0);
@@ -255,13 +255,13 @@ void Tfsuit_product::bindCommands()
     connect(c.last, &QPushButton::clicked, this, [this] {
         if (ready()) setCurrentSet(int(sets_.size()) - 1);
     });
-    connect(c.lineAdd, &QPushButton::clicked, this, &Tfsuit_product::addLine);
-    connect(c.lineEdit, &QPushButton::clicked, this, &Tfsuit_product::editLine);
-    connect(c.lineDelete, &QPushButton::clicked, this, &Tfsuit_product::deleteLine);
+    connect(c.lineAdd, &QPushButton::clicked, this, &ProductSetScreen::addLine);
+    connect(c.lineEdit, &QPushButton::clicked, this, &ProductSetScreen::editLine);
+    connect(c.lineDelete, &QPushButton::clicked, this, &ProductSetScreen::deleteLine);
     doc_.apply();
 }
 
-void Tfsuit_product::showEvent(QShowEvent* e)
+void ProductSetScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
@@ -269,7 +269,7 @@ void Tfsuit_product::showEvent(QShowEvent* e)
     ready();
 }
 
-bool Tfsuit_product::ready()
+bool ProductSetScreen::ready()
 {
     if (setsRead_) return true;
     if (!readSets()) return false;
@@ -280,7 +280,7 @@ bool Tfsuit_product::ready()
 
 // --- the sets and their lines -----------------------------------------------
 
-bool Tfsuit_product::readSets()
+bool ProductSetScreen::readSets()
 {
     const DbResult<QList<QVariantMap>> rows = FetchRows(db_, QStringLiteral(" select * from suit  order by suit_no "));
     if (!rows) {
@@ -292,9 +292,9 @@ bool Tfsuit_product::readSets()
     return true;
 }
 
-QString Tfsuit_product::currentSetCode() const { return current_ >= 0 ? sets_.at(current_).code : QString(); }
+QString ProductSetScreen::currentSetCode() const { return current_ >= 0 ? sets_.at(current_).code : QString(); }
 
-void Tfsuit_product::setCurrentSet(int index)
+void ProductSetScreen::setCurrentSet(int index)
 {
     if (!doc_.allows(DocCommand::Navigate) && activated_ && doc_.header() == HeaderState::Browse) return;
     current_ = (index >= 0 && index < sets_.size()) ? index : (sets_.isEmpty() ? -1 : qBound(0, index, int(sets_.size()) - 1));
@@ -303,7 +303,7 @@ void Tfsuit_product::setCurrentSet(int index)
     doc_.setHasDocument(current_ >= 0);
 }
 
-bool Tfsuit_product::readLines()
+bool ProductSetScreen::readLines()
 {
     const int keep = currentLine();
     lines_.clear();
@@ -334,13 +334,13 @@ bool Tfsuit_product::readLines()
     return ok;
 }
 
-int Tfsuit_product::currentLine() const
+int ProductSetScreen::currentLine() const
 {
     const int row = linesGrid_->currentRow();
     return row >= 0 && row < lines_.size() ? row : -1;
 }
 
-void Tfsuit_product::setCurrentLine(int index)
+void ProductSetScreen::setCurrentLine(int index)
 {
     if (index < 0 || index >= lines_.size()) {
         linesGrid_->setCurrentCell(-1, -1);
@@ -351,13 +351,13 @@ void Tfsuit_product::setCurrentLine(int index)
     showLineSelection();
 }
 
-void Tfsuit_product::showSet()
+void ProductSetScreen::showSet()
 {
     setTextWhole(code_, currentSetCode());
     setTextWhole(name_, current_ >= 0 ? sets_.at(current_).name : QString());
 }
 
-void Tfsuit_product::showLineSelection()
+void ProductSetScreen::showLineSelection()
 {
     const int row = currentLine();
     lineCode_->setText(row >= 0 ? text(lines_.at(row), "SPR_NO") : QString());
@@ -367,7 +367,7 @@ void Tfsuit_product::showLineSelection()
 
 // --- the line panel -------------------------------------------------------
 
-void Tfsuit_product::showPanelItem(const std::optional<QVariantMap>& item)
+void ProductSetScreen::showPanelItem(const std::optional<QVariantMap>& item)
 {
     shownItem_ = item;
     setTextWhole(panel_.code, item ? text(*item, "PRO_NO") : QString());
@@ -382,7 +382,7 @@ void Tfsuit_product::showPanelItem(const std::optional<QVariantMap>& item)
 
 // Quantity and price: a new line starts with 0 at the item's sale price, a
 // changed line with its own quantity and price.
-void Tfsuit_product::showPanelAmounts()
+void ProductSetScreen::showPanelAmounts()
 {
     if (doc_.line() == LineState::Changing) {
         const QVariantMap& line = doc_.lineSession().original;
@@ -395,7 +395,7 @@ void Tfsuit_product::showPanelAmounts()
     setTextWhole(panel_.price, price.isEmpty() ? QStringLiteral("0") : price);
 }
 
-void Tfsuit_product::addLine()
+void ProductSetScreen::addLine()
 {
     if (!doc_.allows(DocCommand::LineAdd)) return;
     doc_.beginLine(LineState::Adding, currentSetCode());
@@ -406,7 +406,7 @@ void Tfsuit_product::addLine()
     panel_.picker->searchText()->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfsuit_product::editLine()
+void ProductSetScreen::editLine()
 {
     const int row = currentLine();
     if (!doc_.allows(DocCommand::LineChange) || row < 0) return;
@@ -432,9 +432,9 @@ void Tfsuit_product::editLine()
     panel_.qty->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfsuit_product::pickItem(int row) { panel_.picker->pickRow(row); }
+void ProductSetScreen::pickItem(int row) { panel_.picker->pickRow(row); }
 
-void Tfsuit_product::itemPicked(const QVariantMap& item)
+void ProductSetScreen::itemPicked(const QVariantMap& item)
 {
     if (doc_.line() == LineState::Browse) return;
     lastItem_ = item;
@@ -442,7 +442,7 @@ void Tfsuit_product::itemPicked(const QVariantMap& item)
     panel_.picker->searchText()->setText(text(item, "PRO_NO"));
 }
 
-bool Tfsuit_product::saveLine()
+bool ProductSetScreen::saveLine()
 {
     const LineSession session = doc_.lineSession();
     if (session.state == LineState::Browse || !shownItem_) return false;
@@ -485,7 +485,7 @@ bool Tfsuit_product::saveLine()
 // The set of the line, or the line being changed, was deleted on another
 // computer: nothing was written. Told; the panel gives way to the sets and
 // lines as they are stored now.
-void Tfsuit_product::setOrLineGone()
+void ProductSetScreen::setOrLineGone()
 {
     messages().information(S("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"
                              " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่..."));
@@ -499,20 +499,20 @@ void Tfsuit_product::setOrLineGone()
     setCurrentSet(index);
 }
 
-void Tfsuit_product::endLine()
+void ProductSetScreen::endLine()
 {
     doc_.endLine();
     doc_.setLineItemChosen(false);
 }
 
-void Tfsuit_product::cancelLine()
+void ProductSetScreen::cancelLine()
 {
     if (doc_.line() == LineState::Browse) return;
     endLine();
     showLineSelection();
 }
 
-void Tfsuit_product::deleteLine()
+void ProductSetScreen::deleteLine()
 {
     const int row = currentLine();
     if (!doc_.allows(DocCommand::LineChange) || row < 0) return;
@@ -524,7 +524,7 @@ void Tfsuit_product::deleteLine()
 
 // --- the sets -------------------------------------------------------------
 
-void Tfsuit_product::addSet()
+void ProductSetScreen::addSet()
 {
     if (!doc_.allows(DocCommand::Add) || !ready()) return;
     rememberedSet_ = current_;
@@ -534,7 +534,7 @@ void Tfsuit_product::addSet()
     code_->setFocus(Qt::OtherFocusReason);
 }
 
-void Tfsuit_product::editSet()
+void ProductSetScreen::editSet()
 {
     if (!doc_.allows(DocCommand::Edit)) return;
     rememberedSet_ = current_;
@@ -542,7 +542,7 @@ void Tfsuit_product::editSet()
     name_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Tfsuit_product::saveSet()
+bool ProductSetScreen::saveSet()
 {
     if (!doc_.allows(DocCommand::Save)) return false;
     const QString code = code_->text();
@@ -562,14 +562,14 @@ bool Tfsuit_product::saveSet()
     return true;
 }
 
-void Tfsuit_product::cancelSet()
+void ProductSetScreen::cancelSet()
 {
     if (!doc_.allows(DocCommand::Cancel)) return;
     doc_.setHeader(HeaderState::Browse);
     showSet();
 }
 
-void Tfsuit_product::deleteSet()
+void ProductSetScreen::deleteSet()
 {
     if (!doc_.allows(DocCommand::Delete)) return;
     const QString code = currentSetCode();
@@ -588,17 +588,15 @@ void Tfsuit_product::deleteSet()
     if (!messages().question(S("ต้องการลบข้อมูลนี้ ?"))) return;
     // The check again and the delete in one transaction: a line added at
     // another workstation meanwhile keeps the set.
-    const SetDeleteResult r = DeleteEmptySet(db_, code);
+    const DbResult<HeaderDeleteOutcome> r = DeleteEmptySet(db_, code);
     readSets();
     setCurrentSet(0);
-    switch (r.outcome) {
-    case SetDeleteOutcome::HasLines: messages().information(hasLinesText); break;
-    case SetDeleteOutcome::Deleted: messages().information(S("ลบรายการสำเร็จ...")); break;
-    case SetDeleteOutcome::Failed: TellFailure(r.failure, S("ไม่สามารถลบรายการได้...")); break;
-    }
+    if (!r) TellFailure(r.failure(), S("ไม่สามารถลบรายการได้..."));
+    else if (*r == HeaderDeleteOutcome::HasLines) messages().information(hasLinesText);
+    else messages().information(S("ลบรายการสำเร็จ..."));
 }
 
-void Tfsuit_product::printSet()
+void ProductSetScreen::printSet()
 {
     if (!doc_.allows(DocCommand::DocumentTool)) return;
     QString error;
@@ -612,7 +610,7 @@ void Tfsuit_product::printSet()
 
 // --- the code field and the amounts ----------------------------------------
 
-void Tfsuit_product::checkDuplicateCode()
+void ProductSetScreen::checkDuplicateCode()
 {
     if (doc_.header() != HeaderState::Adding) return;
     const QString code = code_->text();
@@ -637,7 +635,7 @@ void Tfsuit_product::checkDuplicateCode()
     name_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Tfsuit_product::eventFilter(QObject* watched, QEvent* e)
+bool ProductSetScreen::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut) {
         // Not when a message box or a popup takes the focus away.

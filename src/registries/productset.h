@@ -1,5 +1,5 @@
 #pragma once
-// The product-set editor (Tfsuit_product): the sets of table suit, each with
+// The product-set editor (window Tfsuit_product): the sets of table suit, each with
 // its lines in suit1, and the printed set. A set has a code and a name;
 // a line an item of the registry with a quantity and a unit price.
 //
@@ -33,10 +33,10 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
-class Tfsuit_product : public QWidget {
+class ProductSetScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfsuit_product(QWidget* parent = nullptr);
+    explicit ProductSetScreen(QWidget* parent = nullptr);
 
     QString setMode() const { return StateWord(doc_.header()); }
     QString lineMode() const { return StateWord(doc_.line()); }

@@ -103,29 +103,7 @@ DbStatus RenameSet(const Connection& c, const QString& code, const QString& name
                         {{"psuit_no", code}, {"psuit_name", name}});
 }
 
-SetDeleteResult DeleteEmptySet(const Connection& c, const QString& code)
+DbResult<HeaderDeleteOutcome> DeleteEmptySet(const Connection& c, const QString& code)
 {
-    SetDeleteResult r;
-    WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        r.failure = tx.failure();
-        return r;
-    }
-    const DbResult<int> lines = SetLineCount(c, code);
-    if (!lines) {
-        r.failure = lines.failure();
-        return r;
-    }
-    if (*lines > 0) {
-        r.outcome = SetDeleteOutcome::HasLines;
-        return r;
-    }
-    DbStatus st = ExecuteOnRow(c, QStringLiteral(" delete from suit  where suit_no = :psuit_no"), {{"psuit_no", code}});
-    if (st) st = tx.commitStatus();
-    if (!st) {
-        r.failure = st.failure();
-        return r;
-    }
-    r.outcome = SetDeleteOutcome::Deleted;
-    return r;
+    return DeleteHeaderWithoutLines(c, {QStringLiteral("suit"), QStringLiteral("suit1"), QStringLiteral("suit_no")}, code);
 }

@@ -6,6 +6,7 @@
 // while it has no lines. The functions tell nothing; the screen does.
 
 #include "data/connection.h"
+#include "data/documentrows.h"
 
 #include <QString>
 #include <QVariant>
@@ -35,12 +36,7 @@ DbStatus InsertSet(const Connection& c, const QString& code, const QString& name
 // The new name of a set; a set that is no longer stored is a Missing failure.
 DbStatus RenameSet(const Connection& c, const QString& code, const QString& name);
 
-enum class SetDeleteOutcome { Deleted, HasLines, Failed };
-struct SetDeleteResult {
-    SetDeleteOutcome outcome = SetDeleteOutcome::Failed;
-    DbFailure failure; // when it failed
-};
 // Deletes a set that has no lines: the check and the delete in one write
 // transaction, so that a line added meanwhile on another computer keeps its
 // set. A set that is no longer stored is a Missing failure.
-SetDeleteResult DeleteEmptySet(const Connection& c, const QString& code);
+DbResult<HeaderDeleteOutcome> DeleteEmptySet(const Connection& c, const QString& code);

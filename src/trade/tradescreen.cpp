@@ -56,82 +56,69 @@ int columnWidth(const QString& table, const char* column) { return ColumnWidth(t
 const QString cannotAddLine = QStringLiteral("ยังไม่สามารถเพิ่มรายการสินค้าได้...");
 const QString noParty = QStringLiteral("ไม่พบ รหัสลูกค้านี้..");
 
-// Why no document number could be issued; a prefix that is not 4
-// characters with the settings field that holds it (the goods-received
-// prefixes; no screen sets those of sales and quotations).
-void tellNumberSlip(NumberSlip slip, const TradeContext& t)
+DocumentScreenConfig tradeConfig()
 {
-    QString text = NumberSlipText(slip);
-    if (slip == NumberSlip::ShortHead) {
-        const QString field = t.kind.digit == 3   ? QStringLiteral("ใบนำเข้าสต๊อค No VAT")
-                              : t.kind.digit == 4 ? QStringLiteral("ใบนำเข้าสต๊อค  VAT")
-                                                  : QString();
-        text = ShortPrefixText(t.head.left(t.head.size() - 1), field);
-    }
-    if (!text.isEmpty()) messages().information(text);
+    DocumentScreenConfig c;
+    c.objectName = "Tmobile_service";
+    c.cannotAddLine = cannotAddLine;
+    c.lineCodeColumn = "PRO_NO";
+    c.tracksLineItem = true;
+    c.selectsFirstLine = true;
+    return c;
 }
 
 } // namespace
 
-Tmobile_service::Tmobile_service(QWidget* parent) : QWidget(parent)
+// Why no document number could be issued; a prefix that is not 4
+// characters with the settings field that holds it (the goods-received
+// prefixes; no screen sets those of sales and quotations).
+void TradeScreen::tellNumberSlip(NumberSlip slip)
 {
-    setObjectName(QStringLiteral("Tmobile_service"));
+    QString text = NumberSlipText(slip);
+    if (slip == NumberSlip::ShortHead) {
+        const QString field = trade_.kind.digit == 3   ? QStringLiteral("ใบนำเข้าสต๊อค No VAT")
+                              : trade_.kind.digit == 4 ? QStringLiteral("ใบนำเข้าสต๊อค  VAT")
+                                                       : QString();
+        text = ShortPrefixText(trade_.head.left(trade_.head.size() - 1), field);
+    }
+    if (!text.isEmpty()) messages().information(text);
+}
+
+TradeScreen::TradeScreen(QWidget* parent) : DocumentScreen(tradeConfig(), parent), store_(db_)
+{
     trade_.kind = TradeKindFor(shared().TradeMode, false);
     setWindowTitle(trade_.kind.windowTitle());
     resize(1000, 640);
-    auto* top = new QVBoxLayout(this);
-
-    tools_.bar = new QWidget(this);
-    tools_.bar->setObjectName(QStringLiteral("toolbar"));
-    auto* bar = new QHBoxLayout(tools_.bar);
-    bar->setContentsMargins(0, 0, 0, 0);
-    auto tool = [&](const char* name, const QString& caption) {
-        QPushButton* b = makeButton(tools_.bar, name, caption);
-        b->setAutoDefault(true);
-        bar->addWidget(b);
-        return b;
-    };
-    tools_.search = tool("btnSearch", QStringLiteral("ค้นหา"));
+    tools_.search = addTool("btnSearch", QStringLiteral("ค้นหา"));
     tools_.search->setToolTip(QStringLiteral("ค้นหา"));
-    tools_.add = tool("btnAdd", QStringLiteral("เ&พิ่ม"));
-    tools_.edit = tool("btnEdit", QStringLiteral("แ&ก้ไข"));
-    tools_.remove = tool("btnDelete", QStringLiteral("&ลบ"));
-    tools_.first = tool("btnFirst", QStringLiteral("|<"));
-    tools_.prior = tool("btnPrior", QStringLiteral("<"));
-    tools_.next = tool("btnNext", QStringLiteral(">"));
-    tools_.last = tool("btnLast", QStringLiteral(">|"));
-    tools_.refresh = tool("btnRefresh", QStringLiteral("Refresh"));
-    tools_.cancel = tool("btnCancel", QStringLiteral("ไ&ม่บันทึก"));
-    tools_.save = tool("btnSave", QStringLiteral("บัน&ทึก"));
-    tools_.print1 = tool("btnPrint1", QString());
-    tools_.print2 = tool("btnPrint2", QString());
-    tools_.documentSet = tool("btnDocumentSet", QString());
-    tools_.close = tool("btnClose", QStringLiteral("เ&ลิก"));
-    top->addWidget(tools_.bar);
+    tools_.add = addTool("btnAdd", QStringLiteral("เ&พิ่ม"));
+    tools_.edit = addTool("btnEdit", QStringLiteral("แ&ก้ไข"));
+    tools_.remove = addTool("btnDelete", QStringLiteral("&ลบ"));
+    tools_.first = addTool("btnFirst", QStringLiteral("|<"));
+    tools_.prior = addTool("btnPrior", QStringLiteral("<"));
+    tools_.next = addTool("btnNext", QStringLiteral(">"));
+    tools_.last = addTool("btnLast", QStringLiteral(">|"));
+    tools_.refresh = addTool("btnRefresh", QStringLiteral("Refresh"));
+    tools_.cancel = addTool("btnCancel", QStringLiteral("ไ&ม่บันทึก"));
+    tools_.save = addTool("btnSave", QStringLiteral("บัน&ทึก"));
+    tools_.print1 = addTool("btnPrint1", QString());
+    tools_.print2 = addTool("btnPrint2", QString());
+    tools_.documentSet = addTool("btnDocumentSet", QString());
+    tools_.close = addTool("btnClose", QStringLiteral("เ&ลิก"));
 
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-    auto* scroll = new FittingScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pagesScroll"));
-    scroll->setWidget(pages_);
-    top->addWidget(scroll, 1);
-    pages_->addWidget(buildMainPage());
-    pages_->addWidget(buildPartyPage());
-    pages_->addWidget(buildSearchPage());
-    // The toolbar belongs to the main page.
-    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) { tools_.bar->setVisible(index == MainPage); });
+    addPage(buildMainPage());
+    addPage(buildPartyPage());
+    addPage(buildSearchPage());
 
     bindCommands();
     applyKind();
     doc_.setEditHiddenWithoutRight(true);
     doc_.setMayChange(shared().UserLevel <= 3);
-    connect(&doc_, &DocumentController::changed, this, &Tmobile_service::applyFieldAccess);
+    connect(&doc_, &DocumentController::changed, this, &TradeScreen::applyFieldAccess);
     doc_.apply();
 }
 
-int Tmobile_service::page() const { return pages_->currentIndex(); }
-
-QWidget* Tmobile_service::buildMainPage()
+QWidget* TradeScreen::buildMainPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("mainPage"));
@@ -219,37 +206,7 @@ QWidget* Tmobile_service::buildMainPage()
     layout->addLayout(header);
 
     // The lines and their commands; the line panel takes their place while a line is entered.
-    auto* linesRow = new QHBoxLayout;
-    QTableWidget* grid = makeLinesGrid(
-        page, "gridLines",
-        {QStringLiteral("รหัสสินค้า"), QStringLiteral("ชื่อสินค้า"), QStringLiteral("จำนวน"), QStringLiteral("หน่วยนับ"),
-         QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด%"), QStringLiteral("เป็นเงิน"), QStringLiteral("ระยะประกัน"),
-         QStringLiteral("รายละเอียด 2"), QStringLiteral("รายละเอียด / SN")});
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    lineCommands_.grid = grid;
-    linesRow->addWidget(grid, 1);
-    lineCommands_.box = new QWidget(page);
-    auto* commands = new QVBoxLayout(lineCommands_.box);
-    commands->setContentsMargins(0, 0, 0, 0);
-    auto lineButton = [&](const char* name, const char* caption) {
-        QPushButton* b = makeButton(lineCommands_.box, name, QString::fromUtf8(caption));
-        b->setAutoDefault(true);
-        commands->addWidget(b);
-        return b;
-    };
-    lineCommands_.add = lineButton("btnLineAdd", "เพิ่ม");
-    lineCommands_.edit = lineButton("btnLineEdit", "แก้ไข");
-    lineCommands_.remove = lineButton("btnLineDelete", "ลบ");
-    commands->addStretch();
-    linesRow->addWidget(lineCommands_.box);
-    linesArea_ = new QStackedWidget(page);
-    linesArea_->setObjectName(QStringLiteral("linesArea"));
-    auto* linesPage = new QWidget(linesArea_);
-    linesRow->setContentsMargins(0, 0, 0, 0);
-    linesPage->setLayout(linesRow);
-    linesArea_->addWidget(linesPage);
-    buildLinePanel(linesArea_);
-    linesArea_->addWidget(line_.panel);
+    buildLineArea(page);
     layout->addWidget(linesArea_, 1);
 
     // Totals.
@@ -292,7 +249,7 @@ QWidget* Tmobile_service::buildMainPage()
     return page;
 }
 
-void Tmobile_service::buildLinePanel(QWidget* parent)
+void TradeScreen::buildLineArea(QWidget* page)
 {
     ItemPickerConfig pick;
     pick.optionTitle = QStringLiteral("ค้นหาโดย");
@@ -302,7 +259,6 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     pick.refreshButton = true;
     pick.exactCode = true;
     pick.notFoundText = QStringLiteral("ไม่พบข้อมูลนี้...");
-    line_.picker = new ItemPicker(db_, pick, parent);
 
     LinePanelConfig panel;
     panel.fields = {{"edSerial", QStringLiteral("หมายเลข / SN : "), true, 40},
@@ -316,16 +272,24 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     panel.saveCaption = QStringLiteral("บันทึก");
     panel.cancelCaption = QStringLiteral("ยกเลิก");
     panel.columns = 2;
-    line_.panel = new LinePanel(panel, line_.picker, parent);
-    line_.serial = line_.panel->field("edSerial");
-    line_.detail = line_.panel->field("edDetail");
-    line_.available = line_.panel->field("edAvailable");
-    line_.warranty = line_.panel->field("edWarranty");
-    line_.qty = line_.panel->field("edQty");
-    line_.unit = line_.panel->field("edUnit");
-    line_.price = line_.panel->field("edPrice");
-    line_.discount = line_.panel->field("edDisc");
-    auto* markers = new QWidget(line_.panel);
+    DocumentScreen::buildLineArea(
+        page, "gridLines",
+        {QStringLiteral("รหัสสินค้า"), QStringLiteral("ชื่อสินค้า"), QStringLiteral("จำนวน"), QStringLiteral("หน่วยนับ"),
+         QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด%"), QStringLiteral("เป็นเงิน"), QStringLiteral("ระยะประกัน"),
+         QStringLiteral("รายละเอียด 2"), QStringLiteral("รายละเอียด / SN")},
+        {{"btnLineAdd", QStringLiteral("เพิ่ม")}, {"btnLineEdit", QStringLiteral("แก้ไข")}, {"btnLineDelete", QStringLiteral("ลบ")}},
+        pick, panel);
+    setNumberColumns({2, 4, 5, 6});
+    line_.serial = linePanel_->field("edSerial");
+    line_.detail = linePanel_->field("edDetail");
+    line_.available = linePanel_->field("edAvailable");
+    line_.warranty = linePanel_->field("edWarranty");
+    line_.qty = linePanel_->field("edQty");
+    line_.unit = linePanel_->field("edUnit");
+    line_.price = linePanel_->field("edPrice");
+    line_.discount = linePanel_->field("edDisc");
+    setLineFields(line_.qty, line_.available);
+    auto* markers = new QWidget(linePanel_);
     auto* row = new QHBoxLayout(markers);
     row->setContentsMargins(0, 0, 0, 0);
     line_.itemName = new QLabel(markers);
@@ -338,19 +302,11 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     row->addWidget(line_.itemName, 1);
     row->addWidget(line_.stockMarker);
     row->addWidget(line_.vatMarker);
-    line_.panel->addBelow(markers);
+    linePanel_->addBelow(markers);
 
-    connect(line_.picker, &ItemPicker::picked, this, &Tmobile_service::itemPicked);
-    connect(line_.picker, &ItemPicker::notPicked, this, [this] {
-        lineItem_.reset();
-        doc_.setLineItemChosen(false);
+    connect(picker_, &ItemPicker::choiceChanged, this, [this] {
+        picker_->searchText()->setPlaceholderText(picker_->byName() ? QStringLiteral("ชื่อสินค้า ") : QStringLiteral("รหัสสินค้า "));
     });
-    connect(line_.picker, &ItemPicker::choiceChanged, this, [this] {
-        line_.picker->searchText()->setPlaceholderText(line_.picker->byName() ? QStringLiteral("ชื่อสินค้า ")
-                                                                             : QStringLiteral("รหัสสินค้า "));
-    });
-    connect(line_.panel, &LinePanel::saveClicked, this, &Tmobile_service::saveLine);
-    connect(line_.panel, &LinePanel::cancelClicked, this, &Tmobile_service::closeLinePanel);
     // A sale's price follows the item again once the quantity is entered.
     connect(line_.qty, &QLineEdit::editingFinished, this, [this] {
         if (lineItem_ && trade_.kind.family == TradeFamily::Sale && doc_.line() != LineState::Browse)
@@ -358,9 +314,7 @@ void Tmobile_service::buildLinePanel(QWidget* parent)
     });
 }
 
-Tmobile_service::~Tmobile_service() { QuietChildren(this); }
-
-QWidget* Tmobile_service::buildPartyPage()
+QWidget* TradeScreen::buildPartyPage()
 {
     PartyPageWidgets& p = partyPage_;
     p.page = new QWidget(this);
@@ -404,7 +358,7 @@ QWidget* Tmobile_service::buildPartyPage()
         copyRow();
         partyPage_.use->setFocus();
     });
-    connect(p.use, &QPushButton::clicked, this, &Tmobile_service::usePartyRow);
+    connect(p.use, &QPushButton::clicked, this, &TradeScreen::usePartyRow);
     connect(p.cancel, &QPushButton::clicked, this, [this] {
         backToMain();
         fields_.partyCode->setFocus();
@@ -412,7 +366,7 @@ QWidget* Tmobile_service::buildPartyPage()
     return p.page;
 }
 
-QWidget* Tmobile_service::buildSearchPage()
+QWidget* TradeScreen::buildSearchPage()
 {
     SearchPageWidgets& s = searchPage_;
     s.page = new QWidget(this);
@@ -452,11 +406,11 @@ QWidget* Tmobile_service::buildSearchPage()
     };
     connect(s.grid, &QTableView::clicked, this, copyRow);
     onEnter(s.grid, copyRow);
-    connect(s.back, &QPushButton::clicked, this, &Tmobile_service::searchBack);
+    connect(s.back, &QPushButton::clicked, this, &TradeScreen::searchBack);
     return s.page;
 }
 
-void Tmobile_service::bindCommands()
+void TradeScreen::bindCommands()
 {
     doc_.bind(DocCommand::Navigate, {tools_.first, tools_.prior, tools_.next, tools_.last, tools_.refresh});
     doc_.bind(DocCommand::Search, tools_.search);
@@ -467,24 +421,21 @@ void Tmobile_service::bindCommands()
     doc_.bind(DocCommand::Cancel, tools_.cancel);
     doc_.bind(DocCommand::Close, tools_.close);
     doc_.bind(DocCommand::HeaderTools, {fields_.partySearch, fields_.terms, fields_.salesperson});
-    doc_.bind(DocCommand::LineAdd, lineCommands_.add);
-    doc_.bind(DocCommand::LineChange, {lineCommands_.edit, lineCommands_.remove});
-    doc_.bind(DocCommand::LineSave, line_.panel->saveButton());
-    doc_.bind(DocCommand::LineCancel, line_.panel->cancelButton());
-    doc_.bind(DocCommand::LinesGrid, lineCommands_.grid);
+    doc_.bind(DocCommand::LineAdd, lineCommand("btnLineAdd"));
+    bindLineArea();
 
-    connect(tools_.add, &QPushButton::clicked, this, &Tmobile_service::addDocument);
-    connect(tools_.edit, &QPushButton::clicked, this, &Tmobile_service::editDocument);
-    connect(tools_.save, &QPushButton::clicked, this, &Tmobile_service::saveDocument);
-    connect(tools_.cancel, &QPushButton::clicked, this, &Tmobile_service::cancelDocument);
-    connect(tools_.remove, &QPushButton::clicked, this, &Tmobile_service::deleteDocument);
+    connect(tools_.add, &QPushButton::clicked, this, &TradeScreen::addDocument);
+    connect(tools_.edit, &QPushButton::clicked, this, &TradeScreen::editDocument);
+    connect(tools_.save, &QPushButton::clicked, this, &TradeScreen::saveDocument);
+    connect(tools_.cancel, &QPushButton::clicked, this, &TradeScreen::cancelDocument);
+    connect(tools_.remove, &QPushButton::clicked, this, &TradeScreen::deleteDocument);
     connect(tools_.first, &QPushButton::clicked, this, [this] { moveDocument(-2); });
     connect(tools_.prior, &QPushButton::clicked, this, [this] { moveDocument(-1); });
     connect(tools_.next, &QPushButton::clicked, this, [this] { moveDocument(1); });
     connect(tools_.last, &QPushButton::clicked, this, [this] { moveDocument(2); });
-    connect(tools_.refresh, &QPushButton::clicked, this, &Tmobile_service::refreshDocuments);
+    connect(tools_.refresh, &QPushButton::clicked, this, &TradeScreen::refreshDocuments);
     connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(tools_.search, &QPushButton::clicked, this, &Tmobile_service::openSearchPage);
+    connect(tools_.search, &QPushButton::clicked, this, &TradeScreen::openSearchPage);
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet})
         connect(b, &QPushButton::clicked, this, [this, b] {
             if (refuse(DocCommand::DocumentTool)) return;
@@ -492,10 +443,7 @@ void Tmobile_service::bindCommands()
             const int command = b == tools_.print1 ? 1 : b == tools_.print2 ? 2 : 0;
             ShowTradePrintout(db_, current_, command, this);
         });
-    connect(fields_.partySearch, &QPushButton::clicked, this, &Tmobile_service::openPartyPage);
-    connect(lineCommands_.add, &QPushButton::clicked, this, &Tmobile_service::addLine);
-    connect(lineCommands_.edit, &QPushButton::clicked, this, &Tmobile_service::editLine);
-    connect(lineCommands_.remove, &QPushButton::clicked, this, &Tmobile_service::deleteLine);
+    connect(fields_.partySearch, &QPushButton::clicked, this, &TradeScreen::openPartyPage);
     // The due date follows the date and the terms; the salesperson's code its name.
     connect(fields_.terms, &QComboBox::textActivated, this, [this] {
         if (doc_.header() == HeaderState::Browse) fields_.due->setFocus();
@@ -510,41 +458,9 @@ void Tmobile_service::bindCommands()
 // ---------------------------------------------------------------------------
 // Opening and states
 
-void Tmobile_service::showEvent(QShowEvent* e)
+// The settings, the kind, the salespeople and the last document.
+bool TradeScreen::prepare()
 {
-    QWidget::showEvent(e);
-    if (activated_) return;
-    activated_ = true;
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
-    pages_->setCurrentIndex(MainPage);
-    ready();
-    doc_.apply();
-}
-
-void Tmobile_service::closeEvent(QCloseEvent* e)
-{
-    if (doc_.isEntering() && !messages().question(DiscardEntryQuestion())) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
-void Tmobile_service::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
-        closeWindow(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-// The settings, the kind, the salespeople and the last document, read at
-// the first activation; when the file was locked then, read again by the
-// next command.
-bool Tmobile_service::ready()
-{
-    if (ready_) return true;
     const DbResult<TradeSettings> settings = ReadTradeSettings(db_);
     if (!settings) {
         TellFailure(settings.failure());
@@ -558,7 +474,7 @@ bool Tmobile_service::ready()
     }
     settings_ = *settings;
     trade_ = trade;
-    ready_ = true;
+    store_.setContext(trade);
     applyKind();
     // The kind's print commands work on the document shown, while browsing.
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet})
@@ -568,7 +484,7 @@ bool Tmobile_service::ready()
     return true;
 }
 
-void Tmobile_service::applyKind()
+void TradeScreen::applyKind()
 {
     const TradeKind& k = trade_.kind;
     setWindowTitle(k.windowTitle());
@@ -591,14 +507,7 @@ void Tmobile_service::applyKind()
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet}) b->setEnabled(false);
 }
 
-bool Tmobile_service::refuse(DocCommand command, const QString& text)
-{
-    if (doc_.allows(command) && ready()) return false;
-    if (!text.isEmpty()) messages().information(text);
-    return true;
-}
-
-void Tmobile_service::applyFieldAccess()
+void TradeScreen::applyFieldAccess()
 {
     const HeaderState h = doc_.header();
     const bool entering = h == HeaderState::Adding || h == HeaderState::Editing;
@@ -607,10 +516,10 @@ void Tmobile_service::applyFieldAccess()
     fields_.salesperson->setStyleSheet(entering ? QStringLiteral("QComboBox:focus { background: yellow; }") : QString());
     const char* colour = h == HeaderState::Adding ? "#1e63d6" : h == HeaderState::Editing ? "#1f9d3a" : "#f2c200";
     fields_.stateMarker->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;").arg(QLatin1String(colour)));
-    lineCommands_.box->setVisible(!entering);
+    lineCommands_->setVisible(!entering);
 }
 
-void Tmobile_service::loadSalespeople()
+void TradeScreen::loadSalespeople()
 {
     const DbResult<QList<Salesperson>> people = ReadSalespeople(db_);
     if (!people) {
@@ -628,7 +537,7 @@ void Tmobile_service::loadSalespeople()
 // ---------------------------------------------------------------------------
 // Showing a document
 
-void Tmobile_service::clearHeaderFields()
+void TradeScreen::clearFields()
 {
     for (QLineEdit* e : {fields_.partyCode, fields_.partyName, fields_.address1, fields_.address2, fields_.province,
                          fields_.zip, fields_.telephone, fields_.fax, fields_.number, fields_.date, fields_.due,
@@ -637,41 +546,18 @@ void Tmobile_service::clearHeaderFields()
     fields_.terms->setCurrentText(QString());
     party_.clear();
     header_.clear();
-    lineRows_.clear();
-    lineCommands_.grid->setRowCount(0);
-    showTotals();
 }
 
-bool Tmobile_service::showDocument(const QString& number)
+bool TradeScreen::showHeader(const QVariantMap& h)
 {
-    if (number.isEmpty()) {
-        clearHeaderFields();
-        current_.clear();
-        doc_.setHasDocument(false);
-        return true;
-    }
-    // Every read first: a read that fails leaves the screen as it was.
-    const DbResult<std::optional<QVariantMap>> header = ReadTradeHeader(db_, trade_, number);
-    if (!header) {
-        TellFailure(header.failure());
-        return false;
-    }
-    if (!header->has_value()) return showDocument(QString());
-    const QVariantMap& h = **header;
-    const DbResult<QList<QVariantMap>> lines = ReadTradeLines(db_, trade_, number);
-    if (!lines) {
-        TellFailure(lines.failure());
-        return false;
-    }
     const DbResult<std::optional<QVariantMap>> party = ReadTradeParty(db_, trade_, text(h, "CUST_NO"));
     if (!party) {
         TellFailure(party.failure());
         return false;
     }
-    clearHeaderFields();
-    current_ = number;
+    clearDocument();
     header_ = h;
-    setTextWhole(fields_.number, number);
+    setTextWhole(fields_.number, text(h, "INV_NO"));
     setTextWhole(fields_.date, text(h, "INV_DATE"));
     setTextWhole(fields_.due, text(h, "DUE_DATE"));
     setTextWhole(fields_.reference, text(h, "REF_ORDER"));
@@ -684,13 +570,10 @@ bool Tmobile_service::showDocument(const QString& number)
     // The address always comes from the party's own row.
     if (party->has_value()) fillParty(**party, false);
     setTextWhole(totals_.discount, StockText(amount(h, "DISCOUNT")));
-    lineRows_ = *lines;
-    showLines();
-    doc_.setHasDocument(true);
     return true;
 }
 
-void Tmobile_service::fillParty(const QVariantMap& party, bool takeTerms)
+void TradeScreen::fillParty(const QVariantMap& party, bool takeTerms)
 {
     party_ = party;
     const std::pair<QLineEdit*, const char*> shown[] = {
@@ -707,36 +590,24 @@ void Tmobile_service::fillParty(const QVariantMap& party, bool takeTerms)
     showTotals();
 }
 
-void Tmobile_service::showLines()
+QStringList TradeScreen::lineCells(const QVariantMap& l) const
 {
-    QTableWidget* grid = lineCommands_.grid;
-    grid->setRowCount(int(lineRows_.size()));
     const QString pattern = QStringLiteral("###,###,##0.00");
-    for (int i = 0; i < lineRows_.size(); ++i) {
-        const QVariantMap& l = lineRows_.at(i);
-        const QStringList cells = {text(l, "PRO_NO"),
-                                   text(l, "PRO_NAME"),
-                                   FormatNumber(amount(l, "PRO_QTY"), pattern),
-                                   text(l, "PRO_UNIT"),
-                                   FormatNumber(amount(l, "UNIT_PRICE"), pattern),
-                                   StockText(amount(l, "DISCOUNT")),
-                                   FormatNumber(amount(l, "PRICE"), pattern),
-                                   text(l, "WARN_DATE"),
-                                   text(l, "ATTRIB2"),
-                                   text(l, "ATTRIB")};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (c == 2 || c == 4 || c == 5 || c == 6) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(i, c, item);
-        }
-    }
-    if (!lineRows_.isEmpty() && grid->currentRow() < 0) grid->setCurrentCell(0, 0);
-    showTotals();
+    return {text(l, "PRO_NO"),
+            text(l, "PRO_NAME"),
+            FormatNumber(amount(l, "PRO_QTY"), pattern),
+            text(l, "PRO_UNIT"),
+            FormatNumber(amount(l, "UNIT_PRICE"), pattern),
+            StockText(amount(l, "DISCOUNT")),
+            FormatNumber(amount(l, "PRICE"), pattern),
+            text(l, "WARN_DATE"),
+            text(l, "ATTRIB2"),
+            text(l, "ATTRIB")};
 }
 
-double Tmobile_service::headerDiscount() const { return ReadNumber(totals_.discount->text()).value_or(0); }
+double TradeScreen::headerDiscount() const { return ReadNumber(totals_.discount->text()).value_or(0); }
 
-void Tmobile_service::showTotals()
+void TradeScreen::showTotals()
 {
     const TradeTotals t = TradeTotalsFor(trade_.kind, trade_.pricesIncludeVat, AsTradeLineValues(lineRows_), headerDiscount());
     totals_.beforeTax->setText(money(t.beforeTax));
@@ -744,7 +615,7 @@ void Tmobile_service::showTotals()
     totals_.total->setText(money(t.grandTotal));
 }
 
-void Tmobile_service::recomputeDueDate()
+void TradeScreen::recomputeDueDate()
 {
     if (doc_.header() == HeaderState::Browse) return;
     const QString date = fields_.date->displayText();
@@ -752,22 +623,21 @@ void Tmobile_service::recomputeDueDate()
         setTextWhole(fields_.due, DueDate(date, fields_.terms->currentText()));
 }
 
-void Tmobile_service::backToMain() { pages_->setCurrentIndex(MainPage); }
 
 // ---------------------------------------------------------------------------
 // The header
 
-void Tmobile_service::addDocument()
+void TradeScreen::addDocument()
 {
     if (refuse(DocCommand::Add)) return;
     // A document that could never get a number is not begun.
     if (const NumberSlip slip = CheckDocumentHead(trade_.head); slip != NumberSlip::None) {
-        tellNumberSlip(slip, trade_);
+        tellNumberSlip(slip);
         return;
     }
     remembered_ = current_;
     doc_.setHeader(HeaderState::Adding);
-    clearHeaderFields();
+    clearDocument();
     fields_.salesperson->setCurrentIndex(-1);
     setTextWhole(fields_.number, QStringLiteral("TEMP") + QString::number(QRandomGenerator::global()->bounded(999999)));
     fields_.date->setText(TodayText());
@@ -776,7 +646,7 @@ void Tmobile_service::addDocument()
     partyPage_.text->setFocus();
 }
 
-void Tmobile_service::editDocument()
+void TradeScreen::editDocument()
 {
     if (refuse(DocCommand::Edit)) return;
     remembered_ = current_;
@@ -789,7 +659,7 @@ void Tmobile_service::editDocument()
     fields_.salesperson->setFocus();
 }
 
-bool Tmobile_service::saveDocument()
+bool TradeScreen::saveDocument()
 {
     if (refuse(DocCommand::Save)) return false;
     const QString date = fields_.date->displayText();
@@ -856,33 +726,19 @@ bool Tmobile_service::saveDocument()
     h.discount = discount;
 
     const bool adding = doc_.header() == HeaderState::Adding;
-    const TradeSaveResult r = adding ? InsertTradeDocument(db_, trade_, h) : UpdateTradeDocument(db_, trade_, remembered_, h);
-    if (r.outcome == TradeSaveOutcome::Refused) {
-        tellNumberSlip(r.slip, trade_);
-        return false;
-    }
-    if (r.outcome == TradeSaveOutcome::Failed) {
-        // The entry stays on the screen in its add or edit state, Save and Cancel offered.
-        TellFailure(r.failure, LockedSaveFailedText());
-        return false;
-    }
-    doc_.setHeader(HeaderState::Browse);
-    if (!showDocument(r.number)) messages().information(QStringLiteral("ไม่พบข้อมูล"));
-    return true;
+    return headerSaved(adding ? InsertTradeDocument(db_, trade_, h) : UpdateTradeDocument(db_, trade_, remembered_, h),
+                       LockedSaveFailedText());
 }
 
-void Tmobile_service::cancelDocument()
+void TradeScreen::showAfterCancel()
 {
-    if (refuse(DocCommand::Cancel)) return;
-    backToMain();
-    doc_.setHeader(HeaderState::Browse);
     const DbResult<QString> last = LastTradeDocument(db_, trade_);
     if (!last) TellFailure(last.failure());
     if (!last || !showDocument(*last)) showDocument(remembered_);
     fields_.partyCode->setFocus();
 }
 
-void Tmobile_service::deleteDocument()
+void TradeScreen::deleteDocument()
 {
     if (refuse(DocCommand::Delete)) return;
     if (!messages().question(QStringLiteral("การลบ จะลบใบสำคัญออกจากระบบ อาจทำให้เลขใบสำคัญกระโดดไม่ต่อเนื่องได้... "
@@ -894,62 +750,13 @@ void Tmobile_service::deleteDocument()
         return;
     }
     if (!messages().question(QStringLiteral("ยืนยันการลบใบสำคัญ .. "))) return;
-    doc_.setHeader(HeaderState::Deleting);
-    const TradeDeleteResult r = DeleteTradeDocument(db_, trade_, current_);
-    doc_.setHeader(HeaderState::Browse);
-    switch (r.outcome) {
-    case TradeDeleteOutcome::Failed: TellFailure(r.failure, LockedSaveFailedText()); return;
-    case TradeDeleteOutcome::HasLines: // lines saved meanwhile on another computer
-        showDocument(current_);
-        messages().information(hasLines);
-        return;
-    case TradeDeleteOutcome::Deleted: break;
-    }
-    const DbResult<QString> last = LastTradeDocument(db_, trade_);
-    if (!last) {
-        TellFailure(last.failure());
-        showDocument(QString());
-        return;
-    }
-    showDocument(*last);
-}
-
-void Tmobile_service::moveDocument(int step)
-{
-    if (refuse(DocCommand::Navigate)) return;
-    DbResult<QString> to = QString();
-    if (step == -2) to = FirstTradeDocument(db_, trade_);
-    else if (step == 2) to = LastTradeDocument(db_, trade_);
-    else if (!current_.isEmpty()) to = NeighbourTradeDocument(db_, trade_, current_, step);
-    if (!to) {
-        TellFailure(to.failure());
-        return;
-    }
-    if (!to->isEmpty()) showDocument(*to);
-}
-
-void Tmobile_service::refreshDocuments()
-{
-    if (refuse(DocCommand::Navigate)) return;
-    loadSalespeople();
-    if (!current_.isEmpty()) {
-        const DbResult<std::optional<QVariantMap>> header = ReadTradeHeader(db_, trade_, current_);
-        if (!header) {
-            TellFailure(header.failure());
-            return;
-        }
-        if (header->has_value()) {
-            showDocument(current_);
-            return;
-        }
-    }
-    moveDocument(2);
+    if (deleteShown(hasLines, LockedSaveFailedText())) showLast();
 }
 
 // ---------------------------------------------------------------------------
 // The party
 
-void Tmobile_service::openPartyPage()
+void TradeScreen::openPartyPage()
 {
     if (refuse(DocCommand::HeaderTools)) return;
     pages_->setCurrentIndex(PartyPage);
@@ -957,7 +764,7 @@ void Tmobile_service::openPartyPage()
     else partyChoiceChanged();
 }
 
-void Tmobile_service::partyChoiceChanged()
+void TradeScreen::partyChoiceChanged()
 {
     const bool byName = partyPage_.byName->isChecked();
     const DbStatus read = partyPage_.list->openAtStart({.columns = QStringLiteral("cust_no, cust_name"),
@@ -970,7 +777,7 @@ void Tmobile_service::partyChoiceChanged()
     partyPage_.text->setFocus();
 }
 
-void Tmobile_service::partyEnter()
+void TradeScreen::partyEnter()
 {
     const DbResult<int> row = partyPage_.list->seekPrefix(partyPage_.text->text());
     if (!row) {
@@ -983,7 +790,7 @@ void Tmobile_service::partyEnter()
     else partyPage_.use->setFocus();
 }
 
-bool Tmobile_service::usePartyRow()
+bool TradeScreen::usePartyRow()
 {
     if (refuse(DocCommand::HeaderTools)) return false;
     const int row = currentRowOf(partyPage_.grid);
@@ -1009,7 +816,7 @@ bool Tmobile_service::usePartyRow()
     return true;
 }
 
-void Tmobile_service::enterPartyCode()
+void TradeScreen::enterPartyCode()
 {
     const HeaderState h = doc_.header();
     if (h != HeaderState::Adding && h != HeaderState::Editing) return;
@@ -1037,7 +844,7 @@ void Tmobile_service::enterPartyCode()
 // ---------------------------------------------------------------------------
 // The document search page
 
-void Tmobile_service::openSearchPage()
+void TradeScreen::openSearchPage()
 {
     if (refuse(DocCommand::Search)) return;
     pages_->setCurrentIndex(SearchPage);
@@ -1053,7 +860,7 @@ void Tmobile_service::openSearchPage()
     searchPage_.by.first()->setFocus();
 }
 
-void Tmobile_service::searchChoiceChanged()
+void TradeScreen::searchChoiceChanged()
 {
     int choice = 0;
     for (int i = 0; i < searchPage_.by.size(); ++i)
@@ -1071,7 +878,7 @@ void Tmobile_service::searchChoiceChanged()
     searchPage_.text->setFocus();
 }
 
-void Tmobile_service::searchEnter()
+void TradeScreen::searchEnter()
 {
     int choice = 0;
     for (int i = 0; i < searchPage_.by.size(); ++i)
@@ -1087,7 +894,7 @@ void Tmobile_service::searchEnter()
     searchPage_.back->setFocus();
 }
 
-void Tmobile_service::searchBack()
+void TradeScreen::searchBack()
 {
     const QString number = searchPage_.list->text(currentRowOf(searchPage_.grid), 0);
     backToMain();
@@ -1103,30 +910,19 @@ void Tmobile_service::searchBack()
 // ---------------------------------------------------------------------------
 // Lines
 
-void Tmobile_service::addLine()
+bool TradeScreen::takesLines() const { return current_.startsWith(trade_.head.left(4)); }
+
+void TradeScreen::newLineOpened()
 {
-    if (refuse(DocCommand::LineAdd, cannotAddLine)) return;
-    const QString prefix = trade_.head.left(4);
-    if (current_.isEmpty() || !current_.startsWith(prefix)) {
-        messages().information(cannotAddLine);
-        return;
-    }
-    doc_.beginLine(LineState::Adding, current_);
-    lineItem_.reset();
-    doc_.setLineItemChosen(false);
-    line_.panel->open();
-    linesArea_->setCurrentWidget(line_.panel);
-    line_.picker->start(true);
     setTextWhole(line_.price, QStringLiteral("0"));
     setTextWhole(line_.discount, QStringLiteral("0"));
     line_.itemName->clear();
     line_.stockMarker->setText(trade_.kind.family == TradeFamily::Quotation ? QStringLiteral(" ยังไม่ปรับ Stock สินค้า")
                                                                            : QString());
     line_.vatMarker->setStyleSheet(QStringLiteral("background: white;"));
-    line_.picker->searchText()->setFocus();
 }
 
-void Tmobile_service::showAvailable(const QString& itemCode, int lineAuto)
+void TradeScreen::showAvailable(const QString& itemCode, int lineAuto)
 {
     const DbResult<double> available = AvailableForTradeLine(db_, trade_, itemCode, lineAuto);
     // Shown only; the save checks the stock again under the write lock.
@@ -1136,7 +932,7 @@ void Tmobile_service::showAvailable(const QString& itemCode, int lineAuto)
 
 // The item's price for the kind (buying price for goods received, selling
 // price otherwise), its warranty term and the stock marker.
-void Tmobile_service::showItemTerms(const QVariantMap& item)
+void TradeScreen::showItemTerms(const QVariantMap& item)
 {
     const bool buying = trade_.kind.family == TradeFamily::GoodsReceived;
     setTextWhole(line_.price, StockText(amount(item, buying ? "PRO_BPRICE" : "PRO_SPRICE")));
@@ -1144,11 +940,8 @@ void Tmobile_service::showItemTerms(const QVariantMap& item)
     line_.stockMarker->setText(QStringLiteral(" ปรับ Stock สินค้า"));
 }
 
-void Tmobile_service::itemPicked(const QVariantMap& item, bool fromSearchText)
+void TradeScreen::showPickedItem(const QVariantMap& item, bool fromSearchText)
 {
-    if (doc_.line() != LineState::Adding) return;
-    lineItem_ = item;
-    doc_.setLineItemChosen(true);
     line_.itemName->setText(text(item, "PRO_NAME"));
     setTextWhole(line_.qty, QStringLiteral("1"));
     setTextWhole(line_.unit, text(item, "PRO_UNIT"));
@@ -1156,39 +949,23 @@ void Tmobile_service::itemPicked(const QVariantMap& item, bool fromSearchText)
     line_.vatMarker->setStyleSheet(amount(item, "TAX_RATE") > 0 ? QStringLiteral("background: red;")
                                                                 : QStringLiteral("background: white;"));
     showAvailable(text(item, "PRO_NO"), 0);
-    if (fromSearchText && line_.picker->byName()) line_.picker->list()->setFocus();
+    if (fromSearchText && picker_->byName()) picker_->list()->setFocus();
     else line_.serial->setFocus();
 }
 
-void Tmobile_service::editLine()
+QVariantMap TradeScreen::itemOfLine(const QVariantMap& line) const
 {
-    if (refuse(DocCommand::LineChange)) return;
-    if (lineRows_.isEmpty()) {
-        messages().information(QStringLiteral("ไม่มีรายการให้แก้ไข..."));
-        return;
-    }
-    const int row = lineCommands_.grid->currentRow();
-    const QVariantMap line = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0);
-    const QString code = text(line, "PRO_NO");
-    const DbResult<std::optional<QVariantMap>> item = ReadItem(db_, code);
-    if (!item) {
-        TellFailure(item.failure());
-        return;
-    }
-    doc_.beginLine(LineState::Changing, current_, line.value(QStringLiteral("AUTO")), line);
-    // An item since removed from the registry: the line keeps its own texts.
-    lineItem_ = item->value_or(QVariantMap{{QStringLiteral("PRO_NO"), code},
-                                           {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("PRO_NAME"))},
-                                           {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("PRO_UNIT"))},
-                                           {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))},
-                                           {QStringLiteral("TAX_RATE"), line.value(QStringLiteral("TAX_RATE"))},
-                                           {QStringLiteral("PRO_SPRICE"), line.value(QStringLiteral("UNIT_PRICE"))},
-                                           {QStringLiteral("PRO_BPRICE"), line.value(QStringLiteral("UNIT_PRICE"))}});
-    doc_.setLineItemChosen(true);
-    line_.panel->open();
-    linesArea_->setCurrentWidget(line_.panel);
-    line_.picker->start(true);
-    line_.picker->standOn(code, true);
+    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("PRO_NO"))},
+            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("PRO_NAME"))},
+            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("PRO_UNIT"))},
+            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))},
+            {QStringLiteral("TAX_RATE"), line.value(QStringLiteral("TAX_RATE"))},
+            {QStringLiteral("PRO_SPRICE"), line.value(QStringLiteral("UNIT_PRICE"))},
+            {QStringLiteral("PRO_BPRICE"), line.value(QStringLiteral("UNIT_PRICE"))}};
+}
+
+void TradeScreen::lineOpened(const QVariantMap& line)
+{
     line_.itemName->setText(text(line, "PRO_NAME"));
     setTextWhole(line_.serial, text(line, "ATTRIB"));
     setTextWhole(line_.detail, text(line, "ATTRIB2"));
@@ -1197,86 +974,26 @@ void Tmobile_service::editLine()
     setTextWhole(line_.unit, text(line, "PRO_UNIT"));
     // The price and the warranty are the item's as they are now.
     showItemTerms(*lineItem_);
-    showAvailable(code, line.value(QStringLiteral("AUTO")).toInt());
-    line_.qty->setFocus();
+    showAvailable(text(line, "PRO_NO"), line.value(QStringLiteral("AUTO")).toInt());
 }
 
-bool Tmobile_service::saveLine()
+std::optional<DocumentLine> TradeScreen::lineFromPanel(const LineSession& session, const QVariantMap& item)
 {
-    const LineSession session = doc_.lineSession();
-    if (session.state == LineState::Browse || doc_.header() != HeaderState::Browse) return false;
-    // The line belongs to the document it was started on, while it is shown.
-    if (session.document != current_ || session.document.isEmpty()) {
-        messages().information(cannotAddLine);
-        return false;
-    }
-    if (!lineItem_ || line_.picker->searchText()->text().isEmpty()) {
-        messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
-        line_.picker->searchText()->setFocus();
-        return false;
-    }
-    // The item saved is the one the search text shows, not one picked before.
-    if (!line_.picker->confirmShown()) return false;
     const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
-    if (!figures) return false;
-    const QList<double>& values = *figures;
+    if (!figures) return std::nullopt;
     const bool changing = session.state == LineState::Changing;
-    const QVariantMap& item = *lineItem_;
-    const QString lineTable = trade_.kind.lineTable();
-    TradeLineInput in;
-    in.itemCode = text(item, "PRO_NO");
-    in.itemName = changing ? text(session.original, "PRO_NAME") : text(item, "PRO_NAME").left(columnWidth(lineTable, "PRO_NAME"));
-    in.unit = changing ? text(session.original, "PRO_UNIT") : text(item, "PRO_UNIT");
-    in.serial = line_.serial->text();
-    in.detail = line_.detail->text();
-    in.warrantyDate = WarrantyEndDate(TodayText(), line_.warranty->text());
-    in.trackedItem = text(item, "CUT_STOCK") == QLatin1String("1");
-    in.quantity = values[0];
-    in.unitPrice = values[1];
-    in.discount = values[2];
-    in.taxRate = amount(item, "TAX_RATE");
-    const TradeLineResult r = SaveTradeLine(db_, trade_, session.document, in, changing ? session.lineKey.toInt() : 0);
-    switch (r.outcome) {
-    case TradeLineOutcome::NotEnoughStock:
-        setTextWhole(line_.available, StockText(r.available));
-        messages().information(QStringLiteral("จำนวนไม่พอ..."));
-        line_.qty->setFocus();
-        return false;
-    case TradeLineOutcome::Failed:
-        TellFailure(r.failure, LockedSaveFailedText()); // the panel stays open
-        return false;
-    case TradeLineOutcome::Saved: break;
-    }
-    closeLinePanel();
-    return true;
-}
-
-void Tmobile_service::closeLinePanel()
-{
-    if (doc_.line() == LineState::Browse) return;
-    doc_.endLine();
-    lineItem_.reset();
-    linesArea_->setCurrentIndex(0);
-    line_.panel->hide();
-    showDocument(current_);
-    lineCommands_.grid->setFocus();
-}
-
-void Tmobile_service::deleteLine()
-{
-    if (refuse(DocCommand::LineChange)) return;
-    if (lineRows_.isEmpty()) {
-        messages().information(QStringLiteral("ไม่มีรายการให้ลบ..."));
-        return;
-    }
-    const int row = lineCommands_.grid->currentRow();
-    if (row < 0 || row >= lineRows_.size()) return;
-    if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
-    const TradeLineResult r = DeleteTradeLine(db_, trade_, current_, lineRows_.at(row).value(QStringLiteral("AUTO")).toInt());
-    switch (r.outcome) {
-    case TradeLineOutcome::NotEnoughStock: messages().information(QStringLiteral("จำนวนไม่พอ...")); return;
-    case TradeLineOutcome::Failed: TellFailure(r.failure, LockedSaveFailedText()); return;
-    case TradeLineOutcome::Saved: break;
-    }
-    showDocument(current_);
+    DocumentLine line;
+    line.itemCode = text(item, "PRO_NO");
+    line.itemName = changing ? text(session.original, "PRO_NAME")
+                             : text(item, "PRO_NAME").left(columnWidth(trade_.kind.lineTable(), "PRO_NAME"));
+    line.unit = changing ? text(session.original, "PRO_UNIT") : text(item, "PRO_UNIT");
+    line.serial = line_.serial->text();
+    line.detail = line_.detail->text();
+    line.warrantyDate = WarrantyEndDate(TodayText(), line_.warranty->text());
+    line.cutStock = text(item, "CUT_STOCK");
+    line.quantity = figures->at(0);
+    line.price = figures->at(1);
+    line.discount = figures->at(2);
+    line.taxRate = amount(item, "TAX_RATE");
+    return line;
 }

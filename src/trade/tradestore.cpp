@@ -99,16 +99,9 @@ DbResult<StockCheck> checkStock(const Connection& c, const TradeContext& t, cons
     return check;
 }
 
-TradeSaveResult saveFailed(const DbFailure& failure)
+HeaderSaveResult saveFailed(const DbFailure& failure)
 {
-    TradeSaveResult r;
-    r.failure = failure;
-    return r;
-}
-
-TradeLineResult lineFailed(const DbFailure& failure)
-{
-    TradeLineResult r;
+    HeaderSaveResult r;
     r.failure = failure;
     return r;
 }
@@ -263,13 +256,13 @@ DbResult<QList<Salesperson>> ReadSalespeople(const Connection& c)
     return people;
 }
 
-TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h)
+HeaderSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h)
 {
-    TradeSaveResult r;
+    HeaderSaveResult r;
     // A head that cannot number asks for no first number.
     r.slip = CheckDocumentHead(t.head);
     if (r.slip != NumberSlip::None) {
-        r.outcome = TradeSaveOutcome::Refused;
+        r.outcome = SaveOutcome::Refused;
         return r;
     }
     // The number is worked out, and every question about it asked, before
@@ -280,7 +273,7 @@ TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, 
     QString number = seen->isEmpty() ? AskFirstDocumentNumber(t.head) : NumberAfter(t.head, *seen);
     r.slip = CheckDocumentNumber(number);
     if (r.slip != NumberSlip::None) {
-        r.outcome = TradeSaveOutcome::Refused;
+        r.outcome = SaveOutcome::Refused;
         return r;
     }
     {
@@ -299,16 +292,16 @@ TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, 
             if (st) st = insertHeader(c, t, number, h);
             if (st) st = tx.commitStatus();
             if (!st) return saveFailed(st.failure());
-            r.outcome = TradeSaveOutcome::Saved;
+            r.outcome = SaveOutcome::Saved;
             r.number = number;
             return r;
         }
     }
-    r.outcome = TradeSaveOutcome::Refused; // the screen tells why, the lock given back
+    r.outcome = SaveOutcome::Refused; // the screen tells why, the lock given back
     return r;
 }
 
-TradeSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, const QString& number, const TradeHeader& h)
+HeaderSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, const QString& number, const TradeHeader& h)
 {
     WriteTransaction tx(c);
     if (!tx.isActive()) return saveFailed(tx.failure());
@@ -334,65 +327,35 @@ TradeSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, 
         values);
     if (st) st = tx.commitStatus();
     if (!st) return saveFailed(st.failure());
-    TradeSaveResult r;
-    r.outcome = TradeSaveOutcome::Saved;
+    HeaderSaveResult r;
+    r.outcome = SaveOutcome::Saved;
     r.number = number;
     return r;
 }
 
-TradeDeleteResult DeleteTradeDocument(const Connection& c, const TradeContext& t, const QString& number)
+DbResult<HeaderDeleteOutcome> DeleteTradeDocument(const Connection& c, const TradeContext& t, const QString& number)
 {
-    TradeDeleteResult r;
-    WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        r.failure = tx.failure();
-        return r;
-    }
-    const DbResult<std::optional<QVariant>> line =
-        FetchValue(c, QStringLiteral("select 1 from %1 where inv_no =:d_inv_no limit 1").arg(t.kind.lineTable()),
-                   {{"d_inv_no", number}});
-    if (!line) {
-        r.failure = line.failure();
-        return r;
-    }
-    if (line->has_value()) {
-        r.outcome = TradeDeleteOutcome::HasLines;
-        return r;
-    }
-    DbStatus st = ExecuteOnRow(c, QStringLiteral("delete from %1 where inv_no =:d_inv_no").arg(t.kind.headerTable()),
-                               {{"d_inv_no", number}});
-    if (st) st = tx.commitStatus();
-    if (!st) {
-        r.failure = st.failure();
-        return r;
-    }
-    r.outcome = TradeDeleteOutcome::Deleted;
-    return r;
+    return DeleteHeaderWithoutLines(c, {t.kind.headerTable(), t.kind.lineTable(), QStringLiteral("inv_no")}, number);
 }
 
-TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const QString& number,
+DbResult<LineWritten> SaveTradeLine(const Connection& c, const TradeContext& t, const QString& number,
                               const TradeLineInput& line, int editAuto)
 {
     WriteTransaction tx(c);
-    if (!tx.isActive()) return lineFailed(tx.failure());
-    if (const DbStatus present = documentStored(c, t, number); !present) return lineFailed(present.failure());
+    if (!tx.isActive()) return (tx.failure());
+    if (const DbStatus present = documentStored(c, t, number); !present) return (present.failure());
     std::optional<QVariantMap> stored;
     if (editAuto > 0) {
         DbResult<QVariantMap> row = storedLine(c, t, number, editAuto);
-        if (!row) return lineFailed(row.failure());
+        if (!row) return (row.failure());
         stored = std::move(*row);
     }
 
     const int stockPost = t.kind.stockPost(line.trackedItem);
     const DbResult<StockCheck> check =
         checkStock(c, t, stored, LineStock{line.itemCode, stockEffect(t.kind, stockPost, line.quantity)});
-    if (!check) return lineFailed(check.failure());
-    TradeLineResult r;
-    r.available = check->available;
-    if (!check->enough) {
-        r.outcome = TradeLineOutcome::NotEnoughStock;
-        return r;
-    }
+    if (!check) return (check.failure());
+    if (!check->enough) return LineWritten{LineOutcome::NotEnoughStock, check->available};
 
     const TradeLineAmount a =
         TradeLineAmountFor(t.kind, t.pricesIncludeVat, line.quantity, line.unitPrice, line.discount, line.taxRate);
@@ -439,34 +402,27 @@ TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const 
     }
     if (st) st = RewriteTradeTotals(c, t, number);
     if (st) st = tx.commitStatus();
-    if (!st) return lineFailed(st.failure());
-    r.outcome = TradeLineOutcome::Saved;
-    return r;
+    if (!st) return (st.failure());
+    return LineWritten{LineOutcome::Saved, check->available};
 }
 
-TradeLineResult DeleteTradeLine(const Connection& c, const TradeContext& t, const QString& number, int lineAuto)
+DbResult<LineWritten> DeleteTradeLine(const Connection& c, const TradeContext& t, const QString& number, int lineAuto)
 {
     WriteTransaction tx(c);
-    if (!tx.isActive()) return lineFailed(tx.failure());
+    if (!tx.isActive()) return (tx.failure());
     const DbResult<QVariantMap> stored = storedLine(c, t, number, lineAuto);
-    if (!stored) return lineFailed(stored.failure());
+    if (!stored) return (stored.failure());
     // A goods-received line takes its units out of stock again: not when
     // they were dispensed or sold meanwhile.
     const DbResult<StockCheck> check = checkStock(c, t, *stored, std::nullopt);
-    if (!check) return lineFailed(check.failure());
-    TradeLineResult r;
-    r.available = check->available;
-    if (!check->enough) {
-        r.outcome = TradeLineOutcome::NotEnoughStock;
-        return r;
-    }
+    if (!check) return (check.failure());
+    if (!check->enough) return LineWritten{LineOutcome::NotEnoughStock, check->available};
     DbStatus st = ExecuteOnRow(c, QStringLiteral("delete from %1 where auto =:q_inv_id and inv_no =:pinv_no").arg(t.kind.lineTable()),
                                {{"q_inv_id", lineAuto}, {"pinv_no", number}});
     if (st) st = RewriteTradeTotals(c, t, number);
     if (st) st = tx.commitStatus();
-    if (!st) return lineFailed(st.failure());
-    r.outcome = TradeLineOutcome::Saved;
-    return r;
+    if (!st) return (st.failure());
+    return LineWritten{LineOutcome::Saved, check->available};
 }
 
 DbStatus RewriteTradeTotals(const Connection& c, const TradeContext& t, const QString& number)
@@ -498,4 +454,21 @@ DbResult<double> AvailableForTradeLine(const Connection& c, const TradeContext& 
                  {{"pauto", editAuto}});
     if (!line) return line.failure();
     return availableFor(t.kind, *onHand, itemCode, *line);
+}
+
+DbResult<LineWritten> TradeStore::saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const
+{
+    TradeLineInput in;
+    in.itemCode = line.itemCode;
+    in.itemName = line.itemName;
+    in.unit = line.unit;
+    in.serial = line.serial;
+    in.detail = line.detail;
+    in.warrantyDate = line.warrantyDate;
+    in.trackedItem = line.stockItem();
+    in.quantity = line.quantity;
+    in.unitPrice = line.price;
+    in.discount = line.discount;
+    in.taxRate = line.taxRate;
+    return SaveTradeLine(c_, t_, key, in, lineKey.toInt());
 }

@@ -7,6 +7,8 @@
 // go together, and so do a delete and its checks.
 
 #include "data/connection.h"
+#include "data/documentrows.h"
+#include "documents/documentstore.h"
 #include "data/runningnumber.h"
 #include "trade/traderules.h"
 
@@ -71,13 +73,6 @@ struct TradeHeader {
     double discount = 0;                                 // CUST_DISC and DISCOUNT
 };
 
-enum class TradeSaveOutcome { Saved, Refused, Failed };
-struct TradeSaveResult {
-    TradeSaveOutcome outcome = TradeSaveOutcome::Failed;
-    QString number;    // the document's number when saved
-    DbFailure failure; // when it failed
-    NumberSlip slip = NumberSlip::None; // why no number was issued, when refused
-};
 
 // Saves a new document of the context's head. The first number of a head
 // is asked (before the write lock is taken); the number itself is the
@@ -87,22 +82,17 @@ struct TradeSaveResult {
 // QUE_ORD_V). Refused, with the slip for the screen to tell, when no number
 // can be issued: a head of a prefix that is not 4 characters (nothing is
 // asked then) or a number that CheckDocumentNumber refuses.
-TradeSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h);
+HeaderSaveResult InsertTradeDocument(const Connection& c, const TradeContext& t, const TradeHeader& h);
 // Rewrites a stored document's header; its number never changes, its
 // totals are recomputed from its stored lines with the new discount. FG_OK
 // keeps its stored value unless the terms change (then 1 for "สด", else 0);
 // FG_BILL and every column the screen does not set keep their values. A
 // document deleted meanwhile is a Missing failure.
-TradeSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, const QString& number,
+HeaderSaveResult UpdateTradeDocument(const Connection& c, const TradeContext& t, const QString& number,
                                     const TradeHeader& h);
 
-enum class TradeDeleteOutcome { Deleted, HasLines, Failed };
-struct TradeDeleteResult {
-    TradeDeleteOutcome outcome = TradeDeleteOutcome::Failed;
-    DbFailure failure;
-};
 // Deletes a document that has no lines: the check and the delete in one transaction.
-TradeDeleteResult DeleteTradeDocument(const Connection& c, const TradeContext& t, const QString& number);
+DbResult<HeaderDeleteOutcome> DeleteTradeDocument(const Connection& c, const TradeContext& t, const QString& number);
 
 // A line as the line panel saves it.
 struct TradeLineInput {
@@ -113,12 +103,6 @@ struct TradeLineInput {
     double quantity = 0, unitPrice = 0, discount = 0, taxRate = 0;
 };
 
-enum class TradeLineOutcome { Saved, NotEnoughStock, Failed };
-struct TradeLineResult {
-    TradeLineOutcome outcome = TradeLineOutcome::Failed;
-    double available = 0; // the stock the check counted
-    DbFailure failure;
-};
 
 // Inserts a line (editAuto 0) or rewrites line editAuto of the document,
 // with its stock check and the header totals, in one write transaction.
@@ -133,12 +117,12 @@ struct TradeLineResult {
 // new line; a changed line keeps EARN, V_STATUS, S_PRICE, FG_BILL and
 // P_BILL. A document or line that is no longer stored, or a line of another
 // document, is a Missing failure.
-TradeLineResult SaveTradeLine(const Connection& c, const TradeContext& t, const QString& number,
+DbResult<LineWritten> SaveTradeLine(const Connection& c, const TradeContext& t, const QString& number,
                               const TradeLineInput& line, int editAuto = 0);
 // Deletes a line and rewrites the header totals, in one transaction. A
 // goods-received line whose units were dispensed or sold meanwhile (the
 // stock on hand would fall below zero without it) is refused: NotEnoughStock.
-TradeLineResult DeleteTradeLine(const Connection& c, const TradeContext& t, const QString& number, int lineAuto);
+DbResult<LineWritten> DeleteTradeLine(const Connection& c, const TradeContext& t, const QString& number, int lineAuto);
 // Recomputes a stored document's totals from its lines and its stored
 // discount and writes them into its header (inside the caller's
 // transaction when there is one).
@@ -147,3 +131,30 @@ DbStatus RewriteTradeTotals(const Connection& c, const TradeContext& t, const QS
 // The stock the line panel shows: the item's stock on hand, plus, for a
 // changed sale line of the same item, what the line holds.
 DbResult<double> AvailableForTradeLine(const Connection& c, const TradeContext& t, const QString& itemCode, int editAuto);
+
+// The documents of one trade window's kind and head as its screen reads
+// and writes them.
+class TradeStore : public DocumentStore {
+public:
+    explicit TradeStore(const Connection& c) : c_(c) {}
+    void setContext(const TradeContext& t) { t_ = t; }
+
+    DbResult<std::optional<QVariantMap>> readHeader(const QString& key) const override { return ReadTradeHeader(c_, t_, key); }
+    DbResult<QList<QVariantMap>> readLines(const QString& key) const override { return ReadTradeLines(c_, t_, key); }
+    DbResult<LineWritten> saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const override;
+    DbResult<LineWritten> deleteLine(const QString& key, const QVariant& lineKey) const override
+    {
+        return DeleteTradeLine(c_, t_, key, lineKey.toInt());
+    }
+    DbResult<HeaderDeleteOutcome> deleteHeader(const QString& key) const override { return DeleteTradeDocument(c_, t_, key); }
+    DbResult<QString> first() const override { return FirstTradeDocument(c_, t_); }
+    DbResult<QString> last() const override { return LastTradeDocument(c_, t_); }
+    DbResult<QString> neighbour(const QString& from, int step) const override
+    {
+        return NeighbourTradeDocument(c_, t_, from, step);
+    }
+
+private:
+    const Connection& c_;
+    TradeContext t_;
+};

@@ -133,16 +133,16 @@ bool TVisitLinePicker::useLines()
         messages().information(LinesNowShownText());
         return false;
     }
-    const CopyLinesResult r = CopyLinesIntoVisit(db_, visitNumber_, lines_, source_);
-    switch (r.outcome) {
-    case LineSaveOutcome::NotEnoughStock:
-        messages().information(QStringLiteral("สินค้ารหัส  ") + r.shortItem + QStringLiteral("  มีจำนวนไม่พอ ..."));
+    const DbResult<LinesCopied> r = CopyLinesIntoVisit(db_, visitNumber_, lines_, source_);
+    if (!r) {
+        // A visit deleted on another computer is told as such, not as a lock.
+        if (r.failure().kind == FailureKind::Missing) TellFailure(r.failure());
+        else TellFailure(r.failure(), LockedSaveFailedText());
         return false;
-    case LineSaveOutcome::Failed:
-        TellFailure(r.failure, LockedSaveFailedText());
+    }
+    if (r->outcome == LineOutcome::NotEnoughStock) {
+        messages().information(QStringLiteral("สินค้ารหัส  ") + r->shortItem + QStringLiteral("  มีจำนวนไม่พอ ..."));
         return false;
-    case LineSaveOutcome::Saved:
-        break;
     }
     Q_EMIT linesAdded();
     closeWindow(this);

@@ -53,59 +53,46 @@ QString text(const QVariantMap& row, const char* column) { return row.value(QStr
 
 const QString cannotAddLine = QStringLiteral("ไม่สามารถเพิ่มรายการได้...");
 
-// Why no visit number could be issued; a prefix that is not 4 characters
-// with the settings field that holds it.
-void tellNumberSlip(NumberSlip slip, const QString& prefix, TaxMode mode)
+DocumentScreenConfig visitConfig()
 {
-    const QString text = slip == NumberSlip::ShortHead
-        ? ShortPrefixText(prefix, mode == TaxMode::Vat ? QStringLiteral("ใบตรวจรักษา VAT") : QStringLiteral("ใบตรวจรักษา No VAT"))
-        : NumberSlipText(slip);
-    if (!text.isEmpty()) messages().information(text);
+    DocumentScreenConfig c;
+    c.objectName = "TRecieve_Rent";
+    c.cannotAddLine = cannotAddLine;
+    c.lineCodeColumn = "SPR_NO";
+    return c;
 }
 
 } // namespace
 
-TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
+// Why no visit number could be issued; a prefix that is not 4 characters
+// with the settings field that holds it.
+void VisitScreen::tellNumberSlip(NumberSlip slip)
 {
-    setObjectName(QStringLiteral("TRecieve_Rent"));
+    const QString text = slip == NumberSlip::ShortHead
+        ? ShortPrefixText(prefix_, taxMode_ == TaxMode::Vat ? QStringLiteral("ใบตรวจรักษา VAT") : QStringLiteral("ใบตรวจรักษา No VAT"))
+        : NumberSlipText(slip);
+    if (!text.isEmpty()) messages().information(text);
+}
+
+VisitScreen::VisitScreen(QWidget* parent) : DocumentScreen(visitConfig(), parent), store_(db_)
+{
     setWindowTitle(QStringLiteral("  ตรวจ - รักษา"));
     resize(992, 633);
-    auto* top = new QVBoxLayout(this);
+    tools_.search = addTool("btnSearch", QStringLiteral("ค้นหา"));
+    tools_.add = addTool("btnAdd", QStringLiteral("เ&พิ่ม"));
+    tools_.edit = addTool("btnEdit", QStringLiteral("แ&ก้ไข"));
+    tools_.remove = addTool("btnDelete", QStringLiteral("ล&บ"));
+    tools_.lab = addTool("btnLab", QStringLiteral("ผลแลบ"));
+    tools_.appointment = addTool("btnAppointment", QStringLiteral("นัดตรวจ"));
+    tools_.certificate = addTool("btnCertificate", QStringLiteral("ใบรับรอง"));
+    tools_.cancel = addTool("btnCancel", QStringLiteral("&ยกเลิก"));
+    tools_.save = addTool("btnSave", QStringLiteral("บัน&ทึก"));
+    tools_.prior = addTool("btnPrior", QStringLiteral("<"));
+    tools_.next = addTool("btnNext", QStringLiteral(">"));
+    tools_.refresh = addTool("btnRefresh", QStringLiteral("Refresh"));
+    tools_.receipt = addTool("btnReceipt", QStringLiteral("ใบเสร็จ"));
+    tools_.close = addTool("btnClose", QStringLiteral("เ&ลิก"));
 
-    tools_.bar = new QWidget(this);
-    tools_.bar->setObjectName(QStringLiteral("toolbar"));
-    auto* bar = new QHBoxLayout(tools_.bar);
-    bar->setContentsMargins(0, 0, 0, 0);
-    auto tool = [&](const char* name, const char* caption) {
-        QPushButton* b = makeButton(tools_.bar, name, QString::fromUtf8(caption));
-        b->setAutoDefault(true);
-        bar->addWidget(b);
-        return b;
-    };
-    tools_.search = tool("btnSearch", "ค้นหา");
-    tools_.add = tool("btnAdd", "เ&พิ่ม");
-    tools_.edit = tool("btnEdit", "แ&ก้ไข");
-    tools_.remove = tool("btnDelete", "ล&บ");
-    tools_.lab = tool("btnLab", "ผลแลบ");
-    tools_.appointment = tool("btnAppointment", "นัดตรวจ");
-    tools_.certificate = tool("btnCertificate", "ใบรับรอง");
-    tools_.cancel = tool("btnCancel", "&ยกเลิก");
-    tools_.save = tool("btnSave", "บัน&ทึก");
-    tools_.prior = tool("btnPrior", "<");
-    tools_.next = tool("btnNext", ">");
-    tools_.refresh = tool("btnRefresh", "Refresh");
-    tools_.receipt = tool("btnReceipt", "ใบเสร็จ");
-    tools_.close = tool("btnClose", "เ&ลิก");
-    top->addWidget(tools_.bar);
-
-    pages_ = new QStackedWidget(this);
-    pages_->setObjectName(QStringLiteral("pages"));
-    // On a screen smaller than the pages need, they scroll under the toolbar
-    // rather than squeeze the patient's fields.
-    auto* scroll = new FittingScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pagesScroll"));
-    scroll->setWidget(pages_);
-    top->addWidget(scroll, 1);
     patientPage_ = new VisitPatientPage(db_, this);
     diseasePage_ = new VisitDiseasePage(db_, this);
     textPage_ = new VisitTextPage(this);
@@ -113,21 +100,19 @@ TRecieve_Rent::TRecieve_Rent(QWidget* parent) : QWidget(parent)
     appointmentPage_ = new VisitAppointmentPage(db_, this);
     searchPage_ = new VisitSearchPage(db_, this);
     findPage_ = new VisitFindPage(db_, this);
-    pages_->addWidget(buildMainPage());
+    addPage(buildMainPage());
     for (QWidget* p : std::initializer_list<QWidget*>{patientPage_, diseasePage_, textPage_, labPage_, appointmentPage_,
                                                        searchPage_, findPage_})
-        pages_->addWidget(p);
-    // The toolbar belongs to the main page.
-    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) { tools_.bar->setVisible(index == MainPage); });
+        addPage(p);
 
     bindCommands();
     connectPages();
     doc_.setMayChange(shared().UserLevel <= 3);
-    connect(&doc_, &DocumentController::changed, this, &TRecieve_Rent::applyFieldAccess);
+    connect(&doc_, &DocumentController::changed, this, &VisitScreen::applyFieldAccess);
     doc_.apply();
 }
 
-TRecieve_Rent::~TRecieve_Rent()
+VisitScreen::~VisitScreen()
 {
     // Windows that add lines to a visit of this screen go with it; the
     // screen's members are gone by the time a child window is destroyed, so
@@ -139,9 +124,7 @@ TRecieve_Rent::~TRecieve_Rent()
         }
 }
 
-int TRecieve_Rent::page() const { return pages_->currentIndex(); }
-
-QWidget* TRecieve_Rent::buildMainPage()
+QWidget* VisitScreen::buildMainPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("mainPage"));
@@ -269,46 +252,13 @@ QWidget* TRecieve_Rent::buildMainPage()
     side->addStretch();
     columns->addLayout(side, 1);
 
-    // Lines and line commands.
-    auto* linesRow = new QHBoxLayout;
-    QTableWidget* grid = makeLinesGrid(page, "gridLines",
-                                       {QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
-                                        QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
-                                        QStringLiteral("รวม")});
-    grid->verticalHeader()->setDefaultSectionSize(22);
-    lineCommands_.grid = grid;
-    grid->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
-    linesRow->addWidget(grid, 1);
-    lineCommands_.box = new QWidget(page);
-    auto* commands = new QVBoxLayout(lineCommands_.box);
-    commands->setContentsMargins(0, 0, 0, 0);
-    auto lineButton = [&](const char* name, const char* caption) {
-        QPushButton* b = makeButton(lineCommands_.box, name, QString::fromUtf8(caption));
-        b->setAutoDefault(true);
-        commands->addWidget(b);
-        return b;
-    };
-    lineCommands_.add = lineButton("btnLineAdd", "เพิ่ม");
-    lineCommands_.copy = lineButton("btnLineCopy", "เพิ่ม (Copy จากที่เคยได้รับ)");
-    lineCommands_.set = lineButton("btnLineSet", "เพิ่ม (สินค้าที่จัดเป็นชุด)");
-    lineCommands_.edit = lineButton("btnLineEdit", "แก้ไข");
-    lineCommands_.remove = lineButton("btnLineDelete", "ลบ");
-    commands->addStretch();
-    linesRow->addWidget(lineCommands_.box);
-    // The label panel stands beside the lines in place of their commands
-    // (locked while it is open), so that a line can be clicked for a label.
+    // Lines and line commands; the label panel stands beside the lines in
+    // place of their commands (locked while it is open), so that a line can
+    // be clicked for a label.
+    buildLineArea(page);
+    linesGrid_->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
     labelPanel_ = new DrugLabelPanel(page);
-    linesRow->addWidget(labelPanel_);
-    // The line panel takes the place of the lines while a line is entered
-    // (the lines and their commands are locked then anyway).
-    linesArea_ = new QStackedWidget(page);
-    linesArea_->setObjectName(QStringLiteral("linesArea"));
-    auto* linesPage = new QWidget(linesArea_);
-    linesPage->setLayout(linesRow);
-    linesRow->setContentsMargins(0, 0, 0, 0);
-    linesArea_->addWidget(linesPage);
-    buildLinePanel(linesArea_);
-    linesArea_->addWidget(line_.panel);
+    linesRow_->addWidget(labelPanel_);
     layout->addWidget(linesArea_, 1);
 
     // Totals.
@@ -352,14 +302,13 @@ QWidget* TRecieve_Rent::buildMainPage()
     return page;
 }
 
-void TRecieve_Rent::buildLinePanel(QWidget* parent)
+void VisitScreen::buildLineArea(QWidget* page)
 {
     ItemPickerConfig pick;
     pick.listTitles = {QStringLiteral("รหัสยา"), QStringLiteral("ชื่อยา / เวชภัณฑ์")};
     pick.searchLabel = QStringLiteral("ข้อมูลที่ต้องการค้นหา");
     pick.searchMaxLength = 15;
     pick.refreshButton = true;
-    line_.picker = new ItemPicker(db_, pick, parent);
 
     LinePanelConfig panel;
     panel.fields = {{"edStock", QStringLiteral("จำนวนคงเหลือ")},
@@ -372,26 +321,32 @@ void TRecieve_Rent::buildLinePanel(QWidget* parent)
     panel.cancelName = "btnLineDone";
     panel.cancelCaption = QStringLiteral("จบ&ยกเลิก");
     panel.columns = 2;
-    line_.panel = new LinePanel(panel, line_.picker, parent);
-    line_.stock = line_.panel->field("edStock");
-    line_.qty = line_.panel->field("edQty");
-    line_.unit = line_.panel->field("edUnit");
-    line_.price = line_.panel->field("edPrice");
-    line_.taxRate = line_.panel->field("edTaxRate");
-    line_.discount = line_.panel->field("edDisc");
-    line_.allergy = new QLabel(line_.panel);
+    DocumentScreen::buildLineArea(page, "gridLines",
+                                  {QStringLiteral("รหัส"), QStringLiteral("ชื่อยา - เวชภัณฑ์"), QStringLiteral("จำนวน"),
+                                   QStringLiteral("หน่วยนับ"), QStringLiteral("ราคา/หน่วย"), QStringLiteral("ลด %"),
+                                   QStringLiteral("รวม")},
+                                  {{"btnLineAdd", QStringLiteral("เพิ่ม")},
+                                   {"btnLineCopy", QStringLiteral("เพิ่ม (Copy จากที่เคยได้รับ)")},
+                                   {"btnLineSet", QStringLiteral("เพิ่ม (สินค้าที่จัดเป็นชุด)")},
+                                   {"btnLineEdit", QStringLiteral("แก้ไข")},
+                                   {"btnLineDelete", QStringLiteral("ลบ")}},
+                                  pick, panel);
+    setNumberColumns({2, 4, 5, 6});
+    line_.stock = linePanel_->field("edStock");
+    line_.qty = linePanel_->field("edQty");
+    line_.unit = linePanel_->field("edUnit");
+    line_.price = linePanel_->field("edPrice");
+    line_.taxRate = linePanel_->field("edTaxRate");
+    line_.discount = linePanel_->field("edDisc");
+    setLineFields(line_.qty, line_.stock);
+    line_.allergy = new QLabel(linePanel_);
     line_.allergy->setObjectName(QStringLiteral("lblAllergy"));
     line_.allergy->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold; font-size: 13pt"));
     line_.allergy->setWordWrap(true);
-    line_.panel->addBelow(line_.allergy);
-
-    connect(line_.picker, &ItemPicker::picked, this, &TRecieve_Rent::itemPicked);
-    connect(line_.picker, &ItemPicker::notPicked, this, [this] { lineItem_.reset(); });
-    connect(line_.panel, &LinePanel::saveClicked, this, &TRecieve_Rent::saveLine);
-    connect(line_.panel, &LinePanel::cancelClicked, this, &TRecieve_Rent::closeLinePanel);
+    linePanel_->addBelow(line_.allergy);
 }
 
-void TRecieve_Rent::bindCommands()
+void VisitScreen::bindCommands()
 {
     doc_.bind(DocCommand::Navigate, {tools_.prior, tools_.next, tools_.refresh});
     doc_.bind(DocCommand::Search, {tools_.search, header_.find});
@@ -405,29 +360,26 @@ void TRecieve_Rent::bindCommands()
                                         visitFields_.doctor, header_.credit});
     doc_.bind(DocCommand::DocumentTool,
               {tools_.lab, tools_.appointment, tools_.certificate, tools_.receipt, totals_.labels});
-    doc_.bind(DocCommand::LineAdd, {lineCommands_.add, lineCommands_.copy, lineCommands_.set});
-    doc_.bind(DocCommand::LineChange, {lineCommands_.edit, lineCommands_.remove});
-    doc_.bind(DocCommand::LineSave, line_.panel->saveButton());
-    doc_.bind(DocCommand::LineCancel, line_.panel->cancelButton());
-    doc_.bind(DocCommand::LinesGrid, lineCommands_.grid);
+    doc_.bind(DocCommand::LineAdd, {lineCommand("btnLineAdd"), lineCommand("btnLineCopy"), lineCommand("btnLineSet")});
+    bindLineArea();
 
-    connect(tools_.add, &QPushButton::clicked, this, &TRecieve_Rent::addVisit);
-    connect(tools_.edit, &QPushButton::clicked, this, &TRecieve_Rent::editVisit);
-    connect(tools_.save, &QPushButton::clicked, this, &TRecieve_Rent::saveVisit);
-    connect(tools_.cancel, &QPushButton::clicked, this, &TRecieve_Rent::cancelVisit);
-    connect(tools_.remove, &QPushButton::clicked, this, &TRecieve_Rent::deleteVisit);
-    connect(tools_.prior, &QPushButton::clicked, this, [this] { moveVisit(-1); });
-    connect(tools_.next, &QPushButton::clicked, this, [this] { moveVisit(1); });
-    connect(tools_.refresh, &QPushButton::clicked, this, &TRecieve_Rent::refreshVisits);
+    connect(tools_.add, &QPushButton::clicked, this, &VisitScreen::addVisit);
+    connect(tools_.edit, &QPushButton::clicked, this, &VisitScreen::editVisit);
+    connect(tools_.save, &QPushButton::clicked, this, &VisitScreen::saveVisit);
+    connect(tools_.cancel, &QPushButton::clicked, this, &VisitScreen::cancelDocument);
+    connect(tools_.remove, &QPushButton::clicked, this, &VisitScreen::deleteVisit);
+    connect(tools_.prior, &QPushButton::clicked, this, [this] { moveDocument(-1); });
+    connect(tools_.next, &QPushButton::clicked, this, [this] { moveDocument(1); });
+    connect(tools_.refresh, &QPushButton::clicked, this, &VisitScreen::refreshDocuments);
     connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(tools_.lab, &QPushButton::clicked, this, &TRecieve_Rent::openLabPage);
-    connect(tools_.appointment, &QPushButton::clicked, this, &TRecieve_Rent::openAppointmentPage);
-    connect(tools_.certificate, &QPushButton::clicked, this, &TRecieve_Rent::printCertificate);
-    connect(tools_.receipt, &QPushButton::clicked, this, &TRecieve_Rent::printReceipt);
-    connect(tools_.search, &QPushButton::clicked, this, &TRecieve_Rent::openSearchPage);
-    connect(header_.find, &QPushButton::clicked, this, &TRecieve_Rent::openFindPage);
-    connect(patientFields_.pick, &QPushButton::clicked, this, &TRecieve_Rent::openPatientPage);
-    connect(visitFields_.reloadDoctors, &QPushButton::clicked, this, &TRecieve_Rent::loadDoctors);
+    connect(tools_.lab, &QPushButton::clicked, this, &VisitScreen::openLabPage);
+    connect(tools_.appointment, &QPushButton::clicked, this, &VisitScreen::openAppointmentPage);
+    connect(tools_.certificate, &QPushButton::clicked, this, &VisitScreen::printCertificate);
+    connect(tools_.receipt, &QPushButton::clicked, this, &VisitScreen::printReceipt);
+    connect(tools_.search, &QPushButton::clicked, this, &VisitScreen::openSearchPage);
+    connect(header_.find, &QPushButton::clicked, this, &VisitScreen::openFindPage);
+    connect(patientFields_.pick, &QPushButton::clicked, this, &VisitScreen::openPatientPage);
+    connect(visitFields_.reloadDoctors, &QPushButton::clicked, this, &VisitScreen::loadDoctors);
     connect(visitFields_.disease, &QPushButton::clicked, this, [this] {
         if (!doc_.allows(DocCommand::HeaderTools)) return;
         pages_->setCurrentIndex(DiseasePage);
@@ -445,13 +397,10 @@ void TRecieve_Rent::bindCommands()
         textPage_->open(QStringLiteral("การวินิจฉัยโรค"), patientFields_.name->text(), visitFields_.diagnosis->toPlainText(),
                         !visitFields_.diagnosis->isReadOnly(), columnWidth("service", "REM"));
     });
-    connect(lineCommands_.add, &QPushButton::clicked, this, &TRecieve_Rent::addLine);
-    connect(lineCommands_.edit, &QPushButton::clicked, this, &TRecieve_Rent::editLine);
-    connect(lineCommands_.remove, &QPushButton::clicked, this, &TRecieve_Rent::deleteLine);
-    connect(lineCommands_.copy, &QPushButton::clicked, this, [this] { openLinePicker(false); });
-    connect(lineCommands_.set, &QPushButton::clicked, this, [this] { openLinePicker(true); });
-    connect(totals_.labels, &QPushButton::clicked, this, &TRecieve_Rent::openLabelPanel);
-    connect(lineCommands_.grid, &QTableWidget::cellClicked, this, [this](int row) { selectLabelLine(row); });
+    connect(lineCommand("btnLineCopy"), &QPushButton::clicked, this, [this] { openLinePicker(false); });
+    connect(lineCommand("btnLineSet"), &QPushButton::clicked, this, [this] { openLinePicker(true); });
+    connect(totals_.labels, &QPushButton::clicked, this, &VisitScreen::openLabelPanel);
+    connect(linesGrid_, &QTableWidget::cellClicked, this, [this](int row) { selectLabelLine(row); });
 
     // The due date follows the visit date and the credit term.
     connect(header_.date, &QLineEdit::returnPressed, this, [this] {
@@ -462,9 +411,9 @@ void TRecieve_Rent::bindCommands()
     connect(visitFields_.doctor, &QComboBox::activated, this, [this] { visitFields_.complaint->setFocus(); });
 }
 
-void TRecieve_Rent::connectPages()
+void VisitScreen::connectPages()
 {
-    connect(patientPage_, &VisitPatientPage::chosen, this, &TRecieve_Rent::choosePatient);
+    connect(patientPage_, &VisitPatientPage::chosen, this, &VisitScreen::choosePatient);
     connect(patientPage_, &VisitPatientPage::cancelled, this, [this] {
         pages_->setCurrentIndex(MainPage);
         for (QLineEdit* e : {patientFields_.birth, patientFields_.age, patientFields_.sex}) e->clear();
@@ -486,7 +435,7 @@ void TRecieve_Rent::connectPages()
     });
     connect(appointmentPage_, &VisitAppointmentPage::saved, this, [this] {
         doc_.release(appointmentPage_);
-        showVisit(current_);
+        showDocument(current_);
         backToMain();
     });
     connect(appointmentPage_, &VisitAppointmentPage::closed, this, [this] {
@@ -495,76 +444,35 @@ void TRecieve_Rent::connectPages()
     });
     connect(searchPage_, &VisitSearchPage::back, this, [this](const QString& number) {
         // A visit of another head is not in this screen's list: the list stays put.
-        if (number.left(5).compare(head_, Qt::CaseInsensitive) == 0) {
+        if (number.left(5).compare(store_.head(), Qt::CaseInsensitive) == 0) {
             const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
             if (!visit) TellFailure(visit.failure());
-            else if (visit->has_value()) showVisit(text(**visit, "SERV_NO"));
+            else if (visit->has_value()) showDocument(text(**visit, "SERV_NO"));
         }
         backToMain();
     });
-    connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showVisit(number); });
-    connect(findPage_, &VisitFindPage::back, this, &TRecieve_Rent::backToMain);
+    connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showDocument(number); });
+    connect(findPage_, &VisitFindPage::back, this, &VisitScreen::backToMain);
     connect(labelPanel_, &DrugLabelPanel::closed, this, [this] {
         doc_.release(labelPanel_);
-        lineCommands_.box->show();
+        lineCommands_->show();
     });
-    connect(labelPanel_, &DrugLabelPanel::printRequested, this, &TRecieve_Rent::printLabels);
-}
-
-void TRecieve_Rent::backToMain()
-{
-    pages_->setCurrentIndex(MainPage);
+    connect(labelPanel_, &DrugLabelPanel::printRequested, this, &VisitScreen::printLabels);
 }
 
 // ---------------------------------------------------------------------------
 // Opening and states
 
-void TRecieve_Rent::showEvent(QShowEvent* e)
+void VisitScreen::firstShown()
 {
-    QWidget::showEvent(e);
-    if (!activated_) {
-        activated_ = true;
-        firstActivation();
-    }
-}
-
-void TRecieve_Rent::closeEvent(QCloseEvent* e)
-{
-    if (doc_.isEntering() && !messages().question(DiscardEntryQuestion())) {
-        e->ignore();
-        return;
-    }
-    QWidget::closeEvent(e);
-}
-
-void TRecieve_Rent::keyPressEvent(QKeyEvent* e)
-{
-    // Escape during an entry offers to close the window, as its close box does.
-    if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
-        closeWindow(this);
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-void TRecieve_Rent::firstActivation()
-{
-    // The screen places itself at the top left of the frame.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
-    pages_->setCurrentIndex(MainPage);
     const QPixmap clinic(shared().DataFolder + QStringLiteral("clinic.jpg"));
     if (!clinic.isNull())
         visitFields_.picture->setPixmap(clinic.scaled(visitFields_.picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    ready();
-    doc_.apply();
 }
 
-// The settings, the branch, the doctors and the last visit, read at the
-// first activation; when the file was locked then, read again by the next
-// command. No command works on a screen that has not read its settings.
-bool TRecieve_Rent::ready()
+// The settings, the branch, the doctors and the last visit.
+bool VisitScreen::prepare()
 {
-    if (ready_) return true;
     const DbResult<std::optional<QVariantMap>> settings = FetchRow(db_, QStringLiteral("select * from sevrsys"));
     if (!settings) {
         TellFailure(settings.failure());
@@ -588,27 +496,19 @@ bool TRecieve_Rent::ready()
     settings_ = s;
     taxMode_ = mode;
     prefix_ = prefix;
-    head_ = head;
+    store_.setHead(head);
     branch_ = branch->value_or(QVariant()).toString();
-    ready_ = true;
     const bool vat = taxMode_ == TaxMode::Vat;
     totals_.taxCaption->setVisible(vat);
     totals_.tax->setVisible(vat);
     totals_.discountCaption->setVisible(!vat);
     totals_.discount->setVisible(!vat);
     loadDoctors();
-    showVisit(*last);
+    showDocument(*last);
     return true;
 }
 
-bool TRecieve_Rent::refuse(DocCommand command, const QString& text)
-{
-    if (doc_.allows(command) && ready()) return false;
-    if (!text.isEmpty()) messages().information(text);
-    return true;
-}
-
-void TRecieve_Rent::applyFieldAccess()
+void VisitScreen::applyFieldAccess()
 {
     const bool editing = doc_.header() == HeaderState::Adding || doc_.header() == HeaderState::Editing;
     for (QLineEdit* e : {header_.date, visitFields_.complaint, totals_.discount}) e->setReadOnly(!editing);
@@ -617,7 +517,7 @@ void TRecieve_Rent::applyFieldAccess()
     visitFields_.doctor->setStyleSheet(editing ? QStringLiteral("QComboBox:focus { background: yellow; }") : QString());
 }
 
-void TRecieve_Rent::loadDoctors()
+void VisitScreen::loadDoctors()
 {
     const DbResult<QStringList> names = ReadDoctorNames(db_);
     if (!names) {
@@ -633,7 +533,7 @@ void TRecieve_Rent::loadDoctors()
 }
 
 // Shows a doctor by name; a doctor no longer in the list still shows.
-void TRecieve_Rent::showDoctor(const QString& name)
+void VisitScreen::showDoctor(const QString& name)
 {
     QComboBox* c = visitFields_.doctor;
     while (c->count() > doctorNames_.size()) c->removeItem(c->count() - 1);
@@ -648,7 +548,7 @@ void TRecieve_Rent::showDoctor(const QString& name)
 // ---------------------------------------------------------------------------
 // Showing a visit
 
-void TRecieve_Rent::clearVisitFields()
+void VisitScreen::clearFields()
 {
     for (QLineEdit* e : {header_.number, header_.date, header_.due, patientFields_.number, patientFields_.card,
                          patientFields_.name, patientFields_.birth, patientFields_.age, patientFields_.sex,
@@ -662,40 +562,18 @@ void TRecieve_Rent::clearVisitFields()
     header_.credit->setCurrentText(QStringLiteral("สด"));
     patient_.clear();
     storedDoctor_.reset();
-    lineRows_.clear();
-    lineCommands_.grid->setRowCount(0);
-    showTotals({});
+    showDoctor(QString());
 }
 
-bool TRecieve_Rent::showVisit(const QString& number)
+bool VisitScreen::showHeader(const QVariantMap& v)
 {
-    if (number.isEmpty()) {
-        clearVisitFields();
-        showDoctor(QString());
-        current_.clear();
-        doc_.setHasDocument(false);
-        return true;
-    }
-    // Every read first: a read that fails leaves the screen as it was.
-    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
-    if (!visit) {
-        TellFailure(visit.failure());
-        return false;
-    }
-    if (!visit->has_value()) return showVisit(QString());
-    const QVariantMap& v = **visit;
-    const DbResult<QList<QVariantMap>> lines = ReadVisitLines(db_, number);
-    if (!lines) {
-        TellFailure(lines.failure());
-        return false;
-    }
     const DbResult<std::optional<QVariantMap>> customer = ReadCustomer(db_, text(v, "CUST_NO"));
     if (!customer) {
         TellFailure(customer.failure());
         return false;
     }
-    clearVisitFields();
-    current_ = number;
+    clearDocument();
+    const QString number = text(v, "SERV_NO");
     setTextWhole(header_.number, number);
     setTextWhole(header_.date, text(v, "SERV_DATE"));
     storedDoctor_ = Doctor{text(v, "MAKER_NO"), text(v, "MAKER_NAME"), v.value(QStringLiteral("MAKER_PERC")).toDouble()};
@@ -709,13 +587,10 @@ bool TRecieve_Rent::showVisit(const QString& number)
     setTextWhole(totals_.discount, StockText(v.value(QStringLiteral("DISCOUNT")).toDouble()));
     header_.credit->setCurrentText(text(v, "CUST_CRE"));
     setTextWhole(header_.due, text(v, "DUE_DATE"));
-    lineRows_ = *lines;
-    showLines();
-    doc_.setHasDocument(true);
     return true;
 }
 
-void TRecieve_Rent::fillPatient(const QVariantMap& customer)
+void VisitScreen::fillPatient(const QVariantMap& customer)
 {
     patient_ = customer;
     const std::pair<QLineEdit*, const char*> fields[] = {
@@ -729,44 +604,32 @@ void TRecieve_Rent::fillPatient(const QVariantMap& customer)
     patientFields_.age->setText(born.isValid() ? AgeYearsMonths(QDate::currentDate(), born) : QString());
 }
 
-void TRecieve_Rent::showLines()
+QStringList VisitScreen::lineCells(const QVariantMap& l) const
 {
-    QTableWidget* grid = lineCommands_.grid;
-    grid->setRowCount(int(lineRows_.size()));
     const QString pattern = QStringLiteral("###,###,##0.00");
-    for (int i = 0; i < lineRows_.size(); ++i) {
-        const QVariantMap& l = lineRows_.at(i);
-        const QStringList cells = {text(l, "SPR_NO"), text(l, "DESCRIP"),
-                                   FormatNumber(l.value(QStringLiteral("QTY")).toDouble(), pattern), text(l, "U_NAME"),
-                                   FormatNumber(l.value(QStringLiteral("P_PERU")).toDouble(), pattern),
-                                   StockText(l.value(QStringLiteral("DISC")).toDouble()),
-                                   FormatNumber(l.value(QStringLiteral("SUM")).toDouble(), pattern)};
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (c >= 2 && c != 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(i, c, item);
-        }
-    }
-    const double discount = ReadNumber(totals_.discount->text()).value_or(0);
-    showTotals(TotalsFromLines(AsVisitLines(lineRows_), taxMode_, discount));
+    return {text(l, "SPR_NO"), text(l, "DESCRIP"), FormatNumber(l.value(QStringLiteral("QTY")).toDouble(), pattern),
+            text(l, "U_NAME"), FormatNumber(l.value(QStringLiteral("P_PERU")).toDouble(), pattern),
+            StockText(l.value(QStringLiteral("DISC")).toDouble()), FormatNumber(l.value(QStringLiteral("SUM")).toDouble(), pattern)};
 }
 
-void TRecieve_Rent::showTotals(const VisitTotals& t)
+void VisitScreen::showTotals()
 {
+    const double discount = ReadNumber(totals_.discount->text()).value_or(0);
+    const VisitTotals t = TotalsFromLines(AsVisitLines(lineRows_), taxMode_, discount);
     totals_.sum->setText(money(t.sum));
     totals_.tax->setText(money(t.tax));
     totals_.total->setText(money(t.total));
     totals_.big->setText(money(t.total));
 }
 
-void TRecieve_Rent::recomputeDueDate()
+void VisitScreen::recomputeDueDate()
 {
     if (doc_.header() == HeaderState::Browse) return;
     const QString date = header_.date->displayText();
     if (isVisitDate(date)) setTextWhole(header_.due, DueDate(date, header_.credit->currentText()));
 }
 
-VisitHeading TRecieve_Rent::heading() const
+VisitHeading VisitScreen::heading() const
 {
     return {current_, header_.date->displayText(), visitFields_.doctor->currentText(), patientFields_.number->text(),
             patientFields_.card->text(), patientFields_.name->text()};
@@ -775,18 +638,17 @@ VisitHeading TRecieve_Rent::heading() const
 // ---------------------------------------------------------------------------
 // The visit record
 
-void TRecieve_Rent::addVisit()
+void VisitScreen::addVisit()
 {
     if (refuse(DocCommand::Add)) return;
     // A visit that could never get a number is not begun.
-    if (const NumberSlip slip = CheckDocumentHead(head_); slip != NumberSlip::None) {
-        tellNumberSlip(slip, prefix_, taxMode_);
+    if (const NumberSlip slip = CheckDocumentHead(store_.head()); slip != NumberSlip::None) {
+        tellNumberSlip(slip);
         return;
     }
     remembered_ = current_;
     doc_.setHeader(HeaderState::Adding);
-    clearVisitFields();
-    showDoctor(QString());
+    clearDocument();
     visitFields_.doctor->setCurrentIndex(doctorNames_.isEmpty() ? -1 : 0);
     setTextWhole(header_.number, QStringLiteral("TempX000000"));
     header_.date->setText(TodayText());
@@ -794,7 +656,7 @@ void TRecieve_Rent::addVisit()
     openPatientPage();
 }
 
-void TRecieve_Rent::editVisit()
+void VisitScreen::editVisit()
 {
     if (refuse(DocCommand::Edit)) return;
     remembered_ = current_;
@@ -802,7 +664,7 @@ void TRecieve_Rent::editVisit()
     visitFields_.complaint->setFocus();
 }
 
-bool TRecieve_Rent::saveVisit()
+bool VisitScreen::saveVisit()
 {
     if (refuse(DocCommand::Save)) return false;
     const QString doctorName = visitFields_.doctor->currentText();
@@ -870,31 +732,10 @@ bool TRecieve_Rent::saveVisit()
     h.branch = branch_;
 
     const bool adding = doc_.header() == HeaderState::Adding;
-    const VisitSaveResult r = adding ? InsertVisit(db_, head_, h) : UpdateVisit(db_, remembered_, h);
-    if (r.outcome == SaveOutcome::Refused) {
-        tellNumberSlip(r.slip, prefix_, taxMode_);
-        return false;
-    }
-    if (r.outcome == SaveOutcome::Failed) {
-        TellFailure(r.failure, saveFailed); // the screen stays in its add or edit state
-        return false;
-    }
-    doc_.setHeader(HeaderState::Browse);
-    current_ = r.number;
-    showVisit(r.number);
-    return true;
+    return headerSaved(adding ? InsertVisit(db_, store_.head(), h) : UpdateVisit(db_, remembered_, h), saveFailed);
 }
 
-void TRecieve_Rent::cancelVisit()
-{
-    if (refuse(DocCommand::Cancel)) return;
-    pages_->setCurrentIndex(MainPage);
-    doc_.setHeader(HeaderState::Browse);
-    const QString back = remembered_.isEmpty() ? current_ : remembered_;
-    if (!showVisit(back)) showVisit(QString());
-}
-
-void TRecieve_Rent::deleteVisit()
+void VisitScreen::deleteVisit()
 {
     if (refuse(DocCommand::Delete)) return;
     if (!lineRows_.isEmpty()) {
@@ -905,64 +746,13 @@ void TRecieve_Rent::deleteVisit()
         messages().information(QStringLiteral("ไม่ดำเนินการลบข้อมูล ..."));
         return;
     }
-    doc_.setHeader(HeaderState::Deleting);
-    const VisitDeleteResult r = DeleteVisit(db_, current_);
-    doc_.setHeader(HeaderState::Browse);
-    switch (r.outcome) {
-    case DeleteOutcome::Failed:
-        TellFailure(r.failure, QStringLiteral("ไม่สามารถบันทึกข้อมูล ขณะนี้ได้ อาจเกิดจาก User อื่นกำลัง Lock ข้อมูล อยู่ "));
-        return;
-    case DeleteOutcome::HasLines: // lines saved meanwhile on another computer keep their visit
-        showVisit(current_);
-        messages().information(QStringLiteral("มีข้อมูลการใช้อะไหล่อยู่ ต้องลบข้อมูลออกก่อน..."));
-        return;
-    case DeleteOutcome::Deleted: break;
-    }
+    const QString hasLines = QStringLiteral("มีข้อมูลการใช้อะไหล่อยู่ ต้องลบข้อมูลออกก่อน...");
+    if (!deleteShown(hasLines, QStringLiteral("ไม่สามารถบันทึกข้อมูล ขณะนี้ได้ อาจเกิดจาก User อื่นกำลัง Lock ข้อมูล อยู่ "))) return;
     messages().information(QStringLiteral("ข้อมูลถูกลบแล้ว  ..."));
-    const DbResult<QString> last = LastVisitOfHead(db_, head_);
-    if (!last) {
-        TellFailure(last.failure());
-        showVisit(QString());
-        return;
-    }
-    showVisit(*last);
+    showLast();
 }
 
-void TRecieve_Rent::moveVisit(int step)
-{
-    if (refuse(DocCommand::Navigate) || current_.isEmpty()) return;
-    const DbResult<QString> next = NeighbourVisit(db_, head_, current_, step);
-    if (!next) {
-        TellFailure(next.failure());
-        return;
-    }
-    if (!next->isEmpty()) showVisit(*next);
-}
-
-void TRecieve_Rent::refreshVisits()
-{
-    if (refuse(DocCommand::Navigate)) return;
-    loadDoctors();
-    if (!current_.isEmpty()) {
-        const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, current_);
-        if (!visit) {
-            TellFailure(visit.failure());
-            return;
-        }
-        if (visit->has_value()) {
-            showVisit(current_);
-            return;
-        }
-    }
-    const DbResult<QString> last = LastVisitOfHead(db_, head_);
-    if (!last) {
-        TellFailure(last.failure());
-        return;
-    }
-    showVisit(*last);
-}
-
-void TRecieve_Rent::printReceipt()
+void VisitScreen::printReceipt()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     QString error;
@@ -977,7 +767,7 @@ void TRecieve_Rent::printReceipt()
     showPrintPreview(ReceiptDocument(*data, data->settings.value(QStringLiteral("PAPER1")).toInt()), this);
 }
 
-void TRecieve_Rent::printCertificate()
+void VisitScreen::printCertificate()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     openBeside(this, new TCertificate(current_));
@@ -986,14 +776,14 @@ void TRecieve_Rent::printCertificate()
 // ---------------------------------------------------------------------------
 // Patient page
 
-void TRecieve_Rent::openPatientPage()
+void VisitScreen::openPatientPage()
 {
     if (refuse(DocCommand::HeaderTools)) return;
     pages_->setCurrentIndex(PatientPage);
     patientPage_->open();
 }
 
-void TRecieve_Rent::choosePatient(const QString& number)
+void VisitScreen::choosePatient(const QString& number)
 {
     if (refuse(DocCommand::HeaderTools)) return;
     if (number.isEmpty()) return;
@@ -1018,30 +808,18 @@ void TRecieve_Rent::choosePatient(const QString& number)
 // ---------------------------------------------------------------------------
 // Lines
 
-void TRecieve_Rent::showAllergyWarning()
+void VisitScreen::showAllergyWarning()
 {
     const QString allergy = text(patient_, "CUST_HPS").trimmed();
     line_.allergy->setText(allergy.isEmpty() ? QString() : QStringLiteral("ผู้ป่วยแพ้ยา : ") + allergy);
     line_.allergy->setVisible(!allergy.isEmpty());
 }
 
-void TRecieve_Rent::addLine()
-{
-    if (refuse(DocCommand::LineAdd, cannotAddLine)) return;
-    if (!current_.startsWith(prefix_)) {
-        messages().information(cannotAddLine);
-        return;
-    }
-    doc_.beginLine(LineState::Adding, current_);
-    lineItem_.reset();
-    line_.panel->open();
-    linesArea_->setCurrentWidget(line_.panel);
-    line_.picker->start(true);
-    showAllergyWarning();
-    line_.picker->searchText()->setFocus();
-}
+bool VisitScreen::takesLines() const { return current_.startsWith(prefix_); }
 
-void TRecieve_Rent::showStock(const QString& itemCode, int lineAuto)
+void VisitScreen::newLineOpened() { showAllergyWarning(); }
+
+void VisitScreen::showStock(const QString& itemCode, int lineAuto)
 {
     const bool stockItem = lineItem_ && text(*lineItem_, "CUT_STOCK") == QLatin1String("1");
     if (!stockItem) {
@@ -1054,10 +832,8 @@ void TRecieve_Rent::showStock(const QString& itemCode, int lineAuto)
     if (!available) TellFailure(available.failure());
 }
 
-void TRecieve_Rent::itemPicked(const QVariantMap& item, bool fromSearchText)
+void VisitScreen::showPickedItem(const QVariantMap& item, bool fromSearchText)
 {
-    if (doc_.line() != LineState::Adding) return;
-    lineItem_ = item;
     setTextWhole(line_.discount, QStringLiteral("0"));
     setTextWhole(line_.price, StockText(item.value(QStringLiteral("PRO_SPRICE")).toDouble()));
     setTextWhole(line_.taxRate, taxMode_ == TaxMode::Vat ? StockText(item.value(QStringLiteral("TAX_RATE")).toDouble())
@@ -1065,137 +841,60 @@ void TRecieve_Rent::itemPicked(const QVariantMap& item, bool fromSearchText)
     setTextWhole(line_.qty, QStringLiteral("1"));
     setTextWhole(line_.unit, text(item, "PRO_UNIT"));
     showStock(text(item, "PRO_NO"), 0);
-    if (fromSearchText && line_.picker->byName()) line_.picker->list()->setFocus();
+    if (fromSearchText && picker_->byName()) picker_->list()->setFocus();
     else line_.qty->setFocus();
 }
 
-void TRecieve_Rent::editLine()
+QVariantMap VisitScreen::itemOfLine(const QVariantMap& line) const
 {
-    if (refuse(DocCommand::LineChange)) return;
-    if (lineRows_.isEmpty()) {
-        messages().information(QStringLiteral("ไม่มีรายการให้แก้ไข..."));
-        return;
-    }
-    const int row = lineCommands_.grid->currentRow();
-    const QVariantMap line = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0);
-    const QString code = text(line, "SPR_NO");
-    const DbResult<std::optional<QVariantMap>> item = ReadItem(db_, code);
-    if (!item) {
-        TellFailure(item.failure());
-        return;
-    }
-    doc_.beginLine(LineState::Changing, current_, line.value(QStringLiteral("AUTO")), line);
-    // An item since removed from the registry: the line keeps its own texts.
-    lineItem_ = item->value_or(QVariantMap{{QStringLiteral("PRO_NO"), code},
-                                           {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
-                                           {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
-                                           {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
-                                           {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))}});
-    line_.panel->open();
-    linesArea_->setCurrentWidget(line_.panel);
-    line_.picker->start(true);
-    line_.picker->standOn(code, true);
+    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("SPR_NO"))},
+            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
+            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
+            {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
+            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))}};
+}
+
+void VisitScreen::lineOpened(const QVariantMap& line)
+{
     showAllergyWarning();
     setTextWhole(line_.qty, StockText(line.value(QStringLiteral("QTY")).toDouble()));
     setTextWhole(line_.price, StockText(line.value(QStringLiteral("P_PERU")).toDouble()));
     setTextWhole(line_.taxRate, StockText(line.value(QStringLiteral("TAX_RATE")).toDouble()));
     setTextWhole(line_.discount, StockText(line.value(QStringLiteral("DISC")).toDouble()));
     setTextWhole(line_.unit, text(line, "U_NAME"));
-    showStock(code, line.value(QStringLiteral("AUTO")).toInt());
-    line_.qty->setFocus();
+    showStock(text(line, "SPR_NO"), line.value(QStringLiteral("AUTO")).toInt());
 }
 
-bool TRecieve_Rent::saveLine()
+std::optional<DocumentLine> VisitScreen::lineFromPanel(const LineSession& session, const QVariantMap& item)
 {
-    const LineSession session = doc_.lineSession();
-    if (session.state == LineState::Browse || doc_.header() != HeaderState::Browse) return false;
-    // The line belongs to the visit it was started on, and only while that
-    // visit is the one shown.
-    if (session.document != current_ || session.document.isEmpty()) {
-        messages().information(cannotAddLine);
-        return false;
-    }
-    if (line_.picker->searchText()->text().isEmpty() || !lineItem_) {
-        messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
-        return false;
-    }
-    // The item saved is the one the search text shows, not one picked before.
-    if (!line_.picker->confirmShown()) return false;
     const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
-    if (!figures) return false;
-    const QList<double>& values = *figures;
+    if (!figures) return std::nullopt;
     const bool changing = session.state == LineState::Changing;
-    const QVariantMap& item = *lineItem_;
-    LineInput line;
+    DocumentLine line;
     line.itemCode = text(item, "PRO_NO");
     // A changed line keeps its own name and unit; only the group follows the item.
     line.itemName = changing ? text(session.original, "DESCRIP") : text(item, "PRO_NAME").left(columnWidth("service1", "DESCRIP"));
     line.unit = changing ? text(session.original, "U_NAME") : text(item, "PRO_UNIT");
     line.group = text(item, "PRO_GROUP");
-    line.stockItem = text(item, "CUT_STOCK") == QLatin1String("1");
-    line.quantity = values[0];
-    line.price = values[1];
-    line.discount = values[2];
+    line.cutStock = text(item, "CUT_STOCK");
+    line.quantity = figures->at(0);
+    line.price = figures->at(1);
+    line.discount = figures->at(2);
     line.taxRate = ReadNumber(line_.taxRate->text()).value_or(0);
-    const LineSaveResult r = SaveVisitLine(db_, session.document, line, changing ? session.lineKey.toInt() : 0);
-    switch (r.outcome) {
-    case LineSaveOutcome::NotEnoughStock:
-        setTextWhole(line_.stock, StockText(r.available));
-        messages().information(QStringLiteral("จำนวนไม่พอ..."));
-        line_.qty->setFocus();
-        return false;
-    case LineSaveOutcome::Failed:
-        TellFailure(r.failure, LockedSaveFailedText()); // the panel stays open
-        return false;
-    case LineSaveOutcome::Saved:
-        break;
-    }
-    closeLinePanel();
-    return true;
+    return line;
 }
 
-void TRecieve_Rent::closeLinePanel()
-{
-    if (doc_.line() == LineState::Browse) return;
-    doc_.endLine();
-    lineItem_.reset();
-    linesArea_->setCurrentIndex(0);
-    line_.panel->hide();
-    pages_->setCurrentIndex(MainPage);
-    showVisit(current_);
-}
-
-void TRecieve_Rent::deleteLine()
-{
-    if (refuse(DocCommand::LineChange)) return;
-    if (lineRows_.isEmpty()) {
-        messages().information(QStringLiteral("ไม่มีรายการให้ลบ..."));
-        return;
-    }
-    const int row = lineCommands_.grid->currentRow();
-    const int lineAuto = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0).value(QStringLiteral("AUTO")).toInt();
-    if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
-    const DbStatus st = DeleteVisitLine(db_, current_, lineAuto);
-    if (!st) {
-        TellFailure(st.failure(), LockedSaveFailedText());
-        // A line deleted meanwhile elsewhere: show the visit as it is now.
-        if (st.failure().kind == FailureKind::Missing) showVisit(current_);
-        return;
-    }
-    showVisit(current_);
-}
-
-TVisitLinePicker* TRecieve_Rent::openLinePicker(bool productSet)
+TVisitLinePicker* VisitScreen::openLinePicker(bool productSet)
 {
     if (refuse(DocCommand::LineAdd, cannotAddLine)) return nullptr;
-    if (!current_.startsWith(prefix_)) {
+    if (!takesLines()) {
         messages().information(cannotAddLine);
         return nullptr;
     }
     const QString visit = current_;
     // The window works on this visit: while it is open the visit stays the
     // one shown, and its lines go to this visit only while that holds.
-    QPointer<TRecieve_Rent> self(this);
+    QPointer<VisitScreen> self(this);
     auto stillCurrent = [self, visit] {
         return self && self->currentVisit() == visit && self->doc_.lineSession().document == visit;
     };
@@ -1204,7 +903,7 @@ TVisitLinePicker* TRecieve_Rent::openLinePicker(bool productSet)
     doc_.beginLine(LineState::Adding, visit);
     doc_.hold(picker);
     windows_.append(picker);
-    connect(picker, &TVisitLinePicker::linesAdded, this, [this] { showVisit(current_); });
+    connect(picker, &TVisitLinePicker::linesAdded, this, [this] { showDocument(current_); });
     connect(picker, &QObject::destroyed, this, [this, picker] {
         windows_.removeAll(nullptr);
         windows_.removeAll(picker);
@@ -1218,7 +917,7 @@ TVisitLinePicker* TRecieve_Rent::openLinePicker(bool productSet)
 // ---------------------------------------------------------------------------
 // Pages of the visit shown
 
-void TRecieve_Rent::openLabPage()
+void VisitScreen::openLabPage()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     doc_.hold(labPage_);
@@ -1226,9 +925,9 @@ void TRecieve_Rent::openLabPage()
     labPage_->open(heading());
 }
 
-bool TRecieve_Rent::saveLab() { return page() == LabPage && labPage_->save(); }
+bool VisitScreen::saveLab() { return page() == LabPage && labPage_->save(); }
 
-void TRecieve_Rent::openAppointmentPage()
+void VisitScreen::openAppointmentPage()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, current_);
@@ -1241,18 +940,18 @@ void TRecieve_Rent::openAppointmentPage()
     appointmentPage_->open(heading(), visit->value_or(QVariantMap()));
 }
 
-bool TRecieve_Rent::saveAppointment() { return page() == AppointmentPage && appointmentPage_->save(); }
+bool VisitScreen::saveAppointment() { return page() == AppointmentPage && appointmentPage_->save(); }
 
-void TRecieve_Rent::openLabelPanel()
+void VisitScreen::openLabelPanel()
 {
     if (refuse(DocCommand::DocumentTool)) return;
     doc_.hold(labelPanel_);
-    lineCommands_.box->hide();
-    lineCommands_.grid->clearSelection();
+    lineCommands_->hide();
+    linesGrid_->clearSelection();
     labelPanel_->open(settings_.value(QStringLiteral("LABEL_TOP")).toDouble(), settings_.value(QStringLiteral("LABEL_LEFT")).toDouble());
 }
 
-void TRecieve_Rent::selectLabelLine(int row)
+void VisitScreen::selectLabelLine(int row)
 {
     if (row < 0 || row >= lineRows_.size()) return;
     // The age in completed years; no age when the birth date is missing,
@@ -1261,14 +960,14 @@ void TRecieve_Rent::selectLabelLine(int row)
                             LabelAgeForBirthDate(text(patient_, "CUST_BIRTH")));
 }
 
-void TRecieve_Rent::tickLabel(int position, bool on) { labelPanel_->tick(position, on); }
+void VisitScreen::tickLabel(int position, bool on) { labelPanel_->tick(position, on); }
 
-const DrugLabelRequest& TRecieve_Rent::labelRequest() const { return labelPanel_->request(); }
+const DrugLabelRequest& VisitScreen::labelRequest() const { return labelPanel_->request(); }
 
-void TRecieve_Rent::printLabels()
+void VisitScreen::printLabels()
 {
     labelPanel_->hide();
-    lineCommands_.box->show();
+    lineCommands_->show();
     doc_.release(labelPanel_);
     const DrugLabelRequest& request = labelPanel_->request();
     if (DoseColumnForAge(request.age).isEmpty() &&
@@ -1285,23 +984,23 @@ void TRecieve_Rent::printLabels()
 // ---------------------------------------------------------------------------
 // Search and find
 
-void TRecieve_Rent::openSearchPage()
+void VisitScreen::openSearchPage()
 {
     if (refuse(DocCommand::Search)) return;
     pages_->setCurrentIndex(SearchPage);
     searchPage_->open();
 }
 
-void TRecieve_Rent::searchEnter() { searchPage_->enterInSearch(); }
+void VisitScreen::searchEnter() { searchPage_->enterInSearch(); }
 
-void TRecieve_Rent::searchBack()
+void VisitScreen::searchBack()
 {
     if (page() == SearchPage) searchPage_->goBack();
 }
 
-void TRecieve_Rent::openFindPage()
+void VisitScreen::openFindPage()
 {
     if (refuse(DocCommand::Search)) return;
     pages_->setCurrentIndex(FindPage);
-    findPage_->open(head_, current_);
+    findPage_->open(store_.head(), current_);
 }

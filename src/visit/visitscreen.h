@@ -1,14 +1,13 @@
 #pragma once
-// The visit screen: one visit (a service row) with its patient, doctor,
-// disease, symptoms and diagnosis, its treatment and dispensing lines with
-// their totals and stock, moved through by number within the current number
-// head. It is a document with lines: its header and line states and every
-// command's state come from one DocumentController; the pages that take the
-// main page's place are widgets of their own (visitpages.h).
+// The visit screen (window TRecieve_Rent): one visit (a service row) with
+// its patient, doctor, disease, symptoms and diagnosis, its treatment and
+// dispensing lines with their totals and stock, moved through by number
+// within the current number head. It is a document screen over the visits
+// of the head (VisitStore); the pages that take the main page's place are
+// widgets of their own (visitpages.h).
 
-#include "data/connection.h"
+#include "documents/documentscreen.h"
 #include "labels/druglabels.h"
-#include "platform/ui/documentstate.h"
 #include "visit/visitrules.h"
 #include "visit/visitstore.h"
 
@@ -21,16 +20,12 @@
 class VisitAppointmentPage;
 class VisitDiseasePage;
 class DrugLabelPanel;
-class ItemPicker;
 class VisitLabPage;
-class LinePanel;
 class QComboBox;
-class QLabel;
 class QLineEdit;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
-class QTableWidget;
 class VisitTextPage;
 class TVisitLinePicker;
 class VisitFindPage;
@@ -38,36 +33,27 @@ class VisitPatientPage;
 class VisitSearchPage;
 struct VisitHeading;
 
-class TRecieve_Rent : public QWidget {
+class VisitScreen : public DocumentScreen {
     Q_OBJECT
 public:
-    explicit TRecieve_Rent(QWidget* parent = nullptr);
-    ~TRecieve_Rent() override;
+    explicit VisitScreen(QWidget* parent = nullptr);
+    ~VisitScreen() override;
 
-    QString mode() const { return StateWord(doc_.header()); }   // "normal", "add", "edit"
-    QString lineMode() const { return StateWord(doc_.line()); } // "normal", "add", "edit"
-    const DocumentController& document() const { return doc_; }
     TaxMode taxMode() const { return taxMode_; }
-    QString head() const { return head_; }
+    QString head() const { return store_.head(); }
     QString currentVisit() const { return current_; }
-    const Connection& connection() const { return db_; }
 
     // Shows the visit of that number; false (told) when it cannot be read.
-    bool showVisit(const QString& number);
+    bool showVisit(const QString& number) { return showDocument(number); }
 
     // Commands. Each refuses with a message when the states do not allow it.
     void addVisit();
     void editVisit();
     bool saveVisit();
-    void cancelVisit();
+    void cancelVisit() { cancelDocument(); }
     void deleteVisit();
-    void moveVisit(int step);
-    void refreshVisits();
-    void addLine();
-    void editLine();
-    bool saveLine();
-    void closeLinePanel();
-    void deleteLine();
+    void moveVisit(int step) { moveDocument(step); }
+    void refreshVisits() { refreshDocuments(); }
     // The windows that add the lines of a product set or of an earlier visit.
     TVisitLinePicker* openLinePicker(bool productSet);
 
@@ -76,7 +62,6 @@ public:
     void choosePatient(const QString& customerNo);
 
     enum Page { MainPage, PatientPage, DiseasePage, TextPage, LabPage, AppointmentPage, SearchPage, FindPage };
-    int page() const;
 
     // The laboratory page and the appointment page of the visit shown.
     void openLabPage();
@@ -105,13 +90,24 @@ public:
     void openFindPage();
 
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
+    const DocumentStore& store() const override { return store_; }
+    bool prepare() override;
+    void clearFields() override;
+    bool showHeader(const QVariantMap& visit) override;
+    QStringList lineCells(const QVariantMap& line) const override;
+    void showTotals() override;
+    bool takesLines() const override;
+    void newLineOpened() override;
+    void lineOpened(const QVariantMap& line) override;
+    void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
+    QVariantMap itemOfLine(const QVariantMap& line) const override;
+    std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
+    void reloadLists() override { loadDoctors(); }
+    void tellNumberSlip(NumberSlip slip) override;
+    void firstShown() override;
 
 private:
     struct Toolbar {
-        QWidget* bar = nullptr;
         QPushButton *search, *add, *edit, *remove, *lab, *appointment, *certificate, *cancel, *save, *prior, *next,
             *refresh, *receipt, *close;
     };
@@ -138,68 +134,41 @@ private:
         QLineEdit* discount;
         QPushButton* labels;
     };
-    struct LineCommands {
-        QTableWidget* grid;
-        QWidget* box; // the commands beside the grid
-        QPushButton *add, *copy, *set, *edit, *remove;
-    };
     struct LineFields {
-        LinePanel* panel;
-        ItemPicker* picker;
         QLineEdit *stock, *qty, *unit, *price, *taxRate, *discount;
         QLabel* allergy;
     };
 
     QWidget* buildMainPage();
-    void buildLinePanel(QWidget* parent);
+    void buildLineArea(QWidget* page);
     void bindCommands();
     void connectPages();
 
-    void firstActivation();
-    bool ready();
     void loadDoctors();
     void showDoctor(const QString& name);
     void applyFieldAccess();
-    void clearVisitFields();
     void fillPatient(const QVariantMap& customer);
-    void showLines();
-    void showTotals(const VisitTotals& t);
     void recomputeDueDate();
-    void backToMain();
     VisitHeading heading() const;
-    bool refuse(DocCommand command, const QString& text = QString());
-    // line panel
-    void itemPicked(const QVariantMap& item, bool fromSearchText);
     void showStock(const QString& itemCode, int lineAuto);
     void showAllergyWarning();
 
-    Connection db_;
-    DocumentController doc_;
-    bool activated_ = false;
-    bool ready_ = false;
+    VisitStore store_;
     TaxMode taxMode_ = TaxMode::LumpSum;
     QVariantMap settings_; // the sevrsys row
-    QString head_;
     QString prefix_;
     QString branch_;
-    QString current_;               // the visit shown
-    QString remembered_;            // the visit being edited
     QVariantMap patient_;           // the picked customer row
     std::optional<Doctor> storedDoctor_; // the doctor the visit shown was saved with
     QStringList doctorNames_;
-    QList<QVariantMap> lineRows_;
-    std::optional<QVariantMap> lineItem_; // the item of the line on the panel
     QPlainTextEdit* textTarget_ = nullptr;
     QList<QPointer<QWidget>> windows_; // line-adding windows opened from here
 
-    QStackedWidget* pages_;
-    QStackedWidget* linesArea_;
     Toolbar tools_;
     HeaderFields header_;
     PatientFields patientFields_;
     VisitFields visitFields_;
     TotalsBar totals_;
-    LineCommands lineCommands_;
     LineFields line_;
     VisitPatientPage* patientPage_;
     VisitDiseasePage* diseasePage_;

@@ -148,9 +148,9 @@ QList<VisitLine> AsVisitLines(const QList<QVariantMap>& rows)
     return lines;
 }
 
-VisitSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h)
+HeaderSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h)
 {
-    VisitSaveResult r;
+    HeaderSaveResult r;
     // A head that cannot number asks for no first number.
     r.slip = CheckDocumentHead(head);
     if (r.slip != NumberSlip::None) {
@@ -205,9 +205,9 @@ VisitSaveResult InsertVisit(const Connection& c, const QString& head, const Visi
     return r;
 }
 
-VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, const VisitHeader& h)
+HeaderSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, const VisitHeader& h)
 {
-    VisitSaveResult r;
+    HeaderSaveResult r;
     WriteTransaction tx(c);
     DbStatus st = tx.isActive() ? writeHeader(c, false, visitNumber, h) : DbStatus(tx.failure());
     if (st) st = tx.commitStatus();
@@ -220,32 +220,10 @@ VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, con
     return r;
 }
 
-VisitDeleteResult DeleteVisit(const Connection& c, const QString& visitNumber)
+DbResult<HeaderDeleteOutcome> DeleteVisit(const Connection& c, const QString& visitNumber)
 {
-    VisitDeleteResult r;
-    WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        r.failure = tx.failure();
-        return r;
-    }
-    const DbResult<std::optional<QVariant>> line =
-        FetchValue(c, QStringLiteral("select 1 from service1 where serv_no =:d_no"), {{"d_no", visitNumber}});
-    if (!line) {
-        r.failure = line.failure();
-        return r;
-    }
-    if (line->has_value()) {
-        r.outcome = DeleteOutcome::HasLines;
-        return r;
-    }
-    DbStatus st = ExecuteOnRow(c, QStringLiteral(" delete from service  where serv_no =:d_no"), {{"d_no", visitNumber}});
-    if (st) st = tx.commitStatus();
-    if (!st) {
-        r.failure = st.failure();
-        return r;
-    }
-    r.outcome = DeleteOutcome::Deleted;
-    return r;
+    return DeleteHeaderWithoutLines(c, {QStringLiteral("service"), QStringLiteral("service1"), QStringLiteral("serv_no")},
+                                    visitNumber);
 }
 
 DbStatus RewriteVisitTotals(const Connection& c, const QString& visitNumber)
@@ -290,29 +268,15 @@ DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, 
     return available;
 }
 
-LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, const LineInput& line, int editAuto)
+DbResult<LineWritten> SaveVisitLine(const Connection& c, const QString& visitNumber, const LineInput& line, int editAuto)
 {
-    LineSaveResult r;
     WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        r.failure = tx.failure();
-        return r;
-    }
-    if (const DbStatus stored = visitStored(c, visitNumber); !stored) {
-        r.failure = stored.failure();
-        return r;
-    }
+    if (!tx.isActive()) return tx.failure();
+    if (const DbStatus stored = visitStored(c, visitNumber); !stored) return stored.failure();
     if (line.stockItem) {
         const DbResult<double> available = AvailableForLine(c, line.itemCode, editAuto);
-        if (!available) {
-            r.failure = available.failure();
-            return r;
-        }
-        r.available = *available;
-        if (RoundMoney(line.quantity) > r.available) {
-            r.outcome = LineSaveOutcome::NotEnoughStock;
-            return r;
-        }
+        if (!available) return available.failure();
+        if (RoundMoney(line.quantity) > *available) return LineWritten{LineOutcome::NotEnoughStock, *available};
     }
     const TaxMode mode = TaxModeOfVisit(visitNumber);
     const LineAmount a = LineAmountFor(line.quantity, line.price, line.discount, line.taxRate, mode);
@@ -342,12 +306,8 @@ LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, co
     q.finish();
     if (st) st = RewriteVisitTotals(c, visitNumber);
     if (st) st = tx.commitStatus();
-    if (!st) {
-        r.failure = st.failure();
-        return r;
-    }
-    r.outcome = LineSaveOutcome::Saved;
-    return r;
+    if (!st) return st.failure();
+    return LineWritten{};
 }
 
 DbStatus DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto)
@@ -361,33 +321,19 @@ DbStatus DeleteVisitLine(const Connection& c, const QString& visitNumber, int li
     return st;
 }
 
-CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
+DbResult<LinesCopied> CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
                                    LineSource source)
 {
-    CopyLinesResult r;
     WriteTransaction tx(c);
-    if (!tx.isActive()) {
-        r.failure = tx.failure();
-        return r;
-    }
-    if (const DbStatus stored = visitStored(c, visitNumber); !stored) {
-        r.failure = stored.failure();
-        return r;
-    }
+    if (!tx.isActive()) return tx.failure();
+    if (const DbStatus stored = visitStored(c, visitNumber); !stored) return stored.failure();
     auto num = [](const QVariantMap& l, const char* col) { return l.value(QString::fromLatin1(col)).toDouble(); };
     auto text = [](const QVariantMap& l, const char* col) { return l.value(QString::fromLatin1(col)).toString(); };
     for (const QVariantMap& l : lines) {
         if (text(l, "CUT_STOCK") != QLatin1String("1")) continue;
         const DbResult<double> available = FetchStock(c, text(l, "SPR_NO"), StockMeasure::ReceivedLessDispensed);
-        if (!available) {
-            r.failure = available.failure();
-            return r;
-        }
-        if (RoundMoney(*available - num(l, "QTY")) < 0) {
-            r.outcome = LineSaveOutcome::NotEnoughStock;
-            r.shortItem = text(l, "SPR_NO");
-            return r;
-        }
+        if (!available) return available.failure();
+        if (RoundMoney(*available - num(l, "QTY")) < 0) return LinesCopied{LineOutcome::NotEnoughStock, text(l, "SPR_NO")};
     }
     QSqlQuery q = c.query(QStringLiteral(
         "insert into service1 (serv_no,qty,spr_no,descrip,u_name,\"group\",warn_term,warn_date,p_peru,disc,sum,tax_rate,"
@@ -406,20 +352,13 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
                     {"pp_peru", num(l, "P_PERU")}, {"pdisc", num(l, "DISC")}, {"psum", sum},
                     {"ptax_rate", num(l, "TAX_RATE")}, {"ptax", num(l, "TAX")}, {"ptotal", total},
                     {"pcut_stock", text(l, "CUT_STOCK")}, {"pstk_post", num(l, "STK_POST")}});
-        if (!st) {
-            r.failure = st.failure();
-            return r;
-        }
+        if (!st) return st.failure();
     }
     q.finish();
     DbStatus st = RewriteVisitTotals(c, visitNumber);
     if (st) st = tx.commitStatus();
-    if (!st) {
-        r.failure = st.failure();
-        return r;
-    }
-    r.outcome = LineSaveOutcome::Saved;
-    return r;
+    if (!st) return st.failure();
+    return LinesCopied{};
 }
 
 DbResult<std::optional<QVariantMap>> ReadLab(const Connection& c, const QString& visitNumber)
@@ -478,4 +417,26 @@ DbResult<std::optional<Doctor>> ReadDoctorByName(const Connection& c, const QStr
 DbResult<std::optional<QVariantMap>> ReadCustomer(const Connection& c, const QString& customerNo)
 {
     return FetchRow(c, QStringLiteral(" select * from customer  where cust_no =:p_cust_no "), {{"p_cust_no", customerNo}});
+}
+
+DbResult<LineWritten> VisitStore::saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const
+{
+    LineInput in;
+    in.itemCode = line.itemCode;
+    in.itemName = line.itemName;
+    in.unit = line.unit;
+    in.group = line.group;
+    in.stockItem = line.stockItem();
+    in.quantity = line.quantity;
+    in.price = line.price;
+    in.discount = line.discount;
+    in.taxRate = line.taxRate;
+    return SaveVisitLine(c_, key, in, lineKey.toInt());
+}
+
+DbResult<LineWritten> VisitStore::deleteLine(const QString& key, const QVariant& lineKey) const
+{
+    const DbStatus st = DeleteVisitLine(c_, key, lineKey.toInt());
+    if (!st) return st.failure();
+    return LineWritten{};
 }

@@ -6,6 +6,8 @@
 // line without its header totals.
 
 #include "data/connection.h"
+#include "data/documentrows.h"
+#include "documents/documentstore.h"
 #include "data/runningnumber.h"
 #include "visit/visitrules.h"
 
@@ -50,34 +52,20 @@ struct VisitHeader {
     QString branch;        // OF_NO
 };
 
-enum class SaveOutcome { Saved, Refused, Failed };
-
-struct VisitSaveResult {
-    SaveOutcome outcome = SaveOutcome::Failed;
-    QString number;    // the visit's number when saved
-    DbFailure failure; // when it failed
-    NumberSlip slip = NumberSlip::None; // why no number was issued, when refused
-};
-
 // Saves a new visit of the head. The first number of a head is asked
 // (before the write lock is taken); the number itself is taken inside the
 // transaction that inserts the visit and notes it in que. Refused, with the
 // slip for the screen to tell, when no number can be issued: a head of a
 // prefix that is not 4 characters (nothing is asked then) or a number that
 // CheckDocumentNumber refuses.
-VisitSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h);
+HeaderSaveResult InsertVisit(const Connection& c, const QString& head, const VisitHeader& h);
 // Rewrites an existing visit; its number never changes. A visit deleted
 // meanwhile on another computer is a Missing failure.
-VisitSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, const VisitHeader& h);
+HeaderSaveResult UpdateVisit(const Connection& c, const QString& visitNumber, const VisitHeader& h);
 
-enum class DeleteOutcome { Deleted, HasLines, Failed };
-struct VisitDeleteResult {
-    DeleteOutcome outcome = DeleteOutcome::Failed;
-    DbFailure failure;
-};
 // Deletes a visit that has no lines, the check and the delete in one
 // transaction (lines saved meanwhile on another computer keep their visit).
-VisitDeleteResult DeleteVisit(const Connection& c, const QString& visitNumber);
+DbResult<HeaderDeleteOutcome> DeleteVisit(const Connection& c, const QString& visitNumber);
 
 // A line as the line panel saves it.
 struct LineInput {
@@ -86,19 +74,11 @@ struct LineInput {
     double quantity = 0, price = 0, discount = 0, taxRate = 0;
 };
 
-enum class LineSaveOutcome { Saved, NotEnoughStock, Failed };
-
-struct LineSaveResult {
-    LineSaveOutcome outcome = LineSaveOutcome::Failed;
-    double available = 0; // the stock the check counted
-    DbFailure failure;
-};
-
 // Inserts a line (editAuto 0) or updates line editAuto of that visit, in one
 // write transaction with the stock check of a stock item and the rewrite of
 // the visit header's totals. A visit or line that is no longer stored (or a
 // line of another visit) is a Missing failure: nothing is written.
-LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, const LineInput& line, int editAuto = 0);
+DbResult<LineWritten> SaveVisitLine(const Connection& c, const QString& visitNumber, const LineInput& line, int editAuto = 0);
 
 // Deletes a line of the visit and rewrites the header totals, in one transaction.
 DbStatus DeleteVisitLine(const Connection& c, const QString& visitNumber, int lineAuto);
@@ -114,10 +94,9 @@ DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, 
 // Lines taken over into a visit from a product set or from an earlier visit.
 enum class LineSource { ProductSet, EarlierVisit };
 
-struct CopyLinesResult {
-    LineSaveOutcome outcome = LineSaveOutcome::Failed;
+struct LinesCopied {
+    LineOutcome outcome = LineOutcome::Saved;
     QString shortItem; // the item that would run short
-    DbFailure failure;
 };
 
 // Copies the lines (suit1 or service1 rows) into the visit: every stock line
@@ -125,7 +104,7 @@ struct CopyLinesResult {
 // when one would run short nothing is inserted. Then the lines are inserted
 // and the header totals rewritten, all in one write transaction. A visit that
 // is no longer stored is a Missing failure.
-CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
+DbResult<LinesCopied> CopyLinesIntoVisit(const Connection& c, const QString& visitNumber, const QList<QVariantMap>& lines,
                                    LineSource source);
 
 // The laboratory record of a visit (table lap), or none.
@@ -152,3 +131,24 @@ DbResult<QStringList> ReadDoctorNames(const Connection& c);
 DbResult<std::optional<Doctor>> ReadDoctorByName(const Connection& c, const QString& name);
 // The customer row of a number, or none.
 DbResult<std::optional<QVariantMap>> ReadCustomer(const Connection& c, const QString& customerNo);
+
+// The visits of one number head as the visit screen reads and writes them.
+class VisitStore : public DocumentStore {
+public:
+    explicit VisitStore(const Connection& c) : c_(c) {}
+    void setHead(const QString& head) { head_ = head; }
+    const QString& head() const { return head_; }
+
+    DbResult<std::optional<QVariantMap>> readHeader(const QString& key) const override { return ReadVisit(c_, key); }
+    DbResult<QList<QVariantMap>> readLines(const QString& key) const override { return ReadVisitLines(c_, key); }
+    DbResult<LineWritten> saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const override;
+    DbResult<LineWritten> deleteLine(const QString& key, const QVariant& lineKey) const override;
+    DbResult<HeaderDeleteOutcome> deleteHeader(const QString& key) const override { return DeleteVisit(c_, key); }
+    DbResult<QString> first() const override { return FirstVisitOfHead(c_, head_); }
+    DbResult<QString> last() const override { return LastVisitOfHead(c_, head_); }
+    DbResult<QString> neighbour(const QString& from, int step) const override { return NeighbourVisit(c_, head_, from, step); }
+
+private:
+    const Connection& c_;
+    QString head_;
+};

@@ -267,7 +267,7 @@ void TestStartup::readOnlyDatabaseServesReadingCommands()
     h.customerNo = QStringLiteral("000001");
     h.customerName = QStringLiteral("สมชาย ใจดี");
     h.credit = QStringLiteral("สด");
-    const VisitSaveResult visit = InsertVisit(f.db(), QStringLiteral("SV011"), h);
+    const HeaderSaveResult visit = InsertVisit(f.db(), QStringLiteral("SV011"), h);
     QCOMPARE(visit.outcome, SaveOutcome::Saved);
     f.closeConnection();
     QTemporaryDir out;

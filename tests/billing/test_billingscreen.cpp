@@ -37,7 +37,7 @@ QString creditVisit(const DataFolderFixture& f, const QString& date, const QStri
     h.customerNo = customerNo;
     h.customerName = name;
     h.credit = term;
-    const VisitSaveResult r = InsertVisit(f.db(), QStringLiteral("SV011"), h);
+    const HeaderSaveResult r = InsertVisit(f.db(), QStringLiteral("SV011"), h);
     if (r.outcome != SaveOutcome::Saved) qFatal("visit not saved");
     execSql(f.db(), QStringLiteral("update service set TOTAL = :t where SERV_NO = :n"), {{"t", total}, {"n", r.number}});
     return r.number;

@@ -224,18 +224,18 @@ void TestLostConnection::visitLineSaveCutAtItsCommit()
 
     proxy.cutAtNextCommit(cut);
     proxy.setRefusing(!serverBack);
-    const LineSaveResult r = SaveVisitLine(c, visit, feeLine());
+    const auto r = SaveVisitLine(c, visit, feeLine());
     QCOMPARE(proxy.commitsCut(), 1);
-    QCOMPARE(r.outcome == LineSaveOutcome::Saved, saved);
+    QCOMPARE(writtenOf(r) == Written::Saved, saved);
     // What the visit screen does with a line save that failed.
-    if (!saved) TellFailure(r.failure, LockedSaveFailedText());
+    if (!saved) TellFailure(r.failure(), LockedSaveFailedText());
     if (message == QLatin1String("none")) {
         QVERIFY(msgs.texts().isEmpty());
     } else if (message == QLatin1String("screen")) {
         QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList{LockedSaveFailedText()});
     } else {
         // Never "try again": it may be stored.
-        QCOMPARE(r.failure.kind, FailureKind::Unconfirmed);
+        QCOMPARE(r.failure().kind, FailureKind::Unconfirmed);
         QVERIFY(msgs.texts(ScriptedMessageService::Entry::Information).isEmpty());
         const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
         QCOMPARE(errors.size(), 1);

@@ -5,6 +5,7 @@
 #include "platform/ui/messageservice.h"
 #include "registries/itempicker.h"
 #include "registries/productset.h"
+#include "support/documentdriver.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
@@ -21,58 +22,52 @@
 
 namespace {
 
-std::unique_ptr<Tfsuit_product> open()
+std::unique_ptr<ProductSetScreen> open()
 {
-    auto s = std::make_unique<Tfsuit_product>();
+    auto s = std::make_unique<ProductSetScreen>();
     s->show();
     s->activateWindow();
     if (!QTest::qWaitForWindowActive(s.get())) qWarning("the set editor did not become active");
     return s;
 }
 
-QString text(Tfsuit_product& s, const char* name) { return child<QLineEdit>(s, name)->text(); }
+QString text(ProductSetScreen& s, const char* name) { return child<QLineEdit>(s, name)->text(); }
 
-void type(Tfsuit_product& s, const char* name, const QString& value)
+void type(ProductSetScreen& s, const char* name, const QString& value)
 {
     auto* e = child<QLineEdit>(s, name);
     e->clear();
     QTest::keyClicks(e, value);
 }
 
-void typeThai(Tfsuit_product& s, const char* name, const QString& value)
+void typeThai(ProductSetScreen& s, const char* name, const QString& value)
 {
     auto* e = child<QLineEdit>(s, name);
     e->clear();
     keyText(e, value);
 }
 
-QString page(Tfsuit_product& s) { return child<QStackedWidget>(s, "pages")->currentWidget()->objectName(); }
+QString page(ProductSetScreen& s) { return child<QStackedWidget>(s, "pages")->currentWidget()->objectName(); }
 
 // The codes in a column of a grid.
-QStringList column(Tfsuit_product& s, const char* grid, int col = 0)
-{
-    auto* t = child<QTableView>(s, grid);
-    QStringList values;
-    for (int row = 0; row < t->model()->rowCount(); ++row) values << t->model()->index(row, col).data().toString();
-    return values;
-}
+QStringList column(ProductSetScreen& s, const char* grid, int col = 0) { return GridColumn(&s, grid, col); }
 
-void clickRow(Tfsuit_product& s, const char* grid, int row)
+void clickRow(ProductSetScreen& s, const char* grid, int row)
 {
     auto* t = child<QTableView>(s, grid);
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(row, 0)).center());
 }
 
 // The row of the item list showing the code.
-int itemRow(Tfsuit_product& s, const QString& code) { return int(column(s, "items").indexOf(code)); }
+int itemRow(ProductSetScreen& s, const QString& code) { return int(column(s, "items").indexOf(code)); }
 
-QString enabledCommands(Tfsuit_product& s)
+QString enabledCommands(ProductSetScreen& s)
 {
-    QStringList on;
-    for (const char* name : {"btnAdd", "btnEdit", "btnDelete", "btnSave", "btnCancel", "btnPrint", "btnClose", "btnFirst",
-                             "btnLast", "btnLineAdd", "btnLineEdit", "btnLineDelete", "btnLineSave", "btnLineCancel"})
-        if (child<QPushButton>(s, name)->isEnabled()) on << QString::fromLatin1(name);
-    return on.join(QLatin1Char(' '));
+    return EnabledCommands(&s, {QStringLiteral("btnAdd"), QStringLiteral("btnEdit"), QStringLiteral("btnDelete"),
+                                QStringLiteral("btnSave"), QStringLiteral("btnCancel"), QStringLiteral("btnPrint"),
+                                QStringLiteral("btnClose"), QStringLiteral("btnFirst"), QStringLiteral("btnLast"),
+                                QStringLiteral("btnLineAdd"), QStringLiteral("btnLineEdit"), QStringLiteral("btnLineDelete"),
+                                QStringLiteral("btnLineSave"), QStringLiteral("btnLineCancel")});
 }
 
 

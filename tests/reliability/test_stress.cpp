@@ -174,14 +174,14 @@ private Q_SLOTS:
         VisitHeader h;
         h.date = TodayText();
         h.customerNo = QStringLiteral("C1");
-        const VisitSaveResult visit = InsertVisit(f.db(), QStringLiteral("TEST1"), h);
+        const HeaderSaveResult visit = InsertVisit(f.db(), QStringLiteral("TEST1"), h);
         QCOMPARE(visit.outcome, SaveOutcome::Saved);
         LineInput line;
         line.itemCode = QStringLiteral("A");
         line.stockItem = true;
         line.quantity = 2;
         line.price = 150;
-        QCOMPARE(SaveVisitLine(f.db(), visit.number, line).outcome, LineSaveOutcome::Saved);
+        QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit.number, line)), Written::Saved);
         const auto check = [&] { return CheckInvariants(f.location()); };
         const auto found = [&](const QString& what) {
             const InvariantReport r = check();

@@ -6,11 +6,13 @@
 // database.ini, and dropped at the end.
 
 #include "data/connection.h"
+#include "data/documentrows.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // The test server's "postgres" database, or nothing: the embedded file.
 std::optional<DatabaseLocation> TestServer();
@@ -65,3 +67,15 @@ private:
         QVERIFY2(execSql((fixture).db(), QStringLiteral(sql), {__VA_ARGS__}, &fixtureError_),             \
                  qPrintable(fixtureError_));                                                              \
     } while (0)
+
+// What a store's write of a line or a header came to, for tables of
+// expectations: its outcome, or Failed.
+enum class Written { Saved, NotEnoughStock, Deleted, HasLines, Failed };
+inline Written writtenOf(LineOutcome o) { return o == LineOutcome::Saved ? Written::Saved : Written::NotEnoughStock; }
+inline Written writtenOf(HeaderDeleteOutcome o) { return o == HeaderDeleteOutcome::Deleted ? Written::Deleted : Written::HasLines; }
+template <typename T> Written writtenOf(const DbResult<T>& r)
+{
+    if (!r) return Written::Failed;
+    if constexpr (std::is_same_v<T, HeaderDeleteOutcome>) return writtenOf(*r);
+    else return writtenOf(r->outcome);
+}

@@ -101,7 +101,7 @@ void addDocument(DataFolderFixture& f, const QString& number, const QList<Line>&
         in.quantity = l.quantity;
         in.unitPrice = l.unitPrice;
         in.taxRate = l.taxRate;
-        QCOMPARE(SaveTradeLine(f.db(), t, number, in).outcome, TradeLineOutcome::Saved);
+        QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, number, in)), Written::Saved);
     }
 }
 
@@ -617,7 +617,7 @@ void TestTradePrints::printButtonsOpenTheirPreview()
     setting(f, QStringLiteral("LINE5"), QStringLiteral("2"));
     addDocument(f, TaxSale, {{QStringLiteral("สินค้า"), 1, 10, 7}});
     shared().TradeMode = 1;
-    Tmobile_service w;
+    TradeScreen w;
     w.show();
     QVERIFY(w.showDocument(TaxSale));
     PrintPreviewCapture capture;

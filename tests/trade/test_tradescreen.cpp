@@ -9,6 +9,7 @@
 #include "data/stock.h"
 #include "platform/ui/messageservice.h"
 #include "registries/itempicker.h"
+#include "support/documentdriver.h"
 #include "support/fixture.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
@@ -50,16 +51,16 @@ void seed(DataFolderFixture& f, bool vat, const char* pricesIncludeVat = "0")
 }
 
 // Opens the screen of a mode (1 sale, 3 goods received, 7 quotation).
-std::unique_ptr<Tmobile_service> openScreen(int mode)
+std::unique_ptr<TradeScreen> openScreen(int mode)
 {
     shared().TradeMode = mode;
-    auto w = std::make_unique<Tmobile_service>();
+    auto w = std::make_unique<TradeScreen>();
     w->show();
     return w;
 }
 
 // A new document for a party, saved; the first number of a head answered.
-bool newDocument(Tmobile_service& w, const QString& partyCode, const QString& terms = QString())
+bool newDocument(TradeScreen& w, const QString& partyCode, const QString& terms = QString())
 {
     w.addDocument();
     QLineEdit* code = edit(&w, "edPartyCode");
@@ -70,20 +71,15 @@ bool newDocument(Tmobile_service& w, const QString& partyCode, const QString& te
     return w.saveDocument();
 }
 
-bool typeLine(Tmobile_service& w, const QString& code, const QString& qty, const QString& price = QString(),
+bool typeLine(TradeScreen& w, const QString& code, const QString& qty, const QString& price = QString(),
               const QString& discount = QStringLiteral("0"))
 {
     w.addLine();
-    QLineEdit* search = edit(&w, "edItemSearch");
-    search->setText(code);
-    QTest::keyClick(search, Qt::Key_Return);
-    edit(&w, "edQty")->setText(qty);
-    if (!price.isEmpty()) edit(&w, "edPrice")->setText(price);
-    edit(&w, "edDisc")->setText(discount);
+    FillLinePanel(&w, code, qty, price, discount);
     return w.saveLine();
 }
 
-QString totals(Tmobile_service& w)
+QString totals(TradeScreen& w)
 {
     return label(&w, "lblBeforeTax") + QLatin1Char(' ') + label(&w, "lblTax") + QLatin1Char(' ') + label(&w, "lblTotal");
 }
@@ -548,24 +544,24 @@ void TestTradeScreen::searchPages()
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     w->openSearchPage();
-    QCOMPARE(w->page(), int(Tmobile_service::SearchPage));
+    QCOMPARE(w->page(), int(TradeScreen::SearchPage));
     child<QRadioButton>(w.get(), "rbSearchBy2")->setChecked(true);
     QLineEdit* text = edit(w.get(), "edDocSearch");
     text->setText(QStringLiteral("ร้านยา"));
     QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(text->text(), QStringLiteral("ร้านยาใจดี"));
     w->searchBack();
-    QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+    QCOMPARE(w->page(), int(TradeScreen::MainPage));
     QCOMPARE(w->currentDocument(), QStringLiteral("DN011000001"));
     // The party page of an add: by name, the grid, "ใช้ข้อมูลนี้".
     w->addDocument();
-    QCOMPARE(w->page(), int(Tmobile_service::PartyPage));
+    QCOMPARE(w->page(), int(TradeScreen::PartyPage));
     QLineEdit* party = edit(w.get(), "edPartySearch");
     party->setText(QStringLiteral("คลินิก"));
     QTest::keyClick(party, Qt::Key_Return);
     QVERIFY(w->usePartyRow());
     QCOMPARE(edit(w.get(), "edPartyCode")->text(), QStringLiteral("C02"));
-    QCOMPARE(w->page(), int(Tmobile_service::MainPage));
+    QCOMPARE(w->page(), int(TradeScreen::MainPage));
 }
 
 void TestTradeScreen::goodsReceivedLineSlipsAreRefused_data()

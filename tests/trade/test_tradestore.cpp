@@ -205,12 +205,12 @@ void TestTradeStore::numbering()
     ScriptedMessageService msgs;
     msgs.input(answer);
 
-    const TradeSaveResult r = InsertTradeDocument(f.db(), t, header());
+    const HeaderSaveResult r = InsertTradeDocument(f.db(), t, header());
     QVERIFY(!msgs.entries.isEmpty());
     QCOMPARE(msgs.entries.first().kind, ScriptedMessageService::Entry::Input);
     QCOMPARE(msgs.entries.first().title, kTitle);
     QCOMPARE(r.number, first);
-    QCOMPARE(r.outcome, first.isEmpty() ? TradeSaveOutcome::Refused : TradeSaveOutcome::Saved);
+    QCOMPARE(r.outcome, first.isEmpty() ? SaveOutcome::Refused : SaveOutcome::Saved);
     if (first.isEmpty()) {
         QCOMPARE(one(f, QStringLiteral("select count(*) from %1 where inv_no like 'TRAD%2%'").arg(t.kind.headerTable()).arg(digit)),
                  QStringLiteral("0"));
@@ -220,9 +220,9 @@ void TestTradeStore::numbering()
     QCOMPARE(headerRow(f, t, first).value(QStringLiteral("INV_TYPE")).toString(), t.kind.storedType());
 
     msgs.clear();
-    const TradeSaveResult next = InsertTradeDocument(f.db(), t, header());
+    const HeaderSaveResult next = InsertTradeDocument(f.db(), t, header());
     QCOMPARE(msgs.entries.size(), 0);
-    QCOMPARE(next.outcome, TradeSaveOutcome::Saved);
+    QCOMPARE(next.outcome, SaveOutcome::Saved);
     QCOMPARE(next.number, first.left(5) + QString::number(first.mid(5).toInt() + 1).rightJustified(6, u'0'));
 
     const QVariantMap que = FetchRow(f.db(), QStringLiteral("select * from que"))->value_or(QVariantMap());
@@ -258,8 +258,8 @@ void TestTradeStore::aNumberRefusedSaysWhy()
     t.head = head;
     ScriptedMessageService msgs;
     if (!answer.isEmpty()) msgs.input(answer);
-    const TradeSaveResult r = InsertTradeDocument(f.db(), t, header());
-    QCOMPARE(r.outcome, TradeSaveOutcome::Refused);
+    const HeaderSaveResult r = InsertTradeDocument(f.db(), t, header());
+    QCOMPARE(r.outcome, SaveOutcome::Refused);
     QCOMPARE(r.slip, slip);
     if (answer.isEmpty()) QCOMPARE(msgs.entries.size(), 0);
     QCOMPARE(one(f, "select count(*) from order0"), QStringLiteral("0"));
@@ -339,8 +339,8 @@ void TestTradeStore::newDocumentHeader()
     const TradeContext t = context(digit);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    const TradeSaveResult r = InsertTradeDocument(f.db(), t, header(terms, 50));
-    QCOMPARE(r.outcome, TradeSaveOutcome::Saved);
+    const HeaderSaveResult r = InsertTradeDocument(f.db(), t, header(terms, 50));
+    QCOMPARE(r.outcome, SaveOutcome::Saved);
     const QVariantMap h = headerRow(f, t, r.number);
     auto text = [&](const char* c) { return h.value(QString::fromLatin1(c)).toString(); };
     auto num = [&](const char* c) { return number(h.value(QString::fromLatin1(c)).toDouble()); };
@@ -390,15 +390,15 @@ void TestTradeStore::updateKeepsWhatTheScreenDoesNotSet()
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
     const QString no = InsertTradeDocument(f.db(), t, header(QStringLiteral("30 ว."), 50)).number;
-    QCOMPARE(SaveTradeLine(f.db(), t, no, item(QStringLiteral("P1"), 2)).outcome, TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, no, item(QStringLiteral("P1"), 2))), Written::Saved);
     QVERIFY(run(f, "update order0 set FG_OK = 2, FG_BILL = 1, OF_NO = '01', GET_BILL = '05/04/2550', ID_CODE3 = 'X3',"
                    " INV_TIME = '09:30', EARN = 15, FG_MONEY = 1, MONEY_OK = '10/04/2550'"));
 
     TradeHeader h = header(terms, 20);
     h.partyName = QStringLiteral("บริษัท ใหม่ จำกัด");
     h.dueDate = QStringLiteral("31/05/2550");
-    const TradeSaveResult r = UpdateTradeDocument(f.db(), t, no, h);
-    QCOMPARE(r.outcome, TradeSaveOutcome::Saved);
+    const HeaderSaveResult r = UpdateTradeDocument(f.db(), t, no, h);
+    QCOMPARE(r.outcome, SaveOutcome::Saved);
     QCOMPARE(r.number, no);
     QCOMPARE(count(f, QStringLiteral("order0")), 1);
     const QVariantMap row = headerRow(f, t, no);
@@ -420,25 +420,25 @@ void TestTradeStore::deletingADocument()
     const TradeContext t = context(7);
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD7000001")));
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD7000002")));
-    QCOMPARE(SaveTradeLine(f.db(), t, QStringLiteral("TRAD7000001"), item(QStringLiteral("P1"), 1)).outcome,
-             TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, QStringLiteral("TRAD7000001"), item(QStringLiteral("P1"), 1))),
+             Written::Saved);
     const int line = lastLine(f, t);
     // A line of another document with the number's beginning does not count.
     QVERIFY(run(f, "insert into quotation1 (INV_NO, PRO_NO) values ('TRAD70000021', 'P1')"));
 
-    TradeDeleteResult r = DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000001"));
-    QCOMPARE(r.outcome, TradeDeleteOutcome::HasLines);
+    auto r = DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000001"));
+    QCOMPARE(writtenOf(r), Written::HasLines);
     QCOMPARE(count(f, QStringLiteral("quotation")), 2);
 
-    QCOMPARE(DeleteTradeLine(f.db(), t, QStringLiteral("TRAD7000001"), line).outcome, TradeLineOutcome::Saved);
-    QCOMPARE(DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000001")).outcome, TradeDeleteOutcome::Deleted);
-    QCOMPARE(DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000002")).outcome, TradeDeleteOutcome::Deleted);
+    QCOMPARE(writtenOf(DeleteTradeLine(f.db(), t, QStringLiteral("TRAD7000001"), line)), Written::Saved);
+    QCOMPARE(writtenOf(DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000001"))), Written::Deleted);
+    QCOMPARE(writtenOf(DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000002"))), Written::Deleted);
     QCOMPARE(count(f, QStringLiteral("quotation")), 0);
 
     // Deleted meanwhile on another computer.
     r = DeleteTradeDocument(f.db(), t, QStringLiteral("TRAD7000002"));
-    QCOMPARE(r.outcome, TradeDeleteOutcome::Failed);
-    QCOMPARE(r.failure.kind, FailureKind::Missing);
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QCOMPARE(r.failure().kind, FailureKind::Missing);
 }
 
 // A line saved, then the only line deleted: the amounts stored on the line
@@ -475,8 +475,8 @@ void TestTradeStore::lineAmountsAndHeaderTotals()
     const QString no = QStringLiteral("TRAD%1000001").arg(digit);
     QVERIFY(storeDocument(f, t, no, 50));
 
-    const TradeLineResult r = SaveTradeLine(f.db(), t, no, item(QStringLiteral("P1"), 3, 100, 10, 7));
-    QCOMPARE(r.outcome, TradeLineOutcome::Saved);
+    const auto r = SaveTradeLine(f.db(), t, no, item(QStringLiteral("P1"), 3, 100, 10, 7));
+    QCOMPARE(writtenOf(r), Written::Saved);
     const QVariantMap l = ReadTradeLines(f.db(), t, no)->value(0);
     QStringList stored;
     for (const char* c : {"PRICE", "TAX", "TOTAL", "TAX_RATE", "EARN"})
@@ -488,7 +488,7 @@ void TestTradeStore::lineAmountsAndHeaderTotals()
     QCOMPARE(l.value(QStringLiteral("CUT_STOCK")).toString(), QStringLiteral("1"));
     QCOMPARE(totals(f, t, no), withLine);
 
-    QCOMPARE(DeleteTradeLine(f.db(), t, no, l.value(QStringLiteral("AUTO")).toInt()).outcome, TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(DeleteTradeLine(f.db(), t, no, l.value(QStringLiteral("AUTO")).toInt())), Written::Saved);
     QCOMPARE(quantities(f, t, no), QString());
     QCOMPARE(totals(f, t, no), withoutLine);
 }
@@ -498,15 +498,15 @@ void TestTradeStore::changedLineKeepsWhatTheScreenDoesNotSet()
     DataFolderFixture f;
     const TradeContext t = context(4);
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD4000001")));
-    QCOMPARE(SaveTradeLine(f.db(), t, QStringLiteral("TRAD4000001"), item(QStringLiteral("P1"), 2)).outcome,
-             TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, QStringLiteral("TRAD4000001"), item(QStringLiteral("P1"), 2))),
+             Written::Saved);
     const int line = lastLine(f, t);
     QVERIFY(run(f, "update order1 set EARN = 5, V_STATUS = 'V', S_PRICE = 90, FG_BILL = 1, P_BILL = '50044S1'"));
 
     TradeLineInput changed = item(QStringLiteral("P1"), 3, 110, 5, 7);
     changed.warrantyDate = QStringLiteral("15/06/2551");
     changed.serial = QStringLiteral("SN-2");
-    QCOMPARE(SaveTradeLine(f.db(), t, QStringLiteral("TRAD4000001"), changed, line).outcome, TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, QStringLiteral("TRAD4000001"), changed, line)), Written::Saved);
     QCOMPARE(count(f, QStringLiteral("order1")), 1);
     QCOMPARE(f.rowsText(QStringLiteral("select PRO_QTY, UNIT_PRICE, DISCOUNT, PRICE, WARN_DATE, ATTRIB from order1")),
              QStringLiteral("3 110 5 313.5 15/06/2551 SN-2"));
@@ -574,7 +574,7 @@ void TestTradeStore::stockCheck()
     QVERIFY(storeDocument(f, t, no));
     int line = 0;
     if (storedLine > 0) {
-        QCOMPARE(SaveTradeLine(f.db(), t, no, item(p1, storedLine)).outcome, TradeLineOutcome::Saved);
+        QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, no, item(p1, storedLine))), Written::Saved);
         line = lastLine(f, t);
     }
     if (soldElsewhere > 0)
@@ -582,10 +582,10 @@ void TestTradeStore::stockCheck()
                     {{"q", soldElsewhere}}));
     QCOMPARE(*AvailableForTradeLine(f.db(), t, p1, line), shown);
 
-    const TradeLineResult r = next < 0 ? DeleteTradeLine(f.db(), t, no, line)
+    const auto r = next < 0 ? DeleteTradeLine(f.db(), t, no, line)
                                        : SaveTradeLine(f.db(), t, no, item(p1, next, 100, 0, 7, tracked), line);
-    QCOMPARE(r.outcome, accepted ? TradeLineOutcome::Saved : TradeLineOutcome::NotEnoughStock);
-    if (!accepted) QCOMPARE(r.available, shown);
+    QCOMPARE(writtenOf(r), accepted ? Written::Saved : Written::NotEnoughStock);
+    if (!accepted) QCOMPARE(r->available, shown);
     QCOMPARE(StockOnHand(f.db(), p1), after);
     QCOMPARE(quantities(f, t, no), lines);
     // The header totals follow the lines that are stored.
@@ -604,30 +604,30 @@ void TestTradeStore::rowsGoneOrOfAnotherDocument()
     QVERIFY(run(f, "insert into product (PRO_NO, PRO_TOTAL, CUT_STOCK) values ('P1', 100, '1')"));
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD1000001")));
     QVERIFY(storeDocument(f, t, QStringLiteral("TRAD1000002")));
-    QCOMPARE(SaveTradeLine(f.db(), t, QStringLiteral("TRAD1000002"), item(QStringLiteral("P1"), 2)).outcome,
-             TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), t, QStringLiteral("TRAD1000002"), item(QStringLiteral("P1"), 2))),
+             Written::Saved);
     const int otherLine = lastLine(f, t);
 
     auto missing = [](const DbFailure& failure) { return failure.kind == FailureKind::Missing; };
     const QString gone = QStringLiteral("TRAD1000009");
-    const TradeSaveResult update = UpdateTradeDocument(f.db(), t, gone, header());
-    QCOMPARE(update.outcome, TradeSaveOutcome::Failed);
+    const HeaderSaveResult update = UpdateTradeDocument(f.db(), t, gone, header());
+    QCOMPARE(update.outcome, SaveOutcome::Failed);
     QVERIFY(missing(update.failure));
-    TradeLineResult r = SaveTradeLine(f.db(), t, gone, item(QStringLiteral("P1"), 1));
-    QCOMPARE(r.outcome, TradeLineOutcome::Failed);
-    QVERIFY(missing(r.failure));
+    auto r = SaveTradeLine(f.db(), t, gone, item(QStringLiteral("P1"), 1));
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QVERIFY(missing(r.failure()));
     QVERIFY(missing(RewriteTradeTotals(f.db(), t, gone).failure()));
 
     // The line of document 2 through document 1.
     r = SaveTradeLine(f.db(), t, QStringLiteral("TRAD1000001"), item(QStringLiteral("P1"), 7), otherLine);
-    QCOMPARE(r.outcome, TradeLineOutcome::Failed);
-    QVERIFY(missing(r.failure));
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QVERIFY(missing(r.failure()));
     r = DeleteTradeLine(f.db(), t, QStringLiteral("TRAD1000001"), otherLine);
-    QCOMPARE(r.outcome, TradeLineOutcome::Failed);
-    QVERIFY(missing(r.failure));
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QVERIFY(missing(r.failure()));
     // A line deleted meanwhile.
     r = SaveTradeLine(f.db(), t, QStringLiteral("TRAD1000002"), item(QStringLiteral("P1"), 7), otherLine + 1);
-    QVERIFY(missing(r.failure));
+    QVERIFY(missing(r.failure()));
 
     QCOMPARE(quantities(f, t, QStringLiteral("TRAD1000002")), QStringLiteral("2/1"));
     QCOMPARE(quantities(f, t, QStringLiteral("TRAD1000001")), QString());
@@ -643,15 +643,15 @@ void TestTradeStore::aFailurePartWayWritesNothing()
 
     // The header cannot be written: the number is not noted either.
     f.refuseWrites(QStringLiteral("order0"), QStringLiteral("insert"));
-    TradeSaveResult saved = InsertTradeDocument(f.db(), t, header());
-    QCOMPARE(saved.outcome, TradeSaveOutcome::Failed);
+    HeaderSaveResult saved = InsertTradeDocument(f.db(), t, header());
+    QCOMPARE(saved.outcome, SaveOutcome::Failed);
     QCOMPARE(one(f, "select QUE_ORD_N from que"), QString(""));
     QCOMPARE(count(f, QStringLiteral("order0")), 1);
 
     // The totals cannot be rewritten: the line is not stored either.
     f.refuseWrites(QStringLiteral("order0"), QStringLiteral("update"));
-    const TradeLineResult line = SaveTradeLine(f.db(), t, QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 5));
-    QCOMPARE(line.outcome, TradeLineOutcome::Failed);
+    const auto line = SaveTradeLine(f.db(), t, QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 5));
+    QCOMPARE(writtenOf(line), Written::Failed);
     QCOMPARE(count(f, QStringLiteral("order1")), 0);
     QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     QCOMPARE(msgs.entries.size(), 0);
@@ -663,8 +663,8 @@ void TestTradeStore::savesUnderAHeldLockWriteNothing()
     const TradeContext t = context(4);
     QVERIFY(run(f, "insert into product (PRO_NO, PRO_TOTAL, CUT_STOCK) values ('P1', 0, '1')"));
     QVERIFY(storeDocument(f, context(3), QStringLiteral("TRAD3000001")));
-    QCOMPARE(SaveTradeLine(f.db(), context(3), QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 4)).outcome,
-             TradeLineOutcome::Saved);
+    QCOMPARE(writtenOf(SaveTradeLine(f.db(), context(3), QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 4))),
+             Written::Saved);
     const int line = lastLine(f, context(3));
     const QString before = f.rowsText(QStringLiteral("select INV_NO, TOTAL, SUM_TOTAL, CUST_NAME from order0 order by INV_NO")) +
                            f.rowsText(QStringLiteral("select PRO_QTY from order1 order by AUTO"));
@@ -679,22 +679,22 @@ void TestTradeStore::savesUnderAHeldLockWriteNothing()
 
     // No document of the head yet: the question is not asked when the last
     // number cannot be read (a server reads it: the lock holds up the save).
-    const TradeSaveResult inserted = InsertTradeDocument(c, t, header());
-    QCOMPARE(inserted.outcome, TradeSaveOutcome::Failed);
+    const HeaderSaveResult inserted = InsertTradeDocument(c, t, header());
+    QCOMPARE(inserted.outcome, SaveOutcome::Failed);
     QVERIFY(busy(inserted.failure));
     QCOMPARE(msgs.entries.size(), OnTestServer() ? 1 : 0);
-    const TradeSaveResult updated = UpdateTradeDocument(c, context(3), QStringLiteral("TRAD3000001"), header());
-    QCOMPARE(updated.outcome, TradeSaveOutcome::Failed);
+    const HeaderSaveResult updated = UpdateTradeDocument(c, context(3), QStringLiteral("TRAD3000001"), header());
+    QCOMPARE(updated.outcome, SaveOutcome::Failed);
     QVERIFY(busy(updated.failure));
-    TradeLineResult r = SaveTradeLine(c, context(3), QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 1));
-    QCOMPARE(r.outcome, TradeLineOutcome::Failed);
-    QVERIFY(busy(r.failure));
+    auto r = SaveTradeLine(c, context(3), QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 1));
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QVERIFY(busy(r.failure()));
     r = DeleteTradeLine(c, context(3), QStringLiteral("TRAD3000001"), line);
-    QCOMPARE(r.outcome, TradeLineOutcome::Failed);
-    QVERIFY(busy(r.failure));
-    const TradeDeleteResult deleted = DeleteTradeDocument(c, context(3), QStringLiteral("TRAD3000001"));
-    QCOMPARE(deleted.outcome, TradeDeleteOutcome::Failed);
-    QVERIFY(busy(deleted.failure));
+    QCOMPARE(writtenOf(r), Written::Failed);
+    QVERIFY(busy(r.failure()));
+    const auto deleted = DeleteTradeDocument(c, context(3), QStringLiteral("TRAD3000001"));
+    QCOMPARE(writtenOf(deleted), Written::Failed);
+    QVERIFY(busy(deleted.failure()));
     if (!OnTestServer()) QVERIFY(!AvailableForTradeLine(c, t, QStringLiteral("P1"), 0)); // a server's readers never wait
 
     lock.release();
@@ -723,20 +723,20 @@ void TestTradeStore::twoComputersSavingAtOnce()
     auto computer = [&] {
         Connection c(file);
         for (int i = 0; i < rounds; ++i) {
-            const TradeSaveResult in = InsertTradeDocument(c, received, header());
-            if (in.outcome != TradeSaveOutcome::Saved ||
-                SaveTradeLine(c, received, in.number, item(QStringLiteral("IN"), 1)).outcome != TradeLineOutcome::Saved) {
+            const HeaderSaveResult in = InsertTradeDocument(c, received, header());
+            if (in.outcome != SaveOutcome::Saved ||
+                writtenOf(SaveTradeLine(c, received, in.number, item(QStringLiteral("IN"), 1))) != Written::Saved) {
                 ++failed;
                 continue;
             }
-            const TradeSaveResult out = InsertTradeDocument(c, sold, header());
-            if (out.outcome != TradeSaveOutcome::Saved) {
+            const HeaderSaveResult out = InsertTradeDocument(c, sold, header());
+            if (out.outcome != SaveOutcome::Saved) {
                 ++failed;
                 continue;
             }
-            const TradeLineResult l = SaveTradeLine(c, sold, out.number, item(QStringLiteral("OUT"), 1));
-            if (l.outcome == TradeLineOutcome::Saved) ++sales;
-            else if (l.outcome == TradeLineOutcome::NotEnoughStock) ++short_;
+            const auto l = SaveTradeLine(c, sold, out.number, item(QStringLiteral("OUT"), 1));
+            if (writtenOf(l) == Written::Saved) ++sales;
+            else if (writtenOf(l) == Written::NotEnoughStock) ++short_;
             else ++failed;
         }
     };

@@ -33,7 +33,7 @@ void seed(DataFolderFixture& f)
                    " ('P1', 'พาราเซตามอล', 'เม็ด', 150, 100, '1', 7), ('FEE', 'ค่าตรวจ', 'ครั้ง', 200, 0, '0', 0)");
 }
 
-void pick(TRecieve_Rent& w, const QString& code)
+void pick(VisitScreen& w, const QString& code)
 {
     QLineEdit* search = lineEdit(&w, "edItemSearch");
     search->setText(code);
@@ -76,7 +76,7 @@ void TestVisitLocks::picksAndLookUpsUnderALock()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -109,11 +109,11 @@ void TestVisitLocks::picksAndLookUpsUnderALock()
         msgs.clear();
         w.choosePatient(QStringLiteral("000002"));
         QVERIFY(toldLocked(msgs));
-        QCOMPARE(w.page(), int(TRecieve_Rent::PatientPage));
+        QCOMPARE(w.page(), int(VisitScreen::PatientPage));
         QCOMPARE(lineEdit(&w, "ed_CUST_NO")->text(), QStringLiteral("000001"));
     }
     w.choosePatient(QStringLiteral("000002"));
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
     QCOMPARE(lineEdit(&w, "ed_CUST_NO")->text(), QStringLiteral("000002"));
     w.cancelVisit();
     QCOMPARE(one(f, "select cust_no from service"), QStringLiteral("000001"));
@@ -125,7 +125,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     ShortBusyWait quick;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     const QString saveFailed = QStringLiteral("ไม่สามารถ บันทึกได้ตอนนี้...");
 
@@ -143,7 +143,7 @@ void TestVisitLocks::savesUnderALockChangeNothing()
         QCOMPARE(w.mode(), QStringLiteral("add"));
         VisitHeader h;
         h.date = QStringLiteral("01/01/2569");
-        const VisitSaveResult r = InsertVisit(w.connection(), QStringLiteral("SV011"), h);
+        const HeaderSaveResult r = InsertVisit(w.connection(), QStringLiteral("SV011"), h);
         QCOMPARE(r.outcome, SaveOutcome::Failed);
         QCOMPARE(r.failure.kind, FailureKind::Busy);
         QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Input), QStringList());
@@ -202,12 +202,12 @@ void TestVisitLocks::savesUnderALockChangeNothing()
         QCOMPARE(w.saveAppointment(), OnTestServer());
         if (!OnTestServer()) {
             QVERIFY(toldLocked(msgs));
-            QCOMPARE(w.page(), int(TRecieve_Rent::AppointmentPage));
+            QCOMPARE(w.page(), int(VisitScreen::AppointmentPage));
         }
     }
     if (!OnTestServer()) QVERIFY(w.saveAppointment());
     QCOMPARE(one(f, "select app_date from service"), QStringLiteral("01/02/2570"));
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
 }
 
 void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
@@ -218,7 +218,7 @@ void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()
     seed(f);
     ScriptedMessageService msgs;
     HeldLock lock(f);
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     QVERIFY(toldLocked(msgs));
     QCOMPARE(w.currentVisit(), QString());
@@ -252,7 +252,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
                    " values ('S1', 2, 'FEE', 'ค่าตรวจ', 'ครั้ง', 50, '0', 1, 0, 0, 0)");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -304,7 +304,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALockAddsOnlyWhatItShows()
                    " ('S2', 5, 'FEE', 'ค่าตรวจ', 'ครั้ง', 10, '0', 1, 0, 0, 0)");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     // An earlier visit of the patient with one line, then the visit worked
     // on with a line of its own (the first of the patient's visits listed).

@@ -350,7 +350,7 @@ void TestVisitPrints::receiptButtonOpensDrawerThenPreview()
     FIXTURE_SQL(f, "update sevrsys set PAPER1 = 2, COM_PORT = '3'");
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.showVisit(Mode1Visit);
     QCOMPARE(w.currentVisit(), Mode1Visit);
@@ -377,7 +377,7 @@ void TestVisitPrints::labelPanelPrintsTheTickedPositions()
                    " ('P1', 'พาราเซตามอล 500', 'ครึ่งเม็ด', '1 เม็ด', '2 เม็ด', 'ทุก 6 ชั่วโมง')");
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.showVisit(Mode1Visit);
     w.openLabelPanel();
@@ -395,7 +395,7 @@ void TestVisitPrints::labelPanelPrintsTheTickedPositions()
 
     // Without a birth date the sheet prints no dose, and says so first.
     FIXTURE_SQL(f, "update customer set CUST_BIRTH = ''");
-    TRecieve_Rent again;
+    VisitScreen again;
     again.show();
     again.showVisit(Mode1Visit);
     again.openLabelPanel();

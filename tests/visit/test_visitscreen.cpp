@@ -4,6 +4,7 @@
 
 #include "app/sharedstate.h"
 #include "platform/ui/messageservice.h"
+#include "support/documentdriver.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"
@@ -44,7 +45,7 @@ void seed(DataFolderFixture& f, const char* fPer1 = "0")
 }
 
 // A new visit of the first patient, saved.
-void newVisit(TRecieve_Rent& w, const QString& date = QString())
+void newVisit(VisitScreen& w, const QString& date = QString())
 {
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -52,15 +53,10 @@ void newVisit(TRecieve_Rent& w, const QString& date = QString())
     w.saveVisit();
 }
 
-void typeLine(TRecieve_Rent& w, const QString& code, const QString& qty, const QString& price = QString(),
+void typeLine(VisitScreen& w, const QString& code, const QString& qty, const QString& price = QString(),
               const QString& disc = QStringLiteral("0"))
 {
-    QLineEdit* search = edit(&w, "edItemSearch");
-    search->setText(code);
-    QTest::keyClick(search, Qt::Key_Return);
-    edit(&w, "edQty")->setText(qty);
-    if (!price.isEmpty()) edit(&w, "edPrice")->setText(price);
-    edit(&w, "edDisc")->setText(disc);
+    FillLinePanel(&w, code, qty, price, disc);
     button(&w, "btnLineSave")->click();
 }
 
@@ -94,6 +90,7 @@ private Q_SLOTS:
     void theLineTakesTheItemTheSearchShows_data();
     void theLineTakesTheItemTheSearchShows();
     void deletingTheOnlyLineAndTheVisit();
+    void aLineOrVisitDeletedElsewhereIsToldAsSuch();
     void laboratoryPage();
     void laboratoryPrintout();
     void appointmentPage();
@@ -112,7 +109,7 @@ void TestVisitScreen::firstNumberThenTheNext()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     QCOMPARE(w.head(), QStringLiteral("SV011"));
     QVERIFY(w.currentVisit().isEmpty());
@@ -148,7 +145,7 @@ void TestVisitScreen::saveChecks()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     if (pickPatient) w.choosePatient(QStringLiteral("000001"));
@@ -177,7 +174,7 @@ void TestVisitScreen::linesInBothModes()
     seed(f, fPer1.toLatin1().constData());
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -207,7 +204,7 @@ void TestVisitScreen::stockOnTheLinePanel()
     FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, QTY, STK_POST) values ('SV019000001', 'P1', 4, 1)");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w);
     msgs.clear();
@@ -287,7 +284,7 @@ void TestVisitScreen::theLineTakesTheItemTheSearchShows()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w);
     w.addLine();
@@ -304,7 +301,7 @@ void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w);
     button(&w, "btnLineAdd")->click();
@@ -329,6 +326,54 @@ void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
     QVERIFY(w.currentVisit().isEmpty());
 }
 
+// Another computer deletes the line being changed, the line about to be
+// deleted, or the visit being edited: each is told as deleted elsewhere,
+// never as a lock to wait for, nothing is written, and the screen shows
+// what is stored now.
+void TestVisitScreen::aLineOrVisitDeletedElsewhereIsToldAsSuch()
+{
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    msgs.input(QStringLiteral("000001"));
+    VisitScreen w;
+    w.show();
+    newVisit(w);
+    auto toldAsDeleted = [&msgs] {
+        QStringList texts = msgs.texts();
+        texts.removeAll(QStringLiteral("ต้องการลบข้อมูลนี้ ?"));
+        return texts.size() == 1 && texts.first().contains(QStringLiteral("ถูกลบ")) && !texts.first().contains(QStringLiteral("LOCK"));
+    };
+
+    button(&w, "btnLineAdd")->click();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("1"));
+    w.editLine();
+    FIXTURE_SQL(f, "delete from service1");
+    edit(&w, "edQty")->setText(QStringLiteral("2"));
+    msgs.clear();
+    QVERIFY(!w.saveLine());
+    QVERIFY2(toldAsDeleted(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(w.lineMode(), QStringLiteral("normal"));
+    QCOMPARE(child<QTableWidget>(&w, "gridLines")->rowCount(), 0);
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 0);
+
+    button(&w, "btnLineAdd")->click();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("1"));
+    FIXTURE_SQL(f, "delete from service1");
+    msgs.clear();
+    msgs.answer(true);
+    w.deleteLine();
+    QVERIFY2(toldAsDeleted(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(child<QTableWidget>(&w, "gridLines")->rowCount(), 0);
+
+    w.editVisit();
+    FIXTURE_SQL(f, "delete from service");
+    msgs.clear();
+    QVERIFY(!w.saveVisit());
+    QVERIFY2(toldAsDeleted(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service")).toInt(), 0);
+}
+
 void TestVisitScreen::levelsAboveThreeCannotEditOrDelete_data()
 {
     QTest::addColumn<int>("level");
@@ -347,7 +392,7 @@ void TestVisitScreen::levelsAboveThreeCannotEditOrDelete()
     shared().UserLevel = level;
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w); // every level may add visits and lines
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000001"));
@@ -365,11 +410,11 @@ void TestVisitScreen::laboratoryPage()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w, QStringLiteral("05/03/2550"));
     w.openLabPage();
-    QCOMPARE(w.page(), int(TRecieve_Rent::LabPage));
+    QCOMPARE(w.page(), int(VisitScreen::LabPage));
     QCOMPARE(edit(&w, "lab_CUST_NAME")->text(), QStringLiteral("สมชาย ใจดี"));
     QVERIFY(button(&w, "btnLabAdd")->isEnabled());
     QVERIFY(!button(&w, "btnLabEdit")->isEnabled());
@@ -387,7 +432,7 @@ void TestVisitScreen::laboratoryPage()
     button(&w, "btnLabSave")->click();
     QCOMPARE(f.rowsText(QStringLiteral("select LAP_NO from lap")), QStringLiteral("L-002")); // one row
     button(&w, "btnLabBack")->click();
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
 }
 
 void TestVisitScreen::laboratoryPrintout()
@@ -448,7 +493,7 @@ void TestVisitScreen::appointmentPage()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w);
     newVisit(w);
@@ -467,7 +512,7 @@ void TestVisitScreen::appointmentPage()
     QCOMPARE(QApplication::focusWidget(), edit(&w, "ed_APP_DATE"));
     purpose->setPlainText(QStringLiteral("ตรวจซ้ำ"));
     button(&w, "btnAppSave")->click();
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
     QCOMPARE(f.rowsText(QStringLiteral("select SERV_NO, APP_DATE, APP_TIME, APP_FOR from service where APP_FOR <> ''"), QStringLiteral(" "),
                         QStringLiteral(";")),
              QStringLiteral("SV011000002 20/03/2550 10:30 ตรวจซ้ำ"));
@@ -486,7 +531,7 @@ void TestVisitScreen::enterOrderOfTheMainPage()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -515,7 +560,7 @@ void TestVisitScreen::drugLabelPositions()
     FIXTURE_SQL(f, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     newVisit(w);
     button(&w, "btnLineAdd")->click();
@@ -546,10 +591,10 @@ void TestVisitScreen::patientPageSearches()
     seed(f);
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME, CUST_CARD) values ('000003', 'สมปอง ทองดี', '3100000000003')");
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
-    QCOMPARE(w.page(), int(TRecieve_Rent::PatientPage));
+    QCOMPARE(w.page(), int(VisitScreen::PatientPage));
     QLineEdit* search = edit(&w, "edPatientSearch");
     // By name: the first name starting with the text.
     search->setText(QStringLiteral("สมป"));
@@ -564,7 +609,7 @@ void TestVisitScreen::patientPageSearches()
     QCOMPARE(names->model()->rowCount(), 1);
     QTest::keyClick(names, Qt::Key_Return);
     button(&w, "btnPatientOk")->click();
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
     QCOMPARE(edit(&w, "ed_CUST_NAME")->text(), QStringLiteral("สมหญิง รักษา"));
     // The patient's own credit term sets the due date.
     QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cbCredit"))->currentText(), QStringLiteral("30 ว."));
@@ -579,7 +624,7 @@ void TestVisitScreen::searchingAllVisits()
                    " ('SV011000001', 'ข', '3', '01/01/2550'), ('SV011000002', 'ก', '2', '02/01/2550'),"
                    " ('SV022000001', 'ค', '1', '03/01/2550')");
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
     w.openSearchPage();
@@ -604,7 +649,7 @@ void TestVisitScreen::searchingAllVisits()
     QTest::keyClicks(number, QStringLiteral("000002"));
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
     QTest::keyClick(number, Qt::Key_Return);
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
 }
 
 
@@ -617,7 +662,7 @@ void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
     FIXTURE_SQL(f, "update sevrsys set PAPER1 = 4"); // the roll prints the doctor
     ScriptedMessageService msgs;
     PrintPreviewCapture previews;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     QCOMPARE(child<QComboBox>(&w, "cbDoctor")->currentText(), QStringLiteral("นพ. ลาออกแล้ว"));
     w.editVisit();
@@ -644,7 +689,7 @@ void TestVisitScreen::discountThatIsNoNumberSavesNothing()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -669,7 +714,7 @@ void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
                    " TOTAL, CUT_STOCK, STK_POST) values ('SV011000001', 1, 'FEE', 'ค่าตรวจ (ราคาเดิม)', 'ชั่วโมง', 'G1', 100, 0,"
                    " 100, 0, 0, 100, '0', 0)");
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.editLine();
     QCOMPARE(edit(&w, "edUnit")->text(), QStringLiteral("ชั่วโมง"));
@@ -688,7 +733,7 @@ void TestVisitScreen::theLaboratoryPrintoutIsWhatIsStored()
     FIXTURE_SQL(f, "insert into lap (SERV_NO, LAP_NO, LAP_REM) values ('SV011000001', 'L-1', 'ปกติ')");
     ScriptedMessageService msgs;
     PrintPreviewCapture previews;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.openLabPage();
     button(&w, "btnLabEdit")->click();
@@ -705,7 +750,7 @@ void TestVisitScreen::typingStopsAtTheColumnWidth()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -733,7 +778,7 @@ void TestVisitScreen::typedQuantityReplacesTheProposedOne()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -788,7 +833,7 @@ void TestVisitScreen::lineSlipsAreRefused()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -830,7 +875,7 @@ void TestVisitScreen::overallDiscountSlipsAreRefused()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -864,7 +909,7 @@ void TestVisitScreen::aDiscountBeforeTheLinesTakesNoMoreThanThey()
     FIXTURE_SQL(f, "update product set PRO_SPRICE = 10 where PRO_NO = 'FEE'");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
@@ -904,7 +949,7 @@ void TestVisitScreen::aShortVatPrefixIsToldWhereToMendIt()
     FIXTURE_SQL(f, "update sevrsys set PREFIX2 = 'AB'");
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
@@ -934,7 +979,7 @@ void TestVisitScreen::anAppointmentDateMustBeARealDay()
     seed(f);
     FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, APP_DATE) values ('SV011000001', '01/02/2570', '000001', '01/03/2570')");
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.openAppointmentPage();
     button(&w, "btnAppEdit")->click();
@@ -942,7 +987,7 @@ void TestVisitScreen::anAppointmentDateMustBeARealDay()
     QCOMPARE(w.saveAppointment(), saved);
     QCOMPARE(scalar(f.db(), QStringLiteral("select app_date from service")).toString(), saved ? date : QStringLiteral("01/03/2570"));
     QCOMPARE(msgs.texts().size(), saved ? 0 : 1);
-    QCOMPARE(w.page(), int(saved ? TRecieve_Rent::MainPage : TRecieve_Rent::AppointmentPage));
+    QCOMPARE(w.page(), int(saved ? VisitScreen::MainPage : VisitScreen::AppointmentPage));
 }
 
 void TestVisitScreen::panelsLeaveThePatientReadable()
@@ -951,7 +996,7 @@ void TestVisitScreen::panelsLeaveThePatientReadable()
     seed(f);
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.resize(1340, 690); // the work area of a 1366 x 768 screen
     w.show();
     newVisit(w);
@@ -984,7 +1029,7 @@ void TestVisitScreen::escapeDuringAnEntryAsks()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));

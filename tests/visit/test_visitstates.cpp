@@ -9,6 +9,7 @@
 #include "platform/print/printpreview.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
+#include "platform/ui/failures.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
 #include "visit/visitlinepicker.h"
@@ -45,7 +46,7 @@ void seed(DataFolderFixture& f)
 }
 
 // Two saved visits, A and B, of two patients; the screen shows B.
-void twoVisits(TRecieve_Rent& w, ScriptedMessageService& msgs)
+void twoVisits(VisitScreen& w, ScriptedMessageService& msgs)
 {
     msgs.input(QStringLiteral("000001"));
     for (const char* patient : {"000001", "000002"}) {
@@ -56,7 +57,7 @@ void twoVisits(TRecieve_Rent& w, ScriptedMessageService& msgs)
     QCOMPARE(w.currentVisit(), B);
 }
 
-void pick(TRecieve_Rent& w, const QString& code)
+void pick(VisitScreen& w, const QString& code)
 {
     QLineEdit* search = lineEdit(&w, "edItemSearch");
     search->setText(code);
@@ -96,12 +97,12 @@ void checkFile(const DataFolderFixture& f)
 // The ways of leaving the visit shown, each as the user would try it.
 struct Leave {
     const char* name;
-    std::function<void(TRecieve_Rent&)> run;
+    std::function<void(VisitScreen&)> run;
 };
 
 QList<Leave> waysOfLeaving()
 {
-    auto press = [](const char* button) { return [button](TRecieve_Rent& w) { pushButton(&w, button)->click(); }; };
+    auto press = [](const char* button) { return [button](VisitScreen& w) { pushButton(&w, button)->click(); }; };
     return {
         {"previous", press("btnPrior")},
         {"next", press("btnNext")},
@@ -118,10 +119,10 @@ QList<Leave> waysOfLeaving()
         {"set window", press("btnLineSet")},
         {"close", press("btnClose")},
         // Called past the disabled buttons, as a program might.
-        {"move called", [](TRecieve_Rent& w) { w.moveVisit(1); }},
-        {"add called", [](TRecieve_Rent& w) { w.addVisit(); }},
-        {"search called", [](TRecieve_Rent& w) { w.openSearchPage(); }},
-        {"set window called", [](TRecieve_Rent& w) { w.openLinePicker(true); }},
+        {"move called", [](VisitScreen& w) { w.moveVisit(1); }},
+        {"add called", [](VisitScreen& w) { w.addVisit(); }},
+        {"search called", [](VisitScreen& w) { w.openSearchPage(); }},
+        {"set window called", [](VisitScreen& w) { w.openLinePicker(true); }},
     };
 }
 
@@ -158,7 +159,7 @@ void TestVisitStates::noWayOutOfTheVisitWhileALineIsOpen()
     seed(f);
     ScriptedMessageService msgs;
     PrintPreviewCapture previews;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     twoVisits(w, msgs);
     w.moveVisit(-1);
@@ -182,7 +183,7 @@ void TestVisitStates::noWayOutOfTheVisitWhileALineIsOpen()
     QCOMPARE(w.currentVisit(), A);
     QCOMPARE(w.mode(), QStringLiteral("normal"));
     QCOMPARE(w.lineMode(), changing ? QStringLiteral("edit") : QStringLiteral("add"));
-    QCOMPARE(w.page(), int(TRecieve_Rent::MainPage));
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
     QVERIFY(w.isVisible());
     QVERIFY(!w.findChild<TVisitLinePicker*>());
     QVERIFY(!qApp->topLevelWidgets().contains(nullptr));
@@ -201,7 +202,7 @@ void TestVisitStates::aLineForAnotherVisitIsRefused()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     twoVisits(w, msgs);
     w.moveVisit(-1);
@@ -223,7 +224,7 @@ void TestVisitStates::windowsFollowTheirVisit()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     twoVisits(w, msgs);
     for (bool set : {true, false}) {
@@ -265,7 +266,7 @@ void TestVisitStates::aWindowRefusesWhenItsVisitIsGone()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     twoVisits(w, msgs);
     QPointer<TVisitLinePicker> picker = w.openLinePicker(true);
@@ -273,7 +274,9 @@ void TestVisitStates::aWindowRefusesWhenItsVisitIsGone()
     FIXTURE_SQL(f, "delete from service where serv_no = 'SV011000002'");
     msgs.clear();
     QVERIFY(!picker->useLines());
-    QCOMPARE(msgs.texts(), QStringList{LockedSaveFailedText()});
+    // Told as deleted elsewhere, not as a lock to wait for.
+    QCOMPARE(msgs.texts().size(), 1);
+    QVERIFY(msgs.texts().first().startsWith(FailureSentence(FailureKind::Missing)));
     QCOMPARE(rows(f, QStringLiteral("select count(*) from service1")), QStringList{QStringLiteral("0")});
     // The screen closing takes its window along.
     closeWindow(picker);
@@ -287,7 +290,7 @@ void TestVisitStates::randomWalkKeepsScreenAndFileSound()
     ScriptedMessageService msgs;
     PrintPreviewCapture previews;
     msgs.input(QStringLiteral("000001"));
-    TRecieve_Rent w;
+    VisitScreen w;
     w.show();
     const QStringList commands = {
         "btnAdd", "btnEdit", "btnDelete", "btnSave", "btnCancel", "btnPrior", "btnNext", "btnRefresh", "btnLab",
@@ -316,7 +319,7 @@ void TestVisitStates::randomWalkKeepsScreenAndFileSound()
             pick(w, random.bounded(2) ? QStringLiteral("P1") : QStringLiteral("FEE"));
             lineEdit(&w, "edQty")->setText(QString::number(1 + random.bounded(3)));
         }
-        if (name == QLatin1String("btnSave") && w.mode() == QLatin1String("add") && w.page() == TRecieve_Rent::MainPage &&
+        if (name == QLatin1String("btnSave") && w.mode() == QLatin1String("add") && w.page() == VisitScreen::MainPage &&
             lineEdit(&w, "ed_CUST_NO")->text().isEmpty())
             w.choosePatient(random.bounded(2) ? QStringLiteral("000001") : QStringLiteral("000002"));
         b->click();

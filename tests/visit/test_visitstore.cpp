@@ -93,7 +93,7 @@ void TestVisitStore::numbering()
     if (!stored.isEmpty()) FIXTURE_SQL(f, "insert into service (SERV_NO) values (:n)", {"n", stored});
     ScriptedMessageService msgs;
     if (!answer.isEmpty()) msgs.input(answer);
-    const VisitSaveResult r = InsertVisit(f.db(), QStringLiteral("SV011"), header());
+    const HeaderSaveResult r = InsertVisit(f.db(), QStringLiteral("SV011"), header());
     QCOMPARE(r.number, number);
     QCOMPARE(r.outcome, number.isEmpty() ? SaveOutcome::Refused : SaveOutcome::Saved);
     const int rows = scalar(f.db(), QStringLiteral("select count(*) from service")).toInt();
@@ -143,8 +143,8 @@ void TestVisitStore::lineAmountsAndHeaderTotals()
     QFETCH(QString, totals);
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into service (SERV_NO, DISCOUNT, MAKER_PERC) values (:n, :d, 30)", {"n", visit}, {"d", discount});
-    const LineSaveResult r = SaveVisitLine(f.db(), visit, line(QStringLiteral("S01"), 2, 150, 10, 7, false));
-    QCOMPARE(r.outcome, LineSaveOutcome::Saved);
+    const auto r = SaveVisitLine(f.db(), visit, line(QStringLiteral("S01"), 2, 150, 10, 7, false));
+    QCOMPARE(writtenOf(r), Written::Saved);
     QCOMPARE(scalar(f.db(), QStringLiteral("select SUM || ' ' || TAX_RATE || ' ' || TAX || ' ' || TOTAL || '|' || STK_POST || CUT_STOCK"
                                            " from service1"))
                  .toString()
@@ -164,20 +164,20 @@ void TestVisitStore::stockCheck()
     const QString visit = QStringLiteral("SV011000001");
     QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 8.0);
 
-    LineSaveResult r = SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 9));
-    QCOMPARE(r.outcome, LineSaveOutcome::NotEnoughStock);
-    QCOMPARE(r.available, 8.0);
+    auto r = SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 9));
+    QCOMPARE(writtenOf(r), Written::NotEnoughStock);
+    QCOMPARE(r->available, 8.0);
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")).toInt(), 0);
 
-    QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8)).outcome, LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8))), Written::Saved);
     QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     const int saved = scalar(f.db(), QStringLiteral("select auto from service1 where serv_no = 'SV011000001'")).toInt();
     // Editing the line to 8 again: its own 8 count for the check.
     QCOMPARE(*AvailableForLine(f.db(), QStringLiteral("P1"), saved), 8.0);
-    QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8), saved).outcome, LineSaveOutcome::Saved);
-    QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8.5), saved).outcome, LineSaveOutcome::NotEnoughStock);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8), saved)), Written::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8.5), saved)), Written::NotEnoughStock);
     // A service item takes any quantity and moves no stock.
-    QCOMPARE(SaveVisitLine(f.db(), visit, line(QStringLiteral("FEE"), 1000, 100, 0, 0, false)).outcome, LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("FEE"), 1000, 100, 0, 0, false))), Written::Saved);
     QCOMPARE(scalar(f.db(), QStringLiteral("select STK_POST from service1 where SPR_NO = 'FEE'")).toDouble(), 0.0);
     QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
 }
@@ -186,22 +186,22 @@ void TestVisitStore::deletingTheOnlyLineZeroesTheHeader()
 {
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into service (SERV_NO, MAKER_PERC) values ('SV022000001', 10)");
-    QCOMPARE(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false)).outcome,
-             LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false))),
+             Written::Saved);
     QCOMPARE(visitTotals(f.db(), QStringLiteral("SV022000001")), QStringLiteral("100 7 7 107 10"));
     const int auto_ = scalar(f.db(), QStringLiteral("select auto from service1")).toInt();
     QVERIFY(DeleteVisitLine(f.db(), QStringLiteral("SV022000001"), auto_));
     QCOMPARE(visitTotals(f.db(), QStringLiteral("SV022000001")), QStringLiteral("0 0 0 0 0"));
 
     // A failure part-way (the header cannot be rewritten) leaves the line in place.
-    QCOMPARE(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false)).outcome,
-             LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false))),
+             Written::Saved);
     f.refuseWrites(QStringLiteral("service"), QStringLiteral("update"));
     const int second = scalar(f.db(), QStringLiteral("select auto from service1")).toInt();
     QVERIFY(!DeleteVisitLine(f.db(), QStringLiteral("SV022000001"), second));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 1);
-    QCOMPARE(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false)).outcome,
-             LineSaveOutcome::Failed);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), QStringLiteral("SV022000001"), line(QStringLiteral("S"), 1, 100, 0, 7, false))),
+             Written::Failed);
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 1);
 }
 
@@ -215,7 +215,7 @@ void TestVisitStore::visitSaveRecomputesFromStoredLines()
     h.discount = 100;
     const QString no = InsertVisit(f.db(), QStringLiteral("SV011"), h).number;
     QCOMPARE(no, QStringLiteral("SV011000001"));
-    QCOMPARE(SaveVisitLine(f.db(), no, line(QStringLiteral("S"), 1, 1000, 0, 0, false)).outcome, LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(SaveVisitLine(f.db(), no, line(QStringLiteral("S"), 1, 1000, 0, 0, false))), Written::Saved);
     // The doctor's fee of sum 1,000.00 less 100.00 at 30 %.
     QCOMPARE(visitTotals(f.db(), no), QStringLiteral("1000 0 0 900 270"));
     h.credit = QStringLiteral("1 ด.");
@@ -239,15 +239,15 @@ void TestVisitStore::twoWorkstationsSavingAtOnce()
     auto workstation = [&] {
         Connection c(file);
         for (int i = 0; i < 50; ++i) {
-            const VisitSaveResult v = InsertVisit(c, QStringLiteral("SV011"), header());
+            const HeaderSaveResult v = InsertVisit(c, QStringLiteral("SV011"), header());
             if (v.outcome != SaveOutcome::Saved) {
                 ++failed;
                 continue;
             }
             ++saved;
-            const LineSaveResult l = SaveVisitLine(c, v.number, line(QStringLiteral("P1"), 1));
-            if (l.outcome == LineSaveOutcome::Saved) ++dispensed;
-            else if (l.outcome == LineSaveOutcome::NotEnoughStock) ++refused;
+            const auto l = SaveVisitLine(c, v.number, line(QStringLiteral("P1"), 1));
+            if (writtenOf(l) == Written::Saved) ++dispensed;
+            else if (writtenOf(l) == Written::NotEnoughStock) ++refused;
             else ++failed;
         }
     };
@@ -301,9 +301,9 @@ void TestVisitStore::copyingLinesChecksEachLineAlone()
     FIXTURE_SQL(f, "insert into order1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 10, 2)");
     FIXTURE_SQL(f, "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 10, 1)");
     FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, QTY, STK_POST) values ('SV011000009', 'P1', 3, 1)");
-    const CopyLinesResult r = CopyLinesIntoVisit(f.db(), QStringLiteral("SV011000001"), lines, LineSource::ProductSet);
-    QCOMPARE(r.shortItem, shortItem);
-    QCOMPARE(r.outcome, shortItem.isEmpty() ? LineSaveOutcome::Saved : LineSaveOutcome::NotEnoughStock);
+    const auto r = CopyLinesIntoVisit(f.db(), QStringLiteral("SV011000001"), lines, LineSource::ProductSet);
+    QCOMPARE(r->shortItem, shortItem);
+    QCOMPARE(writtenOf(r), shortItem.isEmpty() ? Written::Saved : Written::NotEnoughStock);
     const int inserted = scalar(f.db(), QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")).toInt();
     QCOMPARE(inserted, shortItem.isEmpty() ? int(lines.size()) : 0);
     // The header totals are rewritten even when nothing was copied.
@@ -318,7 +318,7 @@ void TestVisitStore::copiedAmounts()
     // A set line of 2 at 50 is a visit line of 100 without tax in either mode;
     // the VAT visit still counts the tax of its rate in its totals.
     for (const char* visit : {"SV022000001", "SV011000001"})
-        QCOMPARE(CopyLinesIntoVisit(f.db(), QString::fromLatin1(visit), set, LineSource::ProductSet).outcome, LineSaveOutcome::Saved);
+        QCOMPARE(writtenOf(CopyLinesIntoVisit(f.db(), QString::fromLatin1(visit), set, LineSource::ProductSet)), Written::Saved);
     QCOMPARE(f.rowsText(QStringLiteral("select SUM, TOTAL, TAX from service1 order by auto"), QStringLiteral("/"), QStringLiteral(" ")),
              QStringLiteral("100/100/0 100/100/0"));
     QCOMPARE(visitTotals(f.db(), QStringLiteral("SV022000001")), QStringLiteral("100 7 7 107 0"));
@@ -328,8 +328,8 @@ void TestVisitStore::copiedAmounts()
     earlier[QStringLiteral("SUM")] = 80.0;
     earlier[QStringLiteral("TOTAL")] = 85.6;
     earlier[QStringLiteral("TAX")] = 5.6;
-    QCOMPARE(CopyLinesIntoVisit(f.db(), QStringLiteral("SV022000001"), {earlier}, LineSource::EarlierVisit).outcome,
-             LineSaveOutcome::Saved);
+    QCOMPARE(writtenOf(CopyLinesIntoVisit(f.db(), QStringLiteral("SV022000001"), {earlier}, LineSource::EarlierVisit)),
+             Written::Saved);
     QCOMPARE(f.rowsText(QStringLiteral("select SUM, TOTAL from service1 where serv_no = 'SV022000001' order by auto desc limit 1"),
                         QStringLiteral("/")),
              QStringLiteral("80/85.6"));

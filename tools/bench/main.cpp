@@ -349,10 +349,10 @@ int main(int argc, char** argv)
     out.flush();
 
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<TRecieve_Rent> visit;
+    std::unique_ptr<VisitScreen> visit;
     std::unique_ptr<RegistryScreen> registry;
-    std::unique_ptr<Tfsuit_product> sets;
-    std::unique_ptr<Tmobile_service> trade;
+    std::unique_ptr<ProductSetScreen> sets;
+    std::unique_ptr<TradeScreen> trade;
     QString middleVisit;
     QString shownBefore; // what a step starts from, for its check
     double memoryMb = -1;
@@ -369,7 +369,7 @@ int main(int argc, char** argv)
         Step s = step(name, [&] { visit->searchEnter(); });
         s.ratioGoal = true;
         s.before = [&, by] {
-            if (visit->page() != TRecieve_Rent::SearchPage) visit->openSearchPage();
+            if (visit->page() != VisitScreen::SearchPage) visit->openSearchPage();
             child<QRadioButton>(visit.get(), QStringLiteral("rbSearchBy%1").arg(by).toLatin1().constData())->setChecked(true);
         };
         s.setup = [&, text] { child<QLineEdit>(visit.get(), "edVisitSearch")->setText(text); };
@@ -427,7 +427,7 @@ int main(int argc, char** argv)
             visit->show();
             settle();
         });
-        s.setup = [&] { visit = std::make_unique<TRecieve_Rent>(); };
+        s.setup = [&] { visit = std::make_unique<VisitScreen>(); };
         s.check = [&] { return expect(!visit->currentVisit().isEmpty(), QStringLiteral("no visit shown")); };
         s.after = [&] {
             for (int i = 0; i < 100; ++i) visit->moveVisit(-1);
@@ -521,13 +521,13 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
     const auto closeFindPage = [&] {
-        if (visit->page() == TRecieve_Rent::FindPage)
+        if (visit->page() == VisitScreen::FindPage)
             QTest::keyClick(child<QLineEdit>(visit.get(), "edFindNumber"), Qt::Key_Return);
     };
     {
         Step s = step(QStringLiteral("visit: open the find page"), [&] { visit->openFindPage(); });
         s.setup = closeFindPage;
-        s.check = [&] { return expect(visit->page() == TRecieve_Rent::FindPage, QStringLiteral("the page is not open")); };
+        s.check = [&] { return expect(visit->page() == VisitScreen::FindPage, QStringLiteral("the page is not open")); };
         s.after = closeFindPage;
         steps.push_back(s);
     }
@@ -591,7 +591,7 @@ int main(int argc, char** argv)
             sets->show();
             settle();
         });
-        s.setup = [&] { sets = std::make_unique<Tfsuit_product>(); };
+        s.setup = [&] { sets = std::make_unique<ProductSetScreen>(); };
         s.check = [&] { return expect(sets->setCount() > 0 && sets->currentSet() >= 0, QStringLiteral("no set shown")); };
         steps.push_back(s);
     }
@@ -613,7 +613,7 @@ int main(int argc, char** argv)
         });
         s.setup = [&] {
             shared().TradeMode = 3;
-            trade = std::make_unique<Tmobile_service>();
+            trade = std::make_unique<TradeScreen>();
         };
         s.check = [&] { return expect(!trade->currentDocument().isEmpty(), QStringLiteral("no document shown")); };
         steps.push_back(s);

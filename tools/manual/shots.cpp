@@ -206,7 +206,7 @@ QWidget* previewOf(MainWindow& w, QWidget* screen, const char* button, QStringLi
 // positions 1 and 2 of the sheet.
 QWidget* labelsChosen(QWidget* screen, QStringList& problems)
 {
-    auto* visit = qobject_cast<TRecieve_Rent*>(screen);
+    auto* visit = qobject_cast<VisitScreen*>(screen);
     if (!visit) {
         problems << QStringLiteral("drug labels: not the visit screen");
         return nullptr;

@@ -241,15 +241,15 @@ private:
     Outcome newVisit()
     {
         const QString& head = kVisitHeads[rng_.bounded(2)];
-        const VisitSaveResult r = InsertVisit(*c_, head, visitHeader(head, kCustomer));
+        const HeaderSaveResult r = InsertVisit(*c_, head, visitHeader(head, kCustomer));
         if (r.outcome == SaveOutcome::Refused) return refused("visit");
         return told(r.outcome == SaveOutcome::Saved, "visit", r.failure);
     }
 
-    Outcome lineOutcome(const LineSaveResult& r, const char* what)
+    Outcome lineOutcome(const DbResult<LineWritten>& r, const char* what)
     {
-        if (r.outcome == LineSaveOutcome::NotEnoughStock) return refused(what);
-        return told(r.outcome == LineSaveOutcome::Saved, what, r.failure);
+        if (r && r->outcome == LineOutcome::NotEnoughStock) return refused(what);
+        return told(r.ok(), what, r ? DbFailure{} : r.failure());
     }
 
     Outcome addVisitLine()
@@ -309,15 +309,15 @@ private:
         h.partyName = QStringLiteral("ผู้ขายทดสอบ");
         h.terms = QStringLiteral("สด");
         h.discount = chance(30) ? 15 : 0;
-        const TradeSaveResult r = InsertTradeDocument(*c_, receipts_, h);
-        if (r.outcome == TradeSaveOutcome::Refused) return refused("receipt");
-        return told(r.outcome == TradeSaveOutcome::Saved, "receipt", r.failure);
+        const HeaderSaveResult r = InsertTradeDocument(*c_, receipts_, h);
+        if (r.outcome == SaveOutcome::Refused) return refused("receipt");
+        return told(r.outcome == SaveOutcome::Saved, "receipt", r.failure);
     }
 
-    Outcome tradeOutcome(const TradeLineResult& r, const char* what)
+    Outcome tradeOutcome(const DbResult<LineWritten>& r, const char* what)
     {
-        if (r.outcome == TradeLineOutcome::NotEnoughStock) return refused(what);
-        return told(r.outcome == TradeLineOutcome::Saved, what, r.failure);
+        if (r && r->outcome == LineOutcome::NotEnoughStock) return refused(what);
+        return told(r.ok(), what, r ? DbFailure{} : r.failure());
     }
 
     Outcome addReceiptLine()
@@ -371,7 +371,7 @@ private:
     // that leaves the visit's header totals as they were.
     Outcome plantedLine()
     {
-        const VisitSaveResult v = InsertVisit(*c_, kVisitHeads[0], visitHeader(kVisitHeads[0], kPlantedCustomer));
+        const HeaderSaveResult v = InsertVisit(*c_, kVisitHeads[0], visitHeader(kVisitHeads[0], kPlantedCustomer));
         if (v.outcome != SaveOutcome::Saved) return told(false, "planted-visit", v.failure);
         const Item& item = kItems[3]; // an item whose stock is not tracked
         const double quantity = between(1, 3), price = between(10, 500);
@@ -647,7 +647,7 @@ bool makeDatabase(const DatabaseLocation& where, QString* error)
     h.date = h.dueDate = TodayText();
     h.partyCode = kSupplier;
     h.terms = QStringLiteral("สด");
-    if (!ok || InsertTradeDocument(c, receipts, h).outcome != TradeSaveOutcome::Saved) {
+    if (!ok || InsertTradeDocument(c, receipts, h).outcome != SaveOutcome::Saved) {
         *error = QStringLiteral("the first goods-received document was not saved");
         return false;
     }

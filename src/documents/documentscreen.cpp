@@ -1,0 +1,460 @@
+#include "documents/documentscreen.h"
+
+#include "data/stock.h"
+#include "platform/ui/failures.h"
+#include "platform/ui/linepanel.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/widgets.h"
+#include "registries/itempicker.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// A line deleted on another computer, or the document of the line: told as
+// such, not as a lock to wait for.
+const QString lineGoneText = QStringLiteral("รายการนี้ถูกลบหรือเปลี่ยนจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึก"
+                                            " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่...");
+
+// A write that failed: a document or line deleted on another computer is
+// told as such (the screen's own text speaks of a lock to wait for).
+void tellWriteFailure(const DbFailure& f, const QString& screenText)
+{
+    if (f.kind == FailureKind::Missing) TellFailure(f);
+    else TellFailure(f, screenText);
+}
+
+} // namespace
+
+DocumentScreen::DocumentScreen(const DocumentScreenConfig& config, QWidget* parent) : QWidget(parent), config_(config)
+{
+    setObjectName(QString::fromLatin1(config.objectName));
+    auto* top = new QVBoxLayout(this);
+    toolbar_ = new QWidget(this);
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolRow_ = new QHBoxLayout(toolbar_);
+    toolRow_->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(toolbar_);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pages"));
+    // On a screen smaller than the pages need, they scroll under the toolbar
+    // rather than squeeze the fields.
+    auto* scroll = new FittingScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pagesScroll"));
+    scroll->setWidget(pages_);
+    top->addWidget(scroll, 1);
+    connect(pages_, &QStackedWidget::currentChanged, this, [this](int index) { toolbar_->setVisible(index == 0); });
+}
+
+DocumentScreen::~DocumentScreen() { QuietChildren(this); }
+
+int DocumentScreen::page() const { return pages_->currentIndex(); }
+
+QPushButton* DocumentScreen::addTool(const char* name, const QString& caption)
+{
+    QPushButton* b = makeButton(toolbar_, name, caption);
+    b->setAutoDefault(true);
+    toolRow_->addWidget(b);
+    return b;
+}
+
+void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
+
+QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
+                                              const QList<QPair<const char*, QString>>& commands,
+                                              const ItemPickerConfig& pick, const LinePanelConfig& panel)
+{
+    linesRow_ = new QHBoxLayout;
+    linesGrid_ = makeLinesGrid(page, gridName, titles);
+    linesGrid_->verticalHeader()->setDefaultSectionSize(22);
+    linesRow_->addWidget(linesGrid_, 1);
+    lineCommands_ = new QWidget(page);
+    auto* column = new QVBoxLayout(lineCommands_);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, caption] : commands) {
+        QPushButton* b = makeButton(lineCommands_, name, caption);
+        b->setAutoDefault(true);
+        column->addWidget(b);
+    }
+    column->addStretch();
+    linesRow_->addWidget(lineCommands_);
+    // The line panel takes the place of the lines while a line is entered
+    // (the lines and their commands are locked then anyway).
+    linesArea_ = new QStackedWidget(page);
+    linesArea_->setObjectName(QStringLiteral("linesArea"));
+    auto* linesPage = new QWidget(linesArea_);
+    linesRow_->setContentsMargins(0, 0, 0, 0);
+    linesPage->setLayout(linesRow_);
+    linesArea_->addWidget(linesPage);
+    picker_ = new ItemPicker(db_, pick, linesArea_);
+    linePanel_ = new LinePanel(panel, picker_, linesArea_);
+    linesArea_->addWidget(linePanel_);
+
+    connect(picker_, &ItemPicker::picked, this, [this](const QVariantMap& item, bool fromSearchText) {
+        if (doc_.line() != LineState::Adding) return;
+        lineItem_ = item;
+        if (config_.tracksLineItem) doc_.setLineItemChosen(true);
+        showPickedItem(item, fromSearchText);
+    });
+    connect(picker_, &ItemPicker::notPicked, this, [this] {
+        lineItem_.reset();
+        if (config_.tracksLineItem) doc_.setLineItemChosen(false);
+    });
+    connect(linePanel_, &LinePanel::saveClicked, this, &DocumentScreen::saveLine);
+    connect(linePanel_, &LinePanel::cancelClicked, this, &DocumentScreen::closeLinePanel);
+    return linesArea_;
+}
+
+QPushButton* DocumentScreen::lineCommand(const char* name) const
+{
+    return lineCommands_->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void DocumentScreen::bindLineArea()
+{
+    doc_.bind(DocCommand::LineSave, linePanel_->saveButton());
+    doc_.bind(DocCommand::LineCancel, linePanel_->cancelButton());
+    doc_.bind(DocCommand::LinesGrid, linesGrid_);
+    doc_.bind(DocCommand::LineChange, {lineCommand("btnLineEdit"), lineCommand("btnLineDelete")});
+    connect(lineCommand("btnLineAdd"), &QPushButton::clicked, this, &DocumentScreen::addLine);
+    connect(lineCommand("btnLineEdit"), &QPushButton::clicked, this, &DocumentScreen::editLine);
+    connect(lineCommand("btnLineDelete"), &QPushButton::clicked, this, &DocumentScreen::deleteLine);
+}
+
+void DocumentScreen::setLineFields(QLineEdit* quantity, QLineEdit* stock)
+{
+    lineQuantity_ = quantity;
+    lineStock_ = stock;
+}
+
+void DocumentScreen::backToMain() { pages_->setCurrentIndex(0); }
+
+// ---------------------------------------------------------------------------
+// Opening, states and the guard
+
+void DocumentScreen::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (activated_) return;
+    activated_ = true;
+    // The screen places itself at the top left of the frame.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(0, 0);
+    backToMain();
+    firstShown();
+    ready();
+    doc_.apply();
+}
+
+void DocumentScreen::closeEvent(QCloseEvent* e)
+{
+    if (doc_.isEntering() && !messages().question(DiscardEntryQuestion())) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void DocumentScreen::keyPressEvent(QKeyEvent* e)
+{
+    // Escape during an entry offers to close the window, as its close box does.
+    if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
+        closeWindow(this);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// The settings and the first document, read at the first showing; when the
+// file was locked then, read again by the next command. No command works on
+// a screen that has not read its settings.
+bool DocumentScreen::ready()
+{
+    if (!ready_) ready_ = prepare();
+    return ready_;
+}
+
+bool DocumentScreen::refuse(DocCommand command, const QString& text)
+{
+    if (doc_.allows(command) && ready()) return false;
+    if (!text.isEmpty()) messages().information(text);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Showing a document
+
+void DocumentScreen::clearDocument()
+{
+    clearFields();
+    lineRows_.clear();
+    linesGrid_->setRowCount(0);
+    showTotals();
+}
+
+bool DocumentScreen::showDocument(const QString& key)
+{
+    if (key.isEmpty()) {
+        clearDocument();
+        current_.clear();
+        doc_.setHasDocument(false);
+        return true;
+    }
+    // Every read first: a read that fails leaves the screen as it was.
+    const DbResult<std::optional<QVariantMap>> header = store().readHeader(key);
+    if (!header) {
+        TellFailure(header.failure());
+        return false;
+    }
+    if (!header->has_value()) return showDocument(QString());
+    const DbResult<QList<QVariantMap>> lines = store().readLines(key);
+    if (!lines) {
+        TellFailure(lines.failure());
+        return false;
+    }
+    if (!showHeader(**header)) return false;
+    current_ = key;
+    lineRows_ = *lines;
+    showLines();
+    doc_.setHasDocument(true);
+    return true;
+}
+
+void DocumentScreen::showLines()
+{
+    QTableWidget* grid = linesGrid_;
+    grid->setRowCount(int(lineRows_.size()));
+    for (int i = 0; i < lineRows_.size(); ++i) {
+        const QStringList cells = lineCells(lineRows_.at(i));
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            if (numberColumns_.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(i, c, item);
+        }
+    }
+    if (config_.selectsFirstLine && !lineRows_.isEmpty() && grid->currentRow() < 0) grid->setCurrentCell(0, 0);
+    showTotals();
+}
+
+bool DocumentScreen::headerSaved(const HeaderSaveResult& r, const QString& failedText)
+{
+    if (r.outcome == SaveOutcome::Refused) {
+        tellNumberSlip(r.slip);
+        return false;
+    }
+    if (r.outcome == SaveOutcome::Failed) {
+        // The entry stays on the screen in its add or edit state, Save and Cancel offered.
+        tellWriteFailure(r.failure, failedText);
+        return false;
+    }
+    doc_.setHeader(HeaderState::Browse);
+    if (!showDocument(r.number)) messages().information(QStringLiteral("ไม่พบข้อมูล"));
+    return true;
+}
+
+bool DocumentScreen::deleteShown(const QString& hasLinesText, const QString& failedText)
+{
+    doc_.setHeader(HeaderState::Deleting);
+    const DbResult<HeaderDeleteOutcome> r = store().deleteHeader(current_);
+    doc_.setHeader(HeaderState::Browse);
+    if (!r) {
+        tellWriteFailure(r.failure(), failedText);
+        // Deleted meanwhile on another computer: shown as it is now.
+        if (r.failure().kind == FailureKind::Missing) refreshDocuments();
+        return false;
+    }
+    if (*r == HeaderDeleteOutcome::HasLines) { // lines saved meanwhile on another computer keep their document
+        showDocument(current_);
+        messages().information(hasLinesText);
+        return false;
+    }
+    return true;
+}
+
+void DocumentScreen::showLast()
+{
+    const DbResult<QString> last = store().last();
+    if (!last) TellFailure(last.failure());
+    showDocument(last ? *last : QString());
+}
+
+void DocumentScreen::moveDocument(int step)
+{
+    if (refuse(DocCommand::Navigate)) return;
+    DbResult<QString> to = QString();
+    if (step == -2) to = store().first();
+    else if (step == 2) to = store().last();
+    else if (!current_.isEmpty()) to = store().neighbour(current_, step);
+    if (!to) {
+        TellFailure(to.failure());
+        return;
+    }
+    if (!to->isEmpty()) showDocument(*to);
+}
+
+void DocumentScreen::refreshDocuments()
+{
+    if (refuse(DocCommand::Navigate)) return;
+    reloadLists();
+    if (!current_.isEmpty()) {
+        const DbResult<std::optional<QVariantMap>> header = store().readHeader(current_);
+        if (!header) {
+            TellFailure(header.failure());
+            return;
+        }
+        if (header->has_value()) {
+            showDocument(current_);
+            return;
+        }
+    }
+    moveDocument(2);
+}
+
+void DocumentScreen::showAfterCancel()
+{
+    if (!showDocument(remembered_.isEmpty() ? current_ : remembered_)) showDocument(QString());
+}
+
+void DocumentScreen::cancelDocument()
+{
+    if (refuse(DocCommand::Cancel)) return;
+    backToMain();
+    doc_.setHeader(HeaderState::Browse);
+    showAfterCancel();
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+void DocumentScreen::addLine()
+{
+    if (refuse(DocCommand::LineAdd, config_.cannotAddLine)) return;
+    if (current_.isEmpty() || !takesLines()) {
+        messages().information(config_.cannotAddLine);
+        return;
+    }
+    doc_.beginLine(LineState::Adding, current_);
+    lineItem_.reset();
+    if (config_.tracksLineItem) doc_.setLineItemChosen(false);
+    linePanel_->open();
+    linesArea_->setCurrentWidget(linePanel_);
+    picker_->start(true);
+    newLineOpened();
+    picker_->searchText()->setFocus();
+}
+
+void DocumentScreen::editLine()
+{
+    if (refuse(DocCommand::LineChange)) return;
+    if (lineRows_.isEmpty()) {
+        messages().information(QStringLiteral("ไม่มีรายการให้แก้ไข..."));
+        return;
+    }
+    const int row = linesGrid_->currentRow();
+    const QVariantMap line = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0);
+    const QString code = line.value(QString::fromLatin1(config_.lineCodeColumn)).toString();
+    const DbResult<std::optional<QVariantMap>> item = ReadItem(db_, code);
+    if (!item) {
+        TellFailure(item.failure());
+        return;
+    }
+    doc_.beginLine(LineState::Changing, current_, line.value(QStringLiteral("AUTO")), line);
+    // An item since removed from the registry: the line keeps its own texts.
+    lineItem_ = item->has_value() ? **item : itemOfLine(line);
+    if (config_.tracksLineItem) doc_.setLineItemChosen(true);
+    linePanel_->open();
+    linesArea_->setCurrentWidget(linePanel_);
+    picker_->start(true);
+    picker_->standOn(code, true);
+    lineOpened(line);
+    lineQuantity_->setFocus();
+}
+
+bool DocumentScreen::saveLine()
+{
+    const LineSession session = doc_.lineSession();
+    if (session.state == LineState::Browse || doc_.header() != HeaderState::Browse) return false;
+    // The line belongs to the document it was started on, and only while
+    // that document is the one shown.
+    if (session.document != current_ || session.document.isEmpty()) {
+        messages().information(config_.cannotAddLine);
+        return false;
+    }
+    if (!lineItem_ || picker_->searchText()->text().isEmpty()) {
+        messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
+        picker_->searchText()->setFocus();
+        return false;
+    }
+    // The item saved is the one the search text shows, not one picked before.
+    if (!picker_->confirmShown()) return false;
+    const std::optional<DocumentLine> line = lineFromPanel(session, *lineItem_);
+    if (!line) return false;
+    const QVariant key = session.state == LineState::Changing ? session.lineKey : QVariant();
+    const DbResult<LineWritten> r = store().saveLine(session.document, *line, key);
+    if (!r) {
+        if (r.failure().kind == FailureKind::Missing) {
+            // The line or its document was deleted on another computer:
+            // nothing was written; the panel gives way to what is stored now.
+            LogFailure(r.failure());
+            messages().information(lineGoneText);
+            closeLinePanel();
+            return false;
+        }
+        TellFailure(r.failure(), LockedSaveFailedText()); // the panel stays open
+        return false;
+    }
+    if (r->outcome == LineOutcome::NotEnoughStock) {
+        if (lineStock_) setTextWhole(lineStock_, StockText(r->available));
+        messages().information(QStringLiteral("จำนวนไม่พอ..."));
+        lineQuantity_->setFocus();
+        return false;
+    }
+    closeLinePanel();
+    return true;
+}
+
+void DocumentScreen::closeLinePanel()
+{
+    if (doc_.line() == LineState::Browse) return;
+    doc_.endLine();
+    lineItem_.reset();
+    linesArea_->setCurrentIndex(0);
+    linePanel_->hide();
+    backToMain();
+    if (!showDocument(current_) || current_.isEmpty()) return;
+    linesGrid_->setFocus();
+}
+
+void DocumentScreen::deleteLine()
+{
+    if (refuse(DocCommand::LineChange)) return;
+    if (lineRows_.isEmpty()) {
+        messages().information(QStringLiteral("ไม่มีรายการให้ลบ..."));
+        return;
+    }
+    const int row = linesGrid_->currentRow();
+    const QVariant key = lineRows_.at(row >= 0 && row < lineRows_.size() ? row : 0).value(QStringLiteral("AUTO"));
+    if (!messages().question(QStringLiteral("ต้องการลบข้อมูลนี้ ?"))) return;
+    const DbResult<LineWritten> r = store().deleteLine(current_, key);
+    if (!r) {
+        if (r.failure().kind == FailureKind::Missing) {
+            LogFailure(r.failure());
+            messages().information(lineGoneText);
+        } else {
+            TellFailure(r.failure(), LockedSaveFailedText());
+            return;
+        }
+    } else if (r->outcome == LineOutcome::NotEnoughStock) {
+        messages().information(QStringLiteral("จำนวนไม่พอ..."));
+        return;
+    }
+    showDocument(current_);
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The screen of a document with lines (a visit, a trade document): a
+// toolbar over a stack of pages, the main page with the header and, below
+// it, the line area (the grid of lines with their commands, and the line
+// panel with its item picker in their place while a line is entered).
+//
+// The shell is this class's: the states and every command's state (one
+// DocumentController), the first showing and the settings read then (again
+// by the next command when the file was locked), moving through the
+// documents, showing one with its lines, the line commands, refusals, and
+// the guard that asks before an entry is left by the close box or Escape.
+// A screen configures it: its header fields, the cells of its lines, its
+// line panel's fields, and a DocumentStore for what is read and written.
+
+#include "data/connection.h"
+#include "documents/documentstore.h"
+#include "platform/ui/documentstate.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class ItemPicker;
+struct ItemPickerConfig;
+class LinePanel;
+struct LinePanelConfig;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+struct DocumentScreenConfig {
+    const char* objectName = "";
+    QString cannotAddLine;       // told when no line can be added to the document shown
+    const char* lineCodeColumn;  // the item code of a line row
+    bool tracksLineItem = false; // the panel's save waits for an item to be shown
+    bool selectsFirstLine = false;
+};
+
+class DocumentScreen : public QWidget {
+    Q_OBJECT
+public:
+    ~DocumentScreen() override;
+
+    QString mode() const { return StateWord(doc_.header()); }   // "normal", "add", "edit"
+    QString lineMode() const { return StateWord(doc_.line()); } // "normal", "add", "edit"
+    const DocumentController& document() const { return doc_; }
+    QString currentDocument() const { return current_; }
+    const Connection& connection() const { return db_; }
+    int page() const;
+
+    // Shows the document of that key (none: empty fields); false (told)
+    // when it cannot be read, the screen left as it was.
+    bool showDocument(const QString& key);
+    // Moving: -2 first, -1 prior, 1 next, 2 last.
+    void moveDocument(int step);
+    // Reads the lists again and shows the document as stored now, or the
+    // last one when it is gone.
+    void refreshDocuments();
+    void cancelDocument();
+
+    // The line commands; each refuses when the states do not allow it.
+    void addLine();
+    void editLine();
+    bool saveLine();
+    void closeLinePanel();
+    void deleteLine();
+
+protected:
+    DocumentScreen(const DocumentScreenConfig& config, QWidget* parent);
+
+    // --- building (from the configuring screen's constructor) ---
+    QPushButton* addTool(const char* name, const QString& caption);
+    // The main page first, then the other pages; they scroll under the
+    // toolbar on a screen smaller than they need, and the toolbar belongs
+    // to the main page.
+    void addPage(QWidget* page);
+    // The line area of the main page: the grid, its command buttons
+    // (object name and caption) and the line panel over the picker.
+    QStackedWidget* buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
+                                  const QList<QPair<const char*, QString>>& commands, const ItemPickerConfig& pick,
+                                  const LinePanelConfig& panel);
+    QPushButton* lineCommand(const char* name) const;
+    // Binds the line area's widgets to their commands and connects them.
+    void bindLineArea();
+    // The line panel's quantity field and the field that shows the stock a
+    // line may take.
+    void setLineFields(QLineEdit* quantity, QLineEdit* stock);
+    // The grid's columns that hold numbers (right-aligned).
+    void setNumberColumns(const QList<int>& columns) { numberColumns_ = columns; }
+
+    // --- what a screen supplies ---
+    virtual const DocumentStore& store() const = 0;
+    // Reads the settings and shows the first document; false (told) when
+    // the file could not be read.
+    virtual bool prepare() = 0;
+    // Empties the header fields and what the screen holds of a document.
+    virtual void clearFields() = 0;
+    // Shows a header read from the store; any further read first, false
+    // (told) when it fails, the screen left as it was.
+    virtual bool showHeader(const QVariantMap& header) = 0;
+    virtual QStringList lineCells(const QVariantMap& line) const = 0;
+    virtual void showTotals() = 0;
+    // Whether a line may be added to the document shown (one of this
+    // screen's number head).
+    virtual bool takesLines() const = 0;
+    // The panel opened for a new line, or for the line being changed.
+    virtual void newLineOpened() {}
+    virtual void lineOpened(const QVariantMap& line) = 0;
+    // An item picked for a new line (searched by its text, or clicked).
+    virtual void showPickedItem(const QVariantMap& item, bool fromSearchText) = 0;
+    // The item shown for a line whose item was since removed from the registry.
+    virtual QVariantMap itemOfLine(const QVariantMap& line) const = 0;
+    // The line to save from the panel; none when a figure is refused (told).
+    virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
+    // The lists the header picks from, read again by Refresh.
+    virtual void reloadLists() {}
+    // Shows, once an entry is cancelled, the document shown or edited before.
+    virtual void showAfterCancel();
+
+    bool ready();
+    bool refuse(DocCommand command, const QString& text = QString());
+    void backToMain();
+    // The end of a header save: a refusal's number slip told in the
+    // screen's words, a failure told (the entry stays), else the saved
+    // document shown, browsing.
+    bool headerSaved(const HeaderSaveResult& r, const QString& failedText);
+    virtual void tellNumberSlip(NumberSlip slip) = 0;
+    // Deletes the document shown once the screen has asked: lines stored
+    // meanwhile keep it (told with hasLinesText), else the last one shown.
+    bool deleteShown(const QString& hasLinesText, const QString& failedText);
+    void clearDocument();
+    // Shows the last document, or none when it cannot be read (told).
+    void showLast();
+    void showLines();
+
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // After the first showing has read the settings.
+    virtual void firstShown() {}
+
+    Connection db_;
+    DocumentController doc_;
+    QString current_;    // the document shown
+    QString remembered_; // the document being edited, or shown before an add
+    QList<QVariantMap> lineRows_;
+    std::optional<QVariantMap> lineItem_; // the item of the line on the panel
+
+    QWidget* toolbar_;
+    QStackedWidget* pages_;
+    QStackedWidget* linesArea_ = nullptr;
+    QHBoxLayout* linesRow_ = nullptr; // the grid and its commands, side by side
+    QTableWidget* linesGrid_ = nullptr;
+    QWidget* lineCommands_ = nullptr;
+    LinePanel* linePanel_ = nullptr;
+    ItemPicker* picker_ = nullptr;
+
+private:
+    DocumentScreenConfig config_;
+    QHBoxLayout* toolRow_;
+    QList<int> numberColumns_;
+    QLineEdit* lineQuantity_ = nullptr;
+    QLineEdit* lineStock_ = nullptr;
+    bool activated_ = false;
+    bool ready_ = false;
+};
