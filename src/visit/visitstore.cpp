@@ -1,6 +1,6 @@
 #include "visit/visitstore.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "data/terms.h"
@@ -284,7 +284,7 @@ DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, 
         if (line->has_value()) {
             const QVariantMap& l = **line;
             if (l.value(QStringLiteral("SPR_NO")).toString() == itemCode && l.value(QStringLiteral("STK_POST")).toDouble() == 1)
-                available = RoundMoney(available + l.value(QStringLiteral("QTY")).toDouble());
+                available = RoundQuantity(available + l.value(QStringLiteral("QTY")).toDouble());
         }
     }
     return available;
@@ -309,7 +309,7 @@ LineSaveResult SaveVisitLine(const Connection& c, const QString& visitNumber, co
             return r;
         }
         r.available = *available;
-        if (RoundMoney(line.quantity) > r.available) {
+        if (RoundQuantity(line.quantity) > r.available) {
             r.outcome = LineSaveOutcome::NotEnoughStock;
             return r;
         }
@@ -383,7 +383,7 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
             r.failure = available.failure();
             return r;
         }
-        if (RoundMoney(*available - num(l, "QTY")) < 0) {
+        if (RoundQuantity(*available - num(l, "QTY")) < 0) {
             r.outcome = LineSaveOutcome::NotEnoughStock;
             r.shortItem = text(l, "SPR_NO");
             return r;
@@ -397,7 +397,7 @@ CopyLinesResult CopyLinesIntoVisit(const Connection& c, const QString& visitNumb
         double sum = num(l, "SUM"), total = num(l, "TOTAL");
         if (source == LineSource::ProductSet) {
             const double gross = num(l, "QTY") * num(l, "P_PERU");
-            sum = total = RoundMoney(num(l, "DISC") > 0 ? gross - num(l, "DISC") * gross / 100 : gross);
+            sum = total = Money::fromDouble(num(l, "DISC") > 0 ? gross - num(l, "DISC") * gross / 100 : gross).toDouble();
         }
         const DbStatus st =
             ExecutePrepared(q, {{"pserv_no", visitNumber}, {"pqty", num(l, "QTY")}, {"pspr_no", text(l, "SPR_NO")},
