@@ -2,6 +2,7 @@
 
 #include "app/sharedstate.h"
 #include "billing/billprints.h"
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
@@ -417,7 +418,7 @@ std::optional<PaymentDetails> BillingScreen::readPayment()
             field->setFocus();
             return std::nullopt;
         }
-        *value = Round2(v);
+        *value = Money::fromTextToSatang(typed).value_or(Money()).toDouble();
     }
     if (!IsEmptyOrRealDate(chequeDate_->text())) {
         messages().information(QStringLiteral("วันที่สั่งจ่ายไม่ถูกต้อง กรุณาใส่วันที่ตามรูปแบบ พ.ศ. เช่น 31/01/2545..."));

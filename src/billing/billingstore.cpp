@@ -1,5 +1,6 @@
 #include "billing/billingstore.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/textsearch.h"
@@ -34,25 +35,29 @@ const BillSource& sourceOf(BillSide side)
 BillDocuments documentsOf(const QList<QVariantList>& rows)
 {
     BillDocuments d;
+    Money total;
     d.documents.reserve(rows.size());
     for (const QVariantList& r : rows) {
         BillDocument doc{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
                          r.value(3).toString(), r.value(4).toDouble(), r.value(5).toInt()};
-        d.total = RoundMoney(d.total + BillAmount(doc.amount));
+        total += Money::fromDouble(BillAmount(doc.amount));
         d.documents.append(doc);
     }
+    d.total = total.toDouble();
     return d;
 }
 
 BillList billsOf(const QList<QVariantList>& rows)
 {
     BillList list;
+    Money grandTotal;
     list.rows.reserve(rows.size());
     for (const QVariantList& r : rows) {
         BillRow row{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toDouble()};
-        list.grandTotal = RoundMoney(list.grandTotal + BillAmount(row.amount));
+        grandTotal += Money::fromDouble(BillAmount(row.amount));
         list.rows.append(row);
     }
+    list.grandTotal = grandTotal.toDouble();
     return list;
 }
 

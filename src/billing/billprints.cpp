@@ -1,5 +1,6 @@
 #include "billing/billprints.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/texts.h"
 #include "data/thaidate.h"
@@ -241,7 +242,7 @@ PageDocument CustomerReceiptDocument(const CustomerBillPrint& p)
     f.label(95, 29.6, chequeDate, 31).font(Thai, 14).centre().named(QStringLiteral("chequeDate"));
     f.label(128.6, 29.6, QStringLiteral("จำนวนเงิน")).font(Thai, 14);
     f.hline(146, 34.8, 33);
-    const double paid = RoundMoney(pay.cash + pay.cheque);
+    const double paid = (Money::fromDouble(pay.cash) + Money::fromDouble(pay.cheque)).toDouble();
     f.label(146, 29.6, paid > 0 ? money(paid) : QString(), 32).font(Thai, 14).right().named(QStringLiteral("paid"));
     f.label(180.4, 29.6, QStringLiteral("บาท")).font(Thai, 14);
 

@@ -1,6 +1,6 @@
 #include "billing/paymentqr.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 #include "data/promptpay.h"
 #include "platform/print/fonts.h"
 #include "platform/print/reportdefinition.h"
@@ -34,7 +34,7 @@ DbStatus SavePaymentQrSetting(const Connection& c, const PaymentQrSetting& setti
 QString PaymentQrPayload(const PaymentQrSetting& setting, double amount)
 {
     // The amount field holds at most 13 characters: up to 9,999,999,999.99.
-    const double rounded = Round2(amount);
+    const double rounded = Money::fromDoubleToSatang(amount).toDouble();
     if (!setting.print || !(rounded > 0) || rounded >= 1e10) return {};
     return PromptPayPayload(setting.id, rounded);
 }
@@ -43,7 +43,7 @@ QString PaymentQrCaption() { return QStringLiteral("สแกนเพื่อ�
 
 QString PaymentQrAmountText(double amount)
 {
-    return FormatNumber(Round2(amount), QStringLiteral("##,###,##0.00")) + QStringLiteral(" บาท");
+    return Money::fromDoubleToSatang(amount).text(QStringLiteral("##,###,##0.00")) + QStringLiteral(" บาท");
 }
 
 bool AddPaymentQr(ReportBand& band, const PaymentQrSetting& setting, double amount, double x, double y, double side,

@@ -1,5 +1,6 @@
 #include "data/numbers.h"
 
+#include "data/money.h"
 #include "platform/ui/messageservice.h"
 
 #include <algorithm>
@@ -129,35 +130,6 @@ QString FormatNumber(double value, const QString& pattern)
     return text;
 }
 
-double RoundMoney(double value)
-{
-    if (!std::isfinite(value)) return value;
-    // Every double of 10^15 and more is a multiple of 1/8: it is its own
-    // rounding to four decimals.
-    if (std::fabs(value) >= 1e15) return value;
-    // Far from a tie the decimal rounding and the binary one agree: below a
-    // thousand million a double holds at least six decimals of the typed
-    // number, so a scaled fraction more than 0.01 from one half rounds the
-    // same either way, and r / 10000 is the double nearest the decimal
-    // result, as reading its text gives. Sums of many amounts take this way.
-    if (std::isfinite(value) && std::fabs(value) < 1e9) {
-        const double scaled = std::fabs(value) * 10000.0;
-        const double fraction = scaled - std::floor(scaled);
-        if (std::fabs(fraction - 0.5) > 0.01) {
-            const double r = std::floor(scaled) + (fraction > 0.5 ? 1.0 : 0.0);
-            const double rounded = r / 10000.0;
-            return value < 0 && r != 0 ? -rounded : rounded;
-        }
-    }
-    return FormatNumber(value, QStringLiteral("0.0000")).toDouble();
-}
-
-double Round2(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return value; // as RoundMoney
-    return FormatNumber(value, QStringLiteral("0.00")).toDouble();
-}
-
 namespace {
 
 // Money a line or a document may hold: kept to the satang in a double.
@@ -194,7 +166,7 @@ DiscountSlip CheckOverallDiscount(double discount, double sum, bool hasLines)
     if (beyond(discount)) return DiscountSlip::TooLarge;
     if (discount < 0) return DiscountSlip::Negative;
     // Compared as the satang shown: a discount of the whole sum is no slip.
-    if (hasLines && Round2(discount) > Round2(sum)) return DiscountSlip::AboveSum;
+    if (hasLines && Money::fromDoubleToSatang(discount) > Money::fromDoubleToSatang(sum)) return DiscountSlip::AboveSum;
     return DiscountSlip::None;
 }
 

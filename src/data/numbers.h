@@ -28,16 +28,6 @@ QString ZeroPad(const QString& text, int width);
 // "000000000.00", "##.#" and "0.00".
 QString FormatNumber(double value, const QString& pattern);
 
-// Money is summed as fixed-point amounts of four decimals. The rounded value
-// is finite for a finite one (a value of 10^15 and more is kept as it is:
-// it has no digits beyond the third decimal); a value that is not finite
-// (NaN, infinity) is given back unchanged, never as 0, so that checks such
-// as CheckLineNumbers still see it.
-double RoundMoney(double value);
-// The value rounded to two decimals, half away from zero; as RoundMoney for
-// huge and non-finite values.
-double Round2(double value);
-
 // The money a document's figures may hold, one rule for the lines and
 // headers of visits, trade documents and product sets; the screens check
 // what was typed with it before they save and tell the slip's text.

@@ -1,6 +1,6 @@
 #include "data/stock.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -20,7 +20,7 @@ double Stock(const StockMovements& m, StockMeasure measure)
     double s = m.received - m.dispensed;
     if (countsBase(measure)) s += m.base;
     if (countsSales(measure)) s -= m.sold;
-    return RoundMoney(s);
+    return RoundQuantity(s);
 }
 
 DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString& itemCode, StockMeasure measure)

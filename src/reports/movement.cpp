@@ -1,6 +1,7 @@
 #include "reports/movement.h"
 
 #include "app/sharedstate.h"
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/stock.h"
@@ -150,8 +151,8 @@ QString MovementCaption(MovementKind kind)
     return QStringLiteral("รายการขาย-จำหน่าย ยา - เวชภัณฑ์");
 }
 
-double MovementTotals::beforeTax() const { return RoundMoney(net - tax); }
-double MovementTotals::afterDiscount() const { return RoundMoney(net - discount); }
+double MovementTotals::beforeTax() const { return (Money::fromDouble(net) - Money::fromDouble(tax)).toDouble(); }
+double MovementTotals::afterDiscount() const { return (Money::fromDouble(net) - Money::fromDouble(discount)).toDouble(); }
 
 MovementTotals MovementTotalsOf(const PeriodRows& rows) { return {rows.total(0), rows.total(1), rows.total(2)}; }
 
@@ -164,13 +165,20 @@ PeriodRows MovementDocuments(MovementKind kind, const PeriodRows& rows)
     out.totals = rows.totals;
     const QList<int> from = {rows.columnIndex(c.qty), rows.columnIndex(c.unitPrice), rows.columnIndex(c.amount),
                              rows.columnIndex(c.tax), rows.columnIndex(c.total)};
+    // The quantity, price, amount, tax and net of each line taken to four
+    // decimals and added exactly (the quantity by the same rule).
+    QList<Money> sums;
     for (int r = 0; r < rows.count(); ++r) {
         const QString number = rows.text(r, c.number);
-        if (out.rows.isEmpty() || out.rows.last().value(0).toString() != number)
+        if (out.rows.isEmpty() || out.rows.last().value(0).toString() != number) {
             out.rows.append({number, rows.value(r, c.date), rows.value(r, c.party), 0.0, 0.0, 0.0, 0.0, 0.0});
+            sums = QList<Money>(from.size());
+        }
         QVariantList& doc = out.rows.last();
-        for (int i = 0; i < from.size(); ++i)
-            doc[3 + i] = RoundMoney(doc.at(3 + i).toDouble() + RoundMoney(rows.rows.at(r).value(from.at(i)).toDouble()));
+        for (int i = 0; i < from.size(); ++i) {
+            sums[i] += Money::fromDouble(rows.rows.at(r).value(from.at(i)).toDouble());
+            doc[3 + i] = sums.at(i).toDouble();
+        }
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "reports/periodreport.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/thaidate.h"
 #include "platform/print/exportcommand.h"
@@ -127,15 +128,15 @@ DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& re
     for (int t = 0; t < report.totalColumns.size(); ++t) {
         const int column = out.columnIndex(report.totalColumns.at(t));
         if (column < 0) continue;
-        double sum = 0;
-        for (const QVariantList& r : out.rows) sum = RoundMoney(sum + RoundMoney(r.value(column).toDouble()));
-        out.totals[t] = sum;
+        Money sum;
+        for (const QVariantList& r : out.rows) sum += Money::fromDouble(r.value(column).toDouble());
+        out.totals[t] = sum.toDouble();
     }
     if (report.totalsStatement) {
         const DbResult<ValueTable> sums = runStatement(c, report.totalsStatement(request.filter), *keys);
         if (!sums) return sums.failure();
         const QVariantList first = sums->rows.value(0);
-        for (int i = 0; i < sums->header.count(); ++i) out.totals.append(RoundMoney(first.value(i).toDouble()));
+        for (int i = 0; i < sums->header.count(); ++i) out.totals.append(Money::fromDouble(first.value(i).toDouble()).toDouble());
     }
     return out;
 }

@@ -1,6 +1,6 @@
 #include "reports/reorder.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
@@ -29,7 +29,7 @@ DbResult<QList<ReorderLine>> ReadReorderLines(const Connection& c, const StockTa
         l.code = r.value(0).toString();
         l.name = r.value(1).toString();
         l.onHand = sums.stock(l.code, r.value(2));
-        l.reorderPoint = RoundMoney(r.value(3).isNull() ? 0.0 : r.value(3).toDouble());
+        l.reorderPoint = RoundQuantity(r.value(3).isNull() ? 0.0 : r.value(3).toDouble());
         // Only the items below their point take room on the page.
         if (l.onHand < l.reorderPoint) out.append(l);
     }

@@ -1,5 +1,6 @@
 #include "reports/stockcard.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/stock.h"
@@ -94,8 +95,8 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     m.received = quantity(v.value(0));
     m.sold = quantity(v.value(1));
     m.dispensed = quantity(v.value(2));
-    card.broughtReceived = RoundMoney(m.received);
-    card.broughtIssued = RoundMoney(m.sold + m.dispensed);
+    card.broughtReceived = RoundQuantity(m.received);
+    card.broughtIssued = RoundQuantity(m.sold + m.dispensed);
     card.broughtForward = Stock(m, StockMeasure::OnHand); // base 0: the movements alone
 
     // The period's movements in date order (by the date key), then by document and line.

@@ -1,5 +1,6 @@
 #include "reports/taxledger.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/thaidate.h"
@@ -44,7 +45,7 @@ QString ledgerTitle(TaxLedgerKind kind)
 
 } // namespace
 
-double TaxLedger::grandTotal() const { return RoundMoney(valueTotal + taxTotal); }
+double TaxLedger::grandTotal() const { return (Money::fromDouble(valueTotal) + Money::fromDouble(taxTotal)).toDouble(); }
 
 DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int month, int beYear)
 {
@@ -63,6 +64,7 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
                                       {"pend", monthKey + QStringLiteral("99")},
                                       {"pgroup", typeOf(kind)}});
     if (!rows) return rows.failure();
+    Money valueTotal, taxTotal; // each amount taken to four decimals as it is added
     for (const QVariantList& r : *rows) {
         TaxLedgerLine line;
         line.date = r.value(0).toString();
@@ -70,10 +72,12 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
         line.name = r.value(2).toString();
         line.value = r.value(3).toDouble();
         line.tax = r.value(4).toDouble();
-        ledger.valueTotal = RoundMoney(ledger.valueTotal + RoundMoney(line.value));
-        ledger.taxTotal = RoundMoney(ledger.taxTotal + RoundMoney(line.tax));
+        valueTotal += Money::fromDouble(line.value);
+        taxTotal += Money::fromDouble(line.tax);
         ledger.lines.append(line);
     }
+    ledger.valueTotal = valueTotal.toDouble();
+    ledger.taxTotal = taxTotal.toDouble();
     return ledger;
 }
 

@@ -1,5 +1,6 @@
 #include "trade/traderules.h"
 
+#include "data/money.h"
 #include "data/numbers.h"
 
 namespace {
@@ -17,18 +18,20 @@ TradeLineAmount TradeLineAmountFor(const TradeKind& kind, bool pricesIncludeVat,
 {
     // Summed as fixed-point amounts of four decimals, as every amount is.
     const double gross = quantity * unitPrice;
-    const double net = RoundMoney(gross - discountPercent / 100 * gross);
+    const Money net = Money::fromDouble(gross - discountPercent / 100 * gross);
     TradeLineAmount a;
     if (!kind.vat) {
-        a.price = a.total = net;
+        a.price = a.total = net.toDouble();
     } else if (taxTakenOut(kind, pricesIncludeVat)) {
-        a.tax = RoundMoney(net - net / ((taxRate + 100) / 100));
-        a.price = RoundMoney(net - a.tax);
-        a.total = net;
+        const Money::VatSplit split = net.splitIncludedVat(taxRate);
+        a.tax = split.vat.toDouble();
+        a.price = split.net.toDouble();
+        a.total = net.toDouble();
     } else {
-        a.price = net;
-        a.tax = RoundMoney(net * taxRate / 100);
-        a.total = RoundMoney(net + a.tax);
+        const Money tax = net.vatOn(taxRate);
+        a.price = net.toDouble();
+        a.tax = tax.toDouble();
+        a.total = (net + tax).toDouble();
     }
     return a;
 }
@@ -37,14 +40,18 @@ TradeTotals TradeTotalsFor(const TradeKind& kind, bool pricesIncludeVat, const Q
                            double headerDiscount)
 {
     TradeTotals t;
+    Money beforeTax, tax;
     for (const TradeLineValues& l : lines) {
         const TradeLineAmount a =
             TradeLineAmountFor(kind, pricesIncludeVat, l.quantity, l.unitPrice, l.discount, l.taxRate);
-        t.beforeTax = RoundMoney(t.beforeTax + a.price);
-        t.tax = RoundMoney(t.tax + a.tax);
+        beforeTax += Money::fromDouble(a.price);
+        tax += Money::fromDouble(a.tax);
     }
+    t.beforeTax = beforeTax.toDouble();
+    t.tax = tax.toDouble();
+    // The discount as typed (not rounded itself): the grand total is rounded once.
     t.appliedDiscount = kind.discountCounts() ? AppliedDiscount(headerDiscount, t.beforeTax) : 0;
-    t.grandTotal = RoundMoney(kind.discountCounts() ? t.beforeTax - t.appliedDiscount : t.beforeTax + t.tax);
+    t.grandTotal = (kind.discountCounts() ? Money::fromDouble(t.beforeTax - t.appliedDiscount) : beforeTax + tax).toDouble();
     return t;
 }
 

@@ -1,6 +1,6 @@
 #include "trade/tradestore.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
 
@@ -57,7 +57,7 @@ double stockEffectOf(const TradeKind& kind, const QVariantMap& line)
 double availableFor(const TradeKind& kind, double onHand, const QString& itemCode, const std::optional<QVariantMap>& stored)
 {
     if (kind.family != TradeFamily::Sale || !stored || textOf(*stored, "PRO_NO") != itemCode) return onHand;
-    return RoundMoney(onHand - stockEffectOf(kind, *stored));
+    return RoundQuantity(onHand - stockEffectOf(kind, *stored));
 }
 
 struct StockCheck {
@@ -87,11 +87,11 @@ DbResult<StockCheck> checkStock(const Connection& c, const TradeContext& t, cons
     }
     StockCheck check;
     for (const LineStock& change : changes) {
-        if (RoundMoney(change.effect) >= 0) continue;
+        if (RoundQuantity(change.effect) >= 0) continue;
         const DbResult<double> onHand = FetchStock(c, change.item);
         if (!onHand) return onHand.failure();
         check.available = availableFor(t.kind, *onHand, change.item, stored);
-        if (RoundMoney(*onHand + change.effect) < 0) {
+        if (RoundQuantity(*onHand + change.effect) < 0) {
             check.enough = false;
             return check;
         }

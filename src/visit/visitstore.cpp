@@ -1,6 +1,6 @@
 #include "visit/visitstore.h"
 
-#include "data/numbers.h"
+#include "data/money.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "data/terms.h"
@@ -262,7 +262,7 @@ DbResult<double> AvailableForLine(const Connection& c, const QString& itemCode, 
         if (line->has_value()) {
             const QVariantMap& l = **line;
             if (l.value(QStringLiteral("SPR_NO")).toString() == itemCode && l.value(QStringLiteral("STK_POST")).toDouble() == 1)
-                available = RoundMoney(available + l.value(QStringLiteral("QTY")).toDouble());
+                available = RoundQuantity(available + l.value(QStringLiteral("QTY")).toDouble());
         }
     }
     return available;
@@ -276,7 +276,7 @@ DbResult<LineWritten> SaveVisitLine(const Connection& c, const QString& visitNum
     if (line.stockItem) {
         const DbResult<double> available = AvailableForLine(c, line.itemCode, editAuto);
         if (!available) return available.failure();
-        if (RoundMoney(line.quantity) > *available) return LineWritten{LineOutcome::NotEnoughStock, *available};
+        if (RoundQuantity(line.quantity) > *available) return LineWritten{LineOutcome::NotEnoughStock, *available};
     }
     const TaxMode mode = TaxModeOfVisit(visitNumber);
     const LineAmount a = LineAmountFor(line.quantity, line.price, line.discount, line.taxRate, mode);
@@ -333,7 +333,7 @@ DbResult<LinesCopied> CopyLinesIntoVisit(const Connection& c, const QString& vis
         if (text(l, "CUT_STOCK") != QLatin1String("1")) continue;
         const DbResult<double> available = FetchStock(c, text(l, "SPR_NO"), StockMeasure::ReceivedLessDispensed);
         if (!available) return available.failure();
-        if (RoundMoney(*available - num(l, "QTY")) < 0) return LinesCopied{LineOutcome::NotEnoughStock, text(l, "SPR_NO")};
+        if (RoundQuantity(*available - num(l, "QTY")) < 0) return LinesCopied{LineOutcome::NotEnoughStock, text(l, "SPR_NO")};
     }
     QSqlQuery q = c.query(QStringLiteral(
         "insert into service1 (serv_no,qty,spr_no,descrip,u_name,\"group\",warn_term,warn_date,p_peru,disc,sum,tax_rate,"
@@ -343,7 +343,7 @@ DbResult<LinesCopied> CopyLinesIntoVisit(const Connection& c, const QString& vis
         double sum = num(l, "SUM"), total = num(l, "TOTAL");
         if (source == LineSource::ProductSet) {
             const double gross = num(l, "QTY") * num(l, "P_PERU");
-            sum = total = RoundMoney(num(l, "DISC") > 0 ? gross - num(l, "DISC") * gross / 100 : gross);
+            sum = total = Money::fromDouble(num(l, "DISC") > 0 ? gross - num(l, "DISC") * gross / 100 : gross).toDouble();
         }
         const DbStatus st =
             ExecutePrepared(q, {{"pserv_no", visitNumber}, {"pqty", num(l, "QTY")}, {"pspr_no", text(l, "SPR_NO")},

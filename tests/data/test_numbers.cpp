@@ -1,7 +1,6 @@
 #include "data/numbers.h"
 #include "platform/ui/messageservice.h"
 
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -12,11 +11,7 @@ class TestNumbers : public QObject {
 private Q_SLOTS:
     void formatNumber_data();
     void formatNumber();
-    void rounding_data();
-    void rounding();
     void largestShownReadsBack();
-    void notANumberStays();
-    void moneyRoundingAgreesWithTheDecimalRule();
     void isNumberText_data();
     void isNumberText();
     void zeroPad_data();
@@ -79,43 +74,6 @@ void TestNumbers::formatNumber()
     QCOMPARE(FormatNumber(value, pattern), expected);
 }
 
-void TestNumbers::rounding_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("money");  // four decimals
-    QTest::addColumn<double>("twoDecimals");
-
-    QTest::newRow("half of the fourth decimal") << 0.00005 << 0.0001 << 0.0;
-    QTest::newRow("fifth decimal") << 1.23456 << 1.2346 << 1.23;
-    QTest::newRow("negative half") << -1.23455 << -1.2346 << -1.23;
-    QTest::newRow("2.675") << 2.675 << 2.675 << 2.68;
-    QTest::newRow("-2.675") << -2.675 << -2.675 << -2.68;
-    QTest::newRow("sum of tenths") << 0.1 + 0.2 << 0.3 << 0.3;
-    QTest::newRow("large amount") << 12345678.123456 << 12345678.1235 << 12345678.12;
-    // From 10^15 on a double has no digits past the third decimal: kept as it
-    // is, up to the largest double (15 digits would round it to infinity).
-    constexpr double largest = std::numeric_limits<double>::max();
-    QTest::newRow("10^15 and an eighth") << 1e15 + 0.125 << 1e15 + 0.125 << 1e15 + 0.125;
-    QTest::newRow("2^53 + 2") << 9007199254740994.0 << 9007199254740994.0 << 9007199254740994.0;
-    QTest::newRow("largest double") << largest << largest << largest;
-    QTest::newRow("lowest double") << -largest << -largest << -largest;
-    QTest::newRow("infinity stays") << std::numeric_limits<double>::infinity() << std::numeric_limits<double>::infinity()
-                                    << std::numeric_limits<double>::infinity();
-    QTest::newRow("minus infinity stays") << -std::numeric_limits<double>::infinity()
-                                          << -std::numeric_limits<double>::infinity()
-                                          << -std::numeric_limits<double>::infinity();
-}
-
-void TestNumbers::rounding()
-{
-    QFETCH(double, value);
-    QFETCH(double, money);
-    QFETCH(double, twoDecimals);
-    // Exact comparisons: the rounded value must be the double of the decimal.
-    QVERIFY2(RoundMoney(value) == money, qPrintable(QString::number(RoundMoney(value), 'g', 17)));
-    QVERIFY2(Round2(value) == twoDecimals, qPrintable(QString::number(Round2(value), 'g', 17)));
-}
-
 void TestNumbers::largestShownReadsBack()
 {
     // Rounded to 15 digits the largest double would be shown as a number
@@ -123,32 +81,6 @@ void TestNumbers::largestShownReadsBack()
     for (double v : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1.7976931348623e308}) {
         const std::optional<double> back = ReadNumber(FormatNumber(v, QStringLiteral("0.00")));
         QVERIFY2(back && *back == v, qPrintable(QString::number(v, 'g', 17)));
-    }
-}
-
-void TestNumbers::notANumberStays()
-{
-    // NaN is no amount: it comes back as NaN, never as 0, for the checks to see.
-    QVERIFY(std::isnan(RoundMoney(std::numeric_limits<double>::quiet_NaN())));
-    QVERIFY(std::isnan(Round2(std::numeric_limits<double>::quiet_NaN())));
-}
-
-void TestNumbers::moneyRoundingAgreesWithTheDecimalRule()
-{
-    // The quick way of RoundMoney gives exactly what rounding the decimal
-    // digits gives, for typed amounts, computed sums and values at ties.
-    QRandomGenerator random(20261213);
-    auto decimalRule = [](double v) { return FormatNumber(v, QStringLiteral("0.0000")).toDouble(); };
-    for (int i = 0; i < 200000; ++i) {
-        const double magnitude = std::pow(10.0, random.bounded(11)); // 1 .. 1e10
-        double v = (random.generateDouble() - 0.5) * magnitude;
-        switch (i % 4) {
-        case 1: v = std::round(v * 100) / 100; break;           // a typed amount
-        case 2: v = std::round(v * 10000) / 10000 + 0.00005; break; // a tie of the fifth decimal
-        case 3: v = std::round(v * 100) / 100 * 1.07; break;     // an amount with tax
-        default: break;
-        }
-        QVERIFY2(RoundMoney(v) == decimalRule(v), qPrintable(QString::number(v, 'g', 17)));
     }
 }
 

@@ -2,6 +2,7 @@
 // in which order, the totals, the printed pages and their footers, the
 // headless print command and the two screens.
 
+#include "data/money.h"
 #include "data/numbers.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/printpreview.h"
@@ -140,9 +141,9 @@ void TestTaxLedger::totalsMatchTheStoredHeaders()
                                         .arg(QLatin1String(c.table)),
                                     {{"ptype", QString::fromLatin1(c.type)}});
         QVERIFY(stored);
-        QCOMPARE(l.valueTotal, RoundMoney(stored->value(QStringLiteral("V")).toDouble()));
-        QCOMPARE(l.taxTotal, RoundMoney(stored->value(QStringLiteral("T")).toDouble()));
-        QCOMPARE(l.grandTotal(), RoundMoney(stored->value(QStringLiteral("S")).toDouble()));
+        QCOMPARE(l.valueTotal, Money::fromDouble(stored->value(QStringLiteral("V")).toDouble()).toDouble());
+        QCOMPARE(l.taxTotal, Money::fromDouble(stored->value(QStringLiteral("T")).toDouble()).toDouble());
+        QCOMPARE(l.grandTotal(), Money::fromDouble(stored->value(QStringLiteral("S")).toDouble()).toDouble());
     }
     // Each amount is taken to four decimals as it is added.
     QCOMPARE(read(f, TaxLedgerKind::Sales, 3, 2549).taxTotal, 14.525);

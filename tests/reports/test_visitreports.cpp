@@ -3,6 +3,7 @@
 // filter, its printed pages, the detail's export and the screens.
 
 #include "app/mainwindow.h"
+#include "data/money.h"
 #include "data/numbers.h"
 #include "platform/print/exportcommand.h"
 #include "platform/print/printcommand.h"
@@ -167,9 +168,9 @@ void TestVisitReports::treatmentsByDisease()
     seed(f);
     const PeriodRows rows = run(f, DiseaseReport(), {one, text});
     QCOMPARE(rows.texts("SERV_NO"), numbers);
-    double total = 0;
-    for (int r = 0; r < rows.count(); ++r) total = RoundMoney(total + rows.value(r, "TOTAL").toDouble());
-    QCOMPARE(rows.total(), total);
+    Money total;
+    for (int r = 0; r < rows.count(); ++r) total += Money::fromDouble(rows.value(r, "TOTAL").toDouble());
+    QCOMPARE(rows.total(), total.toDouble());
 }
 
 void TestVisitReports::treatmentsByDiseaseGroup_data()
@@ -361,15 +362,15 @@ void TestVisitReports::detailFooterRunsTheSumOfLinesPrintedSoFar()
     QCOMPARE(rows.count(), 80);
     const PageDocument doc = TreatmentDetailReport().printouts.first().build(rows, {"0", {}, 0});
     QVERIFY(doc.pageCount() >= 2);
-    double running = 0;
+    Money running;
     int printed = 0;
     for (const DocumentPage& p : doc.pages) {
         for (const PageItem& i : p.named(QStringLiteral("line_total"))) {
-            running = RoundMoney(running + QString(i.text).remove(QLatin1Char(',')).toDouble());
+            running += Money::fromText(QString(i.text).remove(QLatin1Char(','))).value();
             ++printed;
         }
         // Each page's footer: the lines printed on it and before it.
-        QCOMPARE(only(p, "total").text, FormatNumber(running, "###,###,##0.00"));
+        QCOMPARE(only(p, "total").text, running.text("###,###,##0.00"));
         QCOMPARE(only(p, "total").rect.right(), 10 + 195.6);
         QVERIFY(p.findText(QStringLiteral("ชื่อยา - เวชภัณฑ์")));
     }

@@ -3,7 +3,7 @@
 
 #include "data/connection.h"
 #include "data/database.h"
-#include "data/numbers.h"
+#include "data/money.h"
 #include "data/terms.h"
 #include "data/thaidate.h"
 
@@ -687,7 +687,7 @@ bool Generator::visit(const QDate& day, const QString& date)
             for (const SetLine& l : set) {
                 Item& it = items_[l.item];
                 if (it.stock) it.dispensed += l.qty;
-                lines << VisitLine{&it, l.qty, it.price, 0, it.taxRate, RoundMoney(l.qty * it.price), 1, it.cutStock};
+                lines << VisitLine{&it, l.qty, it.price, 0, it.taxRate, Money::fromDouble(l.qty * it.price).toDouble(), 1, it.cutStock};
             }
     }
     if (lines.isEmpty()) {
@@ -704,18 +704,20 @@ bool Generator::visit(const QDate& day, const QString& date)
                 const double discount = chance(25) ? 10 : 0;
                 const double gross = qty * it.price;
                 lines << VisitLine{&it, qty, it.price, discount, 0,
-                                   RoundMoney(discount > 0 ? gross - discount * gross / 100 : gross), 1, it.cutStock};
+                                   Money::fromDouble(discount > 0 ? gross - discount * gross / 100 : gross).toDouble(), 1,
+                                   it.cutStock};
                 break;
             }
         }
     }
     if (!writeVisitLines(visitLine_, no, lines)) return false;
 
-    double sum = 0;
-    for (const VisitLine& l : lines) sum = RoundMoney(sum + l.sum);
+    Money sumOfLines;
+    for (const VisitLine& l : lines) sumOfLines += Money::fromDouble(l.sum);
+    const double sum = sumOfLines.toDouble();
     const double discount = chance(15) && sum > 400 ? 10.0 * (1 + pick(10)) : 0.0;
-    const double total = RoundMoney(sum - discount);
-    const double forMaker = doctor.rate > 0 ? RoundMoney(doctor.rate * (sum - discount) / 100) : 0;
+    const double total = Money::fromDouble(sum - discount).toDouble();
+    const double forMaker = doctor.rate > 0 ? Money::percentOf(sum - discount, doctor.rate).toDouble() : 0;
     const QString pbill = billGroup(date, visitNoHead_.right(1), p.no);
     const QString due = DueDate(date, p.term);
     const int status = p.term == cash ? 1 : billStatus(visitBills_, pbill + due.mid(3, 7), due, false);
@@ -827,16 +829,17 @@ bool Generator::quotedPlan(const QString& date)
     const double courseDiscount = sessions >= 6 ? 10 : 0;
     const double gross = sessions * course.price;
     lines << VisitLine{&course, double(sessions), course.price, courseDiscount, 0,
-                       RoundMoney(gross - courseDiscount * gross / 100), 0, course.cutStock};
+                       Money::fromDouble(gross - courseDiscount * gross / 100).toDouble(), 0, course.cutStock};
     for (int i = pick(3); i > 0; --i) {
         const Item& it = itemOfSeed(drugsBySeed_, chance(2) ? 8 : 9);
         const double qty = 1 + pick(3);
-        lines << VisitLine{&it, qty, it.price, 0, 0, RoundMoney(qty * it.price), 1, it.cutStock};
+        lines << VisitLine{&it, qty, it.price, 0, 0, Money::fromDouble(qty * it.price).toDouble(), 1, it.cutStock};
     }
     if (!writeVisitLines(planLine_, no, lines)) return false;
-    double sum = 0;
-    for (const VisitLine& l : lines) sum = RoundMoney(sum + l.sum);
-    const double forMaker = doctor.rate > 0 ? RoundMoney(doctor.rate * sum / 100) : 0;
+    Money sumOfLines;
+    for (const VisitLine& l : lines) sumOfLines += Money::fromDouble(l.sum);
+    const double sum = sumOfLines.toDouble();
+    const double forMaker = doctor.rate > 0 ? Money::percentOf(sum, doctor.rate).toDouble() : 0;
     return execRow(planHead_, {no, date, p.no, p.name, 0.0, 0.0, 0, 0.0, facial ? any(facialComplaints) : QStringLiteral("ต้องการกำจัดขนถาวร"), blank, doctor.code,
                                doctor.name, doctor.rate, forMaker, blank, blank, blank, sum, sum, 2,
                                QStringLiteral("คอร์ส%1 %2 ครั้ง ห่างกันครั้งละ 2-4 สัปดาห์").arg(course.name).arg(sessions),

@@ -11,6 +11,7 @@
 
 #include "data/bahttext.h"
 #include "data/conversion.h"
+#include "data/money.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
 #include "data/terms.h"
@@ -412,18 +413,23 @@ void fuzzNumbers(Random& r)
         check(!shown.startsWith(u'-') || back != 0, QStringLiteral("minus on a zero: ") + where);
     }
 
-    // RoundMoney and Round2: finite for finite input, near the value,
-    // idempotent, symmetric; a non-finite value stays as it is.
+    // Money from a double, to four decimals and to the satang: finite for
+    // finite input, near the value, idempotent, symmetric; a non-finite value
+    // stays as it is.
+    auto roundedTo = [](int places, double x) {
+        return (places == 4 ? Money::fromDouble(x) : Money::fromDoubleToSatang(x)).toDouble();
+    };
     for (int places : {4, 2}) {
-        const double rounded = places == 4 ? RoundMoney(v) : Round2(v);
+        const double rounded = roundedTo(places, v);
         const QString w = QStringLiteral("%1(%2) = %3")
-                              .arg(places == 4 ? "RoundMoney" : "Round2", QString::number(v, 'g', 17), QString::number(rounded, 'g', 17));
+                              .arg(places == 4 ? "Money::fromDouble" : "Money::fromDoubleToSatang",
+                                   QString::number(v, 'g', 17), QString::number(rounded, 'g', 17));
         if (!std::isfinite(v)) {
             check(std::isnan(v) ? std::isnan(rounded) : rounded == v, QStringLiteral("non-finite changed: ") + w);
             continue;
         }
-        const double again = places == 4 ? RoundMoney(rounded) : Round2(rounded);
-        const double mirrored = places == 4 ? RoundMoney(-v) : Round2(-v);
+        const double again = roundedTo(places, rounded);
+        const double mirrored = roundedTo(places, -v);
         const double tolerance = 0.5 * std::pow(10.0, -places) * (1 + 1e-9) + 5e-15 * std::fabs(v) + 2 * ulp(v);
         check(std::isfinite(rounded), QStringLiteral("not finite: ") + w);
         check(std::fabs(rounded - v) <= tolerance, QStringLiteral("too far: ") + w);
@@ -431,6 +437,19 @@ void fuzzNumbers(Random& r)
         check(mirrored == -rounded, QStringLiteral("not symmetric: ") + w);
         if (places == 4 && std::fabs(v) < 1e9) // the quick way is the decimal rule
             check(rounded == FormatNumber(v, QStringLiteral("0.0000")).toDouble(), QStringLiteral("not the decimal rule: ") + w);
+    }
+
+    // Money adds exactly: in either order, and what was added comes off
+    // again; an amount beyond the count never wraps around to another sign.
+    {
+        const Money a = Money::fromDouble(v);
+        const Money b = Money::fromDouble(r.anyDouble());
+        const QString w = QStringLiteral("%1 and %2").arg(a.toDouble(), 0, 'g', 17).arg(b.toDouble(), 0, 'g', 17);
+        const Money sum = a + b;
+        check(sum == b + a || std::isnan(sum.toDouble()), QStringLiteral("not commutative: ") + w);
+        if (a.isCounted() && b.isCounted() && sum.isCounted()) check(sum - b == a, QStringLiteral("not exact: ") + w);
+        const double twice = (a + a).toDouble();
+        check(std::isnan(twice) || a.isZero() || (twice > 0) == (a.toDouble() > 0), QStringLiteral("wrapped: ") + w);
     }
 
     // A line's check: a line that passes has a quantity, a price not below 0,
@@ -453,7 +472,7 @@ void fuzzNumbers(Random& r)
     check(applied >= 0 && (applied == 0 || applied <= sum), QStringLiteral("AppliedDiscount(%1, %2) = %3").arg(discount).arg(sum).arg(applied));
     const DiscountSlip dslip = CheckOverallDiscount(discount, sum, true);
     if (dslip == DiscountSlip::None && sum > 0 && std::isfinite(sum))
-        check(Round2(applied) == Round2(discount), QStringLiteral("a passed discount %1 of %2 cut to %3").arg(discount).arg(sum).arg(applied));
+        check(Money::fromDoubleToSatang(applied) == Money::fromDoubleToSatang(discount), QStringLiteral("a passed discount %1 of %2 cut to %3").arg(discount).arg(sum).arg(applied));
     check(!DiscountSlipText(dslip, sum).isEmpty() == (dslip != DiscountSlip::None), QStringLiteral("DiscountSlipText"));
 }
 
