@@ -168,7 +168,7 @@ PeriodReport AppointmentReport()
     PeriodReport r;
     r.objectName = QStringLiteral("Trep_appointment");
     r.caption = S(" รายการนัด");
-    r.fromLabel = S("วันที่ตรวจตั้งแต่");
+    r.period.fromLabel = S("วันที่ตรวจตั้งแต่");
     const QString present = QStringLiteral("trim(APP_DATE) <> '' and ");
     r.statement = [present](const PeriodFilter& f) {
         QString sql = QStringLiteral("select SERV_NO, SERV_DATE, CUST_NAME, APP_DATE, APP_TIME, APP_FOR, MAKER_NO,"
@@ -217,9 +217,9 @@ DbResult<QString> ReadAppointmentContact(const Connection& c)
 
 QString AppointmentExportFile() { return shared().DataFolder + QStringLiteral("Appointment.txt"); }
 
-TfMaster6::TfMaster6(QWidget* parent) : PeriodReportScreen(DoctorWorkReport(), parent) {}
+DoctorWorkScreen::DoctorWorkScreen(QWidget* parent) : PeriodReportScreen(DoctorWorkReport(), parent) {}
 
-Trep_appointment::Trep_appointment(QWidget* parent) : PeriodReportScreen(AppointmentReport(), parent)
+AppointmentReportScreen::AppointmentReportScreen(QWidget* parent) : PeriodReportScreen(AppointmentReport(), parent)
 {
     QPushButton* exportButton = addButton("btnExport", S("E&xport"));
     connect(exportButton, &QPushButton::clicked, this, [this] { exportAppointments(); });
@@ -243,7 +243,7 @@ Trep_appointment::Trep_appointment(QWidget* parent) : PeriodReportScreen(Appoint
     screenLayout()->addWidget(panel);
 }
 
-bool Trep_appointment::exportAppointments()
+bool AppointmentReportScreen::exportAppointments()
 {
     const DbResult<QString> contact = ReadAppointmentContact(connection());
     if (!contact) {

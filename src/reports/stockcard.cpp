@@ -7,7 +7,7 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/dateedit.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
@@ -71,7 +71,7 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     StockCard card;
     card.request = request;
     const QString item = request.itemCode.trimmed();
-    const auto keys = PeriodKeys({request.fromDate, request.toDate, {}});
+    const auto keys = DateRangeKeys(request.fromDate, request.toDate);
     if (item.isEmpty() || !keys || keys->first > keys->second) return card;
     card.valid = true;
     const QList<Binding> b{{"pitem", item},
@@ -261,15 +261,15 @@ PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& b
 
 // --- The screen ---------------------------------------------------------------
 
-TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
+StockCardScreen::StockCardScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrStock_Card"));
     setWindowTitle(QStringLiteral("รายงานสินค้าและวัตถุดิบ "));
 
-    from_ = new DateTextEdit(this, "edFromDate");
-    to_ = new DateTextEdit(this, "edToDate");
-    SetCurrentMonth(from_, to_);
-    FollowMonthEnd(from_, to_);
+    PeriodSpec period;
+    period.fromLabel = QStringLiteral("เริ่มต้น");
+    period.toLabel = QStringLiteral("สิ้นสุด");
+    period_ = new PeriodPanel(period, this);
 
     auto* tax = new QGroupBox(QStringLiteral("  ภาษี  "), this);
     tax->setObjectName(QStringLiteral("grpTax"));
@@ -322,10 +322,7 @@ TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
     }
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("เริ่มต้น"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("สิ้นสุด"), this));
-    top->addWidget(to_);
+    period_->addTo(top);
     top->addWidget(tax);
     top->addStretch();
     auto* second = new QHBoxLayout;
@@ -349,14 +346,14 @@ TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
     layout->addLayout(foot);
 
     // Enter goes from date to date, to the item, to the run; it never runs by itself.
-    chainEnter({from_->textField(), to_->textField(), item_->lineEdit()}, process_);
+    chainEnter(period_->fields() << item_->lineEdit(), process_);
     showCard();
     resize(1000, 560);
 }
 
-TrStock_Card::~TrStock_Card() { QuietChildren(this); }
+StockCardScreen::~StockCardScreen() { QuietChildren(this); }
 
-void TrStock_Card::showEvent(QShowEvent* e)
+void StockCardScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
@@ -374,9 +371,10 @@ void TrStock_Card::showEvent(QShowEvent* e)
     item_->setCurrentIndex(0);
 }
 
-bool TrStock_Card::process()
+bool StockCardScreen::process()
 {
-    StockCardRequest request{item_->currentText().trimmed(), from_->dateText(), to_->dateText(), valueAdded_->isChecked()};
+    const Period period = period_->period();
+    StockCardRequest request{item_->currentText().trimmed(), period.fromDate, period.toDate, valueAdded_->isChecked()};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DbResult<StockCard> read = ReadStockCard(db_, request);
     QApplication::restoreOverrideCursor();
@@ -394,7 +392,7 @@ bool TrStock_Card::process()
     return true;
 }
 
-void TrStock_Card::showCard()
+void StockCardScreen::showCard()
 {
     QVector<QStringList> rows;
     rows.reserve(card_.lines.size());
@@ -411,7 +409,7 @@ void TrStock_Card::showCard()
     print_->setEnabled(processed_ && card_.valid && !card_.isEmpty());
 }
 
-std::optional<PageDocument> TrStock_Card::printDocument()
+std::optional<PageDocument> StockCardScreen::printDocument()
 {
     if (!processed_ || !card_.valid || card_.isEmpty()) return std::nullopt;
     const auto business = ReadStockCardBusiness(db_);
@@ -422,7 +420,7 @@ std::optional<PageDocument> TrStock_Card::printDocument()
     return StockCardDocument(card_, *business, showBalance_, qMax(0, currentRowOf(grid_)));
 }
 
-void TrStock_Card::print()
+void StockCardScreen::print()
 {
     const auto doc = printDocument();
     if (doc) showPrintPreview(*doc, this);

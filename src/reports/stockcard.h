@@ -1,5 +1,5 @@
 #pragma once
-// The stock card of one item (TrStock_Card): the quantity brought forward
+// The stock card of one item (StockCardScreen): the quantity brought forward
 // from before the start date, then each movement of the period in date
 // order (goods received, sold, dispensed at visits) with the quantity on
 // hand after it, and the balance at the end date; printed as the goods and
@@ -20,7 +20,7 @@
 
 #include <optional>
 
-class DateTextEdit;
+class PeriodPanel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -85,11 +85,11 @@ DbResult<QStringList> ReadStockCardCodes(const Connection& c);
 PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& business, bool showBalance,
                                int currentLine = 0);
 
-class TrStock_Card : public QWidget {
+class StockCardScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TrStock_Card(QWidget* parent = nullptr);
-    ~TrStock_Card() override;
+    explicit StockCardScreen(QWidget* parent = nullptr);
+    ~StockCardScreen() override;
 
     // "ประมวลผล": false when the read failed (told to the user).
     bool process();
@@ -111,8 +111,7 @@ private:
     bool showBalance_ = true;
     StockCardBusiness business_;
 
-    DateTextEdit* from_ = nullptr;
-    DateTextEdit* to_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QRadioButton* lumpSum_ = nullptr;
     QRadioButton* valueAdded_ = nullptr;
     QComboBox* item_ = nullptr;

@@ -162,13 +162,13 @@ void registerMovement(MovementKind kind)
 
 void RegisterStockScreens(MainWindow& w)
 {
-    w.registerScreen(QStringLiteral("actItemList"), [] { return new Tfind_product_code; });
-    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new Thistory_pt; });
-    w.registerScreen(QStringLiteral("actStockCard"), [] { return new TrStock_Card; });
-    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new Trep_drug; });
+    w.registerScreen(QStringLiteral("actItemList"), [] { return new ItemSearchScreen; });
+    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new DrugUseHistoryScreen; });
+    w.registerScreen(QStringLiteral("actStockCard"), [] { return new StockCardScreen; });
+    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new DrugUseReportScreen; });
     // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
-    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new Trbuy_sale; });
-    w.registerScreen(QStringLiteral("actReorder"), [] { return new TPoint; });
+    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new PurchasesOrSalesScreen; });
+    w.registerScreen(QStringLiteral("actReorder"), [] { return new ReorderScreen; });
 }
 
 void RegisterStockPrintables()
