@@ -208,11 +208,9 @@ QStringList AppointmentExportLines(const PeriodRows& rows, const QString& contac
 
 DbResult<QString> ReadAppointmentContact(const Connection& c)
 {
-    const auto row = FetchRow(c, QStringLiteral("select OF_NAME, OF_TEL from quorvexsys"));
-    if (!row) return row.failure();
-    const QVariantMap b = row->value_or(QVariantMap());
-    return b.value(QStringLiteral("OF_NAME")).toString().trimmed() + QStringLiteral("  Tel. ") +
-           b.value(QStringLiteral("OF_TEL")).toString().trimmed();
+    const auto settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    return settings->business.name.trimmed() + QStringLiteral("  Tel. ") + settings->business.tel.trimmed();
 }
 
 QString AppointmentExportFile() { return shared().DataFolder + QStringLiteral("Appointment.txt"); }

@@ -156,20 +156,9 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     return card;
 }
 
-DbResult<bool> ReadStockCardShowsBalance(const Connection& c)
+StockCardBusiness StockCardBusinessOf(const ClinicSettings& settings)
 {
-    const auto v = FetchValue(c, QStringLiteral("select PACK from quorvexsys order by OF_NO"));
-    if (!v) return v.failure();
-    return !(v->has_value() && (*v)->toString().trimmed() == QLatin1String("0"));
-}
-
-DbResult<StockCardBusiness> ReadStockCardBusiness(const Connection& c)
-{
-    const auto row = FetchRow(c, QStringLiteral("select OF_NAME, OF_TAXID from quorvexsys order by OF_NO"));
-    if (!row) return row.failure();
-    if (!row->has_value()) return StockCardBusiness();
-    return StockCardBusiness{(*row)->value(QStringLiteral("OF_NAME")).toString(),
-                             (*row)->value(QStringLiteral("OF_TAXID")).toString()};
+    return {settings.business.name, settings.business.taxId};
 }
 
 DbResult<QStringList> ReadStockCardCodes(const Connection& c)
@@ -358,11 +347,11 @@ void StockCardScreen::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const auto pack = ReadStockCardShowsBalance(db_);
-    if (pack)
-        showBalance_ = *pack;
+    const auto settings = ReadClinicSettings(db_);
+    if (settings)
+        showBalance_ = settings->stockCardShowsBalance;
     else
-        TellFailure(pack.failure());
+        TellFailure(settings.failure());
     const auto codes = ReadStockCardCodes(db_);
     if (codes)
         item_->addItems(*codes);
@@ -412,12 +401,13 @@ void StockCardScreen::showCard()
 std::optional<PageDocument> StockCardScreen::printDocument()
 {
     if (!processed_ || !card_.valid || card_.isEmpty()) return std::nullopt;
-    const auto business = ReadStockCardBusiness(db_);
-    if (!business) {
-        TellFailure(business.failure());
+    // The business as it stands at print time.
+    const auto settings = ReadClinicSettings(db_);
+    if (!settings) {
+        TellFailure(settings.failure());
         return std::nullopt;
     }
-    return StockCardDocument(card_, *business, showBalance_, qMax(0, currentRowOf(grid_)));
+    return StockCardDocument(card_, StockCardBusinessOf(*settings), showBalance_, qMax(0, currentRowOf(grid_)));
 }
 
 void StockCardScreen::print()

@@ -11,6 +11,7 @@
 // number: lump-sum received "3" with sold and dispensed "1"; value added
 // received "4" with sold and dispensed "2".
 
+#include "data/clinicsettings.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 
@@ -66,15 +67,14 @@ struct StockCard {
 // empty card (valid false).
 DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& request);
 
-// quorvexsys.PACK: "0" prints the card without the brought-forward line and
-// without the on-hand column; any other value prints them.
-DbResult<bool> ReadStockCardShowsBalance(const Connection& c);
-
-// The business name and tax number of the card's heading.
+// The business name and tax number of the card's heading. The clinic's
+// settings also say whether the card shows the balance
+// (ClinicSettings::stockCardShowsBalance, quorvexsys.PACK other than "0"):
+// without it the card prints no brought-forward line and no on-hand column.
 struct StockCardBusiness {
     QString name, taxId;
 };
-DbResult<StockCardBusiness> ReadStockCardBusiness(const Connection& c);
+StockCardBusiness StockCardBusinessOf(const ClinicSettings& settings);
 
 // The item codes of the item list: those of the sales and goods-received
 // lines, each once, in code order.

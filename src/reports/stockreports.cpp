@@ -183,10 +183,8 @@ void RegisterStockPrintables()
             if (!readFlag(o, QStringLiteral("vat"), &r.valueAdded, error)) return std::nullopt;
             Connection c;
             const auto card = ReadStockCard(c, r);
-            const auto showBalance = ReadStockCardShowsBalance(c);
-            const auto business = ReadStockCardBusiness(c);
-            for (const DbFailure* f : {card ? nullptr : &card.failure(), showBalance ? nullptr : &showBalance.failure(),
-                                       business ? nullptr : &business.failure()})
+            const auto settings = ReadClinicSettings(c);
+            for (const DbFailure* f : {card ? nullptr : &card.failure(), settings ? nullptr : &settings.failure()})
                 if (f) {
                     *error = FailureMessage(*f);
                     return std::nullopt;
@@ -202,7 +200,7 @@ void RegisterStockPrintables()
                 *error = item->has_value() ? NoDataText() : QStringLiteral("ไม่พบรหัสสินค้า %1").arg(r.itemCode);
                 return std::nullopt;
             }
-            return StockCardDocument(*card, *business, *showBalance);
+            return StockCardDocument(*card, StockCardBusinessOf(*settings), settings->stockCardShowsBalance);
         },
         {QStringLiteral("vat")}, OptionPeriodProblem);
 

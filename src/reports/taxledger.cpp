@@ -1,5 +1,6 @@
 #include "reports/taxledger.h"
 
+#include "data/clinicsettings.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/thaidate.h"
@@ -140,11 +141,10 @@ namespace {
 
 DbResult<PageDocument> buildLedger(const Connection& c, const TaxLedger& ledger)
 {
-    const auto business = FetchRow(c, QStringLiteral("select OF_NAME, OF_TAXID from quorvexsys"));
-    if (!business) return business.failure();
-    const QVariantMap b = business->value_or(QVariantMap());
-    return TaxLedgerDocument(ledger, b.value(QStringLiteral("OF_NAME")).toString(),
-                             b.value(QStringLiteral("OF_TAXID")).toString());
+    // The business as it stands at print time.
+    const auto settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    return TaxLedgerDocument(ledger, settings->business.name, settings->business.taxId);
 }
 
 } // namespace

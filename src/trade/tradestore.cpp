@@ -1,5 +1,6 @@
 #include "trade/tradestore.h"
 
+#include "data/clinicsettings.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
@@ -174,19 +175,13 @@ DbResult<TradeSettings> ReadTradeSettings(const Connection& c)
 {
     const DbResult<std::optional<QVariant>> fPer1 = FetchValue(c, QStringLiteral(" select f_per1  from sevrsys "));
     if (!fPer1) return fPer1.failure();
-    const DbResult<std::optional<QVariantMap>> sys = FetchRow(
-        c, QStringLiteral("select prefix1, prefix2, prefix3, prefix4, prefix5, prefix6, prefix7, prefix8, line5, type_vat"
-                          " from quorvexsys"));
-    if (!sys) return sys.failure();
+    const DbResult<ClinicSettings> clinic = ReadClinicSettings(c);
+    if (!clinic) return clinic.failure();
     TradeSettings s;
     s.vatRegistered = fPer1->value_or(QVariant()).toString() == QLatin1String("1");
-    if (sys->has_value()) {
-        const QVariantMap& row = **sys;
-        for (int digit = 1; digit <= 8; ++digit)
-            s.prefixes[digit] = row.value(QStringLiteral("PREFIX") + QString::number(digit)).toString();
-        s.salesForm = textOf(row, "LINE5");
-        s.pricesIncludeVat = textOf(row, "TYPE_VAT") == QLatin1String("1");
-    }
+    for (int digit = 1; digit <= 8; ++digit) s.prefixes[digit] = clinic->prefix(digit);
+    s.salesForm = clinic->salesForm;
+    s.pricesIncludeVat = clinic->pricesIncludeVat;
     return s;
 }
 

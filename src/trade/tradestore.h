@@ -17,7 +17,8 @@
 
 #include <optional>
 
-// What a trade window reads once when it opens.
+// What a trade window reads once when it opens: the trade part of the
+// clinic's settings (ReadClinicSettings) and sevrsys.F_PER1.
 struct TradeSettings {
     bool vatRegistered = false;    // sevrsys.F_PER1 "1"
     bool pricesIncludeVat = false; // quorvexsys.TYPE_VAT "1"
