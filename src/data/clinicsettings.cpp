@@ -26,7 +26,11 @@ ClinicSettings ClinicSettingsFromRow(const QVariantMap& row)
 
 DbResult<ClinicSettings> ReadClinicSettings(const Connection& c)
 {
+    const DbResult<std::optional<QVariant>> fPer1 = FetchValue(c, QStringLiteral("select F_PER1 from sevrsys"));
+    if (!fPer1) return fPer1.failure();
     const DbResult<std::optional<QVariantMap>> row = FetchRow(c, QStringLiteral("select * from quorvexsys order by OF_NO"));
     if (!row) return row.failure();
-    return ClinicSettingsFromRow(row->value_or(QVariantMap()));
+    ClinicSettings s = ClinicSettingsFromRow(row->value_or(QVariantMap()));
+    s.vatRegistered = fPer1->value_or(QVariant()).toString() == QLatin1String("1");
+    return s;
 }

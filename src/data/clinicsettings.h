@@ -1,6 +1,7 @@
 #pragma once
 // The clinic's settings: the single row of quorvexsys (the business, its
-// document prefixes, its printing and its tax modes) as one typed value.
+// document prefixes, its printing and its tax modes) and whether the clinic
+// is registered for VAT (sevrsys.F_PER1), as one typed value.
 // ReadClinicSettings reads it; the shared state holds the copy read at the
 // start, at each login and after the settings screens save, and printouts
 // that must see a change made on another computer read it again at print
@@ -34,6 +35,7 @@ struct ClinicSettings {
     std::array<QString, 10> prefixes;
     QString salesForm;        // LINE5: the printed form of the sales documents
     bool pricesIncludeVat = false; // TYPE_VAT "1": printed prices include VAT
+    bool vatRegistered = false;    // sevrsys.F_PER1 "1": the clinic is registered for VAT
     bool stockCardShowsBalance = true; // PACK other than "0"
     double printTop = 0;  // PRN_TOP, mm
     double printLeft = 0; // PRN_LEFT, mm
@@ -45,5 +47,6 @@ struct ClinicSettings {
 // case); an empty map gives the defaults with stored false.
 ClinicSettings ClinicSettingsFromRow(const QVariantMap& row);
 
-// Reads the row; without one, the defaults (stored false).
+// Reads the row and sevrsys.F_PER1; without a quorvexsys row, the defaults
+// (stored false).
 DbResult<ClinicSettings> ReadClinicSettings(const Connection& c);

@@ -1,6 +1,5 @@
 #include "trade/tradestore.h"
 
-#include "data/clinicsettings.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
@@ -171,18 +170,21 @@ DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString&
 
 } // namespace
 
+TradeSettings TradeSettingsOf(const ClinicSettings& clinic)
+{
+    TradeSettings s;
+    s.vatRegistered = clinic.vatRegistered;
+    for (int digit = 1; digit <= 8; ++digit) s.prefixes[digit] = clinic.prefix(digit);
+    s.salesForm = clinic.salesForm;
+    s.pricesIncludeVat = clinic.pricesIncludeVat;
+    return s;
+}
+
 DbResult<TradeSettings> ReadTradeSettings(const Connection& c)
 {
-    const DbResult<std::optional<QVariant>> fPer1 = FetchValue(c, QStringLiteral(" select f_per1  from sevrsys "));
-    if (!fPer1) return fPer1.failure();
     const DbResult<ClinicSettings> clinic = ReadClinicSettings(c);
     if (!clinic) return clinic.failure();
-    TradeSettings s;
-    s.vatRegistered = fPer1->value_or(QVariant()).toString() == QLatin1String("1");
-    for (int digit = 1; digit <= 8; ++digit) s.prefixes[digit] = clinic->prefix(digit);
-    s.salesForm = clinic->salesForm;
-    s.pricesIncludeVat = clinic->pricesIncludeVat;
-    return s;
+    return TradeSettingsOf(*clinic);
 }
 
 TradeContext TradeContextFor(const TradeKind& kind, const TradeSettings& settings)

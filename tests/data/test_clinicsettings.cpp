@@ -1,6 +1,7 @@
 // The clinic's settings as one typed value: what each stored text means
 // (the tax mode of printed prices, whether the stock card shows the
-// balance, the prefixes by kind digit), and the read of the row.
+// balance, the prefixes by kind digit), and the read of the row with the
+// clinic's VAT registration.
 
 #include "data/clinicsettings.h"
 #include "support/fixture.h"
@@ -61,6 +62,7 @@ void TestClinicSettings::readsTheRowAndDefaultsWithoutOne()
     DataFolderFixture f;
     FIXTURE_SQL(f, "update quorvexsys set OF_NAME='คลินิกทดสอบ', OF_ADD4='เชียงใหม่', OF_TAXID='0105560123456',"
                    " PREFIX1='CL01', PREFIX9='ZZ09', LINE5='2', TYPE_VAT='1', PACK='0', PRN_TOP=5.5, PRN_LEFT=NULL");
+    FIXTURE_SQL(f, "update sevrsys set F_PER1='1'");
     auto read = ReadClinicSettings(f.db());
     QVERIFY(read);
     QVERIFY(read->stored);
@@ -74,13 +76,16 @@ void TestClinicSettings::readsTheRowAndDefaultsWithoutOne()
     QVERIFY(!read->stockCardShowsBalance);
     QCOMPARE(read->printTop, 5.5);
     QCOMPARE(read->printLeft, 0.0);
+    QVERIFY(read->vatRegistered);
 
+    FIXTURE_SQL(f, "update sevrsys set F_PER1='0'");
     FIXTURE_SQL(f, "delete from quorvexsys");
     read = ReadClinicSettings(f.db());
     QVERIFY(read);
     QVERIFY(!read->stored);
     QCOMPARE(read->business.name, QString());
     QVERIFY(read->stockCardShowsBalance);
+    QVERIFY(!read->vatRegistered);
 }
 
 QTEST_MAIN(TestClinicSettings)
