@@ -5,9 +5,9 @@
 #include "data/numbers.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
-#include "platform/ui/periodpanel.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 

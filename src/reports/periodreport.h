@@ -181,7 +181,9 @@ struct PeriodReport {
 QString NoDataText();
 
 // The period's keys: the from-date's and to-date's yyyymmdd, or the month's
-// (PeriodDateKeys). A date text that names no day gives no period.
+// (PeriodDateKeys); the whole history gives every key, 00000000 to 99999999
+// (every row whose date names a day). A date text that names no day gives
+// no period.
 std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& request);
 
 // Runs the report's statement for the period and filter. A period whose

@@ -8,8 +8,8 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/periodpanel.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
 
