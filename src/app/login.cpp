@@ -226,9 +226,10 @@ void Tpasswd::login()
         return;
     }
     const LoginResult& r = *looked;
-    // A start that met another computer's lock could not read the business
-    // details the printouts carry: read now that the file answers.
-    if (r.found && r.passwordOk && !s.BusinessRead) {
+    // Each login reads the clinic's settings again: a start that met another
+    // computer's lock could not read them, and another computer may have
+    // changed them since.
+    if (r.found && r.passwordOk) {
         QString ignored;
         ReadBusinessDetails(db_, &ignored);
     }

@@ -425,12 +425,12 @@ QString TMaintenance::prepare()
 void TMaintenance::showBusinessName(const QString& file)
 {
     Connection c(shared().Database.isServer() ? shared().Database : DatabaseLocation::embedded(file));
-    const DbResult<std::optional<QVariant>> name = FetchValue(c, QStringLiteral("Select of_name from quorvexsys"));
-    if (!name) {
-        TellFailure(name.failure());
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    if (!settings) {
+        TellFailure(settings.failure());
         return;
     }
-    business_->setText(name->value_or(QVariant()).toString());
+    business_->setText(settings->business.name);
 }
 
 void TMaintenance::finish(const MaintenanceOutcome& o, bool repairing)
@@ -615,10 +615,10 @@ bool TSelectDatabase::test()
         return false;
     }
     Connection c(where);
-    const DbResult<std::optional<QVariant>> name = FetchValue(c, QStringLiteral("select of_name from quorvexsys"));
-    const bool reached = name && name->has_value();
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    const bool reached = settings && settings->stored;
     result_->setText(reached ? QStringLiteral("ติดต่อได้ ...") : unreachable);
-    if (!name) TellFailure(name.failure());
+    if (!settings) TellFailure(settings.failure());
     return reached;
 }
 

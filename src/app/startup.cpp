@@ -142,19 +142,15 @@ bool ReadBusinessDetails(const Connection& c, QString* error)
 {
     // A read that fails stops with its message (and is tried again at the
     // next login); without a row nothing is copied.
-    const DbResult<std::optional<QVariantMap>> row = FetchRow(c, QStringLiteral("select * from quorvexsys"));
-    if (!row) {
-        if (error) *error = FailureMessage(row.failure());
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    if (!settings) {
+        if (error) *error = FailureMessage(settings.failure());
         return false;
     }
-    SharedState& s = shared();
-    if (*row) {
-        const QVariantMap& r = **row;
-        auto v = [&r](const char* col) { return r.value(QString::fromLatin1(col)).toString(); };
-        s.Business = {v("OF_NAME"), v("OF_ADD1"), v("OF_ADD2"), v("OF_ADD4"),
-                      v("OF_ZIP"),  v("OF_TEL"),  v("OF_FAX"),  v("OF_EMAIL")};
-    }
-    s.BusinessRead = true;
+    if (settings->stored)
+        HoldClinicSettings(*settings);
+    else
+        shared().BusinessRead = true;
     return true;
 }
 

@@ -37,8 +37,9 @@ using ConfirmNewDatabase = std::function<bool(const QString& question)>;
 bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm = {});
 
 class Connection;
-// Copies the business details of quorvexsys into the shared state
-// (BusinessRead then true). False with *error when the row cannot be read.
+// Reads the clinic's settings (quorvexsys) into the shared state
+// (HoldClinicSettings; BusinessRead then true). False with *error when the
+// row cannot be read.
 bool ReadBusinessDetails(const Connection& c, QString* error);
 
 // Makes a new clinic's database (tables and starting rows, no user yet)

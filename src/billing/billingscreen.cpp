@@ -6,9 +6,9 @@
 #include "data/numbers.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
-#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 
@@ -59,27 +59,11 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
 
     // The period, the commands.
     auto* top = new QHBoxLayout;
-    if (config_.duePeriod) {
-        from_ = new DateTextEdit(this, "dtpFrom");
-        to_ = new DateTextEdit(this, "dtpTo");
-        SetCurrentMonth(from_, to_);
-        FollowMonthEnd(from_, to_);
-        top->addWidget(new QLabel(QStringLiteral("ครบชำระวันที่"), this));
-        top->addWidget(from_);
-        top->addWidget(new QLabel(QStringLiteral("ถึงวันที่"), this));
-        top->addWidget(to_);
-    } else {
-        const MonthYearChoice period = MakeMonthYearChoice(this);
-        month_ = period.month;
-        year_ = period.year;
-        top->addWidget(new QLabel(QStringLiteral("ครบชำระเดือน"), this));
-        top->addWidget(month_);
-        top->addWidget(new QLabel(QStringLiteral("พ.ศ."), this));
-        top->addWidget(year_);
-        period.onChosen(this, [this] {
-            if (processed_ && state_ == State::Browse) process();
-        });
-    }
+    period_ = new PeriodPanel(config_.period, this);
+    period_->addTo(top);
+    period_->onMonthYearChosen(this, [this] {
+        if (processed_ && state_ == State::Browse) process();
+    });
     top->addSpacing(12);
     process_ = makeButton(this, "btnProcess", QStringLiteral("ประมวลผล"));
     top->addWidget(process_);
@@ -280,7 +264,7 @@ void BillingScreen::chooseKindOrFilter()
     updateCaption();
     // The customers' choices process once the window has been shown; the
     // suppliers' kind once a process has run.
-    const bool run = config_.duePeriod ? shown_ : processed_;
+    const bool run = config_.side == BillSide::Customer ? shown_ : processed_;
     if (run && state_ == State::Browse) {
         updateCaption(ProcessingText);
         process();
@@ -304,12 +288,13 @@ void BillingScreen::process()
     DbResult<BillList> read = BillList();
     QString beginKey;
     QString endKey;
-    if (config_.duePeriod) {
-        beginKey = from_->dateKey();
-        endKey = to_->dateKey();
+    if (config_.side == BillSide::Customer) {
+        const auto keys = period_->keys(); // the date fields always hold real days
+        beginKey = keys ? keys->first : QString();
+        endKey = keys ? keys->second : QString();
         read = ReadCustomerBills(db_, beginKey, endKey, kindDigit(), filter_ ? qMax(0, filter_->checkedId()) : 0);
     } else {
-        const auto my = MonthYearChoice{month_, year_}.value();
+        const auto my = period_->period().monthYear;
         // A month or year that does not read lists nothing.
         read = ReadSupplierBills(db_, my ? my->first : 0, my ? my->second : 0, kindDigit());
     }
@@ -444,10 +429,7 @@ void BillingScreen::setState(State s)
     for (QAbstractButton* b : kind_->buttons()) b->setEnabled(browse);
     if (filter_)
         for (QAbstractButton* b : filter_->buttons()) b->setEnabled(browse);
-    if (from_) from_->setEnabled(browse);
-    if (to_) to_->setEnabled(browse);
-    if (month_) month_->setEnabled(browse);
-    if (year_) year_->setEnabled(browse);
+    period_->setEnabled(browse);
     billList_->setEnabled(browse);
     documentList_->setEnabled(browse);
     for (QPushButton* p : prints_)
@@ -539,7 +521,9 @@ BillingConfig customerConfig()
     c.objectName = "TP_Bill2";
     c.captionBase = QStringLiteral("การวางบิล / เก็บเงิน  ");
     c.kindDigits = {QStringLiteral("1"), QStringLiteral("2")};
-    c.duePeriod = true;
+    c.period.fromLabel = QStringLiteral("ครบชำระวันที่");
+    c.period.fromName = "dtpFrom";
+    c.period.toName = "dtpTo";
     c.statusFilter = true;
     c.notFoundText = QStringLiteral("ไม่พบข้อมูลการวางบิลนี้..");
     c.billTitles = {QStringLiteral("เลขใบวางบิล"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เป็นเงิน")};
@@ -561,7 +545,7 @@ BillingConfig supplierConfig()
     c.objectName = "TR_Bill2";
     c.captionBase = QStringLiteral("การรับวางบิล / จ่ายเงิน  ");
     c.kindDigits = {QStringLiteral("3"), QStringLiteral("4")};
-    c.duePeriod = false;
+    c.period = PeriodSpec::monthYear(QStringLiteral("ครบชำระเดือน"));
     c.statusFilter = false;
     c.notFoundText = QStringLiteral("ไม่พบข้อมูลการรับวางบิลนี้..");
     c.billTitles = {QStringLiteral("เลขที่บิล"), QStringLiteral("ชื่อผู้ขาย"), QStringLiteral("รวมเงิน")};
@@ -576,6 +560,6 @@ BillingConfig supplierConfig()
 
 } // namespace
 
-TP_Bill2::TP_Bill2(QWidget* parent) : BillingScreen(customerConfig(), parent) {}
+DebtorsScreen::DebtorsScreen(QWidget* parent) : BillingScreen(customerConfig(), parent) {}
 
-TR_Bill2::TR_Bill2(QWidget* parent) : BillingScreen(supplierConfig(), parent) {}
+CreditorsScreen::CreditorsScreen(QWidget* parent) : BillingScreen(supplierConfig(), parent) {}

@@ -2,11 +2,12 @@
 // The bills screens: bills of a period and kind, the documents of the
 // current bill, one money status (and how the money was paid) recorded for
 // all of them at once, and the printouts. One screen, configured for the
-// customers' bills (TP_Bill2) and the suppliers' bills (TR_Bill2).
+// customers' bills (DebtorsScreen) and the suppliers' bills (CreditorsScreen).
 
 #include "billing/billingstore.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
+#include "platform/ui/periodpanel.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,6 @@
 
 #include <optional>
 
-class DateTextEdit;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -31,7 +31,7 @@ struct BillingConfig {
     const char* objectName = "";
     QString captionBase;     // followed by the kind: "ประเภทใบส่งของ" / "ประเภทใบกำกับภาษี"
     QStringList kindDigits;  // the kind choice's options as bill-key digits
-    bool duePeriod = true;   // a due-date range (customers) or a month and year (suppliers)
+    PeriodSpec period;       // a due-date range (customers) or a month and year (suppliers)
     bool statusFilter = true; // the choice of the status listed (customers)
     QString notFoundText;
     QStringList billTitles;
@@ -96,10 +96,7 @@ private:
     QString beginKey_;
     QString endKey_;
 
-    DateTextEdit* from_ = nullptr;
-    DateTextEdit* to_ = nullptr;
-    QComboBox* month_ = nullptr;
-    QComboBox* year_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QButtonGroup* kind_ = nullptr;
     QButtonGroup* filter_ = nullptr;
     QPushButton* process_ = nullptr;
@@ -126,15 +123,19 @@ private:
 };
 
 // Debtors: the customers' credit visits by due date.
-class TP_Bill2 : public BillingScreen {
+class DebtorsScreen : public BillingScreen {
     Q_OBJECT
 public:
-    explicit TP_Bill2(QWidget* parent = nullptr);
+    explicit DebtorsScreen(QWidget* parent = nullptr);
 };
 
 // Creditors: the suppliers' goods-received documents by month.
-class TR_Bill2 : public BillingScreen {
+class CreditorsScreen : public BillingScreen {
     Q_OBJECT
 public:
-    explicit TR_Bill2(QWidget* parent = nullptr);
+    explicit CreditorsScreen(QWidget* parent = nullptr);
 };
+
+// The names the main menu's registration uses.
+using TP_Bill2 = DebtorsScreen;
+using TR_Bill2 = CreditorsScreen;

@@ -50,15 +50,16 @@ QString money(double v) { return FormatNumber(v, MoneyPattern); }
 
 } // namespace
 
-Letterhead BillLetterhead(const QVariantMap& business)
+Letterhead BillLetterhead(const QVariantMap& business) { return BusinessLetterhead(ClinicSettingsFromRow(business).business); }
+
+Letterhead BusinessLetterhead(const BusinessDetails& business)
 {
     Letterhead l;
-    l.name = text(business, "OF_NAME").trimmed() + QLatin1Char(' ');
-    l.address = joinAfterFirst(text(business, "OF_ADD1"),
-                               {text(business, "OF_ADD2"), text(business, "OF_ADD4"), text(business, "OF_ZIP")});
-    const QString tel = text(business, "OF_TEL").trimmed();
-    const QString fax = text(business, "OF_FAX").trimmed();
-    const QString email = text(business, "OF_EMAIL").trimmed();
+    l.name = business.name.trimmed() + QLatin1Char(' ');
+    l.address = joinAfterFirst(business.add1, {business.add2, business.province, business.zip});
+    const QString tel = business.tel.trimmed();
+    const QString fax = business.fax.trimmed();
+    const QString email = business.email.trimmed();
     if (!tel.isEmpty()) l.contact += QStringLiteral(" Tel. ") + tel;
     if (!fax.isEmpty()) l.contact += QStringLiteral(" Fax. ") + fax;
     if (!email.isEmpty()) l.contact += QStringLiteral(" Email : ") + email;
@@ -70,12 +71,12 @@ DbResult<CustomerBillPrint> ReadCustomerBillPrint(const Connection& c, const Bil
     CustomerBillPrint p;
     p.bill = bill;
     p.lines = lines;
-    const auto business = FetchRow(c, QStringLiteral("select * from quorvexsys"));
-    if (!business) return business.failure();
-    const QVariantMap b = business->value_or(QVariantMap());
-    p.letterhead = BillLetterhead(b);
-    p.top = qMax(0.0, b.value(QStringLiteral("PRN_TOP")).toDouble());
-    p.left = qMax(0.0, b.value(QStringLiteral("PRN_LEFT")).toDouble());
+    // The business and the printer's offsets as they stand at print time.
+    const auto settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    p.letterhead = BusinessLetterhead(settings->business);
+    p.top = qMax(0.0, settings->printTop);
+    p.left = qMax(0.0, settings->printLeft);
     const QString customerNo = lines.documents.isEmpty() ? bill.partyNo : lines.documents.first().partyNo;
     const auto customer = FetchRow(c,
                                    QStringLiteral("select CUST_ADD1, CUST_ADD2, CUST_ADD4, CUST_ZIP from customer"

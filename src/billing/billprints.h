@@ -5,6 +5,7 @@
 
 #include "billing/billingstore.h"
 #include "billing/paymentqr.h"
+#include "data/clinicsettings.h"
 #include "platform/print/pagemodel.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct Letterhead {
     QString address;
     QString contact;
 };
+Letterhead BusinessLetterhead(const BusinessDetails& business);
+// The same from a quorvexsys row as "select *" gives it.
 Letterhead BillLetterhead(const QVariantMap& business);
 
 // What the bill and the receipt print: the current row of the bills list,

@@ -309,14 +309,13 @@ ReportDefinition EnvelopeDefinition()
     return def;
 }
 
-ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const QSqlRecord& settings)
+ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const BusinessDetails& sender)
 {
     const QString p = QString::fromLatin1(tableOf(who).prefix);
     auto a = [&](const char* column) { return text(addressee, p + QString::fromLatin1(column)); };
-    auto o = [&](const char* column) { return text(settings, QString::fromLatin1(column)); };
     return ReportRow(QVariantMap{
-        {QStringLiteral("SENDER_NAME"), o("OF_NAME").trimmed()},
-        {QStringLiteral("SENDER_ADDRESS"), JoinNonBlank({o("OF_ADD1"), o("OF_ADD2"), o("OF_ADD4"), o("OF_ZIP")})},
+        {QStringLiteral("SENDER_NAME"), sender.name.trimmed()},
+        {QStringLiteral("SENDER_ADDRESS"), JoinNonBlank({sender.add1, sender.add2, sender.province, sender.zip})},
         {QStringLiteral("NAME"), a("NAME")},
         {QStringLiteral("ADD1"), a("ADD1")},
         {QStringLiteral("ADD2"), a("ADD2")},
@@ -327,13 +326,13 @@ ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const QSqlReco
 std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key, QString* error)
 {
     QString e;
-    QSqlQuery settings = db.query(QStringLiteral("Select * from quorvexsys"));
-    if (!exec(settings, {}, &e)) {
-        if (error) *error = e;
+    // The sender as it stands at print time.
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(db);
+    if (!settings) {
+        if (error) *error = settings.failure().text;
         return std::nullopt;
     }
-    const QSqlRecord sender = settings.next() ? settings.record() : QSqlRecord();
-    settings.finish();
+    const BusinessDetails& sender = settings->business;
 
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(who).sql));
     if (!exec(q, {{"mCust_No", key}}, &e)) {

@@ -24,7 +24,7 @@ enum class Addressee { Customer, Supplier, Doctor, Employee };
 ReportDefinition EnvelopeDefinition();
 // The band row of an addressee row (customer, supply, maker or sale) under
 // the settings row (quorvexsys) of the sender.
-ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const QSqlRecord& settings);
+ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const BusinessDetails& sender);
 // The envelope of the row with the key; nothing, with a reason, when there
 // is no such row or a statement fails.
 std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key,

@@ -27,6 +27,18 @@
 
 namespace {
 
+// The settings just saved become those the program holds. The save stands
+// whatever this read gives: a failure is only logged, and the next login
+// reads them again.
+void holdSavedSettings(const Connection& c)
+{
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    if (settings)
+        HoldClinicSettings(*settings);
+    else
+        LogFailure(settings.failure());
+}
+
 QString closingText() { return QStringLiteral("ต้องปิดโปรแกรมนี้ก่อน เมื่อเปิดขึ้นมาใหม่ค่าที่แก้ไขจึงจะมีผล..."); }
 
 QLineEdit* columnEdit(QWidget* parent, const QString& table, const char* column, int limit = 0)
@@ -225,6 +237,7 @@ bool TRef_Business::store()
         TellFailure(saved.failure(), QStringLiteral("ไม่สามารถบันทึกข้อมูลได้..."));
         return false;
     }
+    holdSavedSettings(db_);
     showSaved();
     return true;
 }
@@ -459,6 +472,7 @@ bool TRef_Sys_Sql::store()
         TellFailure(saved.failure(), SaveFailedText()); // the typing stays
         return false;
     }
+    holdSavedSettings(db_);
     showSaved();
     return true;
 }

@@ -168,7 +168,7 @@ PeriodReport AppointmentReport()
     PeriodReport r;
     r.objectName = QStringLiteral("Trep_appointment");
     r.caption = S(" รายการนัด");
-    r.fromLabel = S("วันที่ตรวจตั้งแต่");
+    r.period.fromLabel = S("วันที่ตรวจตั้งแต่");
     const QString present = QStringLiteral("trim(APP_DATE) <> '' and ");
     r.statement = [present](const PeriodFilter& f) {
         QString sql = QStringLiteral("select SERV_NO, SERV_DATE, CUST_NAME, APP_DATE, APP_TIME, APP_FOR, MAKER_NO,"
@@ -208,18 +208,16 @@ QStringList AppointmentExportLines(const PeriodRows& rows, const QString& contac
 
 DbResult<QString> ReadAppointmentContact(const Connection& c)
 {
-    const auto row = FetchRow(c, QStringLiteral("select OF_NAME, OF_TEL from quorvexsys"));
-    if (!row) return row.failure();
-    const QVariantMap b = row->value_or(QVariantMap());
-    return b.value(QStringLiteral("OF_NAME")).toString().trimmed() + QStringLiteral("  Tel. ") +
-           b.value(QStringLiteral("OF_TEL")).toString().trimmed();
+    const auto settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    return settings->business.name.trimmed() + QStringLiteral("  Tel. ") + settings->business.tel.trimmed();
 }
 
 QString AppointmentExportFile() { return shared().DataFolder + QStringLiteral("Appointment.txt"); }
 
-TfMaster6::TfMaster6(QWidget* parent) : PeriodReportScreen(DoctorWorkReport(), parent) {}
+DoctorWorkScreen::DoctorWorkScreen(QWidget* parent) : PeriodReportScreen(DoctorWorkReport(), parent) {}
 
-Trep_appointment::Trep_appointment(QWidget* parent) : PeriodReportScreen(AppointmentReport(), parent)
+AppointmentReportScreen::AppointmentReportScreen(QWidget* parent) : PeriodReportScreen(AppointmentReport(), parent)
 {
     QPushButton* exportButton = addButton("btnExport", S("E&xport"));
     connect(exportButton, &QPushButton::clicked, this, [this] { exportAppointments(); });
@@ -243,7 +241,7 @@ Trep_appointment::Trep_appointment(QWidget* parent) : PeriodReportScreen(Appoint
     screenLayout()->addWidget(panel);
 }
 
-bool Trep_appointment::exportAppointments()
+bool AppointmentReportScreen::exportAppointments()
 {
     const DbResult<QString> contact = ReadAppointmentContact(connection());
     if (!contact) {

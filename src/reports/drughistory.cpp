@@ -5,8 +5,8 @@
 #include "data/stock.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
@@ -40,7 +40,7 @@ KeysetQuery DrugHistoryQuery(const DrugHistoryRequest& request)
     if (request.datesGiven) {
         // The visit's date key between the two dates' keys, both included;
         // the empty date "  /  /    " has no key in any range.
-        const auto keys = PeriodKeys({request.fromDate, request.toDate, {}});
+        const auto keys = DateRangeKeys(request.fromDate, request.toDate);
         if (!keys) {
             where << QStringLiteral("1 = 0");
         } else {
@@ -126,7 +126,7 @@ PageDocument DrugHistoryDocument(const ReportRows& rows)
 
 // --- The screen ---------------------------------------------------------------
 
-Thistory_pt::Thistory_pt(QWidget* parent) : QWidget(parent)
+DrugUseHistoryScreen::DrugUseHistoryScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Thistory_pt"));
     setWindowTitle(QStringLiteral(" ประวัติการใช้ยา-เวชภัณฑ์"));
@@ -144,23 +144,15 @@ Thistory_pt::Thistory_pt(QWidget* parent) : QWidget(parent)
     print_ = makeButton(main, "btnPrint", QStringLiteral("พิมพ์"));
     auto* close = makeButton(main, "btnClose", QStringLiteral("เลิก"));
 
-    auto* dates = new QGroupBox(QStringLiteral("  วันที่  "), main);
-    dates->setObjectName(QStringLiteral("grpDates"));
-    allDates_ = new QRadioButton(QStringLiteral("ทั้งหมด"), dates);
-    allDates_->setObjectName(QStringLiteral("rbAllDates"));
-    someDates_ = new QRadioButton(QStringLiteral("ระบุวันที่"), dates);
-    someDates_->setObjectName(QStringLiteral("rbSomeDates"));
-    allDates_->setChecked(true);
-    from_ = new DateTextEdit(dates, "edFromDate");
-    to_ = new DateTextEdit(dates, "edToDate");
-    SetCurrentMonth(from_, to_);
-    auto* dateRow = new QHBoxLayout(dates);
-    dateRow->addWidget(allDates_);
-    dateRow->addWidget(someDates_);
-    dateRow->addWidget(new QLabel(QStringLiteral("วันที่เริ่มต้น"), dates));
-    dateRow->addWidget(from_);
-    dateRow->addWidget(new QLabel(QStringLiteral("วันที่สิ้นสุด"), dates));
-    dateRow->addWidget(to_);
+    PeriodSpec period;
+    period.kind = PeriodSpec::Kind::OptionalDates;
+    period.opening = PeriodSpec::Opening::Month;
+    period.frameTitle = QStringLiteral("  วันที่  ");
+    period.allCaption = QStringLiteral("ทั้งหมด");
+    period.someCaption = QStringLiteral("ระบุวันที่");
+    period.fromLabel = QStringLiteral("วันที่เริ่มต้น");
+    period.toLabel = QStringLiteral("วันที่สิ้นสุด");
+    period_ = new PeriodPanel(period, main);
 
     auto* items = new QGroupBox(QStringLiteral("  รายการยา  "), main);
     items->setObjectName(QStringLiteral("grpItems"));
@@ -197,7 +189,7 @@ Thistory_pt::Thistory_pt(QWidget* parent) : QWidget(parent)
     toolbar->addWidget(close);
     toolbar->addStretch();
     auto* choices = new QHBoxLayout;
-    choices->addWidget(dates);
+    period_->addTo(choices);
     choices->addWidget(items);
     choices->addWidget(process_);
     choices->addStretch();
@@ -274,9 +266,9 @@ Thistory_pt::Thistory_pt(QWidget* parent) : QWidget(parent)
     resize(900, 560);
 }
 
-Thistory_pt::~Thistory_pt() { QuietChildren(this); }
+DrugUseHistoryScreen::~DrugUseHistoryScreen() { QuietChildren(this); }
 
-void Thistory_pt::showEvent(QShowEvent* e)
+void DrugUseHistoryScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
@@ -285,21 +277,22 @@ void Thistory_pt::showEvent(QShowEvent* e)
     applyChoices();
 }
 
-void Thistory_pt::applyChoices()
+void DrugUseHistoryScreen::applyChoices()
 {
     const bool one = oneItem_->isChecked();
     code_->setEnabled(one);
     find_->setEnabled(one);
 }
 
-DrugHistoryRequest Thistory_pt::currentRequest() const
+DrugHistoryRequest DrugUseHistoryScreen::currentRequest() const
 {
-    return {someDates_->isChecked(), from_->dateText(), to_->dateText(), oneItem_->isChecked(), code_->text().trimmed()};
+    const Period period = period_->period();
+    return {!period.whole, period.fromDate, period.toDate, oneItem_->isChecked(), code_->text().trimmed()};
 }
 
-int Thistory_pt::rowCount() const { return lines_->rowCount(); }
+int DrugUseHistoryScreen::rowCount() const { return lines_->rowCount(); }
 
-bool Thistory_pt::run(const DrugHistoryRequest& request)
+bool DrugUseHistoryScreen::run(const DrugHistoryRequest& request)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DbStatus read = lines_->openAtStart(DrugHistoryQuery(request));
@@ -315,13 +308,13 @@ bool Thistory_pt::run(const DrugHistoryRequest& request)
     return true;
 }
 
-bool Thistory_pt::process()
+bool DrugUseHistoryScreen::process()
 {
     pages_->setCurrentIndex(0);
     return run(currentRequest());
 }
 
-bool Thistory_pt::searchItem(const QString& code)
+bool DrugUseHistoryScreen::searchItem(const QString& code)
 {
     // The one item over all dates: the date option is not applied.
     DrugHistoryRequest r;
@@ -330,7 +323,7 @@ bool Thistory_pt::searchItem(const QString& code)
     return run(r);
 }
 
-bool Thistory_pt::readItems()
+bool DrugUseHistoryScreen::readItems()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto rows = ReadDrugHistoryItems(db_, itemsByName_->isChecked());
@@ -344,20 +337,20 @@ bool Thistory_pt::readItems()
     return true;
 }
 
-void Thistory_pt::showItems()
+void DrugUseHistoryScreen::showItems()
 {
     pages_->setCurrentIndex(1);
     readItems();
     itemGrid_->setFocus();
 }
 
-QString Thistory_pt::pickedCode() const
+QString DrugUseHistoryScreen::pickedCode() const
 {
     const int row = currentRowOf(itemGrid_);
     return row < 0 ? QString() : items_->text(row, 0);
 }
 
-void Thistory_pt::backFromItems()
+void DrugUseHistoryScreen::backFromItems()
 {
     const QString code = pickedCode();
     pages_->setCurrentIndex(0);
@@ -365,7 +358,7 @@ void Thistory_pt::backFromItems()
     code_->setFocus();
 }
 
-std::optional<PageDocument> Thistory_pt::printDocument()
+std::optional<PageDocument> DrugUseHistoryScreen::printDocument()
 {
     if (!processed_ || lines_->rowCount() == 0) return std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -378,7 +371,7 @@ std::optional<PageDocument> Thistory_pt::printDocument()
     return DrugHistoryDocument(*rows);
 }
 
-void Thistory_pt::print()
+void DrugUseHistoryScreen::print()
 {
     const auto doc = printDocument();
     if (doc) showPrintPreview(*doc, this);

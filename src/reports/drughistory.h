@@ -1,5 +1,5 @@
 #pragma once
-// The drug-use history (Thistory_pt): the lines of the visits, each with
+// The drug-use history (DrugUseHistoryScreen): the lines of the visits, each with
 // the date of its visit, for one item or all, over all dates or a date
 // range; every line counts, fees and non-stock items included. A page of
 // the items used lets the user pick the code. Read only.
@@ -14,7 +14,7 @@
 
 #include <optional>
 
-class DateTextEdit;
+class PeriodPanel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -42,11 +42,11 @@ DbResult<QVector<QStringList>> ReadDrugHistoryItems(const Connection& c, bool by
 
 PageDocument DrugHistoryDocument(const ReportRows& rows);
 
-class Thistory_pt : public QWidget {
+class DrugUseHistoryScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Thistory_pt(QWidget* parent = nullptr);
-    ~Thistory_pt() override;
+    explicit DrugUseHistoryScreen(QWidget* parent = nullptr);
+    ~DrugUseHistoryScreen() override;
 
     DrugHistoryRequest currentRequest() const;
     // "ประมวลผล": the options as they stand.
@@ -75,10 +75,7 @@ private:
     bool processed_ = false;
 
     QStackedWidget* pages_ = nullptr;
-    QRadioButton* allDates_ = nullptr;
-    QRadioButton* someDates_ = nullptr;
-    DateTextEdit* from_ = nullptr;
-    DateTextEdit* to_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QRadioButton* allItems_ = nullptr;
     QRadioButton* oneItem_ = nullptr;
     QLineEdit* code_ = nullptr;

@@ -104,7 +104,7 @@ PeriodReport feeReport(const char* objectName)
     PeriodReport r;
     r.objectName = QString::fromLatin1(objectName);
     r.caption = S(" รายงานค่าตรวจ / รักษา");
-    r.fromLabel = S(" ตั้งแต่วันที่");
+    r.period.fromLabel = S(" ตั้งแต่วันที่");
     r.width = 640;
     r.height = 220;
     return r;
@@ -145,9 +145,9 @@ PeriodReport FeesByGroupReport()
     return r;
 }
 
-Trep_service::Trep_service(QWidget* parent) : PeriodReportScreen(FeesByItemReport(), parent) {}
+FeesByItemScreen::FeesByItemScreen(QWidget* parent) : PeriodReportScreen(FeesByItemReport(), parent) {}
 
-Trep_group::Trep_group(QWidget* parent) : PeriodReportScreen(FeesByGroupReport(), parent) {}
+FeesByGroupScreen::FeesByGroupScreen(QWidget* parent) : PeriodReportScreen(FeesByGroupReport(), parent) {}
 
 void RegisterFeeReportPrintables()
 {

@@ -221,7 +221,7 @@ QVariant ItemBalanceModel::data(const QModelIndex& index, int role) const
 
 // --- The screen ---------------------------------------------------------------
 
-Tfind_product_code::Tfind_product_code(QWidget* parent) : QWidget(parent)
+ItemSearchScreen::ItemSearchScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tfind_product_code"));
     setWindowTitle(QStringLiteral(" ทะเบียนค่าตรวจ - รักษา - ยา - เวชภัณฑ์"));
@@ -310,9 +310,9 @@ Tfind_product_code::Tfind_product_code(QWidget* parent) : QWidget(parent)
     resize(780, 560);
 }
 
-Tfind_product_code::~Tfind_product_code() { QuietChildren(this); }
+ItemSearchScreen::~ItemSearchScreen() { QuietChildren(this); }
 
-void Tfind_product_code::showEvent(QShowEvent* e)
+void ItemSearchScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
@@ -325,14 +325,14 @@ void Tfind_product_code::showEvent(QShowEvent* e)
     text_->setFocus();
 }
 
-ItemSearch Tfind_product_code::currentSearch() const
+ItemSearch ItemSearchScreen::currentSearch() const
 {
     return {qMax(1, options_->checkedId()), text_->text(), byCode_->isChecked()};
 }
 
-int Tfind_product_code::rowCount() const { return list_->rowCount(); }
+int ItemSearchScreen::rowCount() const { return list_->rowCount(); }
 
-bool Tfind_product_code::ensureSums()
+bool ItemSearchScreen::ensureSums()
 {
     if (sumsRead_) return true;
     // The sums could not be read when the window opened: a balance without
@@ -347,7 +347,7 @@ bool Tfind_product_code::ensureSums()
     return true;
 }
 
-bool Tfind_product_code::search()
+bool ItemSearchScreen::search()
 {
     if (!ensureSums()) return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -365,7 +365,7 @@ bool Tfind_product_code::search()
     return true;
 }
 
-void Tfind_product_code::optionClicked(int option)
+void ItemSearchScreen::optionClicked(int option)
 {
     label_->setText(ItemSearchLabel(option));
     print_->setEnabled(true);
@@ -373,14 +373,14 @@ void Tfind_product_code::optionClicked(int option)
     text_->setFocus();
 }
 
-void Tfind_product_code::listChanged()
+void ItemSearchScreen::listChanged()
 {
     const bool any = list_->rowCount() > 0;
     print_->setEnabled(any);
     export_->setEnabled(any);
 }
 
-void Tfind_product_code::cellClicked(const QModelIndex& index)
+void ItemSearchScreen::cellClicked(const QModelIndex& index)
 {
     if (!index.isValid()) return;
     const int column = index.column() == 1 ? 1 : index.column() == 4 ? 4 : 0;
@@ -388,7 +388,7 @@ void Tfind_product_code::cellClicked(const QModelIndex& index)
     text_->setFocus();
 }
 
-void Tfind_product_code::rowDoubleClicked(const QModelIndex& index)
+void ItemSearchScreen::rowDoubleClicked(const QModelIndex& index)
 {
     if (!index.isValid()) return;
     text_->setText(list_->text(index.row(), 1));
@@ -396,7 +396,7 @@ void Tfind_product_code::rowDoubleClicked(const QModelIndex& index)
     search();
 }
 
-std::optional<PageDocument> Tfind_product_code::printDocument()
+std::optional<PageDocument> ItemSearchScreen::printDocument()
 {
     if (list_->rowCount() == 0) return std::nullopt;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -409,14 +409,14 @@ std::optional<PageDocument> Tfind_product_code::printDocument()
     return ItemListDocument(*rows);
 }
 
-void Tfind_product_code::print()
+void ItemSearchScreen::print()
 {
     const auto doc = printDocument();
     if (doc) showPrintPreview(*doc, this);
     text_->setFocus();
 }
 
-bool Tfind_product_code::exportList()
+bool ItemSearchScreen::exportList()
 {
     if (list_->rowCount() == 0) return false;
     const auto rows = ReadItemList(db_, shown_, model_->sums());

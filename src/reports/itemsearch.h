@@ -1,5 +1,5 @@
 #pragma once
-// The item search (Tfind_product_code): finds items of the registry by
+// The item search (ItemSearchScreen): finds items of the registry by
 // name, code or group, lists each with its balance (base + received -
 // dispensed: the stock rule without sales, data/stock.h), prints the list
 // and exports it to "Report_Product.csv". The balances are those of the
@@ -72,11 +72,11 @@ private:
     StockTable sums_;
 };
 
-class Tfind_product_code : public QWidget {
+class ItemSearchScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tfind_product_code(QWidget* parent = nullptr);
-    ~Tfind_product_code() override;
+    explicit ItemSearchScreen(QWidget* parent = nullptr);
+    ~ItemSearchScreen() override;
 
     ItemSearch currentSearch() const;
     // Runs the search of the options and text as they stand: false when

@@ -365,7 +365,7 @@ PeriodReport MovementReport(MovementKind kind)
     PeriodReport r;
     r.objectName = isDrugUse(kind) ? QStringLiteral("Trep_drug") : QStringLiteral("Trbuy_sale");
     r.caption = MovementCaption(kind);
-    r.opensOnToday = true;
+    r.period.opening = PeriodSpec::Opening::Today;
     r.statement = [kind](const PeriodFilter& f) { return linesStatement(kind, f); };
     r.totalColumns = {c.total, c.tax};
     r.totalsStatement = [kind](const PeriodFilter& f) { return discountStatement(kind, f); };
@@ -474,6 +474,6 @@ bool MovementScreen::exportCsv()
     return true;
 }
 
-Trep_drug::Trep_drug(QWidget* parent) : MovementScreen(MovementKind::DrugUse, parent) {}
+DrugUseReportScreen::DrugUseReportScreen(QWidget* parent) : MovementScreen(MovementKind::DrugUse, parent) {}
 
-Trbuy_sale::Trbuy_sale(QWidget* parent) : MovementScreen(BuySaleReportMovement(), parent) {}
+PurchasesOrSalesScreen::PurchasesOrSalesScreen(QWidget* parent) : MovementScreen(BuySaleReportMovement(), parent) {}

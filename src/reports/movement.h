@@ -2,8 +2,8 @@
 // The item movement reports: the lines of the documents of a period for one
 // tax mode, grouped by document, with the totals of amount, discount and
 // tax, four printed layouts and a CSV export. Three reports share it: drug
-// use (the visits' lines, Trep_drug), purchases (goods received) and sales
-// (one window class, Trbuy_sale, in the mode the menu sets). Each is a
+// use (the visits' lines, DrugUseReportScreen), purchases (goods received) and sales
+// (one window class, PurchasesOrSalesScreen, in the mode the menu sets). Each is a
 // PeriodReport (periodreport.h).
 
 #include "reports/periodreport.h"
@@ -89,15 +89,15 @@ private:
     Amount sum_, discount_, afterDiscount_, tax_, net_;
 };
 
-class Trep_drug : public MovementScreen {
+class DrugUseReportScreen : public MovementScreen {
     Q_OBJECT
 public:
-    explicit Trep_drug(QWidget* parent = nullptr);
+    explicit DrugUseReportScreen(QWidget* parent = nullptr);
 };
 
 // Purchases or sales, by the mode the menu set before opening it.
-class Trbuy_sale : public MovementScreen {
+class PurchasesOrSalesScreen : public MovementScreen {
     Q_OBJECT
 public:
-    explicit Trbuy_sale(QWidget* parent = nullptr);
+    explicit PurchasesOrSalesScreen(QWidget* parent = nullptr);
 };

@@ -5,7 +5,6 @@
 #include "data/thaidate.h"
 #include "platform/print/exportcommand.h"
 #include "platform/print/printpreview.h"
-#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -28,16 +27,6 @@
 #include <QVBoxLayout>
 
 #include <tuple>
-
-namespace {
-
-bool isRealDay(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.size() == 10 && t != EmptyDateText().trimmed() && IsEmptyOrRealDate(t);
-}
-
-} // namespace
 
 // --- The rows of a run ------------------------------------------------------
 
@@ -94,8 +83,9 @@ QString LikeLiteral(const QString& text)
 
 std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& request)
 {
-    if (!isRealDay(request.fromDate) || !isRealDay(request.toDate)) return std::nullopt;
-    return std::make_pair(DateKey(request.fromDate.trimmed()), DateKey(request.toDate.trimmed()));
+    // The whole history: every date key.
+    if (request.whole) return std::make_pair(QStringLiteral("00000000"), QStringLiteral("99999999"));
+    return PeriodDateKeys(request.period());
 }
 
 namespace {
@@ -359,27 +349,10 @@ PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : Q
     setWindowTitle(report_.caption);
     for (qsizetype i = 0; i < report_.totalColumns.size(); ++i) rows_.totals.append(0.0);
 
-    from_ = new DateTextEdit(this, "edFromDate");
-    to_ = new DateTextEdit(this, "edToDate");
-    if (report_.opensOnToday) {
-        from_->setDateText(TodayText());
-        to_->setDateText(TodayText());
-    } else {
-        SetCurrentMonth(from_, to_);
-        FollowMonthEnd(from_, to_);
-    }
-
+    period_ = new PeriodPanel(report_.period, this);
     const bool hasGrid = !report_.grid.isEmpty();
     auto* dates = new QHBoxLayout;
-    auto* fromLabel = new QLabel(report_.fromLabel, this);
-    fromLabel->setObjectName(QStringLiteral("lblFromDate"));
-    auto* toLabel = new QLabel(report_.toLabel, this);
-    toLabel->setObjectName(QStringLiteral("lblToDate"));
-    dates->addWidget(fromLabel);
-    dates->addWidget(from_);
-    dates->addSpacing(12);
-    dates->addWidget(toLabel);
-    dates->addWidget(to_);
+    period_->addTo(dates);
     dates->addSpacing(16);
 
     buttons_ = new QHBoxLayout;
@@ -438,7 +411,7 @@ PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : Q
 
     // Enter moves from date to date, then to the field of the filter or the command.
     QWidget* command = process_ ? static_cast<QWidget*>(process_) : printButtons_.value(0);
-    QList<QWidget*> order{from_->textField(), to_->textField()};
+    QList<QWidget*> order = period_->fields();
     if (text_ && !report_.choice.ownProcessButton) order << text_;
     chainEnter(order, command);
     if (text_ && report_.choice.ownProcessButton && fieldProcess_) chainEnter({text_}, fieldProcess_);
@@ -583,7 +556,11 @@ PeriodFilter PeriodReportScreen::filter() const
     return {};
 }
 
-PeriodRequest PeriodReportScreen::request() const { return {from_->dateText(), to_->dateText(), filter()}; }
+PeriodRequest PeriodReportScreen::request() const
+{
+    const Period p = period_->period();
+    return {p.fromDate, p.toDate, filter(), p.whole, p.monthYear};
+}
 
 int PeriodReportScreen::currentRow() const { return grid_ ? qMax(0, currentRowOf(grid_)) : 0; }
 

@@ -14,6 +14,7 @@
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
+#include "platform/ui/periodpanel.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -26,7 +27,6 @@
 #include <functional>
 #include <optional>
 
-class DateTextEdit;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -45,11 +45,17 @@ struct PeriodFilter {
     QString text;
 };
 
-// A run: the period as date texts dd/mm/yyyy and the filter.
+// A run: the period as date texts dd/mm/yyyy and the filter; a report
+// whose period is a month, or may be left out, says so in monthYear and
+// whole (see Period).
 struct PeriodRequest {
     QString fromDate;
     QString toDate;
     PeriodFilter filter;
+    bool whole = false;
+    std::optional<std::pair<int, int>> monthYear = std::nullopt;
+
+    Period period() const { return {whole, fromDate, toDate, monthYear}; }
 };
 
 // The result of a run: the statement's columns (upper case, in its order),
@@ -131,8 +137,10 @@ struct PeriodChoice {
 struct PeriodReport {
     QString objectName; // the window class
     QString caption;
-    QString fromLabel = QStringLiteral("ตั้งแต่วันที่");
-    QString toLabel = QStringLiteral("ถึงวันที่");
+    // The period: its kind, labels and the dates the screen opens with (by
+    // default the current month, the to-date following the month of a
+    // from-date chosen).
+    PeriodSpec period = defaultPeriod();
     // The statement of a run for the filter.
     std::function<PeriodStatement(const PeriodFilter&)> statement;
     QStringList totalColumns;
@@ -144,10 +152,6 @@ struct PeriodReport {
     // names its days.
     std::function<PeriodStatement(const PeriodFilter&)> totalsStatement;
     PeriodChoice choice;
-    // The dates the screen opens with: the current month, the to-date
-    // following the month of a from-date chosen (false), or today in both,
-    // each date moved on its own (true).
-    bool opensOnToday = false;
     QList<PeriodGridColumn> grid; // empty: no grid and no process button, a printout runs the report
     // A footer under the grid: the text, then the total of that index.
     QString footerLabel;
@@ -164,13 +168,22 @@ struct PeriodReport {
     QString copyOnClick;
     int width = 900;
     int height = 560;
+
+    static PeriodSpec defaultPeriod()
+    {
+        PeriodSpec s;
+        s.spacing = 12;
+        return s;
+    }
 };
 
 // "ไม่มีข้อมูล...".
 QString NoDataText();
 
-// The period's keys: the from-date's and to-date's yyyymmdd. A date text
-// that names no day gives no period.
+// The period's keys: the from-date's and to-date's yyyymmdd, or the month's
+// (PeriodDateKeys); the whole history gives every key, 00000000 to 99999999
+// (every row whose date names a day). A date text that names no day gives
+// no period.
 std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& request);
 
 // Runs the report's statement for the period and filter. A period whose
@@ -294,8 +307,7 @@ private:
     bool activated_ = false;
     QString category_;
 
-    DateTextEdit* from_ = nullptr;
-    DateTextEdit* to_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QPushButton* process_ = nullptr;
     QPushButton* close_ = nullptr;
     QList<QPushButton*> printButtons_;

@@ -78,7 +78,7 @@ PageDocument ReorderDocument(const QList<ReorderLine>& lines)
     return layoutReport(def, rows);
 }
 
-TPoint::TPoint(QWidget* parent) : QWidget(parent)
+ReorderScreen::ReorderScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TPoint"));
     setWindowTitle(QStringLiteral(" รายงานสินค้าถึงจุดสั่งซื้อ"));
@@ -112,7 +112,7 @@ TPoint::TPoint(QWidget* parent) : QWidget(parent)
     }
 }
 
-void TPoint::showEvent(QShowEvent* e)
+void ReorderScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
@@ -120,7 +120,7 @@ void TPoint::showEvent(QShowEvent* e)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->move(5, 5);
 }
 
-std::optional<PageDocument> TPoint::reportDocument()
+std::optional<PageDocument> ReorderScreen::reportDocument()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!sumsRead_) {
@@ -144,7 +144,7 @@ std::optional<PageDocument> TPoint::reportDocument()
     return ReorderDocument(*lines);
 }
 
-void TPoint::report()
+void ReorderScreen::report()
 {
     const auto doc = reportDocument();
     if (doc) showPrintPreview(*doc, this);

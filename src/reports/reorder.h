@@ -1,5 +1,5 @@
 #pragma once
-// The reorder-point report (TPoint): the items whose quantity on hand (base
+// The reorder-point report (ReorderScreen): the items whose quantity on hand (base
 // + received - dispensed: the stock rule without sales, data/stock.h) lies
 // below their reorder point. The movement sums are read once, by two
 // grouped statements, when the window opens.
@@ -28,10 +28,10 @@ DbResult<StockTable> ReadReorderSums(const Connection& c);
 
 PageDocument ReorderDocument(const QList<ReorderLine>& lines);
 
-class TPoint : public QWidget {
+class ReorderScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TPoint(QWidget* parent = nullptr);
+    explicit ReorderScreen(QWidget* parent = nullptr);
 
     // "&รายงาน": the document (nothing when a read failed, told to the user).
     std::optional<PageDocument> reportDocument();

@@ -8,8 +8,8 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
@@ -72,7 +72,7 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     StockCard card;
     card.request = request;
     const QString item = request.itemCode.trimmed();
-    const auto keys = PeriodKeys({request.fromDate, request.toDate, {}});
+    const auto keys = DateRangeKeys(request.fromDate, request.toDate);
     if (item.isEmpty() || !keys || keys->first > keys->second) return card;
     card.valid = true;
     const QList<Binding> b{{"pitem", item},
@@ -157,20 +157,9 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     return card;
 }
 
-DbResult<bool> ReadStockCardShowsBalance(const Connection& c)
+StockCardBusiness StockCardBusinessOf(const ClinicSettings& settings)
 {
-    const auto v = FetchValue(c, QStringLiteral("select PACK from quorvexsys order by OF_NO"));
-    if (!v) return v.failure();
-    return !(v->has_value() && (*v)->toString().trimmed() == QLatin1String("0"));
-}
-
-DbResult<StockCardBusiness> ReadStockCardBusiness(const Connection& c)
-{
-    const auto row = FetchRow(c, QStringLiteral("select OF_NAME, OF_TAXID from quorvexsys order by OF_NO"));
-    if (!row) return row.failure();
-    if (!row->has_value()) return StockCardBusiness();
-    return StockCardBusiness{(*row)->value(QStringLiteral("OF_NAME")).toString(),
-                             (*row)->value(QStringLiteral("OF_TAXID")).toString()};
+    return {settings.business.name, settings.business.taxId};
 }
 
 DbResult<QStringList> ReadStockCardCodes(const Connection& c)
@@ -262,15 +251,15 @@ PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& b
 
 // --- The screen ---------------------------------------------------------------
 
-TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
+StockCardScreen::StockCardScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TrStock_Card"));
     setWindowTitle(QStringLiteral("รายงานสินค้าและวัตถุดิบ "));
 
-    from_ = new DateTextEdit(this, "edFromDate");
-    to_ = new DateTextEdit(this, "edToDate");
-    SetCurrentMonth(from_, to_);
-    FollowMonthEnd(from_, to_);
+    PeriodSpec period;
+    period.fromLabel = QStringLiteral("เริ่มต้น");
+    period.toLabel = QStringLiteral("สิ้นสุด");
+    period_ = new PeriodPanel(period, this);
 
     auto* tax = new QGroupBox(QStringLiteral("  ภาษี  "), this);
     tax->setObjectName(QStringLiteral("grpTax"));
@@ -323,10 +312,7 @@ TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
     }
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("เริ่มต้น"), this));
-    top->addWidget(from_);
-    top->addWidget(new QLabel(QStringLiteral("สิ้นสุด"), this));
-    top->addWidget(to_);
+    period_->addTo(top);
     top->addWidget(tax);
     top->addStretch();
     auto* second = new QHBoxLayout;
@@ -350,23 +336,23 @@ TrStock_Card::TrStock_Card(QWidget* parent) : QWidget(parent)
     layout->addLayout(foot);
 
     // Enter goes from date to date, to the item, to the run; it never runs by itself.
-    chainEnter({from_->textField(), to_->textField(), item_->lineEdit()}, process_);
+    chainEnter(period_->fields() << item_->lineEdit(), process_);
     showCard();
     resize(1000, 560);
 }
 
-TrStock_Card::~TrStock_Card() { QuietChildren(this); }
+StockCardScreen::~StockCardScreen() { QuietChildren(this); }
 
-void TrStock_Card::showEvent(QShowEvent* e)
+void StockCardScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const auto pack = ReadStockCardShowsBalance(db_);
-    if (pack)
-        showBalance_ = *pack;
+    const auto settings = ReadClinicSettings(db_);
+    if (settings)
+        showBalance_ = settings->stockCardShowsBalance;
     else
-        TellFailure(pack.failure());
+        TellFailure(settings.failure());
     const auto codes = ReadStockCardCodes(db_);
     if (codes)
         item_->addItems(*codes);
@@ -375,9 +361,10 @@ void TrStock_Card::showEvent(QShowEvent* e)
     item_->setCurrentIndex(0);
 }
 
-bool TrStock_Card::process()
+bool StockCardScreen::process()
 {
-    StockCardRequest request{item_->currentText().trimmed(), from_->dateText(), to_->dateText(), valueAdded_->isChecked()};
+    const Period period = period_->period();
+    StockCardRequest request{item_->currentText().trimmed(), period.fromDate, period.toDate, valueAdded_->isChecked()};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const DbResult<StockCard> read = ReadStockCard(db_, request);
     QApplication::restoreOverrideCursor();
@@ -395,7 +382,7 @@ bool TrStock_Card::process()
     return true;
 }
 
-void TrStock_Card::showCard()
+void StockCardScreen::showCard()
 {
     QVector<QStringList> rows;
     rows.reserve(card_.lines.size());
@@ -412,18 +399,19 @@ void TrStock_Card::showCard()
     print_->setEnabled(processed_ && card_.valid && !card_.isEmpty());
 }
 
-std::optional<PageDocument> TrStock_Card::printDocument()
+std::optional<PageDocument> StockCardScreen::printDocument()
 {
     if (!processed_ || !card_.valid || card_.isEmpty()) return std::nullopt;
-    const auto business = ReadStockCardBusiness(db_);
-    if (!business) {
-        TellFailure(business.failure());
+    // The business as it stands at print time.
+    const auto settings = ReadClinicSettings(db_);
+    if (!settings) {
+        TellFailure(settings.failure());
         return std::nullopt;
     }
-    return StockCardDocument(card_, *business, showBalance_, qMax(0, currentRowOf(grid_)));
+    return StockCardDocument(card_, StockCardBusinessOf(*settings), showBalance_, qMax(0, currentRowOf(grid_)));
 }
 
-void TrStock_Card::print()
+void StockCardScreen::print()
 {
     const auto doc = printDocument();
     if (doc) showPrintPreview(*doc, this);

@@ -1,5 +1,5 @@
 #pragma once
-// The stock card of one item (TrStock_Card): the quantity brought forward
+// The stock card of one item (StockCardScreen): the quantity brought forward
 // from before the start date, then each movement of the period in date
 // order (goods received, sold, dispensed at visits) with the quantity on
 // hand after it, and the balance at the end date; printed as the goods and
@@ -11,6 +11,7 @@
 // number: lump-sum received "3" with sold and dispensed "1"; value added
 // received "4" with sold and dispensed "2".
 
+#include "data/clinicsettings.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 
@@ -20,7 +21,7 @@
 
 #include <optional>
 
-class DateTextEdit;
+class PeriodPanel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -66,15 +67,14 @@ struct StockCard {
 // empty card (valid false).
 DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& request);
 
-// quorvexsys.PACK: "0" prints the card without the brought-forward line and
-// without the on-hand column; any other value prints them.
-DbResult<bool> ReadStockCardShowsBalance(const Connection& c);
-
-// The business name and tax number of the card's heading.
+// The business name and tax number of the card's heading. The clinic's
+// settings also say whether the card shows the balance
+// (ClinicSettings::stockCardShowsBalance, quorvexsys.PACK other than "0"):
+// without it the card prints no brought-forward line and no on-hand column.
 struct StockCardBusiness {
     QString name, taxId;
 };
-DbResult<StockCardBusiness> ReadStockCardBusiness(const Connection& c);
+StockCardBusiness StockCardBusinessOf(const ClinicSettings& settings);
 
 // The item codes of the item list: those of the sales and goods-received
 // lines, each once, in code order.
@@ -85,11 +85,11 @@ DbResult<QStringList> ReadStockCardCodes(const Connection& c);
 PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& business, bool showBalance,
                                int currentLine = 0);
 
-class TrStock_Card : public QWidget {
+class StockCardScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TrStock_Card(QWidget* parent = nullptr);
-    ~TrStock_Card() override;
+    explicit StockCardScreen(QWidget* parent = nullptr);
+    ~StockCardScreen() override;
 
     // "ประมวลผล": false when the read failed (told to the user).
     bool process();
@@ -111,8 +111,7 @@ private:
     bool showBalance_ = true;
     StockCardBusiness business_;
 
-    DateTextEdit* from_ = nullptr;
-    DateTextEdit* to_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QRadioButton* lumpSum_ = nullptr;
     QRadioButton* valueAdded_ = nullptr;
     QComboBox* item_ = nullptr;

@@ -162,13 +162,13 @@ void registerMovement(MovementKind kind)
 
 void RegisterStockScreens(MainWindow& w)
 {
-    w.registerScreen(QStringLiteral("actItemList"), [] { return new Tfind_product_code; });
-    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new Thistory_pt; });
-    w.registerScreen(QStringLiteral("actStockCard"), [] { return new TrStock_Card; });
-    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new Trep_drug; });
+    w.registerScreen(QStringLiteral("actItemList"), [] { return new ItemSearchScreen; });
+    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new DrugUseHistoryScreen; });
+    w.registerScreen(QStringLiteral("actStockCard"), [] { return new StockCardScreen; });
+    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new DrugUseReportScreen; });
     // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
-    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new Trbuy_sale; });
-    w.registerScreen(QStringLiteral("actReorder"), [] { return new TPoint; });
+    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new PurchasesOrSalesScreen; });
+    w.registerScreen(QStringLiteral("actReorder"), [] { return new ReorderScreen; });
 }
 
 void RegisterStockPrintables()
@@ -183,10 +183,8 @@ void RegisterStockPrintables()
             if (!readFlag(o, QStringLiteral("vat"), &r.valueAdded, error)) return std::nullopt;
             Connection c;
             const auto card = ReadStockCard(c, r);
-            const auto showBalance = ReadStockCardShowsBalance(c);
-            const auto business = ReadStockCardBusiness(c);
-            for (const DbFailure* f : {card ? nullptr : &card.failure(), showBalance ? nullptr : &showBalance.failure(),
-                                       business ? nullptr : &business.failure()})
+            const auto settings = ReadClinicSettings(c);
+            for (const DbFailure* f : {card ? nullptr : &card.failure(), settings ? nullptr : &settings.failure()})
                 if (f) {
                     *error = FailureMessage(*f);
                     return std::nullopt;
@@ -202,7 +200,7 @@ void RegisterStockPrintables()
                 *error = item->has_value() ? NoDataText() : QStringLiteral("ไม่พบรหัสสินค้า %1").arg(r.itemCode);
                 return std::nullopt;
             }
-            return StockCardDocument(*card, *business, *showBalance);
+            return StockCardDocument(*card, StockCardBusinessOf(*settings), settings->stockCardShowsBalance);
         },
         {QStringLiteral("vat")}, OptionPeriodProblem);
 

@@ -1,5 +1,6 @@
 #include "reports/taxledger.h"
 
+#include "data/clinicsettings.h"
 #include "data/money.h"
 #include "data/numbers.h"
 #include "data/schema.h"
@@ -8,8 +9,8 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/periodpanel.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
 
@@ -51,18 +52,15 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
 {
     TaxLedger ledger;
     ledger.kind = kind;
-    if (month < 1 || month > 12 || beYear < 1000 || beYear > 9999) return ledger;
+    const auto keys = MonthKeys(month, beYear);
+    if (!keys) return ledger;
     const QString sql = QStringLiteral("select INV_DATE, INV_NO, CUST_NAME, TOTAL, TAX from %1"
                                        " where %2 between :pbegin and :pend"
                                        " and substr(INV_NO, 5, 1) = :pgroup"
                                        " order by INV_NO")
                             .arg(tableOf(kind), DateKeySql(QStringLiteral("INV_DATE")));
     // Every day text of the month, as the year and month characters of the date match.
-    const QString monthKey = QStringLiteral("%1%2").arg(beYear).arg(month, 2, 10, QLatin1Char('0'));
-    const auto rows = FetchValueRows(c, sql,
-                                     {{"pbegin", monthKey + QStringLiteral("00")},
-                                      {"pend", monthKey + QStringLiteral("99")},
-                                      {"pgroup", typeOf(kind)}});
+    const auto rows = FetchValueRows(c, sql, {{"pbegin", keys->first}, {"pend", keys->second}, {"pgroup", typeOf(kind)}});
     if (!rows) return rows.failure();
     Money valueTotal, taxTotal; // each amount taken to four decimals as it is added
     for (const QVariantList& r : *rows) {
@@ -147,11 +145,10 @@ namespace {
 
 DbResult<PageDocument> buildLedger(const Connection& c, const TaxLedger& ledger)
 {
-    const auto business = FetchRow(c, QStringLiteral("select OF_NAME, OF_TAXID from quorvexsys"));
-    if (!business) return business.failure();
-    const QVariantMap b = business->value_or(QVariantMap());
-    return TaxLedgerDocument(ledger, b.value(QStringLiteral("OF_NAME")).toString(),
-                             b.value(QStringLiteral("OF_TAXID")).toString());
+    // The business as it stands at print time.
+    const auto settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    return TaxLedgerDocument(ledger, settings->business.name, settings->business.taxId);
 }
 
 } // namespace
@@ -220,9 +217,8 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     setObjectName(purchase ? QStringLiteral("TbTax") : QStringLiteral("TsTax"));
     setWindowTitle(purchase ? QStringLiteral(" รายงานภาษีซื้อ") : QStringLiteral(" รายงานภาษีขาย"));
 
-    const MonthYearChoice period = MakeMonthYearChoice(this);
-    month_ = period.month;
-    year_ = period.year;
+    period_ = new PeriodPanel(PeriodSpec::monthYear(purchase ? QStringLiteral("ภาษีซื้อเดือน") : QStringLiteral("ภาษีขายเดือน")),
+                              this);
 
     process_ = makeButton(this, "btnProcess", QStringLiteral("ประมวลผล"));
     report_ = makeButton(this, "btnReport", QStringLiteral("รายงาน"));
@@ -251,10 +247,7 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     }
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(purchase ? QStringLiteral("ภาษีซื้อเดือน") : QStringLiteral("ภาษีขายเดือน"), this));
-    top->addWidget(month_);
-    top->addWidget(new QLabel(QStringLiteral("พ.ศ."), this));
-    top->addWidget(year_);
+    period_->addTo(top);
     top->addSpacing(16);
     top->addWidget(process_);
     top->addWidget(report_);
@@ -279,7 +272,7 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     connect(report_, &QPushButton::clicked, this, &TaxLedgerScreen::report);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     // Once processed, choosing or leaving the month or year lists again.
-    period.onChosen(this, [this] {
+    period_->onMonthYearChosen(this, [this] {
         if (processed_) process();
     });
 }
@@ -289,7 +282,7 @@ TaxLedgerScreen::~TaxLedgerScreen() { QuietChildren(this); }
 void TaxLedgerScreen::process()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto my = MonthYearChoice{month_, year_}.value();
+    const auto my = period_->period().monthYear;
     // A month or year that does not read gives an empty list.
     const auto read = ReadTaxLedger(db_, kind_, my ? my->first : 0, my ? my->second : 0);
     QApplication::restoreOverrideCursor();
@@ -335,6 +328,6 @@ void TaxLedgerScreen::report()
     showPrintPreview(ledgerDocument(), this);
 }
 
-TbTax::TbTax(QWidget* parent) : TaxLedgerScreen(TaxLedgerKind::Purchase, parent) {}
+PurchaseTaxLedgerScreen::PurchaseTaxLedgerScreen(QWidget* parent) : TaxLedgerScreen(TaxLedgerKind::Purchase, parent) {}
 
-TsTax::TsTax(QWidget* parent) : TaxLedgerScreen(TaxLedgerKind::Sales, parent) {}
+SalesTaxLedgerScreen::SalesTaxLedgerScreen(QWidget* parent) : TaxLedgerScreen(TaxLedgerKind::Sales, parent) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The purchase-tax and sales-tax ledgers: the value-added-tax documents of
 // one month (goods received with a tax invoice, type "4"; tax-invoice
-// sales, type "2"), their screens TbTax and TsTax, and the printed
+// sales, type "2"), their screens PurchaseTaxLedgerScreen and SalesTaxLedgerScreen, and the printed
 // reference copy of the ledger.
 
 #include "data/connection.h"
@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class PeriodPanel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -83,8 +84,7 @@ private:
     Connection db_;
     TaxLedger ledger_;
     bool processed_ = false;
-    QComboBox* month_ = nullptr;
-    QComboBox* year_ = nullptr;
+    PeriodPanel* period_ = nullptr;
     QPushButton* process_ = nullptr;
     QPushButton* report_ = nullptr;
     QStandardItemModel* model_ = nullptr;
@@ -95,15 +95,19 @@ private:
 };
 
 // Purchase tax.
-class TbTax : public TaxLedgerScreen {
+class PurchaseTaxLedgerScreen : public TaxLedgerScreen {
     Q_OBJECT
 public:
-    explicit TbTax(QWidget* parent = nullptr);
+    explicit PurchaseTaxLedgerScreen(QWidget* parent = nullptr);
 };
 
 // Sales tax.
-class TsTax : public TaxLedgerScreen {
+class SalesTaxLedgerScreen : public TaxLedgerScreen {
     Q_OBJECT
 public:
-    explicit TsTax(QWidget* parent = nullptr);
+    explicit SalesTaxLedgerScreen(QWidget* parent = nullptr);
 };
+
+// The names the main menu's registration uses.
+using TbTax = PurchaseTaxLedgerScreen;
+using TsTax = SalesTaxLedgerScreen;

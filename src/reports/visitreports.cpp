@@ -223,7 +223,7 @@ PeriodReport TreatmentSummaryReport()
     PeriodReport r;
     r.objectName = QStringLiteral("TfMaster3");
     r.caption = S(" การตรวจ - รักษา");
-    r.fromLabel = S("วันที่รักษาตั้งแต่");
+    r.period.fromLabel = S("วันที่รักษาตั้งแต่");
     r.statement = [](const PeriodFilter&) {
         return PeriodStatement{SummaryColumns + QStringLiteral(" from service where ") + inPeriod() + AnyProcess +
                                    QStringLiteral(" order by SERV_NO"),
@@ -240,7 +240,7 @@ PeriodReport TreatmentDetailReport()
     PeriodReport r;
     r.objectName = QStringLiteral("TfMaster7");
     r.caption = S(" การตรวจ - รักษา (รายละเอียด)");
-    r.fromLabel = S("วันที่รักษาตั้งแต่วันที่");
+    r.period.fromLabel = S("วันที่รักษาตั้งแต่วันที่");
     r.statement = [](const PeriodFilter& f) {
         // Each line once and a visit without lines once: the visit number is
         // the table's key and the line's AUTO its own, so no "distinct" (a
@@ -296,7 +296,7 @@ PeriodReport DiseaseReport()
     PeriodReport r;
     r.objectName = QStringLiteral("TCheck_By_Sickness");
     r.caption = S(" การตรวจ - รักษา แยกตามชื่อโรค");
-    r.fromLabel = S("วันที่รักษาตั้งแต่");
+    r.period.fromLabel = S("วันที่รักษาตั้งแต่");
     r.statement = [](const PeriodFilter& f) {
         QString sql = SummaryColumns + QStringLiteral(" from service where ") + inPeriod() + AnyProcess;
         QVariantMap b = processBindings();
@@ -365,18 +365,18 @@ QString TreatmentExportFolder() { return shared().DataFolder + QStringLiteral("C
 
 QString TreatmentExportFile() { return TreatmentExportFolder() + S("รายงานการตรวจรักษา.csv"); }
 
-TfMaster2::TfMaster2(QWidget* parent) : PeriodReportScreen(IncomeReport(), parent) {}
+IncomeReportScreen::IncomeReportScreen(QWidget* parent) : PeriodReportScreen(IncomeReport(), parent) {}
 
-TfMaster3::TfMaster3(QWidget* parent) : PeriodReportScreen(TreatmentSummaryReport(), parent) {}
+TreatmentSummaryScreen::TreatmentSummaryScreen(QWidget* parent) : PeriodReportScreen(TreatmentSummaryReport(), parent) {}
 
-TfMaster7::TfMaster7(QWidget* parent) : PeriodReportScreen(TreatmentDetailReport(), parent)
+TreatmentDetailScreen::TreatmentDetailScreen(QWidget* parent) : PeriodReportScreen(TreatmentDetailReport(), parent)
 {
     export_ = addButton("btnExport", QStringLiteral("Export CSV"));
     connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
     rowsChanged();
 }
 
-void TfMaster7::rowsChanged()
+void TreatmentDetailScreen::rowsChanged()
 {
     // The report and the export want rows.
     const bool any = lastRunFoundRows();
@@ -384,7 +384,7 @@ void TfMaster7::rowsChanged()
     if (auto* report = findChild<QPushButton*>(QStringLiteral("btnReport"))) report->setEnabled(any);
 }
 
-bool TfMaster7::exportCsv()
+bool TreatmentDetailScreen::exportCsv()
 {
     if (!lastRunFoundRows()) {
         messages().information(S("ไม่สามารถดำเนินการได้..."));
@@ -400,9 +400,9 @@ bool TfMaster7::exportCsv()
     return true;
 }
 
-TCheck_By_Sickness::TCheck_By_Sickness(QWidget* parent) : PeriodReportScreen(DiseaseReport(), parent) {}
+DiseaseReportScreen::DiseaseReportScreen(QWidget* parent) : PeriodReportScreen(DiseaseReport(), parent) {}
 
-TCheck_By_Group::TCheck_By_Group(QWidget* parent) : PeriodReportScreen(DiseaseGroupReport(), parent) {}
+DiseaseGroupReportScreen::DiseaseGroupReportScreen(QWidget* parent) : PeriodReportScreen(DiseaseGroupReport(), parent) {}
 
 void RegisterVisitReportPrintables()
 {
@@ -432,13 +432,13 @@ void RegisterVisitReportPrintables()
 
 void RegisterVisitReportScreens(MainWindow& w)
 {
-    w.registerScreen(QStringLiteral("actIncome"), [] { return new TfMaster2; });
-    w.registerScreen(QStringLiteral("actTreatSummary"), [] { return new TfMaster3; });
-    w.registerScreen(QStringLiteral("actTreatDetail"), [] { return new TfMaster7; });
-    w.registerScreen(QStringLiteral("actByDisease"), [] { return new TCheck_By_Sickness; });
-    w.registerScreen(QStringLiteral("actByDiseaseGroup"), [] { return new TCheck_By_Group; });
-    w.registerScreen(QStringLiteral("actDoctorWork"), [] { return new TfMaster6; });
-    w.registerScreen(QStringLiteral("actAppointments"), [] { return new Trep_appointment; });
-    w.registerScreen(QStringLiteral("actFeesByItem"), [] { return new Trep_service; });
-    w.registerScreen(QStringLiteral("actFeesByGroup"), [] { return new Trep_group; });
+    w.registerScreen(QStringLiteral("actIncome"), [] { return new IncomeReportScreen; });
+    w.registerScreen(QStringLiteral("actTreatSummary"), [] { return new TreatmentSummaryScreen; });
+    w.registerScreen(QStringLiteral("actTreatDetail"), [] { return new TreatmentDetailScreen; });
+    w.registerScreen(QStringLiteral("actByDisease"), [] { return new DiseaseReportScreen; });
+    w.registerScreen(QStringLiteral("actByDiseaseGroup"), [] { return new DiseaseGroupReportScreen; });
+    w.registerScreen(QStringLiteral("actDoctorWork"), [] { return new DoctorWorkScreen; });
+    w.registerScreen(QStringLiteral("actAppointments"), [] { return new AppointmentReportScreen; });
+    w.registerScreen(QStringLiteral("actFeesByItem"), [] { return new FeesByItemScreen; });
+    w.registerScreen(QStringLiteral("actFeesByGroup"), [] { return new FeesByGroupScreen; });
 }

@@ -13,11 +13,11 @@ class QPlainTextEdit;
 
 // --- The visits of a period -------------------------------------------------
 
-PeriodReport IncomeReport();            // TfMaster2
-PeriodReport TreatmentSummaryReport();  // TfMaster3
-PeriodReport TreatmentDetailReport();   // TfMaster7
-PeriodReport DiseaseReport();           // TCheck_By_Sickness
-PeriodReport DiseaseGroupReport();      // TCheck_By_Group
+PeriodReport IncomeReport();            // IncomeReportScreen, window "TfMaster2"
+PeriodReport TreatmentSummaryReport();  // TreatmentSummaryScreen, window "TfMaster3"
+PeriodReport TreatmentDetailReport();   // TreatmentDetailScreen, window "TfMaster7"
+PeriodReport DiseaseReport();           // DiseaseReportScreen, window "TCheck_By_Sickness"
+PeriodReport DiseaseGroupReport();      // DiseaseGroupReportScreen, window "TCheck_By_Group"
 
 // The captions that sevrsys.CATAGORY chooses for the income summary's
 // report: its title and its date heading.
@@ -37,22 +37,22 @@ QStringList TreatmentExportLines(const PeriodRows& rows);
 QString TreatmentExportFolder();
 QString TreatmentExportFile();
 
-class TfMaster2 : public PeriodReportScreen {
+class IncomeReportScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TfMaster2(QWidget* parent = nullptr);
+    explicit IncomeReportScreen(QWidget* parent = nullptr);
 };
 
-class TfMaster3 : public PeriodReportScreen {
+class TreatmentSummaryScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TfMaster3(QWidget* parent = nullptr);
+    explicit TreatmentSummaryScreen(QWidget* parent = nullptr);
 };
 
-class TfMaster7 : public PeriodReportScreen {
+class TreatmentDetailScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TfMaster7(QWidget* parent = nullptr);
+    explicit TreatmentDetailScreen(QWidget* parent = nullptr);
     // "Export CSV": true when the file was written.
     bool exportCsv();
 
@@ -63,22 +63,22 @@ private:
     QPushButton* export_ = nullptr;
 };
 
-class TCheck_By_Sickness : public PeriodReportScreen {
+class DiseaseReportScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TCheck_By_Sickness(QWidget* parent = nullptr);
+    explicit DiseaseReportScreen(QWidget* parent = nullptr);
 };
 
-class TCheck_By_Group : public PeriodReportScreen {
+class DiseaseGroupReportScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TCheck_By_Group(QWidget* parent = nullptr);
+    explicit DiseaseGroupReportScreen(QWidget* parent = nullptr);
 };
 
 // --- Doctors' work and the appointment table --------------------------------
 
-PeriodReport DoctorWorkReport();   // TfMaster6
-PeriodReport AppointmentReport();  // Trep_appointment
+PeriodReport DoctorWorkReport();   // DoctorWorkScreen, window "TfMaster6"
+PeriodReport AppointmentReport();  // AppointmentReportScreen, window "Trep_appointment"
 
 // The lines of "Appointment.txt"; the contact is the last line.
 QStringList AppointmentExportLines(const PeriodRows& rows, const QString& contact);
@@ -86,16 +86,16 @@ QStringList AppointmentExportLines(const PeriodRows& rows, const QString& contac
 DbResult<QString> ReadAppointmentContact(const Connection& c);
 QString AppointmentExportFile();
 
-class TfMaster6 : public PeriodReportScreen {
+class DoctorWorkScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit TfMaster6(QWidget* parent = nullptr);
+    explicit DoctorWorkScreen(QWidget* parent = nullptr);
 };
 
-class Trep_appointment : public PeriodReportScreen {
+class AppointmentReportScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit Trep_appointment(QWidget* parent = nullptr);
+    explicit AppointmentReportScreen(QWidget* parent = nullptr);
     // "E&xport": true when the file was written.
     bool exportAppointments();
 
@@ -107,19 +107,19 @@ private:
 
 // --- Fees by item code and by group -----------------------------------------
 
-PeriodReport FeesByItemReport();   // Trep_service
-PeriodReport FeesByGroupReport();  // Trep_group
+PeriodReport FeesByItemReport();   // FeesByItemScreen, window "Trep_service"
+PeriodReport FeesByGroupReport();  // FeesByGroupScreen, window "Trep_group"
 
-class Trep_service : public PeriodReportScreen {
+class FeesByItemScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit Trep_service(QWidget* parent = nullptr);
+    explicit FeesByItemScreen(QWidget* parent = nullptr);
 };
 
-class Trep_group : public PeriodReportScreen {
+class FeesByGroupScreen : public PeriodReportScreen {
     Q_OBJECT
 public:
-    explicit Trep_group(QWidget* parent = nullptr);
+    explicit FeesByGroupScreen(QWidget* parent = nullptr);
 };
 
 // The headless documents of the doctors' and the fee reports (part of

@@ -163,24 +163,21 @@ DbStatus insertHeader(const Connection& c, const TradeContext& t, const QString&
 
 } // namespace
 
+TradeSettings TradeSettingsOf(const ClinicSettings& clinic)
+{
+    TradeSettings s;
+    s.vatRegistered = clinic.vatRegistered;
+    for (int digit = 1; digit <= 8; ++digit) s.prefixes[digit] = clinic.prefix(digit);
+    s.salesForm = clinic.salesForm;
+    s.pricesIncludeVat = clinic.pricesIncludeVat;
+    return s;
+}
+
 DbResult<TradeSettings> ReadTradeSettings(const Connection& c)
 {
-    const DbResult<std::optional<QVariant>> fPer1 = FetchValue(c, QStringLiteral(" select f_per1  from sevrsys "));
-    if (!fPer1) return fPer1.failure();
-    const DbResult<std::optional<QVariantMap>> sys = FetchRow(
-        c, QStringLiteral("select prefix1, prefix2, prefix3, prefix4, prefix5, prefix6, prefix7, prefix8, line5, type_vat"
-                          " from quorvexsys"));
-    if (!sys) return sys.failure();
-    TradeSettings s;
-    s.vatRegistered = fPer1->value_or(QVariant()).toString() == QLatin1String("1");
-    if (sys->has_value()) {
-        const QVariantMap& row = **sys;
-        for (int digit = 1; digit <= 8; ++digit)
-            s.prefixes[digit] = row.value(QStringLiteral("PREFIX") + QString::number(digit)).toString();
-        s.salesForm = textOf(row, "LINE5");
-        s.pricesIncludeVat = textOf(row, "TYPE_VAT") == QLatin1String("1");
-    }
-    return s;
+    const DbResult<ClinicSettings> clinic = ReadClinicSettings(c);
+    if (!clinic) return clinic.failure();
+    return TradeSettingsOf(*clinic);
 }
 
 TradeContext TradeContextFor(const TradeKind& kind, const TradeSettings& settings)

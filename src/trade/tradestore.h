@@ -6,6 +6,7 @@
 // two documents alike), a line write, its stock check and the header totals
 // go together, and so do a delete and its checks.
 
+#include "data/clinicsettings.h"
 #include "data/connection.h"
 #include "data/documentrows.h"
 #include "documents/documentstore.h"
@@ -19,13 +20,16 @@
 
 #include <optional>
 
-// What a trade window reads once when it opens.
+// What a trade window reads once when it opens: a view of the clinic's
+// settings (ReadClinicSettings).
 struct TradeSettings {
     bool vatRegistered = false;    // sevrsys.F_PER1 "1"
     bool pricesIncludeVat = false; // quorvexsys.TYPE_VAT "1"
     QString prefixes[9];           // quorvexsys.PREFIX1 .. PREFIX8 (index = kind digit)
     QString salesForm;             // quorvexsys.LINE5
 };
+// The trade part of the clinic's settings.
+TradeSettings TradeSettingsOf(const ClinicSettings& clinic);
 DbResult<TradeSettings> ReadTradeSettings(const Connection& c);
 
 // A window's kind and the rules it saves by.

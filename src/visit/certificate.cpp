@@ -1,5 +1,6 @@
 #include "visit/certificate.h"
 
+#include "data/clinicsettings.h"
 #include "data/texts.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/reportdefinition.h"
@@ -33,11 +34,10 @@ DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, cons
         return std::optional<PageDocument>();
     }
     const QVariantMap& visit = **visitRow;
-    const DbResult<std::optional<QVariantMap>> officeRow = FetchRow(c, QStringLiteral("SELECT * FROM quorvexsys"));
-    if (!officeRow) return officeRow.failure();
-    const QVariantMap office = officeRow->value_or(QVariantMap());
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    if (!settings) return settings.failure();
+    const BusinessDetails& office = settings->business;
     auto v = [&visit](const char* col) { return visit.value(QString::fromLatin1(col)).toString(); };
-    auto o = [&office](const char* col) { return office.value(QString::fromLatin1(col)).toString(); };
     const QString doctor = v("MAKER_NAME");
     // No doctor of that name prints an empty licence number.
     const DbResult<std::optional<QVariant>> licenceValue =
@@ -57,9 +57,9 @@ DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, cons
 
     ReportBand& t = def.title;
     t.height = 190;
-    t.label(8.5, 1.1, o("OF_NAME"), 178).centre().bold().size(22).named(QStringLiteral("office"));
-    t.label(41.0, 9.0, JoinNonBlank({o("OF_ADD1"), o("OF_ADD2")}), 112).centre();
-    t.label(41.0, 15.1, JoinNonBlank({o("OF_ADD4"), o("OF_ZIP"), o("OF_TEL")}), 112).centre();
+    t.label(8.5, 1.1, office.name, 178).centre().bold().size(22).named(QStringLiteral("office"));
+    t.label(41.0, 9.0, JoinNonBlank({office.add1, office.add2}), 112).centre();
+    t.label(41.0, 15.1, JoinNonBlank({office.province, office.zip, office.tel}), 112).centre();
     t.hline(4.8, 24.6, width - 9.6);
     t.label(0, 34.4, QStringLiteral("ใบรับรองแพทย์"), width).centre().bold().size(20);
     const QString opinion = orDash(v("REM"));

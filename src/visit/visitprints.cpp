@@ -78,8 +78,10 @@ std::optional<PageDocument> LabResultDocument(const Connection& c, const QString
 
 QString LabelBusinessName(const Connection& c)
 {
-    const QString kept = shared().Business.name;
-    return kept.isEmpty() ? scalar(c, QStringLiteral("select of_name from quorvexsys")).toString() : kept;
+    const QString kept = shared().Settings.business.name;
+    if (!kept.isEmpty()) return kept;
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    return settings ? settings->business.name : QString();
 }
 
 namespace {

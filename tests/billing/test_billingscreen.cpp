@@ -97,7 +97,7 @@ private Q_SLOTS:
 void TestBillingScreen::opensOnTheCurrentMonthWithNothingListed()
 {
     DataFolderFixture f;
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     QCOMPARE(screen.objectName(), QStringLiteral("TP_Bill2"));
     QCOMPARE(screen.windowTitle(), QStringLiteral("การวางบิล / เก็บเงิน  ประเภทใบส่งของ"));
     const DateParts today = ReadDateParts(TodayText());
@@ -112,7 +112,7 @@ void TestBillingScreen::opensOnTheCurrentMonthWithNothingListed()
     QVERIFY(child<QRadioButton>(screen, "rbKind0")->isChecked());
     QVERIFY(child<QRadioButton>(screen, "rbFilter0")->isChecked());
 
-    TR_Bill2 creditors;
+    CreditorsScreen creditors;
     QCOMPARE(creditors.windowTitle(), QStringLiteral("การรับวางบิล / จ่ายเงิน  ประเภทใบส่งของ"));
     QCOMPARE(child<QComboBox>(creditors, "cmbYear")->itemText(0), QStringLiteral("2539"));
     QCOMPARE(child<QComboBox>(creditors, "cmbYear")->currentText(), QString::number(today.year));
@@ -122,7 +122,7 @@ void TestBillingScreen::opensOnTheCurrentMonthWithNothingListed()
 void TestBillingScreen::fromDateSetsTheToDateToItsMonthEnd()
 {
     DataFolderFixture f;
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     auto* from = child<DateTextEdit>(screen, "dtpFrom");
     auto* to = child<DateTextEdit>(screen, "dtpTo");
     from->pick(QStringLiteral("15/02/2547"));
@@ -154,7 +154,7 @@ void TestBillingScreen::threeCreditVisitsOfAMonthShareOneBill()
     const QString late = creditVisit(f, QStringLiteral("31/07/2569"), QStringLiteral("45 ว."), 999);
     creditVisit(f, QStringLiteral("21/07/2569"), QStringLiteral("30 ว."), 10, QStringLiteral("000456"),
                 QStringLiteral("สมหญิง"));
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     setPeriod(screen, QStringLiteral("01/08/2569"));
     click(screen, "btnProcess");
@@ -188,7 +188,7 @@ void TestBillingScreen::markedVisitsNeverCountAndEmptyMarksDo()
     FIXTURE_SQL(f, "update service set FG_BILL = '1' where SERV_NO = :n", {"n", a});
     FIXTURE_SQL(f, "update service set FG_BILL = '' where SERV_NO = :n", {"n", b});
     FIXTURE_SQL(f, "update service set FG_BILL = NULL where SERV_NO = :n", {"n", c});
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     setPeriod(screen, QStringLiteral("01/08/2569"));
     click(screen, "btnProcess");
@@ -206,7 +206,7 @@ void TestBillingScreen::statusAndPaymentAreRecordedForTheWholeBill()
     const QString a = creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 100);
     const QString b = creditVisit(f, QStringLiteral("12/07/2569"), QStringLiteral("30 ว."), 200);
     FIXTURE_SQL(f, "update service set FG_OK = 2 where SERV_NO = :n", {"n", b});
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
@@ -285,7 +285,7 @@ void TestBillingScreen::aHeldLockKeepsTheEditAndWritesNothing()
     const QString a = creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 100);
     Connection::setBusyTimeoutMs(50);
     {
-        TP_Bill2 screen;
+        DebtorsScreen screen;
         screen.show();
         setPeriod(screen, QStringLiteral("01/08/2569"));
         click(screen, "btnProcess");
@@ -319,7 +319,7 @@ void TestBillingScreen::editingLocksWhatWouldMoveTheBill()
     creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 100);
     creditVisit(f, QStringLiteral("06/07/2569"), QStringLiteral("30 ว."), 50, QStringLiteral("000456"),
                 QStringLiteral("สมหญิง"));
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     screen.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
@@ -356,7 +356,7 @@ void TestBillingScreen::nothingFoundIsToldAndEmptiesTheLists()
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
     creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 100);
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     setPeriod(screen, QStringLiteral("01/08/2569"));
     click(screen, "btnProcess");
@@ -381,7 +381,7 @@ void TestBillingScreen::kindChoiceProcessesOnceShown()
     creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 100);
     FIXTURE_SQL(f, "insert into service (SERV_NO, PBILL, SERV_DATE, DUE_DATE, CUST_NO, CUST_NAME, TOTAL, FG_OK)"
                    " values ('SV012000001', '69072000123', '05/07/2569', '04/08/2569', '000123', 'สมชาย ใจดี', 70, 0)");
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     setPeriod(screen, QStringLiteral("01/08/2569"));
     // Not yet shown: a click changes the caption only.
     child<QRadioButton>(screen, "rbKind1")->click();
@@ -409,7 +409,7 @@ void TestBillingScreen::printsTheBillReceiptAndReport()
     ScriptedMessageService msgs;
     msgs.input(QStringLiteral("000001"));
     const QString a = creditVisit(f, QStringLiteral("05/07/2569"), QStringLiteral("30 ว."), 1234.5);
-    TP_Bill2 screen;
+    DebtorsScreen screen;
     screen.show();
     setPeriod(screen, QStringLiteral("01/08/2569"));
     click(screen, "btnProcess");
@@ -444,7 +444,7 @@ void TestBillingScreen::creditorsListBillsBySupplierAndRecordTheirStatus()
     DataFolderFixture f;
     seedSuppliers(f);
     ScriptedMessageService msgs;
-    TR_Bill2 screen;
+    CreditorsScreen screen;
     screen.show();
     child<QComboBox>(screen, "cmbMonth")->setCurrentText(QStringLiteral("05"));
     child<QComboBox>(screen, "cmbYear")->setCurrentText(QStringLiteral("2545"));
@@ -488,7 +488,7 @@ void TestBillingScreen::creditorsMonthListWaitsForTheFirstProcess()
 {
     DataFolderFixture f;
     seedSuppliers(f);
-    TR_Bill2 screen;
+    CreditorsScreen screen;
     screen.show();
     auto* month = child<QComboBox>(screen, "cmbMonth");
     child<QComboBox>(screen, "cmbYear")->setCurrentText(QStringLiteral("2545"));
@@ -515,7 +515,7 @@ void TestBillingScreen::closingWithAPeriodFieldFocusedRunsNothing()
     ScriptedMessageService msgs;
     // The month field left as the window goes would process on a
     // half-destroyed screen (its "not found" message, or worse).
-    auto* creditors = new TR_Bill2;
+    auto* creditors = new CreditorsScreen;
     creditors->show();
     creditors->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(creditors));
@@ -527,7 +527,7 @@ void TestBillingScreen::closingWithAPeriodFieldFocusedRunsNothing()
     delete creditors;
     QCOMPARE(msgs.texts(), QStringList());
 
-    auto* debtors = new TP_Bill2;
+    auto* debtors = new DebtorsScreen;
     debtors->show();
     debtors->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(debtors));

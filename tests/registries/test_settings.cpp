@@ -1,6 +1,7 @@
 // The business details and the document settings, driven through their
 // widgets.
 
+#include "app/sharedstate.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "registries/settings.h"
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void rowDeletedMeanwhileIsTold();
     void saveUnderALockKeepsTheTyping_data();
     void saveUnderALockKeepsTheTyping();
+    void savedSettingsAreHeldByTheProgram_data();
+    void savedSettingsAreHeldByTheProgram();
     void storedTextLongerThanTheFieldIsKept_data();
     void storedTextLongerThanTheFieldIsKept();
     void smallWindowScrollsTheFieldsAndKeepsTheCommands_data();
@@ -478,6 +481,34 @@ void TestSettings::rowDeletedMeanwhileIsTold()
     if (deleted != QLatin1String("sevrsys")) QCOMPARE(row(f.db(), "sevrsys", "PREFIX1, PREFIX3, LINE2"), settingsBefore);
     if (deleted != QLatin1String("quorvexsys")) QCOMPARE(row(f.db(), "quorvexsys", "OF_TAXID, PREFIX3"), businessBefore);
     QCOMPARE(row(f.db(), deleted.toLatin1().constData(), "count(*)"), QStringLiteral("0"));
+}
+
+void TestSettings::savedSettingsAreHeldByTheProgram_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("business details") << "business";
+    QTest::newRow("document settings") << "settings";
+}
+
+// What a screen saved is what the program holds from then on (the letterheads
+// of the screens that print from it), without a new login.
+void TestSettings::savedSettingsAreHeldByTheProgram()
+{
+    QFETCH(QString, screen);
+    DataFolderFixture f;
+    const Change change = changeOf(screen);
+    HoldClinicSettings(ClinicSettings());
+    ScriptedMessageService msgs;
+    auto w = openScreen(screen);
+    click(w.get(), "btnEdit");
+    edit(w.get(), change.field)->setText(QString::fromUtf8(change.value));
+    click(w.get(), "btnSave");
+    QVERIFY(!w->isEditing());
+    const ClinicSettings& held = shared().Settings;
+    QVERIFY(held.stored);
+    QCOMPARE(screen == QLatin1String("business") ? held.business.taxId : held.prefix(3), QString::fromUtf8(change.value));
+    QCOMPARE(shared().Business.name, row(f.db(), "quorvexsys", "OF_NAME"));
+    QVERIFY(shared().BusinessRead);
 }
 
 void TestSettings::saveUnderALockKeepsTheTyping_data()

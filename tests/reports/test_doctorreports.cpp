@@ -248,7 +248,7 @@ void TestDoctorReports::doctorWorkScreen()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    TfMaster6 screen;
+    DoctorWorkScreen screen;
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" ผลงานแพทย์"));
     auto* all = child<QRadioButton>(screen, "rbAll");
@@ -300,7 +300,7 @@ void TestDoctorReports::appointmentScreenAndExport()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Trep_appointment screen;
+    AppointmentReportScreen screen;
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" รายการนัด"));
     QCOMPARE(child<QLabel>(screen, "lblFromDate")->text(), QStringLiteral("วันที่ตรวจตั้งแต่"));

@@ -182,7 +182,7 @@ void TestFeeReports::itemScreenGoesStraightToTheReport()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Trep_service screen;
+    FeesByItemScreen screen;
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" รายงานค่าตรวจ / รักษา"));
     QCOMPARE(child<QLabel>(screen, "lblFromDate")->text(), QStringLiteral(" ตั้งแต่วันที่"));
@@ -212,7 +212,7 @@ void TestFeeReports::groupScreen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Trep_group screen;
+    FeesByGroupScreen screen;
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     auto* field = lineEdit(&screen, "edFilter");

@@ -64,7 +64,7 @@ QStringList codes(const QList<ItemListRow>& rows)
     return out;
 }
 
-void search(Tfind_product_code& s, int option, const QString& text)
+void search(ItemSearchScreen& s, int option, const QString& text)
 {
     lineEdit(&s, "edSearch")->setText(text);
     child<QRadioButton>(&s, QStringLiteral("rbOption%1").arg(option))->click();
@@ -180,7 +180,7 @@ void TestItemSearch::screen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Tfind_product_code s;
+    ItemSearchScreen s;
     s.show();
     QCOMPARE(s.windowTitle(), QStringLiteral(" ทะเบียนค่าตรวจ - รักษา - ยา - เวชภัณฑ์"));
     QVERIFY(child<QRadioButton>(&s, "rbOption1")->isChecked());
@@ -235,7 +235,7 @@ void TestItemSearch::screenExport()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    Tfind_product_code s;
+    ItemSearchScreen s;
     s.show();
     search(s, 6, QString());
     QVERIFY(s.exportList());
@@ -296,7 +296,7 @@ void TestItemSearch::historyScreen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Thistory_pt s;
+    DrugUseHistoryScreen s;
     s.show();
     QCOMPARE(s.windowTitle(), QStringLiteral(" ประวัติการใช้ยา-เวชภัณฑ์"));
     auto* code = lineEdit(&s, "edItemCode");

@@ -317,7 +317,7 @@ void TestMovement::drugUseScreen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    Trep_drug screen;
+    DrugUseReportScreen screen;
     screen.show();
     QCOMPARE(screen.objectName(), QStringLiteral("Trep_drug"));
     QCOMPARE(screen.windowTitle(), QStringLiteral("การใช้ยา - เวชภัณฑ์"));
@@ -386,7 +386,7 @@ void TestMovement::buySaleScreenFollowsTheMenu()
                             {"actSaleReport", "รายการขาย-จำหน่าย ยา - เวชภัณฑ์", "ลูกค้า", "IV011000001"}};
     for (const Case& c : cases) {
         w.entry(QString::fromLatin1(c.entry))->trigger();
-        auto* screen = qobject_cast<Trbuy_sale*>(w.area()->activeSubWindow()->widget());
+        auto* screen = qobject_cast<PurchasesOrSalesScreen*>(w.area()->activeSubWindow()->widget());
         QVERIFY2(screen, c.entry);
         QCOMPARE(screen->windowTitle(), c.caption);
         QCOMPARE(child<QTableView>(screen, "grdReport")->model()->headerData(2, Qt::Horizontal).toString(), c.party);

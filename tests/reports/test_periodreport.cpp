@@ -188,7 +188,7 @@ void TestPeriodReport::screenOpensOnThisMonthAndRunsOnlyOnProcess()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    TfMaster2 screen;
+    IncomeReportScreen screen;
     screen.show();
     QCOMPARE(screen.objectName(), QStringLiteral("TfMaster2"));
     auto* from = child<DateTextEdit>(screen, "edFromDate");
@@ -220,7 +220,7 @@ void TestPeriodReport::screenOpensOnThisMonthAndRunsOnlyOnProcess()
 void TestPeriodReport::fromDateMovesTheToDateToItsMonthEnd()
 {
     DataFolderFixture f;
-    TfMaster3 screen;
+    TreatmentSummaryScreen screen;
     auto* from = child<DateTextEdit>(screen, "edFromDate");
     auto* to = child<DateTextEdit>(screen, "edToDate");
     from->pick(QStringLiteral("15/02/2547"));
@@ -239,7 +239,7 @@ void TestPeriodReport::printBeforeAnyRunIsRefused()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    TfMaster2 screen;
+    IncomeReportScreen screen;
     click(screen, "btnPrint");
     QCOMPARE(messages.texts(), QStringList{"ไม่มีข้อมูล..."});
     QVERIFY(capture.documents().isEmpty());
@@ -261,7 +261,7 @@ void TestPeriodReport::failedReadIsToldAndNotShownAsNoRows()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    TfMaster2 screen;
+    IncomeReportScreen screen;
     child<DateTextEdit>(screen, "edFromDate")->setDateText(QStringLiteral("01/03/2549"));
     child<DateTextEdit>(screen, "edToDate")->setDateText(QStringLiteral("31/03/2549"));
     QVERIFY(screen.process());

@@ -121,7 +121,7 @@ void TestReorder::screenAndHeadless()
     RegisterStockScreens(w);
     w.show();
     w.entry(QStringLiteral("actReorder"))->trigger();
-    auto* screen = qobject_cast<TPoint*>(w.area()->activeSubWindow()->widget());
+    auto* screen = qobject_cast<ReorderScreen*>(w.area()->activeSubWindow()->widget());
     QVERIFY(screen);
     QCOMPARE(screen->windowTitle(), QStringLiteral(" รายงานสินค้าถึงจุดสั่งซื้อ"));
     QCOMPARE(w.area()->activeSubWindow()->pos(), QPoint(5, 5));

@@ -224,7 +224,7 @@ void TestStockCard::screen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    TrStock_Card s;
+    StockCardScreen s;
     s.show();
     QCOMPARE(s.windowTitle(), QStringLiteral("รายงานสินค้าและวัตถุดิบ "));
     auto* item = child<QComboBox>(s, "cmbItem");

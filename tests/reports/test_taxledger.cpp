@@ -321,7 +321,7 @@ void TestTaxLedger::screenProcessesAndPreviews()
 {
     DataFolderFixture f;
     seed(f);
-    TbTax screen;
+    PurchaseTaxLedgerScreen screen;
     QCOMPARE(screen.objectName(), QStringLiteral("TbTax"));
     QCOMPARE(screen.windowTitle(), QStringLiteral(" รายงานภาษีซื้อ"));
     auto* month = child<QComboBox>(screen, "cmbMonth");
@@ -363,7 +363,7 @@ void TestTaxLedger::screenRerunsWhenTheMonthChanges()
 {
     DataFolderFixture f;
     seed(f);
-    TbTax screen;
+    PurchaseTaxLedgerScreen screen;
     auto* month = child<QComboBox>(screen, "cmbMonth");
     auto* year = child<QComboBox>(screen, "cmbYear");
     year->setCurrentText(QStringLiteral("2549"));
@@ -393,7 +393,7 @@ void TestTaxLedger::salesScreenAndEmptyMonth()
 {
     DataFolderFixture f;
     seed(f);
-    TsTax screen;
+    SalesTaxLedgerScreen screen;
     QCOMPARE(screen.objectName(), QStringLiteral("TsTax"));
     QCOMPARE(screen.windowTitle(), QStringLiteral(" รายงานภาษีขาย"));
     const auto* grid = child<QTableView>(screen, "grdTax");

@@ -401,7 +401,7 @@ void TestVisitReports::incomeScreen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    TfMaster2 screen;
+    IncomeReportScreen screen;
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" รายงานสรุปรายรับ"));
     QCOMPARE(gridHeadings(screen), (QStringList{"เลขที่", "วันที่", "ลูกค้า", "จำนวนเงิน"}));
@@ -425,7 +425,7 @@ void TestVisitReports::detailScreen()
     seed(f);
     ScriptedMessageService messages;
     PrintPreviewCapture capture;
-    TfMaster7 screen;
+    TreatmentDetailScreen screen;
     screen.show();
     QCOMPARE(screen.windowTitle(), QStringLiteral(" การตรวจ - รักษา (รายละเอียด)"));
     QCOMPARE(child<QLabel>(screen, "lblFromDate")->text(), QStringLiteral("วันที่รักษาตั้งแต่วันที่"));
@@ -475,7 +475,7 @@ void TestVisitReports::detailExportFromTheScreen()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    TfMaster7 screen;
+    TreatmentDetailScreen screen;
     setPeriod(screen, March1, March31);
     click(screen, "btnProcess");
     // The CSV folder is made when it is missing.
@@ -493,7 +493,7 @@ void TestVisitReports::diseaseScreen()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    TCheck_By_Sickness screen;
+    DiseaseReportScreen screen;
     screen.show();
     QVERIFY(QTest::qWaitForWindowActive(&screen));
     QCOMPARE(screen.windowTitle(), QStringLiteral(" การตรวจ - รักษา แยกตามชื่อโรค"));
@@ -534,7 +534,7 @@ void TestVisitReports::diseaseGroupScreen()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService messages;
-    TCheck_By_Group screen;
+    DiseaseGroupReportScreen screen;
     screen.show();
     auto* list = child<QComboBox>(screen, "cmbFilter");
     QCOMPARE(list->count(), 4);
@@ -661,7 +661,7 @@ void TestVisitReports::menuEntriesOpenTheScreensAtTheTopLeft()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QPoint elsewhere(200, 150);
-    auto* screen = new TfMaster3;
+    auto* screen = new TreatmentSummaryScreen;
     w.openChild(screen, &elsewhere);
     auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
     QVERIFY(sub);

@@ -700,8 +700,8 @@ int main(int argc, char** argv)
     }
 
     // Bills: the debtors' and creditors' process of a busy month.
-    std::unique_ptr<TP_Bill2> debtors;
-    std::unique_ptr<TR_Bill2> creditors;
+    std::unique_ptr<DebtorsScreen> debtors;
+    std::unique_ptr<CreditorsScreen> creditors;
     {
         // Its time beside the bare statements is the bills list's: a busy
         // month lists some four hundred visits.
@@ -711,7 +711,7 @@ int main(int argc, char** argv)
             const QString month = bare.value(QStringLiteral(
                 "select substr(DUE_DATE, 4, 7) as m from service where substr(SERV_NO, 5, 1) = '1' and FG_OK = 0"
                 " and trim(DUE_DATE) <> '/  /' group by m order by count(*) desc limit 1"));
-            debtors = std::make_unique<TP_Bill2>();
+            debtors = std::make_unique<DebtorsScreen>();
             debtors->show();
             settle();
             child<DateTextEdit>(debtors.get(), "dtpFrom")->pick(QStringLiteral("01/") + month);
@@ -732,7 +732,7 @@ int main(int argc, char** argv)
         s.before = [&] {
             const QString bill = bare.value(QStringLiteral(
                 "select P_BILL from order0 where substr(P_BILL, 5, 1) = '3' order by P_BILL desc limit 1"));
-            creditors = std::make_unique<TR_Bill2>();
+            creditors = std::make_unique<CreditorsScreen>();
             creditors->show();
             settle();
             child<QComboBox>(creditors.get(), "cmbMonth")->setCurrentText(bill.mid(2, 2));
@@ -768,14 +768,14 @@ int main(int argc, char** argv)
         return s;
     };
     const std::vector<std::pair<QString, std::function<PeriodReportScreen*()>>> periodReports = {
-        {QStringLiteral("income"), [] { return new TfMaster2; }},
-        {QStringLiteral("treatments"), [] { return new TfMaster3; }},
-        {QStringLiteral("treatments detail"), [] { return new TfMaster7; }},
-        {QStringLiteral("by disease"), [] { return new TCheck_By_Sickness; }},
-        {QStringLiteral("by disease group"), [] { return new TCheck_By_Group; }},
-        {QStringLiteral("doctors' work"), [] { return new TfMaster6; }},
-        {QStringLiteral("appointments"), [] { return new Trep_appointment; }},
-        {QStringLiteral("drug use"), [] { return new Trep_drug; }},
+        {QStringLiteral("income"), [] { return new IncomeReportScreen; }},
+        {QStringLiteral("treatments"), [] { return new TreatmentSummaryScreen; }},
+        {QStringLiteral("treatments detail"), [] { return new TreatmentDetailScreen; }},
+        {QStringLiteral("by disease"), [] { return new DiseaseReportScreen; }},
+        {QStringLiteral("by disease group"), [] { return new DiseaseGroupReportScreen; }},
+        {QStringLiteral("doctors' work"), [] { return new DoctorWorkScreen; }},
+        {QStringLiteral("appointments"), [] { return new AppointmentReportScreen; }},
+        {QStringLiteral("drug use"), [] { return new DrugUseReportScreen; }},
     };
     for (const auto& [name, make] : periodReports) {
         steps.push_back(periodStep(QStringLiteral("report: %1, a month").arg(name), make, monthFrom, monthTo, 200, 10));
@@ -784,13 +784,13 @@ int main(int argc, char** argv)
 
     // Stock: the item search's two sums over every line, the stock card of
     // the busiest item over ten years.
-    std::unique_ptr<Tfind_product_code> itemSearch;
-    std::unique_ptr<TrStock_Card> stockCard;
+    std::unique_ptr<ItemSearchScreen> itemSearch;
+    std::unique_ptr<StockCardScreen> stockCard;
     const QString busyItem = bare.value(QStringLiteral(
         "select SPR_NO from service1 where STK_POST = 1 group by SPR_NO order by count(*) desc limit 1"));
     {
         Step s = step(QStringLiteral("stock: open the item search"), [&] {
-            itemSearch = std::make_unique<Tfind_product_code>();
+            itemSearch = std::make_unique<ItemSearchScreen>();
             itemSearch->show();
             settle();
         });
@@ -805,7 +805,7 @@ int main(int argc, char** argv)
         Step s = step(QStringLiteral("stock: stock card of one item, ten years"), [&] { stockCard->process(); });
         s.goalMs = 200;
         s.before = [&] {
-            stockCard = std::make_unique<TrStock_Card>();
+            stockCard = std::make_unique<StockCardScreen>();
             stockCard->show();
             settle();
             child<DateTextEdit>(stockCard.get(), "edFromDate")->setDateText(DateText(1, 1, last.year - 10));
