@@ -44,6 +44,7 @@ int runHeadless(const QString& command, const QStringList& args)
             return 1;
         }
         s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
+        SetCurrentDatabase(s.DatabaseFile, s.Database);
         return RunMigrateCommand(args, out, err);
     }
     // Maintenance reads the data folder itself: the file may be damaged,

@@ -419,6 +419,7 @@ QString TMaintenance::prepare()
     shared().DataFolder = folder;
     shared().DatabaseFile = file;
     shared().Database = where;
+    SetCurrentDatabase(file, where);
     return file;
 }
 
@@ -671,7 +672,9 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
     if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
-    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error)) return failed(error);
+    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error);
+    SetCurrentDatabase(s.DatabaseFile, s.Database);
+    if (!iniRead) return failed(error);
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
 

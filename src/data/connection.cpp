@@ -1,6 +1,5 @@
 #include "data/connection.h"
 
-#include "app/sharedstate.h"
 #include "data/fileusers.h"
 
 #include <QAtomicInt>
@@ -19,6 +18,17 @@ namespace {
 QAtomicInt counter;
 QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
 QAtomicInt commitCheck(Connection::CommitCheckMs);
+
+// Set by the start-up of the main thread before any window opens.
+struct CurrentSetting {
+    QString file;
+    DatabaseLocation location;
+};
+CurrentSetting& currentSetting()
+{
+    static CurrentSetting setting;
+    return setting;
+}
 
 QString place(const QString& sql) { return sql.simplified().left(120); }
 
@@ -40,12 +50,19 @@ void Connection::setBusyTimeoutMs(int ms) { busyTimeout.storeRelaxed(ms); }
 int Connection::commitCheckMs() { return commitCheck.loadRelaxed(); }
 void Connection::setCommitCheckMs(int ms) { commitCheck.storeRelaxed(ms); }
 
+void SetCurrentDatabase(const QString& file, const DatabaseLocation& location)
+{
+    currentSetting() = CurrentSetting{file, location};
+}
+
 DatabaseLocation CurrentDatabase()
 {
-    const SharedState& s = shared();
-    if (s.Database.isServer()) return s.Database;
-    return DatabaseLocation::embedded(s.DatabaseFile);
+    const CurrentSetting& s = currentSetting();
+    if (s.location.isServer()) return s.location;
+    return DatabaseLocation::embedded(s.file);
 }
+
+QString CurrentDatabaseFile() { return currentSetting().file; }
 
 Connection::Connection() : Connection(CurrentDatabase()) {}
 

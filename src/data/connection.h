@@ -106,9 +106,15 @@ private:
     mutable bool writing_ = false; // a WriteTransaction runs on it
 };
 
-// The database of this data folder: the server database.ini names, or
-// the embedded file SharedState::DatabaseFile.
+// The database of this data folder, as the start-up (or maintenance, or a
+// test) sets it: the embedded file of the folder (also when a server holds
+// the data: no file the program writes may stand in its place) and where
+// the data lives (a server database.ini names; otherwise that file).
+void SetCurrentDatabase(const QString& file, const DatabaseLocation& location);
+// The server set, or the embedded file.
 DatabaseLocation CurrentDatabase();
+// The embedded file set; empty before the start-up set one.
+QString CurrentDatabaseFile();
 
 using Binding = std::pair<const char*, QVariant>;
 

@@ -3,6 +3,7 @@
 #include "data/numbers.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
+#include "platform/ui/toldrules.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "app/sharedstate.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"

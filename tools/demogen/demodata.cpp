@@ -607,12 +607,12 @@ bool Generator::tradeDocument(TradeKind& t, const QString& date, const Party& pa
         const double price = gross - l.discount / 100 * gross;
         net += price;
         if (!execRow(t.lines, {no, l.item->code, l.item->name, l.attrib, l.attrib2, l.qty, l.item->unit, l.price, 1.0,
-                               WarrantyEndDate(date, l.item->warnTerm), l.discount, blank, price, 0.0, 0, blank,
+                               ComputeWarrantyEndDate(date, l.item->warnTerm).valueOr(EmptyDateText()), l.discount, blank, price, 0.0, 0, blank,
                                l.item->taxRate, 0.0, price, l.item->cutStock, post}))
             return false;
     }
     if (headerDiscount >= net) headerDiscount = 0;
-    const QString due = DueDate(date, term);
+    const QString due = ComputeDueDate(date, term).valueOr(EmptyDateText());
     const QString bill = billGroup(due, t.kind, party.no);
     const int status = term == cash ? 1 : goodsReceived ? billStatus(supplierBills_, bill, due, true) : 0;
     const Person& clerk = any(clerks_);
@@ -717,7 +717,7 @@ bool Generator::visit(const QDate& day, const QString& date)
     const double total = RoundMoney(sum - discount);
     const double forMaker = doctor.rate > 0 ? RoundMoney(doctor.rate * (sum - discount) / 100) : 0;
     const QString pbill = billGroup(date, visitNoHead_.right(1), p.no);
-    const QString due = DueDate(date, p.term);
+    const QString due = ComputeDueDate(date, p.term).valueOr(EmptyDateText());
     const int status = p.term == cash ? 1 : billStatus(visitBills_, pbill + due.mid(3, 7), due, false);
     // Now and then a settled credit visit was paid at the counter and is
     // kept out of the monthly statement.

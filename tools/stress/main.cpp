@@ -1092,7 +1092,9 @@ bool useFolderOf(const QString& file)
     shared().DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     shared().DatabaseFile = file;
     QString error;
-    return ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    const bool read = ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    SetCurrentDatabase(file, shared().Database);
+    return read;
 }
 
 // The options of a worker or the actor ("--worker FILE" or "--actor FILE"
