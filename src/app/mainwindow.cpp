@@ -195,6 +195,11 @@ void MainWindow::registerScreen(const QString& entry, ScreenFactory factory, Pla
     screens_.insert(entry, {std::move(factory), placement});
 }
 
+void MainWindow::registerScreens(const QList<ScreenEntry>& entries)
+{
+    for (const ScreenEntry& e : entries) registerScreen(e.action, e.factory, e.placement);
+}
+
 QRect MainWindow::workArea() const { return area_->viewport()->rect(); }
 
 bool MainWindow::opensWindow(const QString& entry) const

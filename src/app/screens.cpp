@@ -1,7 +1,9 @@
 #include "app/screens.h"
 
 #include "app/cashdrawer.h"
+#include "app/maintenance.h"
 #include "app/mainwindow.h"
+#include "app/numbercheck.h"
 #include "billing/billingscreen.h"
 #include "labels/labelprintables.h"
 #include "registries/itemscreens.h"
@@ -12,6 +14,13 @@
 #include "reports/visitreports.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
+
+QList<ScreenEntry> AppScreens()
+{
+    return {{QStringLiteral("actRepair"), [] { return new TMaintenance; }, ScreenPlacement::Centred},
+            {QStringLiteral("actDocCheck"), [] { return new Tcheck_head; }, ScreenPlacement::Centred},
+            {QStringLiteral("actSelectDb"), [] { return new TSelectDatabase; }, ScreenPlacement::Centred}};
+}
 
 void RegisterScreens(MainWindow& w)
 {
@@ -24,11 +33,12 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actCreditors"), [] { return new TR_Bill2; });
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
-    RegisterVisitReportScreens(w);
-    RegisterLabelAndHistoryScreens(w);
-    RegisterStockScreens(w);
-    RegisterItemScreens(w);
-    RegisterRegistryScreens(w);
+    w.registerScreens(VisitReportScreens());
+    w.registerScreens(LabelAndHistoryScreens());
+    w.registerScreens(AppScreens());
+    w.registerScreens(StockScreens());
+    w.registerScreens(ItemScreens());
+    w.registerScreens(RegistryScreens());
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });
     w.registerScreen(QStringLiteral("actSettings"), [] { return new TRef_Sys_Sql; });
 }

@@ -1,6 +1,5 @@
 #include "reports/stockreports.h"
 
-#include "app/mainwindow.h"
 #include "data/thaidate.h"
 #include "data/textexport.h"
 #include "platform/print/exportcommand.h"
@@ -160,15 +159,15 @@ void registerMovement(MovementKind kind)
 
 } // namespace
 
-void RegisterStockScreens(MainWindow& w)
+QList<ScreenEntry> StockScreens()
 {
-    w.registerScreen(QStringLiteral("actItemList"), [] { return new Tfind_product_code; });
-    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new Thistory_pt; });
-    w.registerScreen(QStringLiteral("actStockCard"), [] { return new TrStock_Card; });
-    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new Trep_drug; });
-    // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
-    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new Trbuy_sale; });
-    w.registerScreen(QStringLiteral("actReorder"), [] { return new TPoint; });
+    return {{QStringLiteral("actItemList"), [] { return new Tfind_product_code; }},
+            {QStringLiteral("actDrugHistory"), [] { return new Thistory_pt; }},
+            {QStringLiteral("actStockCard"), [] { return new TrStock_Card; }},
+            {QStringLiteral("actDrugUse"), [] { return new Trep_drug; }},
+            // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
+            {QStringLiteral("actBuyReport"), [] { return new Trbuy_sale; }},
+            {QStringLiteral("actReorder"), [] { return new TPoint; }}};
 }
 
 void RegisterStockPrintables()

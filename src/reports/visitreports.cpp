@@ -1,6 +1,5 @@
 #include "reports/visitreports.h"
 
-#include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "data/schema.h"
@@ -430,15 +429,15 @@ void RegisterVisitReportPrintables()
     RegisterFeeReportPrintables();
 }
 
-void RegisterVisitReportScreens(MainWindow& w)
+QList<ScreenEntry> VisitReportScreens()
 {
-    w.registerScreen(QStringLiteral("actIncome"), [] { return new TfMaster2; });
-    w.registerScreen(QStringLiteral("actTreatSummary"), [] { return new TfMaster3; });
-    w.registerScreen(QStringLiteral("actTreatDetail"), [] { return new TfMaster7; });
-    w.registerScreen(QStringLiteral("actByDisease"), [] { return new TCheck_By_Sickness; });
-    w.registerScreen(QStringLiteral("actByDiseaseGroup"), [] { return new TCheck_By_Group; });
-    w.registerScreen(QStringLiteral("actDoctorWork"), [] { return new TfMaster6; });
-    w.registerScreen(QStringLiteral("actAppointments"), [] { return new Trep_appointment; });
-    w.registerScreen(QStringLiteral("actFeesByItem"), [] { return new Trep_service; });
-    w.registerScreen(QStringLiteral("actFeesByGroup"), [] { return new Trep_group; });
+    return {{QStringLiteral("actIncome"), [] { return new TfMaster2; }},
+            {QStringLiteral("actTreatSummary"), [] { return new TfMaster3; }},
+            {QStringLiteral("actTreatDetail"), [] { return new TfMaster7; }},
+            {QStringLiteral("actByDisease"), [] { return new TCheck_By_Sickness; }},
+            {QStringLiteral("actByDiseaseGroup"), [] { return new TCheck_By_Group; }},
+            {QStringLiteral("actDoctorWork"), [] { return new TfMaster6; }},
+            {QStringLiteral("actAppointments"), [] { return new Trep_appointment; }},
+            {QStringLiteral("actFeesByItem"), [] { return new Trep_service; }},
+            {QStringLiteral("actFeesByGroup"), [] { return new Trep_group; }}};
 }
