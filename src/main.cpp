@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         if (!noUsers) {
             TellFailure(noUsers.failure());
         } else if (*noUsers) {
-            TFirstAdmin first(c, &w);
+            FirstAdminDialog first(c, &w);
             first.exec();
         }
     }

@@ -270,9 +270,9 @@ void MainWindow::choose(const QString& entry)
 
 void MainWindow::openLogin()
 {
-    auto* login = new Tpasswd;
-    connect(login, &Tpasswd::loginApplied, this, [this](int level) { applyMenuState(MenuState::LoggedIn, level); });
-    connect(login, &Tpasswd::loggedOut, this, [this] { applyMenuState(MenuState::LoggedOutInWindow); });
+    auto* login = new LoginScreen;
+    connect(login, &LoginScreen::loginApplied, this, [this](int level) { applyMenuState(MenuState::LoggedIn, level); });
+    connect(login, &LoginScreen::loggedOut, this, [this] { applyMenuState(MenuState::LoggedOutInWindow); });
     const QPoint at(150, 100);
     openChild(login, &at);
 }

@@ -17,14 +17,14 @@
 
 QList<ScreenEntry> AppScreens()
 {
-    return {{QStringLiteral("actRepair"), [] { return new TMaintenance; }, ScreenPlacement::Centred},
-            {QStringLiteral("actDocCheck"), [] { return new Tcheck_head; }, ScreenPlacement::Centred},
-            {QStringLiteral("actSelectDb"), [] { return new TSelectDatabase; }, ScreenPlacement::Centred}};
+    return {{QStringLiteral("actRepair"), [] { return new MaintenanceScreen; }, ScreenPlacement::Centred},
+            {QStringLiteral("actDocCheck"), [] { return new NumberCheckScreen; }, ScreenPlacement::Centred},
+            {QStringLiteral("actSelectDb"), [] { return new SelectDatabaseScreen; }, ScreenPlacement::Centred}};
 }
 
 void RegisterScreens(MainWindow& w)
 {
-    w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new TCashDrawer; },
+    w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new CashDrawerScreen; },
                      MainWindow::Placement::Centred);
     w.registerScreen(QStringLiteral("actVisit"), [] { return new TRecieve_Rent; });
     // Goods received, sales and quotations: one screen, its kind from TradeMode.

@@ -175,6 +175,6 @@ QList<ScreenEntry> LabelAndHistoryScreens()
 {
     return {{QStringLiteral("actMedRecord"), [] { return new THistory_Sv; }},
             {QStringLiteral("actTreatHistory"), [] { return new Thistory_na; }, ScreenPlacement::Centred},
-            {QStringLiteral("actBarcode"), [] { return new Tprint_barcode_product; }},
-            {QStringLiteral("actCustomerLabels"), [] { return new TCustLBL; }}};
+            {QStringLiteral("actBarcode"), [] { return new BarcodeLabelsScreen; }},
+            {QStringLiteral("actCustomerLabels"), [] { return new CustomerLabelsScreen; }}};
 }
