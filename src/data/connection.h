@@ -122,18 +122,8 @@ using Binding = std::pair<const char*, QVariant>;
 // Returns false and fills *error (when given) on failure.
 bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings = {}, QString* error = nullptr);
 
-// Runs one statement with bindings on a connection.
-bool execSql(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {},
-             QString* error = nullptr);
-
-// The first column of the first row of a query, or an invalid QVariant.
-QVariant scalar(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {});
-
 // The current row of a query as column name (upper case) -> value.
 QVariantMap rowMap(const QSqlQuery& q);
-
-// The first row of a statement, or nothing when it has none or fails.
-std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {});
 
 // Statements that tell a failure from "no row". The failure's place is the
 // statement's text.

@@ -1275,7 +1275,7 @@ void TRecieve_Rent::printLabels()
     if (DoseColumnForAge(request.age).isEmpty() &&
         std::any_of(request.printed.begin(), request.printed.end(), [](bool on) { return on; }))
         messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
-    const DbResult<PageDocument> sheet = ReadDrugLabelDocument(db_, request, LabelBusinessName(db_));
+    const DbResult<PageDocument> sheet = ReadVisitDrugLabelDocument(db_, request);
     if (!sheet) {
         TellFailure(sheet.failure());
         return;

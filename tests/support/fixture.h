@@ -6,6 +6,7 @@
 // database.ini, and dropped at the end.
 
 #include "data/connection.h"
+#include "support/sql.h"
 
 #include <QTemporaryDir>
 
