@@ -44,6 +44,7 @@ int runHeadless(const QString& command, const QStringList& args)
             return 1;
         }
         s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
+        SetCurrentDatabase(s.DatabaseFile, s.Database);
         return RunMigrateCommand(args, out, err);
     }
     // Maintenance reads the data folder itself: the file may be damaged,
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
         if (!noUsers) {
             TellFailure(noUsers.failure());
         } else if (*noUsers) {
-            TFirstAdmin first(c, &w);
+            FirstAdminDialog first(c, &w);
             first.exec();
         }
     }

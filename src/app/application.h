@@ -10,6 +10,9 @@
 class VelinkaApplication : public QApplication {
 public:
     VelinkaApplication(int& argc, char** argv);
+    // A last guard only: no code of the program throws (its rules return
+    // their slips, tests/app/test_layering checks it), so an exception here
+    // comes from a library, and is shown rather than ending the program.
     bool notify(QObject* receiver, QEvent* e) override;
 };
 

@@ -26,7 +26,7 @@ void OpenCashDrawerFor(const QString& comPort, bool tellWhenNone)
         OpenCashDrawer(comPort.toInt());
 }
 
-TCashDrawer::TCashDrawer(QWidget* parent) : QWidget(parent)
+CashDrawerScreen::CashDrawerScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TCashDrawer"));
     setWindowTitle(QStringLiteral("เปิดลิ้นชักเก็บเงิน"));
@@ -34,10 +34,10 @@ TCashDrawer::TCashDrawer(QWidget* parent) : QWidget(parent)
     QPushButton* open = makeButton(this, "btnOpenDrawer", QStringLiteral("เปิดลิ้นชัก"));
     open->setMinimumSize(180, 48);
     layout->addWidget(open);
-    connect(open, &QPushButton::clicked, this, &TCashDrawer::openDrawer);
+    connect(open, &QPushButton::clicked, this, &CashDrawerScreen::openDrawer);
 }
 
-void TCashDrawer::openDrawer()
+void CashDrawerScreen::openDrawer()
 {
     // Read at every press: a changed setting counts without reopening. A
     // read that fails is told; the drawer stays shut.

@@ -14,10 +14,10 @@ bool OpenCashDrawer(int port);
 void OpenCashDrawerFor(const QString& comPort, bool tellWhenNone);
 
 // The small window "เปิดลิ้นชักเก็บเงิน" with its one button.
-class TCashDrawer : public QWidget {
+class CashDrawerScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TCashDrawer(QWidget* parent = nullptr);
+    explicit CashDrawerScreen(QWidget* parent = nullptr);
     void openDrawer();
 
 private:

@@ -58,7 +58,7 @@ bool CreateFirstAdministrator(const Connection& c, const QString& name, const QS
     return true;
 }
 
-TFirstAdmin::TFirstAdmin(const Connection& c, QWidget* parent) : QDialog(parent), c_(c)
+FirstAdminDialog::FirstAdminDialog(const Connection& c, QWidget* parent) : QDialog(parent), c_(c)
 {
     setObjectName(QStringLiteral("TFirstAdmin"));
     setWindowTitle(QStringLiteral("กำหนดผู้ดูแลระบบคนแรก"));
@@ -85,12 +85,12 @@ TFirstAdmin::TFirstAdmin(const Connection& c, QWidget* parent) : QDialog(parent)
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnSave"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("ภายหลัง"));
     top->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFirstAdmin::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TFirstAdmin::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &FirstAdminDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &FirstAdminDialog::reject);
     chainEnter({name_, user_, pass1_, pass2_}, buttons->button(QDialogButtonBox::Ok));
 }
 
-void TFirstAdmin::accept()
+void FirstAdminDialog::accept()
 {
     QString reason;
     if (!CreateFirstAdministrator(c_, name_->text(), user_->text(), pass1_->text(), pass2_->text(), &reason)) {

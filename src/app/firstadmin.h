@@ -8,10 +8,10 @@ class Connection;
 class QLineEdit;
 class QLabel;
 
-class TFirstAdmin : public QDialog {
+class FirstAdminDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFirstAdmin(const Connection& c, QWidget* parent = nullptr);
+    explicit FirstAdminDialog(const Connection& c, QWidget* parent = nullptr);
 
     void accept() override;
 

@@ -102,7 +102,7 @@ LoginResult CheckLogin(const Connection& c, const QString& user, const QString& 
     return unchanged;
 }
 
-Tpasswd::Tpasswd(QWidget* parent) : QWidget(parent)
+LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tpasswd"));
     setWindowTitle(QStringLiteral("Login"));
@@ -168,18 +168,18 @@ Tpasswd::Tpasswd(QWidget* parent) : QWidget(parent)
     chainEnter({user_, password_}, loginButton_);
     chainEnter({name_, userName_, pass1_, pass2_}, level_->button(1));
 
-    connect(loginButton_, &QPushButton::clicked, this, &Tpasswd::login);
+    connect(loginButton_, &QPushButton::clicked, this, &LoginScreen::login);
     connect(enterButton_, &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(logoutButton_, &QPushButton::clicked, this, &Tpasswd::logout);
-    connect(add_, &QPushButton::clicked, this, &Tpasswd::startAdd);
-    connect(edit_, &QPushButton::clicked, this, &Tpasswd::startEdit);
-    connect(saveButton_, &QPushButton::clicked, this, &Tpasswd::save);
-    connect(cancelButton_, &QPushButton::clicked, this, &Tpasswd::cancel);
+    connect(logoutButton_, &QPushButton::clicked, this, &LoginScreen::logout);
+    connect(add_, &QPushButton::clicked, this, &LoginScreen::startAdd);
+    connect(edit_, &QPushButton::clicked, this, &LoginScreen::startEdit);
+    connect(saveButton_, &QPushButton::clicked, this, &LoginScreen::save);
+    connect(cancelButton_, &QPushButton::clicked, this, &LoginScreen::cancel);
     connect(prev_, &QPushButton::clicked, this, [this] { move(-1); });
     connect(next_, &QPushButton::clicked, this, [this] { move(1); });
 }
 
-void Tpasswd::showEvent(QShowEvent* e)
+void LoginScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!activated_) {
@@ -188,7 +188,7 @@ void Tpasswd::showEvent(QShowEvent* e)
     }
 }
 
-void Tpasswd::firstActivation()
+void LoginScreen::firstActivation()
 {
     loadUsers();
     shared().UserLevel = 0;
@@ -202,7 +202,7 @@ void Tpasswd::firstActivation()
 }
 
 // A read that fails is told and keeps the list as it was.
-void Tpasswd::loadUsers()
+void LoginScreen::loadUsers()
 {
     const DbResult<QList<QVariantMap>> rows =
         FetchRows(db_, QStringLiteral("select rowid, NAME, USRNAME, AC1 from market order by rowid"));
@@ -215,7 +215,7 @@ void Tpasswd::loadUsers()
     showUser();
 }
 
-void Tpasswd::login()
+void LoginScreen::login()
 {
     SharedState& s = shared();
     const DbResult<LoginResult> looked = LookUpLogin(db_, user_->text(), password_->text(), s.UserLevel);
@@ -258,7 +258,7 @@ void Tpasswd::login()
     Q_EMIT loginApplied(s.UserLevel);
 }
 
-void Tpasswd::logout()
+void LoginScreen::logout()
 {
     shared().UserLevel = 0;
     shared().UserName.clear();
@@ -266,7 +266,7 @@ void Tpasswd::logout()
     closeWindow(this);
 }
 
-void Tpasswd::setBrowse(bool browse)
+void LoginScreen::setBrowse(bool browse)
 {
     add_->setEnabled(browse);
     edit_->setEnabled(browse && current_ >= 0);
@@ -277,7 +277,7 @@ void Tpasswd::setBrowse(bool browse)
     for (QLineEdit* e : {name_, userName_, pass1_, pass2_}) e->setReadOnly(browse);
 }
 
-void Tpasswd::showUser()
+void LoginScreen::showUser()
 {
     const QVariantMap u = current_ >= 0 ? users_.at(current_) : QVariantMap();
     // Whole, so that Edit + Save writes back unchanged what was not touched.
@@ -290,14 +290,14 @@ void Tpasswd::showUser()
     if (QAbstractButton* b = level_->button(u.value(QStringLiteral("AC1")).toInt())) b->setChecked(true);
 }
 
-void Tpasswd::move(int delta)
+void LoginScreen::move(int delta)
 {
     if (users_.isEmpty()) return;
     current_ = qBound(0, current_ + delta, int(users_.size()) - 1);
     showUser();
 }
 
-void Tpasswd::startAdd()
+void LoginScreen::startAdd()
 {
     mode_ = QStringLiteral("add");
     for (QLineEdit* e : {name_, userName_, pass1_, pass2_}) e->clear();
@@ -306,7 +306,7 @@ void Tpasswd::startAdd()
     name_->setFocus();
 }
 
-void Tpasswd::startEdit()
+void LoginScreen::startEdit()
 {
     if (current_ < 0) return;
     mode_ = QStringLiteral("edit");
@@ -317,7 +317,7 @@ void Tpasswd::startEdit()
 
 // Whether the user name is free: no other user has it, letter case aside
 // (as the login looks names up). A read that fails is told and is no answer.
-std::optional<bool> Tpasswd::userNameFree(const QString& user)
+std::optional<bool> LoginScreen::userNameFree(const QString& user)
 {
     const QVariant self = mode_ == QLatin1String("edit") ? users_.at(current_).value(QStringLiteral("ROWID")) : QVariant(-1);
     const DbResult<std::optional<QVariant>> other =
@@ -335,7 +335,7 @@ std::optional<bool> Tpasswd::userNameFree(const QString& user)
 // user's password is typed in both fields; an edited user keeps the stored
 // password while both fields are left empty. The password is stored as its
 // hash.
-void Tpasswd::save()
+void LoginScreen::save()
 {
     auto refuse = [](QWidget* at, const QString& text) {
         messages().information(text);
@@ -391,7 +391,7 @@ void Tpasswd::save()
     setBrowse(true);
 }
 
-void Tpasswd::cancel()
+void LoginScreen::cancel()
 {
     mode_ = QStringLiteral("normal");
     showUser();

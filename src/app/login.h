@@ -37,10 +37,10 @@ QString PasswordMissingText();
 QString LevelMissingText();
 QString UserNameTakenText();
 
-class Tpasswd : public QWidget {
+class LoginScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tpasswd(QWidget* parent = nullptr);
+    explicit LoginScreen(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // After each login attempt: the menu of this level applies.

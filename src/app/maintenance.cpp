@@ -353,7 +353,7 @@ MaintenanceOutcome CheckDatabase(const QString& file)
 
 // --- The maintenance window -------------------------------------------------
 
-TMaintenance::TMaintenance(const QString& workingFolder, QWidget* parent)
+MaintenanceScreen::MaintenanceScreen(const QString& workingFolder, QWidget* parent)
     : QWidget(parent), workingFolder_(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder)
 {
     setObjectName(QStringLiteral("TMaintenance"));
@@ -375,28 +375,28 @@ TMaintenance::TMaintenance(const QString& workingFolder, QWidget* parent)
     QPushButton* close = makeButton(this, "btnClose", QStringLiteral("เลิก"));
     layout->addWidget(close, 4, 1, Qt::AlignRight);
     for (QPushButton* b : {compact_, repair_, restore_, close}) b->setAutoDefault(true);
-    connect(compact_, &QPushButton::clicked, this, &TMaintenance::compact);
-    connect(repair_, &QPushButton::clicked, this, &TMaintenance::repair);
-    connect(restore_, &QPushButton::clicked, this, &TMaintenance::restore);
+    connect(compact_, &QPushButton::clicked, this, &MaintenanceScreen::compact);
+    connect(repair_, &QPushButton::clicked, this, &MaintenanceScreen::repair);
+    connect(restore_, &QPushButton::clicked, this, &MaintenanceScreen::restore);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     enableButtons(true);
 }
 
-void TMaintenance::showEvent(QShowEvent* e)
+void MaintenanceScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     // The user may have logged in or out since the window was opened.
     if (compact_->isEnabled()) enableButtons(true);
 }
 
-void TMaintenance::enableButtons(bool on)
+void MaintenanceScreen::enableButtons(bool on)
 {
     compact_->setEnabled(on);
     repair_->setEnabled(on);
     restore_->setEnabled(on && shared().UserLevel == 1);
 }
 
-QString TMaintenance::prepare()
+QString MaintenanceScreen::prepare()
 {
     QString error;
     const QString folder = ReadDataFolder(workingFolder_, &error);
@@ -419,10 +419,11 @@ QString TMaintenance::prepare()
     shared().DataFolder = folder;
     shared().DatabaseFile = file;
     shared().Database = where;
+    SetCurrentDatabase(file, where);
     return file;
 }
 
-void TMaintenance::showBusinessName(const QString& file)
+void MaintenanceScreen::showBusinessName(const QString& file)
 {
     Connection c(shared().Database.isServer() ? shared().Database : DatabaseLocation::embedded(file));
     const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
@@ -433,7 +434,7 @@ void TMaintenance::showBusinessName(const QString& file)
     business_->setText(settings->business.name);
 }
 
-void TMaintenance::finish(const MaintenanceOutcome& o, bool repairing)
+void MaintenanceScreen::finish(const MaintenanceOutcome& o, bool repairing)
 {
     switch (o.result) {
     case MaintenanceOutcome::Done:
@@ -459,7 +460,7 @@ void TMaintenance::finish(const MaintenanceOutcome& o, bool repairing)
     }
 }
 
-void TMaintenance::compact()
+void MaintenanceScreen::compact()
 {
     const QString file = prepare();
     if (file.isEmpty()) return;
@@ -470,7 +471,7 @@ void TMaintenance::compact()
     finish(o, false);
 }
 
-void TMaintenance::repair()
+void MaintenanceScreen::repair()
 {
     const QString file = prepare();
     if (file.isEmpty()) return;
@@ -481,7 +482,7 @@ void TMaintenance::repair()
     finish(o, true);
 }
 
-void TMaintenance::restore()
+void MaintenanceScreen::restore()
 {
     const QString start = QDir(shared().DataFolder.isEmpty() ? workingFolder_ : shared().DataFolder).filePath(QStringLiteral("backup"));
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("เลือกแฟ้มข้อมูลสำรอง"), start,
@@ -489,7 +490,7 @@ void TMaintenance::restore()
     if (!chosen.isEmpty()) restoreFrom(chosen);
 }
 
-void TMaintenance::restoreFrom(const QString& backupFile)
+void MaintenanceScreen::restoreFrom(const QString& backupFile)
 {
     if (shared().UserLevel != 1) {
         messages().information(QStringLiteral("การนำข้อมูลสำรองกลับมา สำหรับผู้ดูแลระบบ (ระดับ 1) เท่านั้น กรุณา Login ก่อน"));
@@ -548,7 +549,7 @@ MaintenanceOutcome MaintainServerDatabase(const DatabaseLocation& server, bool r
 
 // --- The database selection window ------------------------------------------
 
-TSelectDatabase::TSelectDatabase(const QString& workingFolder, QWidget* parent)
+SelectDatabaseScreen::SelectDatabaseScreen(const QString& workingFolder, QWidget* parent)
     : QWidget(parent), workingFolder_(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder)
 {
     setObjectName(QStringLiteral("TSelectDatabase"));
@@ -571,11 +572,11 @@ TSelectDatabase::TSelectDatabase(const QString& workingFolder, QWidget* parent)
     result_->setObjectName(QStringLiteral("lblResult"));
     layout->addWidget(result_);
     connect(useDefault, &QPushButton::clicked, this, [this] { path_->setPlainText(shared().DataFolder); });
-    connect(testButton, &QPushButton::clicked, this, &TSelectDatabase::test);
-    connect(saveButton, &QPushButton::clicked, this, &TSelectDatabase::save);
+    connect(testButton, &QPushButton::clicked, this, &SelectDatabaseScreen::test);
+    connect(saveButton, &QPushButton::clicked, this, &SelectDatabaseScreen::save);
 }
 
-void TSelectDatabase::showEvent(QShowEvent* e)
+void SelectDatabaseScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (loaded_) return;
@@ -584,14 +585,14 @@ void TSelectDatabase::showEvent(QShowEvent* e)
     path_->setPlainText(ReadDataFolder(workingFolder_, &error));
 }
 
-QString TSelectDatabase::folder() const
+QString SelectDatabaseScreen::folder() const
 {
     QString text = path_->toPlainText();
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
     return text;
 }
 
-bool TSelectDatabase::test()
+bool SelectDatabaseScreen::test()
 {
     const QString file = WithFinalSeparator(folder()) + QString::fromLatin1(DatabaseFileName);
     const QString unreachable = QStringLiteral("ติดต่อไม่ได้ ...");
@@ -622,7 +623,7 @@ bool TSelectDatabase::test()
     return reached;
 }
 
-bool TSelectDatabase::save()
+bool SelectDatabaseScreen::save()
 {
     // Written as start-up reads it: the folder, without a line break after
     // it; whole or not at all.
@@ -671,7 +672,9 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
     if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
-    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error)) return failed(error);
+    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error);
+    SetCurrentDatabase(s.DatabaseFile, s.Database);
+    if (!iniRead) return failed(error);
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
 

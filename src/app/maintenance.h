@@ -63,10 +63,10 @@ MaintenanceOutcome MaintainServerDatabase(const DatabaseLocation& server, bool r
 // The maintenance window: "Compact", "Repair", the business name of the
 // file just processed, "เลิก". It reads app_path.txt in workingFolder again
 // before each operation.
-class TMaintenance : public QWidget {
+class MaintenanceScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TMaintenance(const QString& workingFolder = QString(), QWidget* parent = nullptr);
+    explicit MaintenanceScreen(const QString& workingFolder = QString(), QWidget* parent = nullptr);
 
     void compact();
     void repair();
@@ -95,10 +95,10 @@ private:
 
 // The data folder chosen for the next start: the content of app_path.txt,
 // "ใช้ค่า Default", "ทดสอบการติดต่อ", "บันทึกเข้าระบบ".
-class TSelectDatabase : public QWidget {
+class SelectDatabaseScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TSelectDatabase(const QString& workingFolder = QString(), QWidget* parent = nullptr);
+    explicit SelectDatabaseScreen(const QString& workingFolder = QString(), QWidget* parent = nullptr);
 
     // "ทดสอบการติดต่อ": true when the folder holds a database with a business row.
     bool test();

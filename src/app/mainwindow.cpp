@@ -195,6 +195,11 @@ void MainWindow::registerScreen(const QString& entry, ScreenFactory factory, Pla
     screens_.insert(entry, {std::move(factory), placement});
 }
 
+void MainWindow::registerScreens(const QList<ScreenEntry>& entries)
+{
+    for (const ScreenEntry& e : entries) registerScreen(e.action, e.factory, e.placement);
+}
+
 QRect MainWindow::workArea() const { return area_->viewport()->rect(); }
 
 bool MainWindow::opensWindow(const QString& entry) const
@@ -265,9 +270,9 @@ void MainWindow::choose(const QString& entry)
 
 void MainWindow::openLogin()
 {
-    auto* login = new Tpasswd;
-    connect(login, &Tpasswd::loginApplied, this, [this](int level) { applyMenuState(MenuState::LoggedIn, level); });
-    connect(login, &Tpasswd::loggedOut, this, [this] { applyMenuState(MenuState::LoggedOutInWindow); });
+    auto* login = new LoginScreen;
+    connect(login, &LoginScreen::loginApplied, this, [this](int level) { applyMenuState(MenuState::LoggedIn, level); });
+    connect(login, &LoginScreen::loggedOut, this, [this] { applyMenuState(MenuState::LoggedOutInWindow); });
     const QPoint at(150, 100);
     openChild(login, &at);
 }

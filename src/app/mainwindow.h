@@ -2,6 +2,7 @@
 // The frame of the program: the menu, and every screen as a child window.
 
 #include "app/menupolicy.h"
+#include "platform/ui/screenentry.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -15,13 +16,15 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     using ScreenFactory = std::function<QWidget*()>;
+    using Placement = ScreenPlacement;
 
     explicit MainWindow(QWidget* parent = nullptr);
 
     // A menu entry (action objectName) opens a new window of a screen each
     // time it is chosen. Entries without a screen yet say so.
-    enum class Placement { Cascade, Centred };
     void registerScreen(const QString& entry, ScreenFactory factory, Placement placement = Placement::Cascade);
+    // Every entry of a subsystem's table of screens.
+    void registerScreens(const QList<ScreenEntry>& entries);
     // Shows a window inside the frame (at topLeft when given); returns it.
     // The window ends up wholly inside the work area: one larger than the
     // area is made as small as the area, one placed partly off it is moved

@@ -281,7 +281,8 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     }
     out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
-    if (!TrigramsSeeThai(to))
+    // A check that could not be read warns as one that failed (its failure is in the log).
+    if (const DbResult<bool> seen = TrigramsSeeThai(to); !seen || !*seen)
         err << "velinka migrate: คำเตือน: ฐานข้อมูล " << to.location().display()
             << " สร้างด้วย LC_CTYPE ที่ไม่รู้จักอักษรไทย การค้นหาด้วยบางส่วนของชื่อจะอ่านทุกแถว (ช้า):"
                " ควรสร้างฐานข้อมูลด้วย locale C.UTF-8 หรือ th_TH.UTF-8 แล้วย้ายข้อมูลใหม่\n";

@@ -54,7 +54,7 @@ DbResult<QStringList> RecomputeDocumentNumbers(const Connection& c)
     return numbers;
 }
 
-Tcheck_head::Tcheck_head(QWidget* parent) : QWidget(parent)
+NumberCheckScreen::NumberCheckScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tcheck_head"));
     setWindowTitle(QStringLiteral(" ตรวจสอบรหัสเลขใบสำคัญ"));
@@ -82,11 +82,11 @@ Tcheck_head::Tcheck_head(QWidget* parent) : QWidget(parent)
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(update, &QPushButton::clicked, this, &Tcheck_head::bringUpToDate);
+    connect(update, &QPushButton::clicked, this, &NumberCheckScreen::bringUpToDate);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
-void Tcheck_head::showEvent(QShowEvent* e)
+void NumberCheckScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (loaded_) return;
@@ -94,7 +94,7 @@ void Tcheck_head::showEvent(QShowEvent* e)
     readQue();
 }
 
-void Tcheck_head::readQue()
+void NumberCheckScreen::readQue()
 {
     const DbResult<std::optional<QVariantMap>> row = FetchRow(db_, QStringLiteral("Select *  from  que"));
     if (!row) {
@@ -105,7 +105,7 @@ void Tcheck_head::readQue()
     for (int i = 0; i < 4; ++i) fields_.at(i)->setText(r.value(QString::fromLatin1(QueColumns[i])).toString());
 }
 
-void Tcheck_head::bringUpToDate()
+void NumberCheckScreen::bringUpToDate()
 {
     const DbResult<QStringList> numbers = RecomputeDocumentNumbers(db_);
     if (!numbers) TellFailure(numbers.failure());

@@ -21,10 +21,10 @@ DbResult<QStringList> ReadNumberHeads(const Connection& c);
 // computer noted in the other columns meanwhile stays. Gives the four values.
 DbResult<QStringList> RecomputeDocumentNumbers(const Connection& c);
 
-class Tcheck_head : public QWidget {
+class NumberCheckScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tcheck_head(QWidget* parent = nullptr);
+    explicit NumberCheckScreen(QWidget* parent = nullptr);
 
     // "ปรับปัจจุบัน".
     void bringUpToDate();

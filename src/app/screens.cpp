@@ -1,7 +1,9 @@
 #include "app/screens.h"
 
 #include "app/cashdrawer.h"
+#include "app/maintenance.h"
 #include "app/mainwindow.h"
+#include "app/numbercheck.h"
 #include "billing/billingscreen.h"
 #include "labels/labelprintables.h"
 #include "registries/itemscreens.h"
@@ -13,22 +15,30 @@
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
 
+QList<ScreenEntry> AppScreens()
+{
+    return {{QStringLiteral("actRepair"), [] { return new MaintenanceScreen; }, ScreenPlacement::Centred},
+            {QStringLiteral("actDocCheck"), [] { return new NumberCheckScreen; }, ScreenPlacement::Centred},
+            {QStringLiteral("actSelectDb"), [] { return new SelectDatabaseScreen; }, ScreenPlacement::Centred}};
+}
+
 void RegisterScreens(MainWindow& w)
 {
-    w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new TCashDrawer; },
+    w.registerScreen(QStringLiteral("actCashDrawer"), [] { return new CashDrawerScreen; },
                      MainWindow::Placement::Centred);
     w.registerScreen(QStringLiteral("actVisit"), [] { return new VisitScreen; });
     // Goods received, sales and quotations: one screen, its kind from TradeMode.
     w.registerScreen(QStringLiteral("actStockIn"), [] { return new TradeScreen; });
-    w.registerScreen(QStringLiteral("actDebtors"), [] { return new TP_Bill2; }, MainWindow::Placement::Centred);
-    w.registerScreen(QStringLiteral("actCreditors"), [] { return new TR_Bill2; });
-    w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new TbTax; });
-    w.registerScreen(QStringLiteral("actSalesTax"), [] { return new TsTax; });
-    RegisterVisitReportScreens(w);
-    RegisterLabelAndHistoryScreens(w);
-    RegisterStockScreens(w);
-    RegisterItemScreens(w);
-    RegisterRegistryScreens(w);
+    w.registerScreen(QStringLiteral("actDebtors"), [] { return new DebtorsScreen; }, MainWindow::Placement::Centred);
+    w.registerScreen(QStringLiteral("actCreditors"), [] { return new CreditorsScreen; });
+    w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new PurchaseTaxLedgerScreen; });
+    w.registerScreen(QStringLiteral("actSalesTax"), [] { return new SalesTaxLedgerScreen; });
+    w.registerScreens(VisitReportScreens());
+    w.registerScreens(LabelAndHistoryScreens());
+    w.registerScreens(AppScreens());
+    w.registerScreens(StockScreens());
+    w.registerScreens(ItemScreens());
+    w.registerScreens(RegistryScreens());
     w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });
     w.registerScreen(QStringLiteral("actSettings"), [] { return new TRef_Sys_Sql; });
 }

@@ -24,7 +24,9 @@ void SmokeRun::report()
     QTextStream out(stdout);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || qobject_cast<QMenu*>(w)) continue;
-        out << "velinka: shown " << w->metaObject()->className() << " \"" << w->windowTitle().trimmed() << "\""
+        // A window by its name (the first-administrator dialog's "TFirstAdmin"), else by its class.
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        out << "velinka: shown " << name << " \"" << w->windowTitle().trimmed() << "\""
             << (w == waiting ? " (waiting)" : "");
         // A message says why the start went no further.
         if (const auto* box = qobject_cast<QMessageBox*>(w)) out << ": " << box->text().simplified();

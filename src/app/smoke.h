@@ -2,8 +2,8 @@
 // VELINKA_SMOKE=1 in the environment: the program starts as always and,
 // as soon as it waits for the user for the first time (the frame, the
 // first-administrator dialog, a start-up error), prints the windows it
-// shows on standard output, one line each ("velinka: shown <class>
-// "<caption>"", "(waiting)" after the one that has the user's attention)
+// shows on standard output, one line each ("velinka: shown <window>
+// "<caption>"", the window's object name or else its class, "(waiting)" after the one that has the user's attention)
 // and the manual its help menu would open ("velinka: manual <file>"), and
 // ends with exit code 0. An installed package is checked this way
 // without a display (QT_QPA_PLATFORM=offscreen).

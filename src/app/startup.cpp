@@ -107,6 +107,7 @@ bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewD
         return false;
     }
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
+    SetCurrentDatabase(s.DatabaseFile, s.Database);
     s.DbMaxConnections = 5;
     s.DbMultiUser = true;
 
@@ -115,7 +116,9 @@ bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewD
         return false;
     }
     // database.ini in the data folder may name a server instead of the file.
-    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error)) return false;
+    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error);
+    SetCurrentDatabase(s.DatabaseFile, s.Database);
+    if (!iniRead) return false;
     const DatabaseLocation where = CurrentDatabase();
     // What is there is looked at before anything is written to it.
     const DbResult<DatabaseState> state = InspectDatabase(where);

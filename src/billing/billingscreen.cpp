@@ -10,6 +10,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 
 #include <QApplication>

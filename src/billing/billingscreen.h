@@ -136,6 +136,3 @@ public:
     explicit CreditorsScreen(QWidget* parent = nullptr);
 };
 
-// The names the main menu's registration uses.
-using TP_Bill2 = DebtorsScreen;
-using TR_Bill2 = CreditorsScreen;

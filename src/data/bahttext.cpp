@@ -1,6 +1,5 @@
 #include "data/bahttext.h"
 
-#include "data/conversion.h"
 #include "data/numbers.h"
 
 namespace {
@@ -69,11 +68,15 @@ QString spellCount(const QString& digits)
 
 } // namespace
 
-QString BahtText(const QString& amountText)
+QString BahtTextSlip(const QString& amountText)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(amountText);
+}
+
+std::optional<QString> BahtText(const QString& amountText)
 {
     const std::optional<double> amount = ReadNumber(amountText);
-    if (!amount)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value").arg(amountText));
+    if (!amount) return std::nullopt;
 
     // Nine integer digits at least (more for a billion and over), two decimals.
     const QString s = FormatNumber(*amount, QStringLiteral("000000000.00"));

@@ -1,6 +1,5 @@
 #include "data/connection.h"
 
-#include "app/sharedstate.h"
 #include "data/fileusers.h"
 
 #include <QAtomicInt>
@@ -19,6 +18,17 @@ namespace {
 QAtomicInt counter;
 QAtomicInt busyTimeout(Connection::BusyTimeoutMs);
 QAtomicInt commitCheck(Connection::CommitCheckMs);
+
+// Set by the start-up of the main thread before any window opens.
+struct CurrentSetting {
+    QString file;
+    DatabaseLocation location;
+};
+CurrentSetting& currentSetting()
+{
+    static CurrentSetting setting;
+    return setting;
+}
 
 QString place(const QString& sql) { return sql.simplified().left(120); }
 
@@ -40,12 +50,19 @@ void Connection::setBusyTimeoutMs(int ms) { busyTimeout.storeRelaxed(ms); }
 int Connection::commitCheckMs() { return commitCheck.loadRelaxed(); }
 void Connection::setCommitCheckMs(int ms) { commitCheck.storeRelaxed(ms); }
 
+void SetCurrentDatabase(const QString& file, const DatabaseLocation& location)
+{
+    currentSetting() = CurrentSetting{file, location};
+}
+
 DatabaseLocation CurrentDatabase()
 {
-    const SharedState& s = shared();
-    if (s.Database.isServer()) return s.Database;
-    return DatabaseLocation::embedded(s.DatabaseFile);
+    const CurrentSetting& s = currentSetting();
+    if (s.location.isServer()) return s.location;
+    return DatabaseLocation::embedded(s.file);
 }
+
+QString CurrentDatabaseFile() { return currentSetting().file; }
 
 Connection::Connection() : Connection(CurrentDatabase()) {}
 
@@ -222,46 +239,12 @@ bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings, QString* error)
     return false;
 }
 
-bool execSql(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings, QString* error)
-{
-    if (!c.isOpen()) {
-        if (error) *error = c.lastError();
-        return false;
-    }
-    if (bindings.size() == 0) {
-        // Run as it stands: the server prepares no statements such as
-        // ALTER or ANALYZE, and one round trip is all a fixed statement needs.
-        QSqlQuery q(c.db());
-        if (q.exec(c.dialect().statement(sql))) return true;
-        if (error) *error = FailureOf(q.lastError(), place(sql)).text;
-        return false;
-    }
-    QSqlQuery q = c.query(sql);
-    return exec(q, bindings, error);
-}
-
-QVariant scalar(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings)
-{
-    if (!c.isOpen()) return {};
-    QSqlQuery q = c.query(sql);
-    if (!exec(q, bindings) || !q.next()) return {};
-    return q.value(0);
-}
-
 QVariantMap rowMap(const QSqlQuery& q)
 {
     QVariantMap m;
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i) m.insert(r.fieldName(i).toUpper(), q.value(i));
     return m;
-}
-
-std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings)
-{
-    if (!c.isOpen()) return std::nullopt;
-    QSqlQuery q = c.query(sql);
-    if (!exec(q, bindings) || !q.next()) return std::nullopt;
-    return rowMap(q);
 }
 
 namespace {

@@ -106,9 +106,15 @@ private:
     mutable bool writing_ = false; // a WriteTransaction runs on it
 };
 
-// The database of this data folder: the server database.ini names, or
-// the embedded file SharedState::DatabaseFile.
+// The database of this data folder, as the start-up (or maintenance, or a
+// test) sets it: the embedded file of the folder (also when a server holds
+// the data: no file the program writes may stand in its place) and where
+// the data lives (a server database.ini names; otherwise that file).
+void SetCurrentDatabase(const QString& file, const DatabaseLocation& location);
+// The server set, or the embedded file.
 DatabaseLocation CurrentDatabase();
+// The embedded file set; empty before the start-up set one.
+QString CurrentDatabaseFile();
 
 using Binding = std::pair<const char*, QVariant>;
 
@@ -116,18 +122,8 @@ using Binding = std::pair<const char*, QVariant>;
 // Returns false and fills *error (when given) on failure.
 bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings = {}, QString* error = nullptr);
 
-// Runs one statement with bindings on a connection.
-bool execSql(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {},
-             QString* error = nullptr);
-
-// The first column of the first row of a query, or an invalid QVariant.
-QVariant scalar(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {});
-
 // The current row of a query as column name (upper case) -> value.
 QVariantMap rowMap(const QSqlQuery& q);
-
-// The first row of a statement, or nothing when it has none or fails.
-std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, std::initializer_list<Binding> bindings = {});
 
 // Statements that tell a failure from "no row". The failure's place is the
 // statement's text.

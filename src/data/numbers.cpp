@@ -1,7 +1,6 @@
 #include "data/numbers.h"
 
 #include "data/money.h"
-#include "platform/ui/messageservice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +77,6 @@ std::optional<double> ReadNumber(const QString& text)
     const double value = text.toDouble(&ok); // C locale, blanks around ignored
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
-}
-
-bool IsNumberText(const QString& text)
-{
-    if (ReadNumber(text)) return true;
-    messages().information(QStringLiteral("ตัวเลข...ไม่ถูกต้อง "));
-    return false;
 }
 
 QString ZeroPad(const QString& text, int width)

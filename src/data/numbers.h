@@ -9,9 +9,6 @@
 // blanks around it allowed); nothing when it is not a finite number.
 std::optional<double> ReadNumber(const QString& text);
 
-// Yes when the text reads as a number; otherwise tells the user so.
-bool IsNumberText(const QString& text);
-
 // The trimmed text with zeros in front up to the width; an empty text stays
 // empty and a longer one is returned unchanged.
 QString ZeroPad(const QString& text, int width);

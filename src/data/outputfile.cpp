@@ -1,6 +1,6 @@
 #include "data/outputfile.h"
 
-#include "app/sharedstate.h"
+#include "data/connection.h"
 #include "data/fileusers.h"
 
 #include <QDateTime>
@@ -32,8 +32,7 @@ QString resolved(const QString& path)
 QStringList protectedFiles()
 {
     QStringList databases = DatabaseFilesOpened();
-    const SharedState& s = shared();
-    if (!s.DatabaseFile.isEmpty()) databases << s.DatabaseFile;
+    if (const QString file = CurrentDatabaseFile(); !file.isEmpty()) databases << file;
     QStringList files;
     for (const QString& db : databases)
         for (const char* suffix : {"", "-journal", "-wal", "-shm"}) files << resolved(db + QLatin1String(suffix));
@@ -72,10 +71,10 @@ mode_t currentUmask()
 
 mode_t referenceMode()
 {
-    const SharedState& s = shared();
-    if (s.Database.isServer()) return 0600;
+    if (CurrentDatabase().isServer()) return 0600;
+    const QString file = CurrentDatabaseFile();
     struct stat db {};
-    if (!s.DatabaseFile.isEmpty() && ::stat(local(s.DatabaseFile).constData(), &db) == 0) return db.st_mode & 0666;
+    if (!file.isEmpty() && ::stat(local(file).constData(), &db) == 0) return db.st_mode & 0666;
     return 0666;
 }
 

@@ -3,7 +3,6 @@
 #include "data/connection.h"
 #include "data/numbers.h"
 #include "data/textsearch.h"
-#include "platform/ui/messageservice.h"
 
 namespace {
 
@@ -22,23 +21,13 @@ std::optional<qlonglong> readWholeNumber(const QString& text)
 }
 
 constexpr int kRunningStart = 5; // the running part begins at character 6
-constexpr int kRunningWidth = 6;
+constexpr int kRunningWidth = RunningPartWidth;
 
 } // namespace
 
 QString DocumentHead(const QString& prefix, const QString& kindDigit) { return prefix + kindDigit; }
 
-QString AskFirstDocumentNumber(const QString& head)
-{
-    const QString answer = messages().inputBox(QStringLiteral("กำหนดเลขที่ใบสำคัญครั้งแรก"),
-                                               QStringLiteral("เลขจำนวน 6 หลัก เช่น 001007 ค่าโดยปริยาย 000001"),
-                                               QStringLiteral("000001"));
-    if (!readWholeNumber(answer))
-        messages().information(QStringLiteral("ต้องเป็นตัวเลข จำนวน 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ."));
-    if (answer.size() != kRunningWidth)
-        messages().information(QStringLiteral("ไม่ครบ 6 หลัก ยกเลิกแล้วเริ่มต้นใหม่ นะ."));
-    return head + answer;
-}
+bool IsWholeNumberText(const QString& text) { return readWholeNumber(text).has_value(); }
 
 QString NumberAfter(const QString& head, const QString& lastNumber)
 {
@@ -91,20 +80,6 @@ QString ShortPrefixText(const QString& prefix, const QString& settingsField)
     return wrong + QStringLiteral(" กรุณาแก้ไขที่ช่อง \"%1\" ในหน้าจอ ระบบการทำงาน / ตั้งค่าการพิมพ์ (เมนู ข้อมูลอ้างอิง)"
                                   " แล้วเปิดหน้าจอนี้ใหม่")
                        .arg(settingsField);
-}
-
-std::optional<QString> NewDocumentNumber(const QString& head, const QString& lastStoredNumber)
-{
-    if (CheckDocumentHead(head) != NumberSlip::None) {
-        messages().information(ShortPrefixText(head.left(head.size() - 1), QString()));
-        return std::nullopt;
-    }
-    const QString number =
-        lastStoredNumber.isEmpty() ? AskFirstDocumentNumber(head) : NumberAfter(head, lastStoredNumber);
-    const NumberSlip slip = CheckDocumentNumber(number);
-    if (slip == NumberSlip::None) return number;
-    if (const QString text = NumberSlipText(slip); !text.isEmpty()) messages().information(text);
-    return std::nullopt;
 }
 
 DbResult<QString> LastStoredNumber(const Connection& c, const QString& table, const QString& column, const QString& head)

@@ -13,10 +13,16 @@
 // The first five characters of the numbers of a prefix and kind digit.
 QString DocumentHead(const QString& prefix, const QString& kindDigit);
 
-// Asks the user for the first running part of a head (cancelling gives
-// "000001") and tells at once when the answer is not a whole number or not
-// 6 characters long; gives the head and the answer as typed.
-QString AskFirstDocumentNumber(const QString& head);
+// The width of the running part.
+inline constexpr int RunningPartWidth = 6;
+
+// A whole number as a running part is typed: an optional minus sign and
+// digits, nothing else (no blanks, no plus sign).
+bool IsWholeNumberText(const QString& text);
+
+// The first number of a head is asked by AskFirstDocumentNumber, and a new
+// document's number given by NewDocumentNumber, of platform/ui/toldrules.h:
+// they ask and tell through the message service, with the rules below.
 
 // The number after the last stored number of the head: its running part
 // (characters 6 to 11) plus one, zero-filled to 6 digits. A running part
@@ -50,12 +56,6 @@ QString NumberSlipText(NumberSlip slip);
 // right: the field of the document-settings screen that holds it, or, for
 // a prefix that no screen sets (an empty field name), the administrator.
 QString ShortPrefixText(const QString& prefix, const QString& settingsField);
-
-// The number for a new document of the head: asked when the head has no
-// stored number yet, else the number after the last one; nothing when it
-// is refused (the document is then not saved), with the slip told. Asks
-// and tells through the message service.
-std::optional<QString> NewDocumentNumber(const QString& head, const QString& lastStoredNumber);
 
 class Connection;
 

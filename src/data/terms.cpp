@@ -1,7 +1,5 @@
 #include "data/terms.h"
 
-#include "data/thaidate.h"
-
 #include <algorithm>
 
 namespace {
@@ -64,16 +62,19 @@ QStringList WarrantyTerms()
 }
 
 // A date text that reads but is no date (31/02, month 13) cannot be moved by
-// a term: TextToDate tells the user it is wrong and the result is the empty
-// date, as the zero date it gives is written out.
-QString DueDate(const QString& dateText, const QString& term)
+// a term: its slip is given (the screens tell it and show the empty date).
+Result<QString, DateSlip> ComputeDueDate(const QString& dateText, const QString& term)
 {
     if (dateText.trimmed().isEmpty()) return QString();
-    const DateParts start = ReadDateParts(dateText);
+    const Result<DateParts, DateSlip> parts = ReadDateParts(dateText);
+    if (!parts) return {parts.slip(), parts.detail()};
+    const DateParts& start = *parts;
     if (term == QStringLiteral("สด") || !CreditTerms().contains(term)) return dateText;
 
-    const QDate date = TextToDate(dateText);
-    if (date == ZeroDate()) return EmptyDateText();
+    const Result<QDate, DateSlip> read = ReadDate(dateText);
+    if (!read) return read.slip();
+    const QDate& date = *read;
+    if (date == ZeroDate()) return EmptyDateText(); // the platform's "no date"
     const Term t = readTerm(term);
     if (t.unit == u'ว') return dateTextOrLast(date.addDays(t.count));
 
@@ -84,13 +85,17 @@ QString DueDate(const QString& dateText, const QString& term)
 }
 
 // An empty date text gives an empty result, as for the due date.
-QString WarrantyEndDate(const QString& dateText, const QString& term)
+Result<QString, DateSlip> ComputeWarrantyEndDate(const QString& dateText, const QString& term)
 {
     if (!WarrantyTerms().contains(term)) return dateText;
     if (dateText.trimmed().isEmpty()) return QString();
-    const DateParts start = ReadDateParts(dateText);
-    const QDate date = TextToDate(dateText);
-    if (date == ZeroDate()) return EmptyDateText();
+    const Result<DateParts, DateSlip> parts = ReadDateParts(dateText);
+    if (!parts) return {parts.slip(), parts.detail()};
+    const DateParts& start = *parts;
+    const Result<QDate, DateSlip> read = ReadDate(dateText);
+    if (!read) return read.slip();
+    const QDate& date = *read;
+    if (date == ZeroDate()) return EmptyDateText(); // the platform's "no date"
     const Term t = readTerm(term);
 
     if (t.unit == u'ว') return dateTextOrLast(date.addDays(t.count - 1));

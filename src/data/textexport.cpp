@@ -1,7 +1,6 @@
 #include "data/textexport.h"
 
 #include "data/outputfile.h"
-#include "platform/ui/messageservice.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,12 +108,19 @@ QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& r
     return lines;
 }
 
-bool ExportQueryToFile(const QString& path, QSqlQuery& query)
+QString ExportOutcomeText(ExportOutcome outcome, const QString& path)
 {
-    if (!query.first()) {
-        messages().information(QStringLiteral("ไม่มีรายการ..."));
-        return false;
+    switch (outcome) {
+    case ExportOutcome::NoRows: return QStringLiteral("ไม่มีรายการ...");
+    case ExportOutcome::NotWritten: return QStringLiteral("ไม่สามารถดำเนิการได้...");
+    case ExportOutcome::Written: break;
     }
+    return QStringLiteral("บันทึกลงแฟ้ม  ") + path + QStringLiteral(" สำเร็จ...");
+}
+
+ExportOutcome WriteQueryExport(const QString& path, QSqlQuery& query)
+{
+    if (!query.first()) return ExportOutcome::NoRows;
 
     const QSqlRecord record = query.record();
     QStringList columns;
@@ -127,10 +133,6 @@ bool ExportQueryToFile(const QString& path, QSqlQuery& query)
     } while (query.next());
     const QStringList lines = ExportLines(columns, rows);
 
-    if (!WriteCp874Lines(path, lines)) {
-        messages().information(QStringLiteral("ไม่สามารถดำเนิการได้..."));
-        return false;
-    }
-    messages().information(QStringLiteral("บันทึกลงแฟ้ม  ") + path + QStringLiteral(" สำเร็จ..."));
-    return true;
+    if (!WriteCp874Lines(path, lines)) return ExportOutcome::NotWritten;
+    return ExportOutcome::Written;
 }

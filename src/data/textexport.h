@@ -28,7 +28,10 @@ QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& r
 // Writes the rows of an executed query to the file: a line of the column
 // names, then a line per row, every name and value in single quotes
 // (written as they are, quotes inside not escaped; a null value is empty)
-// and separated by commas. Tells the user when there are no rows (nothing
-// written), when the file was saved and when it could not be. True when the
-// file was written.
-bool ExportQueryToFile(const QString& path, QSqlQuery& query);
+// and separated by commas. Nothing is written when it has no rows. The
+// screens call ExportQueryToFile of platform/ui/toldrules.h, which tells the
+// outcome.
+enum class ExportOutcome { Written, NoRows, NotWritten };
+ExportOutcome WriteQueryExport(const QString& path, QSqlQuery& query);
+// What the user is told of an outcome.
+QString ExportOutcomeText(ExportOutcome outcome, const QString& path);

@@ -48,10 +48,12 @@ DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearc
     return FetchRows(c, sql, {{"ppattern", ContainsPattern(text)}, {"pindexed", indexed}});
 }
 
-bool TrigramsSeeThai(const Connection& c)
+DbResult<bool> TrigramsSeeThai(const Connection& c)
 {
     if (c.engine() != Engine::PostgreSql) return true;
-    return scalar(c, QStringLiteral("select cardinality(show_trgm('ไทย')) > 0")).toBool();
+    const DbResult<std::optional<QVariant>> seen = FetchValue(c, QStringLiteral("select cardinality(show_trgm('ไทย')) > 0"));
+    if (!seen) return seen.failure();
+    return seen->value_or(QVariant()).toBool();
 }
 
 DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)

@@ -49,7 +49,7 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);
 // "C" it finds no letters in Thai, and a search by part of a Thai name then
 // reads every row: the database wants a UTF-8 locale (C.UTF-8, th_TH.UTF-8).
 // The file's index always can.
-bool TrigramsSeeThai(const Connection& c);
+DbResult<bool> TrigramsSeeThai(const Connection& c);
 
 // The texts that start with a prefix, as one range of an index in the
 // database's binary text order: from <= text < below.

@@ -1,8 +1,5 @@
 #include "data/thaidate.h"
 
-#include "data/conversion.h"
-#include "platform/ui/messageservice.h"
-
 #include <optional>
 
 namespace {
@@ -27,13 +24,6 @@ std::optional<int> readPart(const QString& part)
     return trimmed.toInt();
 }
 
-int partOrThrow(const QString& part)
-{
-    const std::optional<int> value = readPart(part);
-    if (!value) throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(part));
-    return *value;
-}
-
 } // namespace
 
 QDate ZeroDate() { return QDate(1899, 12, 30); }
@@ -50,10 +40,27 @@ int DaysInMonth(int month, int beYear)
     }
 }
 
-DateParts ReadDateParts(const QString& dateText)
+QString DateSlipText(DateSlip slip, const QString& detail)
+{
+    switch (slip) {
+    case DateSlip::Incomplete: return QStringLiteral("ข้อมูล วัน เดือน ปี  ไม่ครบ");
+    case DateSlip::Wrong: return QStringLiteral("ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที");
+    case DateSlip::NotANumber: break;
+    }
+    return QStringLiteral("'%1' is not a valid integer value").arg(detail);
+}
+
+Result<DateParts, DateSlip> ReadDateParts(const QString& dateText)
 {
     const QString t = dateText.trimmed();
-    return {partOrThrow(t.mid(0, 2)), partOrThrow(t.mid(3, 2)), partOrThrow(t.mid(6, 4))};
+    const QString parts[] = {t.mid(0, 2), t.mid(3, 2), t.mid(6, 4)};
+    int values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<int> value = readPart(parts[i]);
+        if (!value) return {DateSlip::NotANumber, parts[i]};
+        values[i] = *value;
+    }
+    return DateParts{values[0], values[1], values[2]};
 }
 
 namespace {
@@ -74,13 +81,10 @@ QString DateToText(const QDate& date)
     return dateText(date.day(), date.month(), qint64(date.year()) + kEraOffset);
 }
 
-QDate TextToDate(const QString& text)
+Result<QDate, DateSlip> ReadDate(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.size() != 10) {
-        messages().information(QStringLiteral("ข้อมูล วัน เดือน ปี  ไม่ครบ"));
-        return ZeroDate();
-    }
+    if (t.size() != 10) return DateSlip::Incomplete;
     // Read as day/month/Gregorian year; a part that is no number or a
     // separator that is not "/" makes it no date, as a day that does not exist.
     const std::optional<int> day = readPart(t.mid(0, 2));
@@ -89,10 +93,7 @@ QDate TextToDate(const QString& text)
     QDate date;
     if (day && month && year && t.at(2) == u'/' && t.at(5) == u'/')
         date = QDate(*year - kEraOffset, *month, *day);
-    if (!date.isValid()) {
-        messages().information(QStringLiteral("ข้ อ ม ู ล วัน เดือน ปี ผิด ต้องตรวจสอบทันที"));
-        return ZeroDate();
-    }
+    if (!date.isValid()) return DateSlip::Wrong;
     return date;
 }
 
@@ -100,7 +101,9 @@ bool IsDateText(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.size() != 10) return false;
-    const DateParts p = ReadDateParts(t);
+    const Result<DateParts, DateSlip> read = ReadDateParts(t);
+    if (!read) return false;
+    const DateParts& p = *read;
     if (p.month < 1 || p.month > 12) return false;
     return p.day <= DaysInMonth(p.month, p.year);
 }

@@ -15,6 +15,8 @@
 // A date text holds four-digit years: DateToText of a date after 9456 AD
 // gives a longer year, which the checks on texts refuse.
 
+#include "data/result.h"
+
 #include <QDate>
 #include <QString>
 
@@ -29,35 +31,47 @@ QString EmptyDateText();
 // 28, 29, 30 or 31 for a month 1 to 12 of a Buddhist-era year; 0 for another month.
 int DaysInMonth(int month, int beYear);
 
+// Why a date text gives no date.
+enum class DateSlip {
+    Incomplete, // not 10 characters (trimmed)
+    Wrong,      // 10 characters that name no day (31/02, letters, other separators)
+    NotANumber, // a day, month or year part that is no number (the detail is the part)
+};
+// What the user is told of a slip: "ข้อมูล วัน เดือน ปี  ไม่ครบ", "ข้ อ ม ู ล วัน
+// เดือน ปี ผิด ต้องตรวจสอบทันที", and for a part that is no number the
+// platform's conversion text naming it.
+QString DateSlipText(DateSlip slip, const QString& detail = QString());
+
 // The day, month and year numbers of a date text (trimmed; characters 1-2,
-// 4-5 and 7-10). A part that is not a number raises ConversionError.
+// 4-5 and 7-10). A part that is not a number is NotANumber.
 struct DateParts {
     int day;
     int month;
     int year; // Buddhist era
 };
-DateParts ReadDateParts(const QString& dateText);
+Result<DateParts, DateSlip> ReadDateParts(const QString& dateText);
 
 // The date text of a day, month and Buddhist-era year, two-digit day and month.
 QString DateText(int day, int month, int beYear);
 
 // The date as date text; the zero date (or no date) gives the empty date.
 QString DateToText(const QDate& date);
-// The date of a date text. A text not 10 characters long (trimmed) tells the
-// user the date is incomplete, a text that is no date that it is wrong; both
-// give the zero date.
-QDate TextToDate(const QString& text);
+// The date of a date text: a text not 10 characters long (trimmed) is
+// Incomplete, a text that is no date Wrong. Tells the user nothing (the
+// screens' TextToDate of platform/ui/toldrules.h does).
+Result<QDate, DateSlip> ReadDate(const QString& text);
 // Yes when the trimmed text is 10 characters, the month 1 to 12 and the day
 // not beyond the month's last day (a day 00 passes; separators are not
-// looked at). Non-digits in the day, month or year raise ConversionError.
+// looked at). Non-digits in the day, month or year make it no date text
+// (ReadDateParts tells them apart).
 bool IsDateText(const QString& text);
 
 // Yes for a date text with no date in it (only blanks and "/", as the
 // empty date) and for one that names a day the calendar has: "dd/mm/yyyy"
 // with digits only, a month 1 to 12 and a day from 1 to the month's last
 // (31/02/2540 and 00/01/2540 are no days). The day is the one TextToDate
-// gives, so a text that passes never makes it tell the user the date is
-// wrong. Tells the user nothing itself.
+// gives, so a text that passes never makes it a Wrong date. Tells the user
+// nothing.
 bool IsEmptyOrRealDate(const QString& text);
 
 // "01/mm/yyyy" and the month's last day "dd/mm/yyyy" of a month 1 to 12.

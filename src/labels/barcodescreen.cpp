@@ -44,7 +44,7 @@ int sheetIndex(BarcodeSheetKind kind) { return int(kind); }
 
 } // namespace
 
-Tprint_barcode_product::Tprint_barcode_product(QWidget* parent) : QWidget(parent)
+BarcodeLabelsScreen::BarcodeLabelsScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tprint_barcode_product"));
     setWindowTitle(QStringLiteral(" สร้างรหัสบาร์โค๊ดเอง"));
@@ -173,9 +173,9 @@ Tprint_barcode_product::Tprint_barcode_product(QWidget* parent) : QWidget(parent
     resize(1100, 640);
 }
 
-Tprint_barcode_product::~Tprint_barcode_product() { QuietChildren(this); }
+BarcodeLabelsScreen::~BarcodeLabelsScreen() { QuietChildren(this); }
 
-void Tprint_barcode_product::showEvent(QShowEvent* e)
+void BarcodeLabelsScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (loaded_) return;
@@ -185,9 +185,9 @@ void Tprint_barcode_product::showEvent(QShowEvent* e)
     loadItems();
 }
 
-bool Tprint_barcode_product::byCode() const { return searchByCode_->isChecked(); }
+bool BarcodeLabelsScreen::byCode() const { return searchByCode_->isChecked(); }
 
-void Tprint_barcode_product::loadItems()
+void BarcodeLabelsScreen::loadItems()
 {
     const DbStatus read = items_->openAtStart({.columns = QStringLiteral("pro_no, pro_name"),
                                                 .from = QStringLiteral("product"),
@@ -199,7 +199,7 @@ void Tprint_barcode_product::loadItems()
     search_->setFocus();
 }
 
-void Tprint_barcode_product::searchItems()
+void BarcodeLabelsScreen::searchItems()
 {
     const DbResult<int> row = items_->seekPrefix(search_->text());
     if (!row) {
@@ -211,7 +211,7 @@ void Tprint_barcode_product::searchItems()
     chooseRow(*row);
 }
 
-void Tprint_barcode_product::chooseRow(int row)
+void BarcodeLabelsScreen::chooseRow(int row)
 {
     if (row < 0 || row >= items_->rowCount()) return;
     itemCode_ = items_->text(row, 0);
@@ -223,7 +223,7 @@ void Tprint_barcode_product::chooseRow(int row)
     setTextWhole(code_, code);
 }
 
-BarcodeLabelRequest Tprint_barcode_product::request(BarcodeSheetKind kind) const
+BarcodeLabelRequest BarcodeLabelsScreen::request(BarcodeSheetKind kind) const
 {
     BarcodeLabelRequest r;
     r.code = code_->text();
@@ -237,9 +237,9 @@ BarcodeLabelRequest Tprint_barcode_product::request(BarcodeSheetKind kind) const
     return r;
 }
 
-LabelSheetPanel* Tprint_barcode_product::positions(BarcodeSheetKind kind) const { return sheets_[sheetIndex(kind)]; }
+LabelSheetPanel* BarcodeLabelsScreen::positions(BarcodeSheetKind kind) const { return sheets_[sheetIndex(kind)]; }
 
-bool Tprint_barcode_product::print(BarcodeSheetKind kind, Symbology symbology)
+bool BarcodeLabelsScreen::print(BarcodeSheetKind kind, Symbology symbology)
 {
     const QString problem = BarcodeCodeProblem(symbology, code_->text());
     if (!problem.isEmpty()) {

@@ -15,11 +15,11 @@ class QRadioButton;
 class QTabWidget;
 class QTableView;
 
-class Tprint_barcode_product : public QWidget {
+class BarcodeLabelsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tprint_barcode_product(QWidget* parent = nullptr);
-    ~Tprint_barcode_product() override;
+    explicit BarcodeLabelsScreen(QWidget* parent = nullptr);
+    ~BarcodeLabelsScreen() override;
 
     // The print command of a layout: checks the code and the offsets, then
     // previews the sheet with the positions of its own page. False when

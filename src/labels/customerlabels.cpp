@@ -158,7 +158,7 @@ PageDocument CustomerListDocument(const QList<QVariantMap>& customers, const QDa
 
 // --- The window -------------------------------------------------------------
 
-TCustLBL::TCustLBL(QWidget* parent) : QWidget(parent)
+CustomerLabelsScreen::CustomerLabelsScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TCustLBL"));
     setWindowTitle(QStringLiteral(" ทะเบียนลูกค้า"));
@@ -258,9 +258,9 @@ TCustLBL::TCustLBL(QWidget* parent) : QWidget(parent)
     resize(900, 600);
 }
 
-TCustLBL::~TCustLBL() { QuietChildren(this); }
+CustomerLabelsScreen::~CustomerLabelsScreen() { QuietChildren(this); }
 
-void TCustLBL::showEvent(QShowEvent* e)
+void CustomerLabelsScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (loaded_) return;
@@ -268,16 +268,16 @@ void TCustLBL::showEvent(QShowEvent* e)
     modeChanged();
 }
 
-CustomerLabelMode TCustLBL::mode() const
+CustomerLabelMode CustomerLabelsScreen::mode() const
 {
     for (int i = 0; i < modes_.size(); ++i)
         if (modes_.at(i)->isChecked()) return CustomerLabelMode(i);
     return CustomerLabelMode::Code;
 }
 
-void TCustLBL::setMode(CustomerLabelMode m) { modes_.at(int(m))->setChecked(true); }
+void CustomerLabelsScreen::setMode(CustomerLabelMode m) { modes_.at(int(m))->setChecked(true); }
 
-void TCustLBL::modeChanged()
+void CustomerLabelsScreen::modeChanged()
 {
     from_->clear();
     to_->clear();
@@ -294,7 +294,7 @@ void TCustLBL::modeChanged()
         from_->setFocus();
 }
 
-void TCustLBL::loadPickList()
+void CustomerLabelsScreen::loadPickList()
 {
     const CustomerLabelMode m = mode();
     if (m == CustomerLabelMode::Code || m == CustomerLabelMode::Name) {
@@ -318,7 +318,7 @@ void TCustLBL::loadPickList()
     pickValues_->setRows(rows);
 }
 
-void TCustLBL::showPickList()
+void CustomerLabelsScreen::showPickList()
 {
     const CustomerLabelMode m = mode();
     QTableView* grid = m == CustomerLabelMode::Code || m == CustomerLabelMode::Name ? pickGrid_ : valuesGrid_;
@@ -327,7 +327,7 @@ void TCustLBL::showPickList()
     showsSelection_ = false;
 }
 
-QString TCustLBL::pickValue() const
+QString CustomerLabelsScreen::pickValue() const
 {
     if (showsSelection_) return {};
     switch (mode()) {
@@ -337,7 +337,7 @@ QString TCustLBL::pickValue() const
     }
 }
 
-void TCustLBL::makeSelection()
+void CustomerLabelsScreen::makeSelection()
 {
     const DbStatus read = selection_->openAtStart(CustomerSelectionQuery(mode(), from_->text(), to_->text()));
     if (!read) {
@@ -354,13 +354,13 @@ void TCustLBL::makeSelection()
     setWindowTitle(QStringLiteral("รายงานลูกค้า  "));
 }
 
-DbResult<QList<QVariantMap>> TCustLBL::selectedCustomers() const
+DbResult<QList<QVariantMap>> CustomerLabelsScreen::selectedCustomers() const
 {
     if (!selectionMade_) return QList<QVariantMap>();
     return ReadCustomerSelection(db_, selMode_, selFrom_, selTo_);
 }
 
-void TCustLBL::printLabels(bool list)
+void CustomerLabelsScreen::printLabels(bool list)
 {
     const DbResult<QList<QVariantMap>> customers = selectedCustomers();
     if (!customers) {

@@ -53,11 +53,11 @@ PageDocument CustomerLabelDocument(const QList<QVariantMap>& customers);
 // The customer list; printTime invalid = now.
 PageDocument CustomerListDocument(const QList<QVariantMap>& customers, const QDateTime& printTime = {});
 
-class TCustLBL : public QWidget {
+class CustomerLabelsScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TCustLBL(QWidget* parent = nullptr);
-    ~TCustLBL() override;
+    explicit CustomerLabelsScreen(QWidget* parent = nullptr);
+    ~CustomerLabelsScreen() override;
 
     CustomerLabelMode mode() const;
     void setMode(CustomerLabelMode mode);

@@ -1,8 +1,5 @@
 #include "labels/labelprintables.h"
 
-#include "app/maintenance.h"
-#include "app/mainwindow.h"
-#include "app/numbercheck.h"
 #include "data/connection.h"
 #include "labels/barcodescreen.h"
 #include "labels/customerlabels.h"
@@ -174,13 +171,10 @@ void RegisterLabelAndHistoryPrintables()
                               [](const PrintOptions& o, QString* error) { return customerDocument(o, error, true); });
 }
 
-void RegisterLabelAndHistoryScreens(MainWindow& w)
+QList<ScreenEntry> LabelAndHistoryScreens()
 {
-    w.registerScreen(QStringLiteral("actMedRecord"), [] { return new THistory_Sv; });
-    w.registerScreen(QStringLiteral("actTreatHistory"), [] { return new Thistory_na; }, MainWindow::Placement::Centred);
-    w.registerScreen(QStringLiteral("actBarcode"), [] { return new Tprint_barcode_product; });
-    w.registerScreen(QStringLiteral("actCustomerLabels"), [] { return new TCustLBL; });
-    w.registerScreen(QStringLiteral("actRepair"), [] { return new TMaintenance; }, MainWindow::Placement::Centred);
-    w.registerScreen(QStringLiteral("actDocCheck"), [] { return new Tcheck_head; }, MainWindow::Placement::Centred);
-    w.registerScreen(QStringLiteral("actSelectDb"), [] { return new TSelectDatabase; }, MainWindow::Placement::Centred);
+    return {{QStringLiteral("actMedRecord"), [] { return new THistory_Sv; }},
+            {QStringLiteral("actTreatHistory"), [] { return new Thistory_na; }, ScreenPlacement::Centred},
+            {QStringLiteral("actBarcode"), [] { return new BarcodeLabelsScreen; }},
+            {QStringLiteral("actCustomerLabels"), [] { return new CustomerLabelsScreen; }}};
 }

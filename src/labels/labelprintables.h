@@ -1,18 +1,16 @@
 #pragma once
 // The windows and printed documents of the label sheets (barcode and
-// address labels, the customer list), the visit histories and database
-// maintenance, registered with the menu and with "velinka print".
+// address labels, the customer list) and the visit histories, for the menu
+// and for "velinka print".
 
 #include "labels/barcodelabels.h"
 #include "platform/print/printcommand.h"
+#include "platform/ui/screenentry.h"
 
 #include <optional>
 
-class MainWindow;
-
-// actMedRecord, actTreatHistory, actBarcode, actCustomerLabels, actRepair,
-// actDocCheck and actSelectDb.
-void RegisterLabelAndHistoryScreens(MainWindow& w);
+// actMedRecord, actTreatHistory, actBarcode and actCustomerLabels.
+QList<ScreenEntry> LabelAndHistoryScreens();
 
 // medical-record, history, barcode-labels, address-labels, customer-list.
 void RegisterLabelAndHistoryPrintables();

@@ -7,6 +7,7 @@
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/registryscreen.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "registries/customerpictures.h"
 #include "registries/registryparts.h"

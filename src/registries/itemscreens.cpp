@@ -1,15 +1,14 @@
 #include "registries/itemscreens.h"
 
-#include "app/mainwindow.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/items.h"
 #include "registries/productset.h"
 #include "registries/productsetreport.h"
 
-void RegisterItemScreens(MainWindow& w)
+QList<ScreenEntry> ItemScreens()
 {
-    w.registerScreen(QStringLiteral("actItems"), [] { return NewItemRegistry(); });
-    w.registerScreen(QStringLiteral("actSets"), [] { return new ProductSetScreen; });
+    return {{QStringLiteral("actItems"), [] { return NewItemRegistry(); }},
+            {QStringLiteral("actSets"), [] { return new ProductSetScreen; }}};
 }
 
 void RegisterItemPrintables() { RegisterProductSetPrintable(); }

@@ -1,9 +1,9 @@
 #pragma once
 // The menu entries and printed documents of the items and product sets.
 
-class MainWindow;
+#include "platform/ui/screenentry.h"
 
 // "actItems" opens the item registry, "actSets" the product-set editor.
-void RegisterItemScreens(MainWindow& w);
+QList<ScreenEntry> ItemScreens();
 // "velinka print product-set --set SUIT_NO".
 void RegisterItemPrintables();

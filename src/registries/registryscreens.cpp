@@ -1,19 +1,19 @@
 #include "registries/registryscreens.h"
 
-#include "app/mainwindow.h"
 #include "platform/ui/registryscreen.h"
 #include "registries/customers.h"
 #include "registries/lookups.h"
 #include "registries/staff.h"
 
-void RegisterRegistryScreens(MainWindow& w)
+QList<ScreenEntry> RegistryScreens()
 {
-    using P = MainWindow::Placement;
+    using P = ScreenPlacement;
     struct Entry {
         const char* action;
         RegistryConfig (*config)();
         P placement;
     };
+    QList<ScreenEntry> screens;
     // The customer window moves itself to the top left of the frame; the staff windows open centred.
     for (const Entry& e : {Entry{"actDrugTypes", DrugTypesRegistry, P::Cascade},
                            Entry{"actUsage", UsageMethodsRegistry, P::Cascade},
@@ -23,6 +23,7 @@ void RegisterRegistryScreens(MainWindow& w)
                            Entry{"actDoctors", DoctorsRegistry, P::Centred},
                            Entry{"actEmployees", EmployeesRegistry, P::Centred}}) {
         const auto config = e.config;
-        w.registerScreen(QString::fromLatin1(e.action), [config] { return new RegistryScreen(config()); }, e.placement);
+        screens.append({QString::fromLatin1(e.action), [config] { return new RegistryScreen(config()); }, e.placement});
     }
+    return screens;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-class MainWindow;
+#include "platform/ui/screenentry.h"
 
 // The menu entries of the registries of drug types, usage methods, diseases,
 // suppliers, customers, doctors and employees.
-void RegisterRegistryScreens(MainWindow& w);
+QList<ScreenEntry> RegistryScreens();

@@ -1,6 +1,5 @@
 #include "reports/stockreports.h"
 
-#include "app/mainwindow.h"
 #include "data/thaidate.h"
 #include "data/textexport.h"
 #include "platform/print/exportcommand.h"
@@ -160,15 +159,15 @@ void registerMovement(MovementKind kind)
 
 } // namespace
 
-void RegisterStockScreens(MainWindow& w)
+QList<ScreenEntry> StockScreens()
 {
-    w.registerScreen(QStringLiteral("actItemList"), [] { return new ItemSearchScreen; });
-    w.registerScreen(QStringLiteral("actDrugHistory"), [] { return new DrugUseHistoryScreen; });
-    w.registerScreen(QStringLiteral("actStockCard"), [] { return new StockCardScreen; });
-    w.registerScreen(QStringLiteral("actDrugUse"), [] { return new DrugUseReportScreen; });
-    // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
-    w.registerScreen(QStringLiteral("actBuyReport"), [] { return new PurchasesOrSalesScreen; });
-    w.registerScreen(QStringLiteral("actReorder"), [] { return new ReorderScreen; });
+    return {{QStringLiteral("actItemList"), [] { return new ItemSearchScreen; }},
+            {QStringLiteral("actDrugHistory"), [] { return new DrugUseHistoryScreen; }},
+            {QStringLiteral("actStockCard"), [] { return new StockCardScreen; }},
+            {QStringLiteral("actDrugUse"), [] { return new DrugUseReportScreen; }},
+            // "นำเข้ายา - เวชภัณฑ์", "รายงานซื้อ" and "รายงานขาย": the menu sets the mode first.
+            {QStringLiteral("actBuyReport"), [] { return new PurchasesOrSalesScreen; }},
+            {QStringLiteral("actReorder"), [] { return new ReorderScreen; }}};
 }
 
 void RegisterStockPrintables()

@@ -5,14 +5,14 @@
 // ("velinka print") and exports ("velinka export").
 
 #include "platform/print/printcommand.h"
+#include "platform/ui/screenentry.h"
 
 #include <optional>
 
-class MainWindow;
 
 // actItemList, actDrugHistory, actStockCard, actDrugUse, actBuyReport (the
 // purchases and sales report, in the mode the menu sets) and actReorder.
-void RegisterStockScreens(MainWindow& w);
+QList<ScreenEntry> StockScreens();
 
 // "velinka print": stock-card, reorder, item-list, drug-use-history,
 // drug-use, purchases, sales; "velinka export": product-list, drug-use,

@@ -108,6 +108,3 @@ public:
     explicit SalesTaxLedgerScreen(QWidget* parent = nullptr);
 };
 
-// The names the main menu's registration uses.
-using TbTax = PurchaseTaxLedgerScreen;
-using TsTax = SalesTaxLedgerScreen;

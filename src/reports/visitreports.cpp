@@ -1,6 +1,5 @@
 #include "reports/visitreports.h"
 
-#include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "data/schema.h"
@@ -430,15 +429,15 @@ void RegisterVisitReportPrintables()
     RegisterFeeReportPrintables();
 }
 
-void RegisterVisitReportScreens(MainWindow& w)
+QList<ScreenEntry> VisitReportScreens()
 {
-    w.registerScreen(QStringLiteral("actIncome"), [] { return new IncomeReportScreen; });
-    w.registerScreen(QStringLiteral("actTreatSummary"), [] { return new TreatmentSummaryScreen; });
-    w.registerScreen(QStringLiteral("actTreatDetail"), [] { return new TreatmentDetailScreen; });
-    w.registerScreen(QStringLiteral("actByDisease"), [] { return new DiseaseReportScreen; });
-    w.registerScreen(QStringLiteral("actByDiseaseGroup"), [] { return new DiseaseGroupReportScreen; });
-    w.registerScreen(QStringLiteral("actDoctorWork"), [] { return new DoctorWorkScreen; });
-    w.registerScreen(QStringLiteral("actAppointments"), [] { return new AppointmentReportScreen; });
-    w.registerScreen(QStringLiteral("actFeesByItem"), [] { return new FeesByItemScreen; });
-    w.registerScreen(QStringLiteral("actFeesByGroup"), [] { return new FeesByGroupScreen; });
+    return {{QStringLiteral("actIncome"), [] { return new IncomeReportScreen; }},
+            {QStringLiteral("actTreatSummary"), [] { return new TreatmentSummaryScreen; }},
+            {QStringLiteral("actTreatDetail"), [] { return new TreatmentDetailScreen; }},
+            {QStringLiteral("actByDisease"), [] { return new DiseaseReportScreen; }},
+            {QStringLiteral("actByDiseaseGroup"), [] { return new DiseaseGroupReportScreen; }},
+            {QStringLiteral("actDoctorWork"), [] { return new DoctorWorkScreen; }},
+            {QStringLiteral("actAppointments"), [] { return new AppointmentReportScreen; }},
+            {QStringLiteral("actFeesByItem"), [] { return new FeesByItemScreen; }},
+            {QStringLiteral("actFeesByGroup"), [] { return new FeesByGroupScreen; }}};
 }

@@ -5,9 +5,9 @@
 // item code and by group. Each is a PeriodReport (periodreport.h) and a
 // window class of its own name.
 
+#include "platform/ui/screenentry.h"
 #include "reports/periodreport.h"
 
-class MainWindow;
 class QLabel;
 class QPlainTextEdit;
 
@@ -128,7 +128,7 @@ void RegisterDoctorReportPrintables();
 void RegisterFeeReportPrintables();
 
 // The main-menu entries of these screens.
-void RegisterVisitReportScreens(MainWindow& w);
+QList<ScreenEntry> VisitReportScreens();
 // "velinka print" documents: income, treatments, treatments-detail,
 // by-disease, by-disease-group, doctors-work, appointments, fees-by-code,
 // fees-by-group.

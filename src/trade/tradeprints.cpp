@@ -9,6 +9,7 @@
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "trade/traderules.h"
 #include "trade/tradestore.h"
 
@@ -511,7 +512,7 @@ QString TradePartyAddress2(const QVariantMap& party)
 
 QString TradeAmountInWords(double grandTotal)
 {
-    return QLatin1Char('<') + BahtText(FormatNumber(grandTotal, QStringLiteral("#######0.00"))) + QLatin1Char('>');
+    return QLatin1Char('<') + BahtTextTold(FormatNumber(grandTotal, QStringLiteral("#######0.00"))) + QLatin1Char('>');
 }
 
 std::optional<TradePrintData> ReadTradePrintData(const Connection& c, const QString& number, int command, QString* error)

@@ -12,6 +12,7 @@
 #include "platform/ui/keysetmodel.h"
 #include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
 #include "trade/tradeprints.h"

@@ -3,6 +3,7 @@
 #include "data/money.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
+#include "platform/ui/toldrules.h"
 
 namespace {
 

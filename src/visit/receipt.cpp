@@ -8,6 +8,7 @@
 #include "data/texts.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/toldrules.h"
 #include "visit/visitstore.h"
 
 #include <QDir>
@@ -487,7 +488,7 @@ QString ReceiptTaxIdLine(const QVariantMap& office)
 
 QString ReceiptAmountInWords(double total)
 {
-    return QLatin1Char('<') + BahtText(FormatNumber(total, QStringLiteral("########0.00"))) + QLatin1Char('>');
+    return QLatin1Char('<') + BahtTextTold(FormatNumber(total, QStringLiteral("########0.00"))) + QLatin1Char('>');
 }
 
 std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& visitNumber, QString* error)

@@ -76,12 +76,20 @@ std::optional<PageDocument> LabResultDocument(const Connection& c, const QString
     return LabResultDocument(lab->value_or(QVariantMap()), patient, visitNumber, v.value(QStringLiteral("MAKER_NAME")).toString());
 }
 
-QString LabelBusinessName(const Connection& c)
+DbResult<QString> LabelBusinessName(const Connection& c)
 {
     const QString kept = shared().Settings.business.name;
     if (!kept.isEmpty()) return kept;
     const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
-    return settings ? settings->business.name : QString();
+    if (!settings) return settings.failure();
+    return settings->business.name;
+}
+
+DbResult<PageDocument> ReadVisitDrugLabelDocument(const Connection& c, const DrugLabelRequest& request)
+{
+    const DbResult<QString> name = LabelBusinessName(c);
+    if (!name) return name.failure();
+    return ReadDrugLabelDocument(c, request, *name);
 }
 
 namespace {
@@ -136,7 +144,12 @@ std::optional<PageDocument> drugLabelsFor(const PrintOptions& o, QString* error)
             return std::nullopt;
         }
     }
-    return DrugLabelDocument(c, *request, LabelBusinessName(c), error);
+    const DbResult<QString> name = LabelBusinessName(c);
+    if (!name) {
+        *error = FailureMessage(name.failure());
+        return std::nullopt;
+    }
+    return DrugLabelDocument(c, *request, *name, error);
 }
 
 std::optional<PageDocument> labFor(const PrintOptions& o, QString* error)

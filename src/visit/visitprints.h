@@ -6,6 +6,8 @@
 
 #include <QVariantMap>
 
+struct DrugLabelRequest;
+
 // The laboratory result of a visit, on one Letter page. The lap row may be
 // missing: the frame then prints with empty laboratory fields.
 PageDocument LabResultDocument(const QVariantMap& lab, const QString& patientName, const QString& visitNumber,
@@ -14,7 +16,9 @@ PageDocument LabResultDocument(const QVariantMap& lab, const QString& patientNam
 std::optional<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber, QString* error);
 
 // The business name printed on drug labels: the one kept from start-up, else the stored one.
-QString LabelBusinessName(const Connection& c);
+DbResult<QString> LabelBusinessName(const Connection& c);
+// The drug labels of a request under that name (ReadDrugLabelDocument).
+DbResult<PageDocument> ReadVisitDrugLabelDocument(const Connection& c, const DrugLabelRequest& request);
 
 // Registers the visit documents with the headless print command.
 void RegisterVisitPrintables();

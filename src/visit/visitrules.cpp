@@ -1,6 +1,5 @@
 #include "visit/visitrules.h"
 
-#include "data/conversion.h"
 #include "data/money.h"
 #include "data/numbers.h"
 #include "data/thaidate.h"
@@ -70,11 +69,7 @@ QString BillingKey(const QString& visitDate, const QString& visitNumber, const Q
 
 QDate ReadDateQuietly(const QString& dateText)
 {
-    try {
-        if (!IsDateText(dateText)) return {};
-        const DateParts p = ReadDateParts(dateText);
-        return p.day >= 1 ? QDate(p.year - 543, p.month, p.day) : QDate();
-    } catch (const ConversionError&) {
-        return {};
-    }
+    if (!IsDateText(dateText)) return {};
+    const DateParts p = *ReadDateParts(dateText); // a date text reads
+    return p.day >= 1 ? QDate(p.year - 543, p.month, p.day) : QDate();
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/failures.h"
 #include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
 #include "visit/certificate.h"
@@ -973,7 +974,7 @@ void VisitScreen::printLabels()
     if (DoseColumnForAge(request.age).isEmpty() &&
         std::any_of(request.printed.begin(), request.printed.end(), [](bool on) { return on; }))
         messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
-    const DbResult<PageDocument> sheet = ReadDrugLabelDocument(db_, request, LabelBusinessName(db_));
+    const DbResult<PageDocument> sheet = ReadVisitDrugLabelDocument(db_, request);
     if (!sheet) {
         TellFailure(sheet.failure());
         return;

@@ -4,6 +4,7 @@
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "data/terms.h"
+#include "platform/ui/toldrules.h"
 
 #include <QSqlError>
 

@@ -54,7 +54,7 @@ void TestCashDrawer::noDrawerOnlySaysSo()
     DataFolderFixture f;
     FakePort port(3);
     ScriptedMessageService msgs;
-    TCashDrawer w;
+    CashDrawerScreen w;
     w.findChild<QPushButton*>(QStringLiteral("btnOpenDrawer"))->click();
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ไม่ต่อลิ้นชักเก็บเงิน...")});
     QCOMPARE(port.received(100), QByteArray());
@@ -72,7 +72,7 @@ void TestCashDrawer::drawerGetsExactlyOneByte()
     QVERIFY(port.ok());
     FIXTURE_SQL(f, "update sevrsys set COM_PORT = '3'");
     ScriptedMessageService msgs;
-    TCashDrawer w;
+    CashDrawerScreen w;
     w.findChild<QPushButton*>(QStringLiteral("btnOpenDrawer"))->click();
     QCOMPARE(msgs.texts(), QStringList());
     QCOMPARE(port.received(), QByteArray(1, '\x30'));
@@ -83,7 +83,7 @@ void TestCashDrawer::settingCountsAtTheNextPress()
     DataFolderFixture f;
     FakePort port(3);
     ScriptedMessageService msgs;
-    TCashDrawer w;
+    CashDrawerScreen w;
     w.openDrawer();
     QCOMPARE(msgs.texts().size(), 1);
     FIXTURE_SQL(f, "update sevrsys set COM_PORT = '3'");
@@ -128,7 +128,7 @@ void TestCashDrawer::portThatCannotOpenIsTold()
 
     FIXTURE_SQL(f, "update sevrsys set COM_PORT = '5'");
     ScriptedMessageService msgs;
-    TCashDrawer w;
+    CashDrawerScreen w;
     w.openDrawer();
     const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
     QCOMPARE(msgs.texts().size(), 1);
@@ -164,7 +164,7 @@ void TestCashDrawer::unreadableSettingIsTold()
     QVERIFY(port.ok());
     FIXTURE_SQL(f, "update sevrsys set COM_PORT = '3'");
     ScriptedMessageService msgs;
-    TCashDrawer w;
+    CashDrawerScreen w;
     {
         std::optional<HeldLock> lock;
         if (cause == QLatin1String("lock")) lock.emplace(f);

@@ -29,16 +29,16 @@
 
 namespace {
 
-Tpasswd* openLogin(MainWindow& w)
+LoginScreen* openLogin(MainWindow& w)
 {
     w.show(); // a window loads on its first activation
     w.openLogin();
-    auto* login = w.findChildren<Tpasswd*>().last();
+    auto* login = w.findChildren<LoginScreen*>().last();
     QCoreApplication::processEvents();
     return login;
 }
 
-void typeLogin(Tpasswd* login, const QString& user, const QString& password)
+void typeLogin(LoginScreen* login, const QString& user, const QString& password)
 {
     lineEdit(login, "edUser")->setText(user);
     lineEdit(login, "edPassword")->setText(password);
@@ -158,7 +158,7 @@ void TestLogin::menuByLevel()
     f.addUser(QStringLiteral("u"), QStringLiteral("p"), level, QStringLiteral("ผู้ใช้ทดสอบ"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("u"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, level);
     QCOMPARE(enabledEntries(w), enabled);
@@ -188,7 +188,7 @@ void TestLogin::loginWindowGreetsAndShowsPanelToAdministrator()
     f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     auto* enter = pushButton(login, "btnEnter");
     QVERIFY(!enter->isVisibleTo(login));
     typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("wrong"));
@@ -225,7 +225,7 @@ void TestLogin::logoutInWindowAndFromMenu()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1);
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     pushButton(login, "btnLogout")->click();
     QCOMPARE(shared().UserLevel, 0);
@@ -247,7 +247,7 @@ void TestLogin::userListSaveChecksPasswords()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     auto edit = [login](const char* name) { return lineEdit(login, name); };
     auto button = [login](const char* name) { return pushButton(login, name); };
@@ -333,7 +333,7 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     const QString usersSql = QStringLiteral("select USRNAME, PASSWD, AC1 from market order by USRNAME");
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     // Read after the administrator's login, which stores that clear-text password hashed.
     const QString before = f.rowsText(usersSql);
@@ -381,7 +381,7 @@ void TestLogin::emptyLoginNeverLogsIn()
     f.addUser(QString(), QString(), 1, QStringLiteral("ว่าง"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     ScriptedMessageService msgs;
     typeLogin(login, QString(), QString());
     QCOMPARE(shared().UserLevel, 0);
@@ -441,7 +441,7 @@ void TestLogin::unreadableUsersAreNoWrongPassword()
     f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4);
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     const QString menu = enabledEntries(w);
@@ -482,7 +482,7 @@ void TestLogin::windowOpenedUnderALockWorksOnceItIsGone()
     ScriptedMessageService msgs;
     HeldLock lock(f);
     QVERIFY(lock.isHeld());
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 2);
@@ -508,7 +508,7 @@ void TestLogin::editedUserDeletedMeanwhileIsTold()
     f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     pushButton(login, "btnNext")->click();
     pushButton(login, "btnEdit")->click();
@@ -563,10 +563,10 @@ void TestLogin::enterOnTheFocusedLoginButtonLogsIn()
     f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QSignalSpy applied(login, &Tpasswd::loginApplied);
+    QSignalSpy applied(login, &LoginScreen::loginApplied);
 
     lineEdit(login, "edUser")->setFocus();
     keyText(lineEdit(login, "edUser"), QStringLiteral("somchai"));
@@ -640,7 +640,7 @@ void TestLogin::clearTextPasswordIsHashedAtLoginInTheWindow()
     f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("B"), QStringLiteral("Q"));
     QCOMPARE(shared().UserLevel, 0);
     QCOMPARE(storedPassword(f, QStringLiteral("b")), QStringLiteral("q"));
@@ -664,7 +664,7 @@ void TestLogin::userPanelShowsNoPassword()
     f.addUser(QStringLiteral("old"), QStringLiteral("clear"), 5, QStringLiteral("เก่า"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     QCOMPARE(lineEdit(login, "edPass1")->maxLength(), 16);
@@ -695,7 +695,7 @@ void TestLogin::editKeepsOrReplacesTheStoredHash()
     const QString hash = storedPassword(f, QStringLiteral("nurse"));
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     ScriptedMessageService msgs;
     pushButton(login, "btnNext")->click();
@@ -768,7 +768,7 @@ void TestLogin::startUnderALockIsToldAndReadAtLogin()
     ScriptedMessageService msgs;
     MainWindow w;
     w.setAskOnClose(false);
-    Tpasswd* login = openLogin(w);
+    LoginScreen* login = openLogin(w);
     typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     QVERIFY(shared().BusinessRead);

@@ -118,7 +118,7 @@ void TestMaintenance::repairOfASoundFile()
     f.closeConnection(); // as every window is closed
     QTemporaryDir work;
     ScriptedMessageService msgs;
-    TMaintenance w(workingFolderFor(work, f.folder()));
+    MaintenanceScreen w(workingFolderFor(work, f.folder()));
     w.show();
     click(w, "btnRepair");
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("เสร็จแล้ว ...")});
@@ -144,7 +144,7 @@ void TestMaintenance::compactShowsTheBusinessName()
     f.closeConnection();
     QTemporaryDir work;
     ScriptedMessageService msgs;
-    TMaintenance w(workingFolderFor(work, f.folder()));
+    MaintenanceScreen w(workingFolderFor(work, f.folder()));
     w.show();
     click(w, "btnCompact");
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("เสร็จแล้ว ...")});
@@ -164,7 +164,7 @@ void TestMaintenance::refusedWhileAnotherHoldsTheFile()
     DataFolderFixture f;
     QTemporaryDir work;
     ScriptedMessageService msgs;
-    TMaintenance w(workingFolderFor(work, f.folder()));
+    MaintenanceScreen w(workingFolderFor(work, f.folder()));
     w.show();
     {
         ShortBusyWait shortWait;
@@ -243,7 +243,7 @@ void TestMaintenance::repairSaysWhatItFoundAndMended()
 
     QTemporaryDir work;
     ScriptedMessageService msgs;
-    TMaintenance w(workingFolderFor(work, f.folder()));
+    MaintenanceScreen w(workingFolderFor(work, f.folder()));
     w.show();
     click(w, "btnRepair");
     // Told as the window tells a repair log: an error, then once more.
@@ -434,7 +434,7 @@ void TestMaintenance::restoreIsForAdministrators()
     QTemporaryDir work;
     ScriptedMessageService msgs;
     shared().UserLevel = 2;
-    TMaintenance w(workingFolderFor(work, f.folder()));
+    MaintenanceScreen w(workingFolderFor(work, f.folder()));
     w.show();
     QVERIFY(!pushButton(w, "btnRestore")->isEnabled());
     w.restoreFrom(backup);
@@ -464,7 +464,7 @@ void TestMaintenance::selectionTestsWithoutCreating()
     QTemporaryDir work;
     QTemporaryDir empty;
     ScriptedMessageService msgs;
-    TSelectDatabase w(workingFolderFor(work, f.folder()));
+    SelectDatabaseScreen w(workingFolderFor(work, f.folder()));
     w.show();
     auto* path = child<QPlainTextEdit>(&w, "edPath");
     QCOMPARE(path->toPlainText(), f.folder());
@@ -520,7 +520,7 @@ void TestMaintenance::numberCheckWindow()
     if (stored(f, "select QUE_NO from que where QUE_NO = '0'").isEmpty()) FIXTURE_SQL(f, "insert into que (QUE_NO) values ('0')");
     FIXTURE_SQL(f, "update que set QUE_SRV_N = 'SV011000001'");
     ScriptedMessageService msgs;
-    Tcheck_head w;
+    NumberCheckScreen w;
     w.show();
     QCOMPARE(lineEdit(&w, "edQueSrvN")->text(), QStringLiteral("SV011000001"));
     click(w, "btnUpdate");

@@ -93,7 +93,7 @@ void closed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDele
 void logInAsAdministrator(MainWindow& w)
 {
     w.openLogin();
-    auto* login = w.findChildren<Tpasswd*>().last();
+    auto* login = w.findChildren<LoginScreen*>().last();
     QCoreApplication::processEvents();
     lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
     lineEdit(login, "edPassword")->setText(QStringLiteral("p"));

@@ -100,7 +100,7 @@ void TestBillingScreen::opensOnTheCurrentMonthWithNothingListed()
     DebtorsScreen screen;
     QCOMPARE(screen.objectName(), QStringLiteral("TP_Bill2"));
     QCOMPARE(screen.windowTitle(), QStringLiteral("การวางบิล / เก็บเงิน  ประเภทใบส่งของ"));
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     QCOMPARE(child<DateTextEdit>(screen, "dtpFrom")->dateText(), MonthStartText(today.month, today.year));
     QCOMPARE(child<DateTextEdit>(screen, "dtpTo")->dateText(), MonthEndText(today.month, today.year));
     for (const char* b : {"btnPrintBill", "btnPrintReceipt", "btnPrintReport", "btnEdit", "btnSave", "btnCancel"})

@@ -8,6 +8,7 @@
 #include "platform/print/fonts.h"
 #include "platform/print/renderer.h"
 #include "support/printdriver.h"
+#include "support/sql.h"
 #include "trade/tradeprints.h"
 #include "visit/receipt.h"
 

@@ -1,5 +1,4 @@
 #include "data/bahttext.h"
-#include "data/conversion.h"
 
 #include <QtTest>
 
@@ -68,7 +67,7 @@ void TestBahtText::words()
 {
     QFETCH(QString, amount);
     QFETCH(QString, expected);
-    QCOMPARE(BahtText(amount), expected);
+    QCOMPARE(BahtText(amount), std::optional<QString>(expected));
 }
 
 void TestBahtText::notANumber_data()
@@ -84,7 +83,7 @@ void TestBahtText::notANumber_data()
 void TestBahtText::notANumber()
 {
     QFETCH(QString, amount);
-    QVERIFY_THROWS_EXCEPTION(ConversionError, BahtText(amount));
+    QCOMPARE(BahtText(amount), std::optional<QString>());
 }
 
 QTEST_APPLESS_MAIN(TestBahtText)

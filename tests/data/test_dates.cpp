@@ -1,6 +1,6 @@
-#include "data/conversion.h"
 #include "data/thaidate.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 
 #include <QtTest>
 
@@ -127,7 +127,10 @@ void TestDates::isDateTextNotDigits_data()
 void TestDates::isDateTextNotDigits()
 {
     QFETCH(QString, text);
-    QVERIFY_THROWS_EXCEPTION(ConversionError, IsDateText(text));
+    const Result<DateParts, DateSlip> parts = ReadDateParts(text);
+    QVERIFY(!parts);
+    QCOMPARE(parts.slip(), DateSlip::NotANumber);
+    QVERIFY(!IsDateText(text));
 }
 
 void TestDates::daysInMonthAnyYear_data()

@@ -1,5 +1,6 @@
 #include "data/textexport.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 
 #include <QtTest>
 #include <QSqlDatabase>

@@ -1,5 +1,6 @@
 #include "data/runningnumber.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "support/fixture.h"
 
 #include <QtTest>

@@ -367,7 +367,9 @@ void TestSchema::serverDatabaseLocale()
                      .toString(),
                  QStringLiteral("C"));
         // A UTF-8 character type: the part-of-name index takes Thai names apart.
-        QVERIFY(TrigramsSeeThai(c));
+        const DbResult<bool> seen = TrigramsSeeThai(c);
+        QVERIFY(seen);
+        QVERIFY(*seen);
     }
     QVERIFY(execSql(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(thai.database)));
     // Under the "C" character type it finds no letters in Thai.
@@ -376,7 +378,9 @@ void TestSchema::serverDatabaseLocale()
         const Connection c(thai);
         QString error;
         QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
-        QVERIFY(!TrigramsSeeThai(c));
+        const DbResult<bool> seen = TrigramsSeeThai(c);
+        QVERIFY(seen);
+        QVERIFY(!*seen);
     }
     QVERIFY(execSql(admin, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(thai.database)));
 }

@@ -1,6 +1,6 @@
-#include "data/conversion.h"
 #include "data/terms.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 
 #include <QtTest>
 
@@ -86,7 +86,9 @@ void TestTerms::dueDateNotANumber()
 {
     QFETCH(QString, date);
     QFETCH(QString, term);
-    QVERIFY_THROWS_EXCEPTION(ConversionError, DueDate(date, term));
+    const Result<QString, DateSlip> due = ComputeDueDate(date, term);
+    QVERIFY(!due);
+    QCOMPARE(due.slip(), DateSlip::NotANumber);
 }
 
 void TestTerms::warrantyEndDate_data()
@@ -160,7 +162,9 @@ void TestTerms::warrantyNotANumber()
 {
     QFETCH(QString, date);
     QFETCH(QString, term);
-    QVERIFY_THROWS_EXCEPTION(ConversionError, WarrantyEndDate(date, term));
+    const Result<QString, DateSlip> end = ComputeWarrantyEndDate(date, term);
+    QVERIFY(!end);
+    QCOMPARE(end.slip(), DateSlip::NotANumber);
 }
 
 QTEST_APPLESS_MAIN(TestTerms)

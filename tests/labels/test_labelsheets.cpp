@@ -277,7 +277,7 @@ void TestLabelSheets::barcodeScreenPrintsAndRefuses()
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME) values ('8850999220018', 'ยาแก้ไอ'), ('AB123456', 'สำลี')");
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    Tprint_barcode_product w;
+    BarcodeLabelsScreen w;
     w.show();
     QCOMPARE(w.positions(BarcodeSheetKind::A10)->ticked(), QList<bool>(24, true));
     child<QRadioButton>(&w, "rbSearchByCode")->click();
@@ -375,7 +375,7 @@ void TestLabelSheets::customerScreen()
     seedCustomers(f);
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    TCustLBL w;
+    CustomerLabelsScreen w;
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("รายงานลูกค้า  แสดงข้อมูลทั้งหมด"));
     click(w, "btnLabels");

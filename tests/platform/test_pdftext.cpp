@@ -9,6 +9,7 @@
 #include "demogen/demodata.h"
 #include "platform/print/printcommand.h"
 #include "support/printdriver.h"
+#include "support/sql.h"
 
 #include <QFile>
 #include <QProcess>

@@ -83,7 +83,7 @@ void TestPeriodPanel::datesOpenOnTheMonthAndFollowIt()
     QVERIFY(row->itemAt(2)->spacerItem());
     QCOMPARE(row->itemAt(4)->widget(), panel.to());
 
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     QCOMPARE(panel.period().fromDate, MonthStartText(today.month, today.year));
     QCOMPARE(panel.period().toDate, MonthEndText(today.month, today.year));
     QVERIFY(!panel.period().whole);
@@ -120,7 +120,7 @@ void TestPeriodPanel::optionalDatesStartWithTheWholeHistory()
     QVERIFY(!panel.period().whole);
     // Opened on the month without following it.
     panel.from()->pick(QStringLiteral("15/02/2548"));
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     QCOMPARE(panel.period().toDate, MonthEndText(today.month, today.year));
     panel.setEnabled(false);
     QVERIFY(!panel.allChoice()->isEnabled());

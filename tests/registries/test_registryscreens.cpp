@@ -111,7 +111,7 @@ void TestRegistryScreens::entriesOpenTheirWindows()
     MainWindow w;
     w.setAskOnClose(false);
     w.resize(1400, 1000);
-    RegisterRegistryScreens(w);
+    w.registerScreens(RegistryScreens());
     w.show();
     w.applyMenuState(MenuState::LoggedIn, 1);
     QVERIFY(w.isEntryEnabled(entry));

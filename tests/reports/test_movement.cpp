@@ -373,7 +373,7 @@ void TestMovement::buySaleScreenFollowsTheMenu()
     ScriptedMessageService messages;
     MainWindow w;
     w.setAskOnClose(false);
-    RegisterStockScreens(w);
+    w.registerScreens(StockScreens());
     w.show();
     struct Case {
         const char* entry;

@@ -193,7 +193,7 @@ void TestPeriodReport::screenOpensOnThisMonthAndRunsOnlyOnProcess()
     QCOMPARE(screen.objectName(), QStringLiteral("TfMaster2"));
     auto* from = child<DateTextEdit>(screen, "edFromDate");
     auto* to = child<DateTextEdit>(screen, "edToDate");
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     QCOMPARE(from->dateText(), MonthStartText(today.month, today.year));
     QCOMPARE(to->dateText(), MonthEndText(today.month, today.year));
     QCOMPARE(child<QLabel>(screen, "lblFromDate")->text(), QStringLiteral("ตั้งแต่วันที่"));

@@ -118,7 +118,7 @@ void TestReorder::screenAndHeadless()
     PrintPreviewCapture capture;
     MainWindow w;
     w.setAskOnClose(false);
-    RegisterStockScreens(w);
+    w.registerScreens(StockScreens());
     w.show();
     w.entry(QStringLiteral("actReorder"))->trigger();
     auto* screen = qobject_cast<ReorderScreen*>(w.area()->activeSubWindow()->widget());

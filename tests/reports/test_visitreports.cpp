@@ -653,7 +653,7 @@ void TestVisitReports::menuEntriesOpenTheScreensAtTheTopLeft()
     ScriptedMessageService messages;
     MainWindow w;
     w.setAskOnClose(false);
-    RegisterVisitReportScreens(w);
+    w.registerScreens(VisitReportScreens());
     for (const char* entry : {"actIncome", "actTreatSummary", "actTreatDetail", "actByDisease", "actByDiseaseGroup",
                               "actDoctorWork", "actAppointments", "actFeesByItem", "actFeesByGroup"})
         QVERIFY2(w.opensWindow(QString::fromLatin1(entry)), entry);

@@ -89,6 +89,7 @@ DataFolderFixture::DataFolderFixture()
         if (!CreateOrUpgradeDatabase(s.DatabaseFile, &error))
             qFatal("cannot create the test database: %s", qPrintable(error));
     }
+    SetCurrentDatabase(s.DatabaseFile, s.Database);
     db_ = std::make_unique<Connection>(location_);
 }
 

@@ -7,6 +7,7 @@
 
 #include "data/connection.h"
 #include "data/documentrows.h"
+#include "support/sql.h"
 
 #include <QTemporaryDir>
 

@@ -343,7 +343,7 @@ void TestTradePrints::amountInWords()
     // The words begin with a blank under one million.
     QCOMPARE(named(doc, "words"), QStringLiteral("< สี่ร้อยห้าสิบบาทถ้วน>"));
     QVERIFY(allNamed(doc, "words").first().font.italic);
-    QCOMPARE(TradeAmountInWords(1234.5), QLatin1Char('<') + BahtText(QStringLiteral("1234.50")) + QLatin1Char('>'));
+    QCOMPARE(TradeAmountInWords(1234.5), QLatin1Char('<') + *BahtText(QStringLiteral("1234.50")) + QLatin1Char('>'));
     // The compact layouts print no words.
     QCOMPARE(named(printout(f, Sale, 2, TradeLayout::TPrnDO4s), "words"), QStringLiteral("(none)"));
 }

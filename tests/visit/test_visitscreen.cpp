@@ -5,6 +5,7 @@
 #include "app/sharedstate.h"
 #include "platform/ui/messageservice.h"
 #include "support/documentdriver.h"
+#include "platform/ui/toldrules.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"

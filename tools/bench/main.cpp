@@ -745,7 +745,7 @@ int main(int argc, char** argv)
     // Period reports over the visits: the last month of the data and the
     // year before it, process and grid filled.
     const QString lastVisitDate = bare.value(QStringLiteral("select SERV_DATE from service order by SERV_NO desc limit 1"));
-    const DateParts last = ReadDateParts(lastVisitDate);
+    const DateParts last = *ReadDateParts(lastVisitDate);
     const QString monthFrom = MonthStartText(last.month, last.year);
     const QString monthTo = MonthEndText(last.month, last.year);
     const QString yearFrom = DateText(1, 1, last.year - 1);

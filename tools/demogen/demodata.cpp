@@ -269,7 +269,9 @@ bool Generator::execRow(QSqlQuery& q, const QVariantList& values)
 
 QString Generator::setting(const char* table, const char* column)
 {
-    return scalar(c_, QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table))).toString();
+    const DbResult<std::optional<QVariant>> value =
+        FetchValue(c_, QStringLiteral("select %1 from %2").arg(QLatin1String(column), QLatin1String(table)));
+    return value ? value->value_or(QVariant()).toString() : QString();
 }
 
 // What a prescription or a purchase usually holds of an item: tablets for a
@@ -315,8 +317,7 @@ int Generator::billStatus(QHash<QString, int>& bills, const QString& key, const 
 
 bool Generator::business()
 {
-    QString e;
-    const bool ok = execSql(c_,
+    const DbResult<int> done = Execute(c_,
         QStringLiteral("update quorvexsys set OF_NAME=:n, OF_ADD1=:a1, OF_ADD2=:a2, OF_ADD4=:a4, OF_ZIP=:z,"
                        " OF_TAXID=:t, OF_TEL=:tel, OF_FAX=:fax, OF_EMAIL=:m where OF_NO='0'"),
         {{"n", QStringLiteral("เวลินก้า คลินิกเวชกรรมและความงาม")},
@@ -327,10 +328,9 @@ bool Generator::business()
          {"t", QStringLiteral("0105560123456")},
          {"tel", QStringLiteral("02-123-4567")},
          {"fax", QStringLiteral("02-123-4568")},
-         {"m", QStringLiteral("info@velinka-clinic.example")}},
-        &e);
-    if (!ok) error_ = e;
-    return ok;
+         {"m", QStringLiteral("info@velinka-clinic.example")}});
+    if (!done) error_ = done.failure().text;
+    return done.ok();
 }
 
 bool Generator::people()
@@ -607,12 +607,12 @@ bool Generator::tradeDocument(TradeKind& t, const QString& date, const Party& pa
         const double price = gross - l.discount / 100 * gross;
         net += price;
         if (!execRow(t.lines, {no, l.item->code, l.item->name, l.attrib, l.attrib2, l.qty, l.item->unit, l.price, 1.0,
-                               WarrantyEndDate(date, l.item->warnTerm), l.discount, blank, price, 0.0, 0, blank,
+                               ComputeWarrantyEndDate(date, l.item->warnTerm).valueOr(EmptyDateText()), l.discount, blank, price, 0.0, 0, blank,
                                l.item->taxRate, 0.0, price, l.item->cutStock, post}))
             return false;
     }
     if (headerDiscount >= net) headerDiscount = 0;
-    const QString due = DueDate(date, term);
+    const QString due = ComputeDueDate(date, term).valueOr(EmptyDateText());
     const QString bill = billGroup(due, t.kind, party.no);
     const int status = term == cash ? 1 : goodsReceived ? billStatus(supplierBills_, bill, due, true) : 0;
     const Person& clerk = any(clerks_);
@@ -719,7 +719,7 @@ bool Generator::visit(const QDate& day, const QString& date)
     const double total = Money::fromDouble(sum - discount).toDouble();
     const double forMaker = doctor.rate > 0 ? Money::percentOf(sum - discount, doctor.rate).toDouble() : 0;
     const QString pbill = billGroup(date, visitNoHead_.right(1), p.no);
-    const QString due = DueDate(date, p.term);
+    const QString due = ComputeDueDate(date, p.term).valueOr(EmptyDateText());
     const int status = p.term == cash ? 1 : billStatus(visitBills_, pbill + due.mid(3, 7), due, false);
     // Now and then a settled credit visit was paid at the counter and is
     // kept out of the monthly statement.
@@ -883,18 +883,16 @@ bool Generator::days()
 bool Generator::numberRecord()
 {
     const auto last = [](const QString& head, int n) { return n ? documentNo(head, n) : blank; };
-    QString e;
-    const bool ok = execSql(
+    const DbResult<int> done = Execute(
         c_,
         QStringLiteral("update que set QUE_SRV_N = :srv, QUE_ORD_N = :ord, QUE_INV_N = :inv, QUE_QUO_N = :quo"
                        " where QUE_NO = '0'"),
         {{"srv", last(visitNoHead_, visits_)},
          {"ord", last(received_.head, received_.last)},
          {"inv", last(sales_.head, sales_.last)},
-         {"quo", last(quotes_.head, quotes_.last)}},
-        &e);
-    if (!ok) error_ = e;
-    return ok;
+         {"quo", last(quotes_.head, quotes_.last)}});
+    if (!done) error_ = done.failure().text;
+    return done.ok();
 }
 
 bool Generator::run(QString* error)
@@ -931,16 +929,18 @@ bool GenerateDemoData(const QString& folder, const DemoOptions& options, QString
     if (!CreateOrUpgradeDatabase(c, error)) return false;
     // A new file that nobody else opens yet: no need to sync every page, and
     // a large page cache keeps the indexes of millions of lines in memory.
-    execSql(c, QStringLiteral("PRAGMA synchronous=OFF"));
-    execSql(c, QStringLiteral("PRAGMA cache_size=-262144"));
+    (void)Execute(c, QStringLiteral("PRAGMA synchronous=OFF"));
+    (void)Execute(c, QStringLiteral("PRAGMA cache_size=-262144"));
     Generator g(c, options, log);
     if (!g.run(error)) return false;
-    execSql(c, QStringLiteral("ANALYZE"));
+    (void)Execute(c, QStringLiteral("ANALYZE"));
     if (log) {
         for (const char* table : {"customer", "product", "suit", "suit1", "service", "service1", "lap", "quo_serv",
-                                  "quo_serv1", "order0", "order1", "invoice", "invoice1", "quotation", "quotation1"})
-            *log << "  " << table << ": "
-                 << scalar(c, QStringLiteral("select count(*) from %1").arg(QLatin1String(table))).toLongLong() << "\n";
+                                  "quo_serv1", "order0", "order1", "invoice", "invoice1", "quotation", "quotation1"}) {
+            const DbResult<std::optional<QVariant>> n =
+                FetchValue(c, QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+            *log << "  " << table << ": " << (n ? n->value_or(QVariant()).toLongLong() : 0) << "\n";
+        }
         log->flush();
     }
     return true;

@@ -10,7 +10,6 @@
 // their input); the exit code is 1 when anything failed.
 
 #include "data/bahttext.h"
-#include "data/conversion.h"
 #include "data/money.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
@@ -18,6 +17,7 @@
 #include "data/thaidate.h"
 #include "data/thaiid.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 
 #include <QDate>
 #include <QString>
@@ -196,16 +196,8 @@ bool isAsciiDigits(const QString& s)
     return true;
 }
 
-// Whether IsDateText reads the text without raising ConversionError.
-bool readsAsDateParts(const QString& text)
-{
-    try {
-        ReadDateParts(text);
-        return true;
-    } catch (const ConversionError&) {
-        return false;
-    }
-}
+// Whether the day, month and year of the text read as numbers.
+bool readsAsDateParts(const QString& text) { return ReadDateParts(text).ok(); }
 
 // The service that stays installed between the routines' own counters.
 CountingMessages* quiet = nullptr;
@@ -230,7 +222,7 @@ void fuzzDates(Random& r)
         check(days == expected, QStringLiteral("DaysInMonth(%1, %2) = %3").arg(month).arg(year).arg(days));
         const QString end = MonthEndText(month, year);
         if (year >= 0 && year <= 9999) {
-            check(end.size() == 10 && IsDateText(end) && ReadDateParts(end).day == days,
+            check(end.size() == 10 && IsDateText(end) && ReadDateParts(end).ok() && ReadDateParts(end)->day == days,
                   QStringLiteral("MonthEndText(%1, %2) = %3").arg(month).arg(year).arg(end));
             check(MonthStartText(month, year) == DateText(1, month, year), QStringLiteral("MonthStartText"));
         }
@@ -239,19 +231,14 @@ void fuzzDates(Random& r)
     // A date text: the checks agree with each other and with TextToDate.
     const QString text = r.dateText();
     const bool parts = readsAsDateParts(text);
-    bool isDate = false;
-    try {
-        isDate = IsDateText(text);
-        check(parts || text.trimmed().size() != 10, QStringLiteral("IsDateText read unreadable parts: '%1'").arg(text));
-    } catch (const ConversionError&) {
-        check(!parts, QStringLiteral("IsDateText raised on readable parts: '%1'").arg(text));
-    }
+    const bool isDate = IsDateText(text);
+    check(parts || !isDate, QStringLiteral("IsDateText passed unreadable parts: '%1'").arg(text));
     const bool real = IsEmptyOrRealDate(text);
     QString stripped = text;
     stripped.remove(u' ').remove(u'/');
     // (Before 1 AD, year 544, the calendars differ in leap years: a QDate
     // has 29 February in 1 BC, 0542, which the Buddhist-era rule has not.)
-    if (real && !stripped.isEmpty() && ReadDateParts(text).year >= 544) {
+    if (real && !stripped.isEmpty() && ReadDateParts(text)->year >= 544) {
         // A real date: TextToDate gives it without a word and it comes back as typed.
         CountingMessages counter;
         setMessageService(&counter);
@@ -267,7 +254,7 @@ void fuzzDates(Random& r)
         // Where both calendars agree (1901 to 2099), every date text with
         // digits, "/" and a day from 1 is a real date.
         const QString t = text.trimmed();
-        const DateParts p = ReadDateParts(t);
+        const DateParts p = *ReadDateParts(t);
         const bool plain = t.at(2) == u'/' && t.at(5) == u'/' && isAsciiDigits(t.mid(0, 2)) &&
                            isAsciiDigits(t.mid(3, 2)) && isAsciiDigits(t.mid(6, 4));
         if (plain && p.day >= 1 && p.year >= 2444 && p.year <= 2642)
@@ -341,21 +328,13 @@ void fuzzTerms(Random& r, const QStringList& credit, const QStringList& warranty
     const QStringList& list = due ? credit : warranty;
     const QString term = r.chance(90) ? list.at(r.below(int(list.size()))) : r.anyText(6);
 
-    CountingMessages counter;
-    setMessageService(&counter);
-    QString result;
-    bool raised = false;
-    try {
-        result = due ? DueDate(text, term) : WarrantyEndDate(text, term);
-    } catch (const ConversionError&) {
-        raised = true;
-    }
-    setMessageService(quiet);
+    const Result<QString, DateSlip> computed = due ? ComputeDueDate(text, term) : ComputeWarrantyEndDate(text, term);
+    const QString result = computed.valueOr(QString());
 
     const QString where = QStringLiteral("%1('%2', '%3') = '%4'").arg(due ? "DueDate" : "WarrantyEndDate", text, term, result);
-    if (raised) {
-        // Only a part that is no number raises.
-        check(!readsAsDateParts(text), QStringLiteral("raised: ") + where);
+    if (!computed && computed.slip() == DateSlip::NotANumber) {
+        // Only a part that is no number is NotANumber.
+        check(!readsAsDateParts(text), QStringLiteral("not a number: ") + where);
         return;
     }
     if (!list.contains(term) || (due && term == QStringLiteral("สด"))) return;
@@ -364,9 +343,9 @@ void fuzzTerms(Random& r, const QStringList& credit, const QStringList& warranty
     if (!IsEmptyOrRealDate(text) || stripped.isEmpty()) return;
     // A real date from 1 AD on moves to a date text that IsDateText accepts,
     // not before the start and never past 31/12/9999; nothing is told.
-    const DateParts start = ReadDateParts(text);
+    const DateParts start = *ReadDateParts(text);
     if (start.year < 544) return; // before 1 AD the two calendars differ in leap years
-    check(counter.shown == 0, QStringLiteral("told the user: ") + where);
+    check(computed.ok(), QStringLiteral("refused: ") + where);
     check(result.size() == 10 && readsAsDateParts(result) && IsDateText(result), QStringLiteral("not a date text: ") + where);
     if (result.size() == 10 && readsAsDateParts(result)) {
         check(DateKey(result) >= DateKey(text.trimmed()),
@@ -534,13 +513,12 @@ void fuzzBahtText(Random& r)
     default: text = QString::number(double(r.bits() % 10000000000000ULL) / 100.0, 'f', 2); break;
     }
     const std::optional<double> amount = ReadNumber(text);
-    QString words;
-    try {
-        words = BahtText(text);
-    } catch (const ConversionError&) {
-        check(!amount, QStringLiteral("BahtText raised on a number: '%1'").arg(text));
+    const std::optional<QString> read = BahtText(text);
+    if (!read) {
+        check(!amount, QStringLiteral("BahtText refused a number: '%1'").arg(text));
         return;
     }
+    const QString words = *read;
     const QString where = QStringLiteral("BahtText('%1') = '%2'").arg(text, words);
     check(amount.has_value(), QStringLiteral("no error on no number: ") + where);
     if (!amount) return;

@@ -164,7 +164,7 @@ void firstAdministrator(Camera& camera, const QString& folder)
         return;
     }
     Connection c(file);
-    TFirstAdmin dialog(c);
+    FirstAdminDialog dialog(c);
     type(&dialog, "edName", QStringLiteral("คุณสมศรี ใจดี"), camera.problems);
     type(&dialog, "edUserName", QStringLiteral("somsri"), camera.problems);
     dialog.show();
@@ -311,7 +311,7 @@ QStringList TakeScreenshots(const ShotOptions& options)
     // Login as the demo's administrator: the window then shows the users' panel.
     w.openLogin();
     settle();
-    auto* login = w.findChildren<Tpasswd*>().value(0);
+    auto* login = w.findChildren<LoginScreen*>().value(0);
     if (!login) return camera.problems << QStringLiteral("login: no login window");
     type(login, "edUser", QString::fromLatin1(DemoAdminUser), camera.problems);
     type(login, "edPassword", QString::fromLatin1(DemoAdminPassword), camera.problems);

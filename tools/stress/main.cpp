@@ -621,14 +621,17 @@ bool makeDatabase(const DatabaseLocation& where, QString* error)
 {
     Connection c(where, IfMissing::Create);
     if (!CreateOrUpgradeDatabase(c, error)) return false;
-    if (!execSql(c, QStringLiteral("update quorvexsys set prefix3 = :p"), {{"p", kReceiptPrefix}}, error)) return false;
+    const auto failed = [error](const DbResult<int>& r) {
+        if (!r && error) *error = r.failure().text;
+        return !r;
+    };
+    if (failed(Execute(c, QStringLiteral("update quorvexsys set prefix3 = :p"), {{"p", kReceiptPrefix}}))) return false;
     for (const Item& item : kItems)
-        if (!execSql(c,
-                     QStringLiteral("insert into product (pro_no, pro_name, pro_unit, pro_total, cut_stock, tax_rate)"
-                                    " values (:code, :name, 'ชิ้น', :base, :cut, 7)"),
-                     {{"code", QString::fromLatin1(item.code)}, {"name", QString::fromUtf8(item.name)},
-                      {"base", item.base}, {"cut", item.tracked ? QStringLiteral("1") : QStringLiteral("0")}},
-                     error))
+        if (failed(Execute(c,
+                           QStringLiteral("insert into product (pro_no, pro_name, pro_unit, pro_total, cut_stock, tax_rate)"
+                                          " values (:code, :name, 'ชิ้น', :base, :cut, 7)"),
+                           {{"code", QString::fromLatin1(item.code)}, {"name", QString::fromUtf8(item.name)},
+                            {"base", item.base}, {"cut", item.tracked ? QStringLiteral("1") : QStringLiteral("0")}})))
             return false;
     ScriptedMessageService messages;
     for (const QString& head : kVisitHeads) {
@@ -1092,7 +1095,9 @@ bool useFolderOf(const QString& file)
     shared().DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     shared().DatabaseFile = file;
     QString error;
-    return ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    const bool read = ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    SetCurrentDatabase(file, shared().Database);
+    return read;
 }
 
 // The options of a worker or the actor ("--worker FILE" or "--actor FILE"

@@ -249,7 +249,7 @@ QStringList CommaList(const QString& text)
 
 std::pair<QString, QString> OptionPeriod(const PrintOptions& options)
 {
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     return {options.value(QStringLiteral("from"), MonthStartText(today.month, today.year)).trimmed(),
             options.value(QStringLiteral("to"), MonthEndText(today.month, today.year)).trimmed()};
 }

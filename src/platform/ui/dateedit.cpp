@@ -1,6 +1,8 @@
 #include "platform/ui/dateedit.h"
 
 #include "data/thaidate.h"
+#include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -102,14 +104,15 @@ void DateTextEdit::openCalendar()
 void FollowMonthEnd(DateTextEdit* from, DateTextEdit* to)
 {
     QObject::connect(from, &DateTextEdit::dateChosen, to, [from, to] {
-        const DateParts p = ReadDateParts(from->dateText());
-        to->setDateText(MonthEndText(p.month, p.year));
+        const Result<DateParts, DateSlip> p = ReadDateParts(from->dateText());
+        if (!p) return messages().error(DateSlipText(p.slip(), p.detail()));
+        to->setDateText(MonthEndText(p->month, p->year));
     });
 }
 
 void SetCurrentMonth(DateTextEdit* from, DateTextEdit* to)
 {
-    const DateParts today = ReadDateParts(TodayText());
+    const DateParts today = *ReadDateParts(TodayText());
     from->setDateText(MonthStartText(today.month, today.year));
     to->setDateText(MonthEndText(today.month, today.year));
 }

@@ -2,6 +2,7 @@
 
 #include "data/numbers.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 
 #include <QEvent>

@@ -1,0 +1,38 @@
+#include "support/sql.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool execSql(const Connection& c, const QString& sql, Bindings bindings, QString* error)
+{
+    if (!c.isOpen()) {
+        if (error) *error = c.lastError();
+        return false;
+    }
+    if (bindings.size() == 0) {
+        // Run as it stands: the server prepares no statements such as
+        // ALTER or ANALYZE, and one round trip is all a fixed statement needs.
+        QSqlQuery q(c.db());
+        if (q.exec(c.dialect().statement(sql))) return true;
+        if (error) *error = FailureOf(q.lastError(), sql.simplified().left(120)).text;
+        return false;
+    }
+    QSqlQuery q = c.query(sql);
+    return exec(q, bindings, error);
+}
+
+QVariant scalar(const Connection& c, const QString& sql, Bindings bindings)
+{
+    if (!c.isOpen()) return {};
+    QSqlQuery q = c.query(sql);
+    if (!exec(q, bindings) || !q.next()) return {};
+    return q.value(0);
+}
+
+std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, Bindings bindings)
+{
+    if (!c.isOpen()) return std::nullopt;
+    QSqlQuery q = c.query(sql);
+    if (!exec(q, bindings) || !q.next()) return std::nullopt;
+    return rowMap(q);
+}
