@@ -109,19 +109,26 @@ bool Connection::open() const
         use_.reset();
         return false;
     }
-    QSqlQuery q(db);
+    sessionReady_ = false;
+    if (location_.isServer() && !setUpSession()) {
+        db.close();
+        return false;
+    }
+    failure_ = DbFailure();
+    opened_ = true;
+    return true;
+}
+
+bool Connection::setUpSession() const
+{
+    QSqlQuery q(QSqlDatabase::database(name_, false));
     for (const QString& sql : dialect().sessionSetup(busyTimeoutMs())) {
         if (!q.exec(sql)) {
-            failure_ = FailureOf(q.lastError(), where);
-            q.finish();
-            db.close();
-            use_.reset();
+            failure_ = FailureOf(q.lastError(), QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file));
             return false;
         }
     }
-    q.finish();
-    failure_ = DbFailure();
-    opened_ = true;
+    sessionReady_ = true;
     return true;
 }
 
@@ -149,9 +156,9 @@ bool Connection::isOpen() const
         qCWarning(lcDatabase).noquote() << "the connection to" << location_.display() << "broke: opening it again";
         closeLink();
     } else if (QSqlDatabase::database(name_, false).isOpen()) {
-        return true;
+        return sessionReady_ || setUpSession();
     }
-    return open();
+    return open() && (sessionReady_ || setUpSession());
 }
 
 bool Connection::linkBroken() const

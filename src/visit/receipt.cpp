@@ -491,19 +491,15 @@ QString ReceiptAmountInWords(double total)
     return QLatin1Char('<') + BahtTextTold(FormatNumber(total, QStringLiteral("########0.00"))) + QLatin1Char('>');
 }
 
-std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& visitNumber, QString* error)
+QString NoReceiptVisitText(const QString& visitNumber) { return QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber); }
+
+DbResult<std::optional<ReceiptData>> ReadReceiptData(const Connection& c, const QString& visitNumber)
 {
     // A read that fails stops the receipt: it never prints blanks for a row it could not read.
-    auto failed = [error](const DbFailure& f) {
-        if (error) *error = FailureMessage(f);
-        return std::nullopt;
-    };
+    auto failed = [](const DbFailure& f) { return DbResult<std::optional<ReceiptData>>(f); };
     const auto visit = FetchRow(c, QStringLiteral("select * from Service where Serv_No = :mmServ_No "), {{"mmServ_No", visitNumber}});
     if (!visit) return failed(visit.failure());
-    if (!visit->has_value()) {
-        if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
-        return std::nullopt;
-    }
+    if (!visit->has_value()) return std::optional<ReceiptData>();
     ReceiptData d;
     d.visit = **visit;
     const auto lines = ReadVisitLines(c, visitNumber);
@@ -534,7 +530,7 @@ std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& v
     const auto qr = ReadPaymentQrSetting(c);
     if (!qr) return failed(qr.failure());
     d.paymentQr = *qr;
-    return d;
+    return std::optional<ReceiptData>(std::move(d));
 }
 
 PageDocument ReceiptDocument(const ReceiptData& data, int layout)

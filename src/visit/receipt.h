@@ -37,7 +37,9 @@ struct ReceiptData {
 // The data of a visit as stored, the patient's address from the registry
 // (or nothing when the patient left it); nothing (with *error) when the
 // visit is unknown.
-std::optional<ReceiptData> ReadReceiptData(const Connection& c, const QString& visitNumber, QString* error);
+DbResult<std::optional<ReceiptData>> ReadReceiptData(const Connection& c, const QString& visitNumber);
+// What is told when the visit of a receipt is not stored.
+QString NoReceiptVisitText(const QString& visitNumber);
 
 // The receipt in layout (a PAPER1 value); any other value takes the full Letter receipt.
 PageDocument ReceiptDocument(const ReceiptData& data, int layout);

@@ -97,11 +97,15 @@ namespace {
 std::optional<PageDocument> receiptFor(const PrintOptions& o, QString* error)
 {
     Connection c;
-    const auto data = ReadReceiptData(c, o.value(QStringLiteral("visit")), error);
-    if (!data) return std::nullopt;
+    const QString visit = o.value(QStringLiteral("visit"));
+    const auto data = ReadReceiptData(c, visit);
+    if (!data || !data->has_value()) {
+        if (error) *error = data ? NoReceiptVisitText(visit) : FailureMessage(data.failure());
+        return std::nullopt;
+    }
     const int layout = o.contains(QStringLiteral("layout")) ? o.value(QStringLiteral("layout")).toInt()
-                                                            : data->settings.value(QStringLiteral("PAPER1")).toInt();
-    return ReceiptDocument(*data, layout);
+                                                            : (*data)->settings.value(QStringLiteral("PAPER1")).toInt();
+    return ReceiptDocument(**data, layout);
 }
 
 // The sheet's positions, 1 to 12, each once; one item for them all or one

@@ -756,16 +756,20 @@ void VisitScreen::deleteVisit()
 void VisitScreen::printReceipt()
 {
     if (refuse(DocCommand::DocumentTool)) return;
-    QString error;
-    auto data = ReadReceiptData(db_, current_, &error);
-    if (!data) {
-        messages().error(error);
+    const DbResult<std::optional<ReceiptData>> read = ReadReceiptData(db_, current_);
+    if (!read) {
+        TellFailure(read.failure());
         return;
     }
+    if (!read->has_value()) {
+        messages().error(NoReceiptVisitText(current_));
+        return;
+    }
+    const ReceiptData& data = **read;
     // The settings as they are now.
-    settings_ = data->settings;
-    OpenCashDrawerFor(data->settings.value(QStringLiteral("COM_PORT")).toString(), false);
-    showPrintPreview(ReceiptDocument(*data, data->settings.value(QStringLiteral("PAPER1")).toInt()), this);
+    settings_ = data.settings;
+    OpenCashDrawerFor(data.settings.value(QStringLiteral("COM_PORT")).toString(), false);
+    showPrintPreview(ReceiptDocument(data, data.settings.value(QStringLiteral("PAPER1")).toInt()), this);
 }
 
 void VisitScreen::printCertificate()

@@ -236,9 +236,9 @@ PageDocument TestPaymentQr::document(const QString& which)
 {
     QString error;
     if (which.startsWith(QLatin1String("receipt "))) {
-        const auto data = ReadReceiptData(*db_, visit_, &error);
-        if (!data) qFatal("%s", qPrintable(error));
-        return ReceiptDocument(*data, which.mid(8).toInt());
+        const auto data = ReadReceiptData(*db_, visit_);
+        if (!data || !data->has_value()) qFatal("no receipt of %s", qPrintable(visit_));
+        return ReceiptDocument(**data, which.mid(8).toInt());
     }
     if (which.startsWith(QLatin1String("sale "))) {
         const auto data = ReadTradePrintData(*db_, sale_, 2, &error);

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void initTestCase() { shared().UserLevel = 1; }
     void picksAndLookUpsUnderALock();
     void savesUnderALockChangeNothing();
+    void openingUnderALockWaitsOnce();
     void aWindowOpenedUnderALockWorksOnceItGoes();
     void aLinePickerOpenedUnderALock();
     void aLinePickerOpenedUnderALockAddsOnlyWhatItShows_data();
@@ -208,6 +209,33 @@ void TestVisitLocks::savesUnderALockChangeNothing()
     if (!OnTestServer()) QVERIFY(w.saveAppointment());
     QCOMPARE(one(f, "select app_date from service"), QStringLiteral("01/02/2570"));
     QCOMPARE(w.page(), int(VisitScreen::MainPage));
+}
+
+// Opening the screen while another computer holds the lock waits once
+// and tells once: no further read waits for the lock before the message.
+void TestVisitLocks::openingUnderALockWaitsOnce()
+{
+    SKIP_READ_UNDER_LOCK_ON_SERVER();
+    DataFolderFixture f;
+    ShortBusyWait quick;
+    seed(f);
+    ScriptedMessageService msgs;
+    HeldLock lock(f);
+    static int busyReads = 0;
+    busyReads = 0;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QStringLiteral("busy at"))) ++busyReads;
+    });
+    {
+        VisitScreen w;
+        w.show();
+        QCoreApplication::processEvents();
+        qInstallMessageHandler(before);
+        QCOMPARE(busyReads, 1);
+        QCOMPARE(msgs.entries.size(), qsizetype(1));
+        QVERIFY(toldLocked(msgs));
+    }
+    qInstallMessageHandler(before);
 }
 
 void TestVisitLocks::aWindowOpenedUnderALockWorksOnceItGoes()

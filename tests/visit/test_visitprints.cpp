@@ -51,10 +51,9 @@ void seed(DataFolderFixture& f)
 
 ReceiptData receiptData(DataFolderFixture& f, const QString& visit)
 {
-    QString error;
-    const auto d = ReadReceiptData(f.db(), visit, &error);
-    if (!d) qFatal("%s", qPrintable(error));
-    return *d;
+    const auto d = ReadReceiptData(f.db(), visit);
+    if (!d || !d->has_value()) qFatal("no receipt of %s", qPrintable(visit));
+    return **d;
 }
 
 QStringList texts(const PageDocument& doc) { return doc.pages.first().texts(); }
