@@ -37,6 +37,10 @@ struct DocumentScreenConfig {
     const char* lineCodeColumn;  // the item code of a line row
     bool tracksLineItem = false; // the panel's save waits for an item to be shown
     bool selectsFirstLine = false;
+    bool pickerStartsByCode = true;   // the picker of a line opened searches by code
+    bool locksChangedLineItem = true; // a changed line keeps its item (the picker locked on it)
+    // A line write that failed is told as its failure (else as a lock to wait for and try again).
+    bool tellsLineWriteFailure = false;
 };
 
 class DocumentScreen : public QWidget {
@@ -117,6 +121,11 @@ protected:
     virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
     // The lists the header picks from, read again by Refresh.
     virtual void reloadLists() {}
+    // A line saved and its panel closed, the document shown again.
+    virtual void lineSaved(const LineSession& /*session*/) {}
+    // A line, or its document, was deleted on another computer: nothing was
+    // written. Told; the screen then shows the document as stored now.
+    virtual void lineGone();
     // Shows, once an entry is cancelled, the document shown or edited before.
     virtual void showAfterCancel();
 
@@ -159,11 +168,14 @@ protected:
     ItemPicker* picker_ = nullptr;
 
 private:
+    void tellLineWriteFailure(const DbFailure& f) const;
+
     DocumentScreenConfig config_;
     QHBoxLayout* toolRow_;
     QList<int> numberColumns_;
     QLineEdit* lineQuantity_ = nullptr;
     QLineEdit* lineStock_ = nullptr;
+    bool searchTyped_ = true; // the picker's search text is typed (a line needs it filled)
     bool activated_ = false;
     bool ready_ = false;
 };

@@ -47,7 +47,8 @@ void typeThai(ProductSetScreen& s, const char* name, const QString& value)
     keyText(e, value);
 }
 
-QString page(ProductSetScreen& s) { return child<QStackedWidget>(s, "pages")->currentWidget()->objectName(); }
+// The page of the line area shown: the lines, the empty page or the line panel.
+QString page(ProductSetScreen& s) { return child<QStackedWidget>(s, "linesArea")->currentWidget()->objectName(); }
 
 // The codes in a column of a grid.
 QStringList column(ProductSetScreen& s, const char* grid, int col = 0) { return GridColumn(&s, grid, col); }
