@@ -122,6 +122,23 @@ QPushButton* DocumentScreen::lineCommand(const char* name) const
     return lineCommands_->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+void DocumentScreen::bindTools(const DocumentTools& t)
+{
+    const QList<QPair<DocCommand, QPushButton*>> commands = {
+        {DocCommand::Add, t.add},        {DocCommand::Edit, t.edit},       {DocCommand::Delete, t.remove},
+        {DocCommand::Save, t.save},      {DocCommand::Cancel, t.cancel},   {DocCommand::Close, t.close},
+        {DocCommand::Navigate, t.first}, {DocCommand::Navigate, t.prior},  {DocCommand::Navigate, t.next},
+        {DocCommand::Navigate, t.last},  {DocCommand::Navigate, t.refresh}};
+    for (const auto& [command, button] : commands)
+        if (button) doc_.bind(command, button);
+    connect(t.cancel, &QPushButton::clicked, this, &DocumentScreen::cancelDocument);
+    connect(t.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    const QList<QPair<QPushButton*, int>> moves = {{t.first, -2}, {t.prior, -1}, {t.next, 1}, {t.last, 2}};
+    for (const auto& [button, step] : moves)
+        if (button) connect(button, &QPushButton::clicked, this, [this, step = step] { moveDocument(step); });
+    if (t.refresh) connect(t.refresh, &QPushButton::clicked, this, &DocumentScreen::refreshDocuments);
+}
+
 void DocumentScreen::bindLineArea()
 {
     doc_.bind(DocCommand::LineSave, linePanel_->saveButton());

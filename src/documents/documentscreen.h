@@ -43,6 +43,12 @@ struct DocumentScreenConfig {
     bool tellsLineWriteFailure = false;
 };
 
+// The toolbar's buttons that every document screen has (null: one it has not).
+struct DocumentTools {
+    QPushButton *add, *edit, *remove, *save, *cancel, *close;
+    QPushButton *first, *prior, *next, *last, *refresh;
+};
+
 class DocumentScreen : public QWidget {
     Q_OBJECT
 public:
@@ -87,6 +93,10 @@ protected:
                                   const QList<QPair<const char*, QString>>& commands, const ItemPickerConfig& pick,
                                   const LinePanelConfig& panel);
     QPushButton* lineCommand(const char* name) const;
+    // Binds the toolbar's buttons to their commands' states; cancel, close,
+    // the moves and refresh run this class's commands, the screen connects
+    // add, edit, delete and save to its own.
+    void bindTools(const DocumentTools& tools);
     // Binds the line area's widgets to their commands and connects them.
     void bindLineArea();
     // The line panel's quantity field and the field that shows the stock a

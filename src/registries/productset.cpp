@@ -62,16 +62,17 @@ DocumentScreenConfig setConfig()
     return c;
 }
 
-// The item as a line that no longer has one in the registry shows it.
+// The item as a line that no longer has one in the registry shows it: the
+// item's columns and the line's columns that stand for them.
 QVariantMap lineItem(const QVariantMap& line)
 {
-    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("SPR_NO"))},
-            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
-            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
-            {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
-            {QStringLiteral("TAX_RATE"), line.value(QStringLiteral("TAX_RATE"))},
-            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))},
-            {QStringLiteral("PRO_SPRICE"), line.value(QStringLiteral("P_PERU"))}};
+    static const char* const columns[][2] = {{"PRO_NO", "SPR_NO"},    {"PRO_NAME", "DESCRIP"},   {"PRO_UNIT", "U_NAME"},
+                                             {"PRO_GROUP", "GROUP"},  {"TAX_RATE", "TAX_RATE"},  {"CUT_STOCK", "CUT_STOCK"},
+                                             {"PRO_SPRICE", "P_PERU"}};
+    QVariantMap item;
+    for (const auto& [itemColumn, lineColumn] : columns)
+        item.insert(QString::fromLatin1(itemColumn), line.value(QString::fromLatin1(lineColumn)));
+    return item;
 }
 
 } // namespace
@@ -114,7 +115,8 @@ ProductSetScreen::ProductSetScreen(QWidget* parent) : DocumentScreen(setConfig()
     c.last = addTool("btnLast", QStringLiteral(">|"));
     tools->addStretch();
 
-    addPage(buildMainPage());
+    buildLines();
+    addPage(linesArea_); // the line area is the main page
 
     // Enter: code to name, name to save.
     chainEnter({code_, name_}, c.save);
@@ -125,13 +127,8 @@ ProductSetScreen::ProductSetScreen(QWidget* parent) : DocumentScreen(setConfig()
     doc_.apply();
 }
 
-QWidget* ProductSetScreen::buildMainPage()
+void ProductSetScreen::buildLines()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("mainPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-
     ItemPickerConfig pick;
     pick.optionTitle = S("  ค้นหาสินค้า โดย  ");
     pick.listTitles = {S("รหัส"), S("ชื่อ")};
@@ -153,7 +150,7 @@ QWidget* ProductSetScreen::buildMainPage()
                     {"edPrice", S("ราคาต่อหน่วย"), true, 15, {}, true}};
     panel.saveCaption = S("บันทึก");
     panel.cancelCaption = S("ยกเลิก");
-    buildLineArea(page, "lines",
+    buildLineArea(this, "lines",
                   {S("รหัสสินค้า"), S("ชื่อสินค้า"), S("จำนวน"), S("หน่วยนับ"), S("กลุ่ม"), S("ราคาต่อหน่วย"),
                    S("การตัดสต๊อค")},
                   {{"btnLineAdd", S("เพิ่ม")}, {"btnLineEdit", S("แก้ไข")}, {"btnLineDelete", S("ลบ")}}, pick, panel);
@@ -163,32 +160,26 @@ QWidget* ProductSetScreen::buildMainPage()
     emptyPage_ = new QWidget(linesArea_);
     emptyPage_->setObjectName(QStringLiteral("emptyPage"));
     linesArea_->addWidget(emptyPage_);
-    layout->addWidget(linesArea_, 1);
 
-    panel_.code = linePanel_->field("edItemCode");
-    panel_.name = linePanel_->field("edItemName");
-    panel_.unit = linePanel_->field("edUnit");
-    panel_.group = linePanel_->field("edGroup");
-    panel_.taxRate = linePanel_->field("edTaxRate");
-    panel_.cutStock = linePanel_->field("edCutStock");
-    panel_.qty = linePanel_->field("edQty");
-    panel_.price = linePanel_->field("edPrice");
-    setLineFields(panel_.qty, nullptr);
-    panel_.qty->installEventFilter(this);
-    panel_.price->installEventFilter(this);
-    return page;
+    PanelFields& p = panel_;
+    const QList<QPair<QLineEdit**, const char*>> fields = {
+        {&p.code, "edItemCode"},   {&p.name, "edItemName"},     {&p.unit, "edUnit"}, {&p.group, "edGroup"},
+        {&p.taxRate, "edTaxRate"}, {&p.cutStock, "edCutStock"}, {&p.qty, "edQty"},   {&p.price, "edPrice"}};
+    for (const auto& [field, name] : fields) *field = linePanel_->field(name);
+    setLineFields(p.qty, nullptr);
+    p.qty->installEventFilter(this);
+    p.price->installEventFilter(this);
 }
 
 void ProductSetScreen::bindCommands()
 {
     Commands& c = commands_;
-    doc_.bind(DocCommand::Navigate, {c.first, c.prior, c.next, c.last});
-    doc_.bind(DocCommand::Add, c.add);
-    doc_.bind(DocCommand::Edit, c.edit);
-    doc_.bind(DocCommand::Delete, c.remove);
-    doc_.bind(DocCommand::Save, c.save);
-    doc_.bind(DocCommand::Cancel, c.cancel);
-    doc_.bind(DocCommand::Close, c.close);
+    connect(c.add, &QPushButton::clicked, this, &ProductSetScreen::addSet);
+    connect(c.edit, &QPushButton::clicked, this, &ProductSetScreen::editSet);
+    connect(c.remove, &QPushButton::clicked, this, &ProductSetScreen::deleteSet);
+    connect(c.save, &QPushButton::clicked, this, &ProductSetScreen::saveSet);
+    connect(c.print, &QPushButton::clicked, this, &ProductSetScreen::printSet);
+    bindTools({c.add, c.edit, c.remove, c.save, c.cancel, c.close, c.first, c.prior, c.next, c.last, nullptr});
     doc_.bind(DocCommand::DocumentTool, c.print);
     doc_.bind(DocCommand::LineAdd, lineCommand("btnLineAdd"));
     bindLineArea();
@@ -202,18 +193,6 @@ void ProductSetScreen::bindCommands()
                                                               : linesArea_->widget(0);
         linesArea_->setCurrentWidget(shown);
     });
-
-    connect(c.add, &QPushButton::clicked, this, &ProductSetScreen::addSet);
-    connect(c.edit, &QPushButton::clicked, this, &ProductSetScreen::editSet);
-    connect(c.remove, &QPushButton::clicked, this, &ProductSetScreen::deleteSet);
-    connect(c.save, &QPushButton::clicked, this, &ProductSetScreen::saveSet);
-    connect(c.cancel, &QPushButton::clicked, this, &ProductSetScreen::cancelDocument);
-    connect(c.print, &QPushButton::clicked, this, &ProductSetScreen::printSet);
-    connect(c.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
-    connect(c.first, &QPushButton::clicked, this, [this] { moveDocument(-2); });
-    connect(c.prior, &QPushButton::clicked, this, [this] { moveDocument(-1); });
-    connect(c.next, &QPushButton::clicked, this, [this] { moveDocument(1); });
-    connect(c.last, &QPushButton::clicked, this, [this] { moveDocument(2); });
     connect(linesGrid_, &QTableWidget::currentCellChanged, this, [this] { showLineSelection(); });
     connect(linesGrid_, &QTableWidget::cellClicked, this, [this] { showLineSelection(); });
 

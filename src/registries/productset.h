@@ -56,13 +56,17 @@ public:
     void pickItem(int row); // a click on the item list
 
 protected:
+    // The sets and a set shown.
     const DocumentStore& store() const override { return store_; }
     bool prepare() override;
+    void tellNumberSlip(NumberSlip) override {} // a set's code is typed, never issued
     void clearFields() override;
     bool showHeader(const QVariantMap& header) override;
     QStringList lineCells(const QVariantMap& line) const override;
     void showTotals() override;
     bool takesLines() const override { return true; }
+
+    // The line panel.
     void newLineOpened() override;
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
@@ -70,7 +74,6 @@ protected:
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
     void lineSaved(const LineSession& session) override;
     void lineGone() override;
-    void tellNumberSlip(NumberSlip) override {} // a set's code is typed, never issued
 
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -86,7 +89,7 @@ private:
         QLineEdit *code, *name, *unit, *group, *taxRate, *cutStock, *qty, *price;
     };
 
-    QWidget* buildMainPage();
+    void buildLines();
     void bindCommands();
     bool readSets();
     void showLineSelection();

@@ -36,7 +36,7 @@ const QString countSql = QStringLiteral("select count(*) from suit1 where suit_n
 
 } // namespace
 
-DbStatus SaveSetLine(const Connection& c, const QString& setCode, const SetLineInput& line, const QVariant& lineAuto)
+DbStatus SaveSetLine(const Connection& c, const QString& setCode, const DocumentLine& line, const QVariant& lineAuto)
 {
     WriteTransaction tx(c);
     if (!tx.isActive()) return tx.failure();
@@ -133,16 +133,7 @@ DbResult<QList<QVariantMap>> ProductSetStore::readLines(const QString& key) cons
 
 DbResult<LineWritten> ProductSetStore::saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const
 {
-    SetLineInput in;
-    in.itemCode = line.itemCode;
-    in.itemName = line.itemName;
-    in.unit = line.unit;
-    in.group = line.group;
-    in.cutStock = line.cutStock;
-    in.quantity = line.quantity;
-    in.price = line.price;
-    in.taxRate = line.taxRate;
-    const DbStatus st = SaveSetLine(c_, key, in, lineKey);
+    const DbStatus st = SaveSetLine(c_, key, line, lineKey);
     if (!st) return st.failure();
     return LineWritten{};
 }

@@ -14,18 +14,13 @@
 #include <QVariant>
 #include <QVariantMap>
 
-// A line of a set as the set editor saves it: the item's texts and flags,
-// the quantity and unit price typed. The texts are cut to their columns.
-struct SetLineInput {
-    QString itemCode, itemName, unit, group, cutStock;
-    double quantity = 0, price = 0, taxRate = 0;
-};
-
 // Inserts a line into the set (lineAuto empty) or rewrites the line of that
 // key in that set, with the check that the set is stored, in one write
-// transaction. A set that is no longer stored, or a changed line that is no
-// longer stored in it, is a Missing failure and nothing is written.
-DbStatus SaveSetLine(const Connection& c, const QString& setCode, const SetLineInput& line,
+// transaction. The line takes the item's code, name, unit, group and
+// CUT_STOCK, the quantity, unit price and tax rate; the texts are cut to
+// their columns. A set that is no longer stored, or a changed line that is
+// no longer stored in it, is a Missing failure and nothing is written.
+DbStatus SaveSetLine(const Connection& c, const QString& setCode, const DocumentLine& line,
                      const QVariant& lineAuto = QVariant());
 
 // Deletes a line of the set; a line that is no longer stored is a Missing failure.
