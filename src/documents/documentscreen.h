@@ -1,5 +1,5 @@
 #pragma once
-// The screen of a document with lines (a visit, a trade document): a
+// The screen of a document with lines (a visit, a trade document, a product set): a
 // toolbar over a stack of pages, the main page with the header and, below
 // it, the line area (the grid of lines with their commands, and the line
 // panel with its item picker in their place while a line is entered).
@@ -43,7 +43,7 @@ struct DocumentScreenConfig {
     bool tellsLineWriteFailure = false;
 };
 
-// The toolbar's buttons that every document screen has (null: one it has not).
+// The toolbar's buttons of a document screen (null: a move or refresh it has not).
 struct DocumentTools {
     QPushButton *add, *edit, *remove, *save, *cancel, *close;
     QPushButton *first, *prior, *next, *last, *refresh;

@@ -1,6 +1,5 @@
 #include "registries/productset.h"
 
-#include "data/numbers.h"
 #include "data/schema.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/failures.h"
