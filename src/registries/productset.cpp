@@ -216,7 +216,7 @@ bool ProductSetScreen::readSets()
         return false;
     }
     sets_.clear();
-    for (const QVariantMap& r : *rows) sets_.append({text(r, "SUIT_NO"), text(r, "SUIT_NAME")});
+    for (const QVariantMap& r : *rows) sets_.append(text(r, "SUIT_NO"));
     return true;
 }
 
@@ -225,21 +225,19 @@ bool ProductSetScreen::readSets()
 bool ProductSetScreen::prepare()
 {
     if (!readSets()) return false;
-    showDocument(sets_.isEmpty() ? QString() : sets_.first().code);
+    showDocument(sets_.isEmpty() ? QString() : sets_.first());
     return true;
 }
 
 int ProductSetScreen::currentSet() const
 {
-    for (int i = 0; i < sets_.size(); ++i)
-        if (sets_.at(i).code == current_) return i;
-    return -1;
+    return int(sets_.indexOf(current_));
 }
 
 void ProductSetScreen::setCurrentSet(int index)
 {
     if (refuse(DocCommand::Navigate) || sets_.isEmpty()) return;
-    showDocument(sets_.at(qBound(0, index, int(sets_.size()) - 1)).code);
+    showDocument(sets_.at(qBound(0, index, int(sets_.size()) - 1)));
 }
 
 void ProductSetScreen::clearFields()
@@ -385,7 +383,7 @@ void ProductSetScreen::lineGone()
                              " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่..."));
     const int at = currentSet();
     if (!readSets() || currentSet() >= 0 || sets_.isEmpty()) return;
-    current_ = sets_.at(qBound(0, at, int(sets_.size()) - 1)).code;
+    current_ = sets_.at(qBound(0, at, int(sets_.size()) - 1));
 }
 
 // --- the sets -------------------------------------------------------------
@@ -425,7 +423,7 @@ bool ProductSetScreen::saveSet()
     doc_.setHeader(HeaderState::Browse);
     readSets();
     // A set added: the last set is shown; one edited: itself.
-    showDocument(!adding ? remembered_ : sets_.isEmpty() ? QString() : sets_.last().code);
+    showDocument(!adding ? remembered_ : sets_.isEmpty() ? QString() : sets_.last());
     return true;
 }
 
@@ -450,7 +448,7 @@ void ProductSetScreen::deleteSet()
     // another workstation meanwhile keeps the set. The first set is shown after.
     const bool deleted = deleteShown(hasLinesText, failedText);
     readSets();
-    showDocument(sets_.isEmpty() ? QString() : sets_.first().code);
+    showDocument(sets_.isEmpty() ? QString() : sets_.first());
     if (deleted) messages().information(S("ลบรายการสำเร็จ..."));
 }
 

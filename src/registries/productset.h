@@ -21,8 +21,8 @@
 #include "documents/documentscreen.h"
 #include "registries/productsetstore.h"
 
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
@@ -78,10 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct SetRow {
-        QString code;
-        QString name;
-    };
     struct Commands {
         QPushButton *add, *edit, *remove, *save, *cancel, *print, *close, *first, *prior, *next, *last;
     };
@@ -98,7 +94,7 @@ private:
     void checkDuplicateCode();
 
     ProductSetStore store_;
-    QList<SetRow> sets_;
+    QStringList sets_; // the codes of the sets, in code order
     std::optional<QVariantMap> lastItem_; // the item last read in this window
 
     QLineEdit* code_;
