@@ -96,11 +96,14 @@ QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridNam
     linesPage->setLayout(linesRow_);
     linesArea_->addWidget(linesPage);
     picker_ = new ItemPicker(db_, pick, linesArea_);
+    searchTyped_ = pick.searchTyping;
     linePanel_ = new LinePanel(panel, picker_, linesArea_);
     linesArea_->addWidget(linePanel_);
 
     connect(picker_, &ItemPicker::picked, this, [this](const QVariantMap& item, bool fromSearchText) {
-        if (doc_.line() != LineState::Adding) return;
+        // A changed line's item is picked again only where the picker is not locked on it.
+        if (doc_.line() == LineState::Browse || (doc_.line() == LineState::Changing && config_.locksChangedLineItem))
+            return;
         lineItem_ = item;
         if (config_.tracksLineItem) doc_.setLineItemChosen(true);
         showPickedItem(item, fromSearchText);
@@ -117,6 +120,23 @@ QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridNam
 QPushButton* DocumentScreen::lineCommand(const char* name) const
 {
     return lineCommands_->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void DocumentScreen::bindTools(const DocumentTools& t)
+{
+    const QList<QPair<DocCommand, QPushButton*>> commands = {
+        {DocCommand::Add, t.add},        {DocCommand::Edit, t.edit},       {DocCommand::Delete, t.remove},
+        {DocCommand::Save, t.save},      {DocCommand::Cancel, t.cancel},   {DocCommand::Close, t.close},
+        {DocCommand::Navigate, t.first}, {DocCommand::Navigate, t.prior},  {DocCommand::Navigate, t.next},
+        {DocCommand::Navigate, t.last},  {DocCommand::Navigate, t.refresh}};
+    for (const auto& [command, button] : commands)
+        if (button) doc_.bind(command, button);
+    connect(t.cancel, &QPushButton::clicked, this, &DocumentScreen::cancelDocument);
+    connect(t.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
+    const QList<QPair<QPushButton*, int>> moves = {{t.first, -2}, {t.prior, -1}, {t.next, 1}, {t.last, 2}};
+    for (const auto& [button, step] : moves)
+        if (button) connect(button, &QPushButton::clicked, this, [this, step = step] { moveDocument(step); });
+    if (t.refresh) connect(t.refresh, &QPushButton::clicked, this, &DocumentScreen::refreshDocuments);
 }
 
 void DocumentScreen::bindLineArea()
@@ -346,7 +366,7 @@ void DocumentScreen::addLine()
     if (config_.tracksLineItem) doc_.setLineItemChosen(false);
     linePanel_->open();
     linesArea_->setCurrentWidget(linePanel_);
-    picker_->start(true);
+    picker_->start(config_.pickerStartsByCode);
     newLineOpened();
     picker_->searchText()->setFocus();
 }
@@ -372,8 +392,8 @@ void DocumentScreen::editLine()
     if (config_.tracksLineItem) doc_.setLineItemChosen(true);
     linePanel_->open();
     linesArea_->setCurrentWidget(linePanel_);
-    picker_->start(true);
-    picker_->standOn(code, true);
+    picker_->start(config_.pickerStartsByCode);
+    picker_->standOn(code, config_.locksChangedLineItem);
     lineOpened(line);
     lineQuantity_->setFocus();
 }
@@ -388,7 +408,7 @@ bool DocumentScreen::saveLine()
         messages().information(config_.cannotAddLine);
         return false;
     }
-    if (!lineItem_ || picker_->searchText()->text().isEmpty()) {
+    if (!lineItem_ || (searchTyped_ && picker_->searchText()->text().isEmpty())) {
         messages().information(QStringLiteral("ใส่รหัสสินค้าก่อน..."));
         picker_->searchText()->setFocus();
         return false;
@@ -404,11 +424,11 @@ bool DocumentScreen::saveLine()
             // The line or its document was deleted on another computer:
             // nothing was written; the panel gives way to what is stored now.
             LogFailure(r.failure());
-            messages().information(lineGoneText);
+            lineGone();
             closeLinePanel();
             return false;
         }
-        TellFailure(r.failure(), LockedSaveFailedText()); // the panel stays open
+        tellLineWriteFailure(r.failure()); // the panel stays open
         return false;
     }
     if (r->outcome == LineOutcome::NotEnoughStock) {
@@ -418,8 +438,17 @@ bool DocumentScreen::saveLine()
         return false;
     }
     closeLinePanel();
+    lineSaved(session);
     return true;
 }
+
+void DocumentScreen::tellLineWriteFailure(const DbFailure& f) const
+{
+    if (config_.tellsLineWriteFailure) TellFailure(f);
+    else TellFailure(f, LockedSaveFailedText());
+}
+
+void DocumentScreen::lineGone() { messages().information(lineGoneText); }
 
 void DocumentScreen::closeLinePanel()
 {
@@ -447,9 +476,9 @@ void DocumentScreen::deleteLine()
     if (!r) {
         if (r.failure().kind == FailureKind::Missing) {
             LogFailure(r.failure());
-            messages().information(lineGoneText);
+            lineGone();
         } else {
-            TellFailure(r.failure(), LockedSaveFailedText());
+            tellLineWriteFailure(r.failure());
             return;
         }
     } else if (r->outcome == LineOutcome::NotEnoughStock) {

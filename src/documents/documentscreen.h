@@ -1,5 +1,5 @@
 #pragma once
-// The screen of a document with lines (a visit, a trade document): a
+// The screen of a document with lines (a visit, a trade document, a product set): a
 // toolbar over a stack of pages, the main page with the header and, below
 // it, the line area (the grid of lines with their commands, and the line
 // panel with its item picker in their place while a line is entered).
@@ -37,6 +37,16 @@ struct DocumentScreenConfig {
     const char* lineCodeColumn;  // the item code of a line row
     bool tracksLineItem = false; // the panel's save waits for an item to be shown
     bool selectsFirstLine = false;
+    bool pickerStartsByCode = true;   // the picker of a line opened searches by code
+    bool locksChangedLineItem = true; // a changed line keeps its item (the picker locked on it)
+    // A line write that failed is told as its failure (else as a lock to wait for and try again).
+    bool tellsLineWriteFailure = false;
+};
+
+// The toolbar's buttons of a document screen (null: a move or refresh it has not).
+struct DocumentTools {
+    QPushButton *add, *edit, *remove, *save, *cancel, *close;
+    QPushButton *first, *prior, *next, *last, *refresh;
 };
 
 class DocumentScreen : public QWidget {
@@ -83,6 +93,10 @@ protected:
                                   const QList<QPair<const char*, QString>>& commands, const ItemPickerConfig& pick,
                                   const LinePanelConfig& panel);
     QPushButton* lineCommand(const char* name) const;
+    // Binds the toolbar's buttons to their commands' states; cancel, close,
+    // the moves and refresh run this class's commands, the screen connects
+    // add, edit, delete and save to its own.
+    void bindTools(const DocumentTools& tools);
     // Binds the line area's widgets to their commands and connects them.
     void bindLineArea();
     // The line panel's quantity field and the field that shows the stock a
@@ -117,6 +131,11 @@ protected:
     virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
     // The lists the header picks from, read again by Refresh.
     virtual void reloadLists() {}
+    // A line saved and its panel closed, the document shown again.
+    virtual void lineSaved(const LineSession& /*session*/) {}
+    // A line, or its document, was deleted on another computer: nothing was
+    // written. Told; the screen then shows the document as stored now.
+    virtual void lineGone();
     // Shows, once an entry is cancelled, the document shown or edited before.
     virtual void showAfterCancel();
 
@@ -159,11 +178,14 @@ protected:
     ItemPicker* picker_ = nullptr;
 
 private:
+    void tellLineWriteFailure(const DbFailure& f) const;
+
     DocumentScreenConfig config_;
     QHBoxLayout* toolRow_;
     QList<int> numberColumns_;
     QLineEdit* lineQuantity_ = nullptr;
     QLineEdit* lineStock_ = nullptr;
+    bool searchTyped_ = true; // the picker's search text is typed (a line needs it filled)
     bool activated_ = false;
     bool ready_ = false;
 };

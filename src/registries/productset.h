@@ -1,7 +1,9 @@
 #pragma once
 // The product-set editor (window Tfsuit_product): the sets of table suit, each with
 // its lines in suit1, and the printed set. A set has a code and a name;
-// a line an item of the registry with a quantity and a unit price.
+// a line an item of the registry with a quantity and a unit price. It is a
+// document screen over the sets (ProductSetStore); the sets are also held
+// as a list in code order for the index-based commands.
 //
 // Modes: the set mode ("normal", "add", "edit") and the line mode of the line
 // panel ("normal", "add", "edit"). While a set is added or edited only its
@@ -11,112 +13,95 @@
 // Widgets (tests find them by name): edSuitNo, edSuitName, edLineCode and
 // edLineName (the line selected), btnAdd, btnEdit, btnDelete, btnSave,
 // btnCancel, btnPrint, btnClose, btnFirst, btnPrior, btnNext, btnLast;
-// pages with linesPage (grid lines, btnLineAdd, btnLineEdit, btnLineDelete),
-// emptyPage and linePanel (rbByCode, rbByName, edSearch, grid items,
-// edItemCode, edItemName, edUnit, edGroup, edTaxRate, edCutStock, edQty,
-// edPrice, btnLineSave, btnLineCancel).
+// the line area linesArea with linesPage (grid lines, btnLineAdd,
+// btnLineEdit, btnLineDelete), emptyPage and linePanel (rbByCode, rbByName,
+// edSearch, grid items, edItemCode, edItemName, edUnit, edGroup, edTaxRate,
+// edCutStock, edQty, edPrice, btnLineSave, btnLineCancel).
 
-#include "data/connection.h"
-#include "platform/ui/documentstate.h"
+#include "documents/documentscreen.h"
+#include "registries/productsetstore.h"
 
-#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
 
-class ItemPicker;
-class LinePanel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
-class QTableWidget;
 
-class ProductSetScreen : public QWidget {
+class ProductSetScreen : public DocumentScreen {
     Q_OBJECT
 public:
     explicit ProductSetScreen(QWidget* parent = nullptr);
 
-    QString setMode() const { return StateWord(doc_.header()); }
-    QString lineMode() const { return StateWord(doc_.line()); }
-    const DocumentController& document() const { return doc_; }
+    QString setMode() const { return mode(); }
     int setCount() const { return int(sets_.size()); }
-    int currentSet() const { return current_; } // -1: none
-    QString currentSetCode() const;
-    int lineCount() const { return int(lines_.size()); }
-    int currentLine() const;                    // -1: none
+    int currentSet() const; // -1: none
+    QString currentSetCode() const { return current_; }
+    int lineCount() const { return int(lineRows_.size()); }
+    int currentLine() const; // -1: none
     void setCurrentSet(int index);
     void setCurrentLine(int index);
 
-    // The commands the buttons run.
+    // The commands the buttons run (the line commands are the document screen's).
     void addSet();
     void editSet();
     bool saveSet();
-    void cancelSet();
+    void cancelSet() { cancelDocument(); }
     void deleteSet();
     void printSet();
-    void addLine();
-    void editLine();
-    bool saveLine();
-    void cancelLine();
-    void deleteLine();
+    void cancelLine() { closeLinePanel(); }
     void pickItem(int row); // a click on the item list
 
 protected:
-    void showEvent(QShowEvent* e) override;
+    // The sets and a set shown.
+    const DocumentStore& store() const override { return store_; }
+    bool prepare() override;
+    void tellNumberSlip(NumberSlip) override {} // a set's code is typed, never issued
+    void clearFields() override;
+    bool showHeader(const QVariantMap& header) override;
+    QStringList lineCells(const QVariantMap& line) const override;
+    void showTotals() override;
+    bool takesLines() const override { return true; }
+
+    // The line panel.
+    void newLineOpened() override;
+    void lineOpened(const QVariantMap& line) override;
+    void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
+    QVariantMap itemOfLine(const QVariantMap& line) const override;
+    std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
+    void lineSaved(const LineSession& session) override;
+    void lineGone() override;
+
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    struct SetRow {
-        QString code;
-        QString name;
-    };
     struct Commands {
         QPushButton *add, *edit, *remove, *save, *cancel, *print, *close, *first, *prior, *next, *last;
-        QPushButton *lineAdd, *lineEdit, *lineDelete;
     };
     struct PanelFields {
-        LinePanel* panel;
-        ItemPicker* picker;
         QLineEdit *code, *name, *unit, *group, *taxRate, *cutStock, *qty, *price;
     };
 
-    void buildPanel();
+    void buildLines();
     void bindCommands();
-    // The sets read once; when the file was locked at the first showing,
-    // read again by the next command.
-    bool ready();
     bool readSets();
-    bool readLines();
-    void showSet();
     void showLineSelection();
     void showPanelItem(const std::optional<QVariantMap>& item);
     void showPanelAmounts();
-    void itemPicked(const QVariantMap& item);
     void checkDuplicateCode();
-    void setOrLineGone();
-    void endLine();
 
-    Connection db_;
-    DocumentController doc_;
-    bool activated_ = false;
-    bool setsRead_ = false;
-    QList<SetRow> sets_;
-    int current_ = -1;
-    int rememberedSet_ = -1;
-    QList<QVariantMap> lines_;
-    std::optional<QVariantMap> lastItem_;  // the item last read in this window
-    std::optional<QVariantMap> shownItem_; // the item the panel shows
+    ProductSetStore store_;
+    QStringList sets_; // the codes of the sets, in code order
+    std::optional<QVariantMap> lastItem_; // the item last read in this window
 
     QLineEdit* code_;
     QLineEdit* name_;
     QLineEdit* lineCode_;
     QLineEdit* lineName_;
     Commands commands_;
-    QStackedWidget* pages_;
-    QWidget* linesPage_;
     QWidget* emptyPage_;
-    QTableWidget* linesGrid_;
     PanelFields panel_;
 };

@@ -24,11 +24,19 @@ DbStatus setStored(const Connection& c, const QString& setCode)
     return Succeeded();
 }
 
+// A set's code from a query of one value; empty when there is none.
+DbResult<QString> setCode(const Connection& c, const QString& sql, Bindings bindings = {})
+{
+    const DbResult<std::optional<QVariant>> v = FetchValue(c, sql, bindings);
+    if (!v) return v.failure();
+    return v->value_or(QVariant()).toString();
+}
+
 const QString countSql = QStringLiteral("select count(*) from suit1 where suit_no = :psuit_no");
 
 } // namespace
 
-DbStatus SaveSetLine(const Connection& c, const QString& setCode, const SetLineInput& line, const QVariant& lineAuto)
+DbStatus SaveSetLine(const Connection& c, const QString& setCode, const DocumentLine& line, const QVariant& lineAuto)
 {
     WriteTransaction tx(c);
     if (!tx.isActive()) return tx.failure();
@@ -106,4 +114,43 @@ DbStatus RenameSet(const Connection& c, const QString& code, const QString& name
 DbResult<HeaderDeleteOutcome> DeleteEmptySet(const Connection& c, const QString& code)
 {
     return DeleteHeaderWithoutLines(c, {QStringLiteral("suit"), QStringLiteral("suit1"), QStringLiteral("suit_no")}, code);
+}
+
+DbResult<QList<QVariantMap>> ReadSets(const Connection& c)
+{
+    return FetchRows(c, QStringLiteral(" select * from suit  order by suit_no "));
+}
+
+DbResult<std::optional<QVariantMap>> ProductSetStore::readHeader(const QString& key) const
+{
+    return FetchRow(c_, QStringLiteral(" select * from suit  where suit_no = :psuit_no "), {{"psuit_no", key}});
+}
+
+DbResult<QList<QVariantMap>> ProductSetStore::readLines(const QString& key) const
+{
+    return FetchRows(c_, QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"), {{"psuit_no", key}});
+}
+
+DbResult<LineWritten> ProductSetStore::saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const
+{
+    const DbStatus st = SaveSetLine(c_, key, line, lineKey);
+    if (!st) return st.failure();
+    return LineWritten{};
+}
+
+DbResult<LineWritten> ProductSetStore::deleteLine(const QString& key, const QVariant& lineKey) const
+{
+    const DbStatus st = DeleteSetLine(c_, key, lineKey);
+    if (!st) return st.failure();
+    return LineWritten{};
+}
+
+DbResult<QString> ProductSetStore::first() const { return setCode(c_, QStringLiteral("select min(suit_no) from suit")); }
+
+DbResult<QString> ProductSetStore::last() const { return setCode(c_, QStringLiteral("select max(suit_no) from suit")); }
+
+DbResult<QString> ProductSetStore::neighbour(const QString& from, int step) const
+{
+    return step > 0 ? setCode(c_, QStringLiteral("select min(suit_no) from suit where suit_no > :f"), {{"f", from}})
+                    : setCode(c_, QStringLiteral("select max(suit_no) from suit where suit_no < :f"), {{"f", from}});
 }

@@ -7,22 +7,20 @@
 
 #include "data/connection.h"
 #include "data/documentrows.h"
+#include "documents/documentstore.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
-
-// A line of a set as the set editor saves it: the item's texts and flags,
-// the quantity and unit price typed. The texts are cut to their columns.
-struct SetLineInput {
-    QString itemCode, itemName, unit, group, cutStock;
-    double quantity = 0, price = 0, taxRate = 0;
-};
+#include <QVariantMap>
 
 // Inserts a line into the set (lineAuto empty) or rewrites the line of that
 // key in that set, with the check that the set is stored, in one write
-// transaction. A set that is no longer stored, or a changed line that is no
-// longer stored in it, is a Missing failure and nothing is written.
-DbStatus SaveSetLine(const Connection& c, const QString& setCode, const SetLineInput& line,
+// transaction. The line takes the item's code, name, unit, group and
+// CUT_STOCK, the quantity, unit price and tax rate; the texts are cut to
+// their columns. A set that is no longer stored, or a changed line that is
+// no longer stored in it, is a Missing failure and nothing is written.
+DbStatus SaveSetLine(const Connection& c, const QString& setCode, const DocumentLine& line,
                      const QVariant& lineAuto = QVariant());
 
 // Deletes a line of the set; a line that is no longer stored is a Missing failure.
@@ -30,6 +28,9 @@ DbStatus DeleteSetLine(const Connection& c, const QString& setCode, const QVaria
 
 // The number of lines stored for a set.
 DbResult<int> SetLineCount(const Connection& c, const QString& setCode);
+
+// Every set (code SUIT_NO, name SUIT_NAME) in code order.
+DbResult<QList<QVariantMap>> ReadSets(const Connection& c);
 
 // A new set; a code that is already stored is a Constraint failure.
 DbStatus InsertSet(const Connection& c, const QString& code, const QString& name);
@@ -40,3 +41,23 @@ DbStatus RenameSet(const Connection& c, const QString& code, const QString& name
 // transaction, so that a line added meanwhile on another computer keeps its
 // set. A set that is no longer stored is a Missing failure.
 DbResult<HeaderDeleteOutcome> DeleteEmptySet(const Connection& c, const QString& code);
+
+// The sets as the set editor reads and writes them: a set by its code, its
+// lines in the order they were stored, the sets in code order.
+class ProductSetStore : public DocumentStore {
+public:
+    explicit ProductSetStore(const Connection& c) : c_(c) {}
+
+    DbResult<std::optional<QVariantMap>> readHeader(const QString& key) const override;
+    DbResult<QList<QVariantMap>> readLines(const QString& key) const override;
+    // A set's line takes the item, the quantity, the unit price and the tax rate.
+    DbResult<LineWritten> saveLine(const QString& key, const DocumentLine& line, const QVariant& lineKey) const override;
+    DbResult<LineWritten> deleteLine(const QString& key, const QVariant& lineKey) const override;
+    DbResult<HeaderDeleteOutcome> deleteHeader(const QString& key) const override { return DeleteEmptySet(c_, key); }
+    DbResult<QString> first() const override;
+    DbResult<QString> last() const override;
+    DbResult<QString> neighbour(const QString& from, int step) const override;
+
+private:
+    const Connection& c_;
+};

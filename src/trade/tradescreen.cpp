@@ -413,14 +413,9 @@ QWidget* TradeScreen::buildSearchPage()
 
 void TradeScreen::bindCommands()
 {
-    doc_.bind(DocCommand::Navigate, {tools_.first, tools_.prior, tools_.next, tools_.last, tools_.refresh});
+    bindTools({tools_.add, tools_.edit, tools_.remove, tools_.save, tools_.cancel, tools_.close, tools_.first,
+               tools_.prior, tools_.next, tools_.last, tools_.refresh});
     doc_.bind(DocCommand::Search, tools_.search);
-    doc_.bind(DocCommand::Add, tools_.add);
-    doc_.bind(DocCommand::Edit, tools_.edit);
-    doc_.bind(DocCommand::Delete, tools_.remove);
-    doc_.bind(DocCommand::Save, tools_.save);
-    doc_.bind(DocCommand::Cancel, tools_.cancel);
-    doc_.bind(DocCommand::Close, tools_.close);
     doc_.bind(DocCommand::HeaderTools, {fields_.partySearch, fields_.terms, fields_.salesperson});
     doc_.bind(DocCommand::LineAdd, lineCommand("btnLineAdd"));
     bindLineArea();
@@ -428,14 +423,7 @@ void TradeScreen::bindCommands()
     connect(tools_.add, &QPushButton::clicked, this, &TradeScreen::addDocument);
     connect(tools_.edit, &QPushButton::clicked, this, &TradeScreen::editDocument);
     connect(tools_.save, &QPushButton::clicked, this, &TradeScreen::saveDocument);
-    connect(tools_.cancel, &QPushButton::clicked, this, &TradeScreen::cancelDocument);
     connect(tools_.remove, &QPushButton::clicked, this, &TradeScreen::deleteDocument);
-    connect(tools_.first, &QPushButton::clicked, this, [this] { moveDocument(-2); });
-    connect(tools_.prior, &QPushButton::clicked, this, [this] { moveDocument(-1); });
-    connect(tools_.next, &QPushButton::clicked, this, [this] { moveDocument(1); });
-    connect(tools_.last, &QPushButton::clicked, this, [this] { moveDocument(2); });
-    connect(tools_.refresh, &QPushButton::clicked, this, &TradeScreen::refreshDocuments);
-    connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(tools_.search, &QPushButton::clicked, this, &TradeScreen::openSearchPage);
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet})
         connect(b, &QPushButton::clicked, this, [this, b] {

@@ -349,14 +349,9 @@ void VisitScreen::buildLineArea(QWidget* page)
 
 void VisitScreen::bindCommands()
 {
-    doc_.bind(DocCommand::Navigate, {tools_.prior, tools_.next, tools_.refresh});
+    bindTools({tools_.add, tools_.edit, tools_.remove, tools_.save, tools_.cancel, tools_.close, nullptr, tools_.prior,
+               tools_.next, nullptr, tools_.refresh});
     doc_.bind(DocCommand::Search, {tools_.search, header_.find});
-    doc_.bind(DocCommand::Add, tools_.add);
-    doc_.bind(DocCommand::Edit, tools_.edit);
-    doc_.bind(DocCommand::Delete, tools_.remove);
-    doc_.bind(DocCommand::Save, tools_.save);
-    doc_.bind(DocCommand::Cancel, tools_.cancel);
-    doc_.bind(DocCommand::Close, tools_.close);
     doc_.bind(DocCommand::HeaderTools, {patientFields_.pick, visitFields_.reloadDoctors, visitFields_.disease,
                                         visitFields_.doctor, header_.credit});
     doc_.bind(DocCommand::DocumentTool,
@@ -367,12 +362,7 @@ void VisitScreen::bindCommands()
     connect(tools_.add, &QPushButton::clicked, this, &VisitScreen::addVisit);
     connect(tools_.edit, &QPushButton::clicked, this, &VisitScreen::editVisit);
     connect(tools_.save, &QPushButton::clicked, this, &VisitScreen::saveVisit);
-    connect(tools_.cancel, &QPushButton::clicked, this, &VisitScreen::cancelDocument);
     connect(tools_.remove, &QPushButton::clicked, this, &VisitScreen::deleteVisit);
-    connect(tools_.prior, &QPushButton::clicked, this, [this] { moveDocument(-1); });
-    connect(tools_.next, &QPushButton::clicked, this, [this] { moveDocument(1); });
-    connect(tools_.refresh, &QPushButton::clicked, this, &VisitScreen::refreshDocuments);
-    connect(tools_.close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(tools_.lab, &QPushButton::clicked, this, &VisitScreen::openLabPage);
     connect(tools_.appointment, &QPushButton::clicked, this, &VisitScreen::openAppointmentPage);
     connect(tools_.certificate, &QPushButton::clicked, this, &VisitScreen::printCertificate);

@@ -47,7 +47,8 @@ void typeThai(ProductSetScreen& s, const char* name, const QString& value)
     keyText(e, value);
 }
 
-QString page(ProductSetScreen& s) { return child<QStackedWidget>(s, "pages")->currentWidget()->objectName(); }
+// The page of the line area shown: the lines, the empty page or the line panel.
+QString page(ProductSetScreen& s) { return child<QStackedWidget>(s, "linesArea")->currentWidget()->objectName(); }
 
 // The codes in a column of a grid.
 QStringList column(ProductSetScreen& s, const char* grid, int col = 0) { return GridColumn(&s, grid, col); }
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void theLineTakesTheItemThePanelShows();
     void noLineGoesIntoASetDeletedElsewhere_data();
     void noLineGoesIntoASetDeletedElsewhere();
+    void aLineDeletedElsewhereIsTold_data();
+    void aLineDeletedElsewhereIsTold();
 };
 
 void TestProductSets::opensOnFirstSetWithItsLines()
@@ -683,6 +686,46 @@ void TestProductSets::noLineGoesIntoASetDeletedElsewhere()
     QCOMPARE(page(*s), QStringLiteral("linesPage"));
     QCOMPARE(s->setCount(), 2);
     QVERIFY(s->currentSetCode() != set);
+}
+
+void TestProductSets::aLineDeletedElsewhereIsTold_data()
+{
+    QTest::addColumn<bool>("changing"); // the line is changed, else deleted
+    QTest::newRow("deleting it") << false;
+    QTest::newRow("changing it") << true;
+}
+
+// Another computer deletes the line selected: nothing is written, the user
+// is told, and the set, still stored, is shown with its lines as stored.
+void TestProductSets::aLineDeletedElsewhereIsTold()
+{
+    QFETCH(bool, changing);
+    DataFolderFixture f;
+    seed(f);
+    ScriptedMessageService msgs;
+    auto s = open();
+    s->setCurrentLine(1); // C01 of B1
+    FIXTURE_SQL(f, "delete from suit1 where suit_no = 'B1' and spr_no = 'C01'");
+    const QString gone = QStringLiteral("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"
+                                        " หน้าจอแสดงข้อมูลล่าสุดแล้ว ตรวจดูแล้วทำรายการใหม่...");
+    if (changing) {
+        click(*s, "btnLineEdit");
+        type(*s, "edQty", QStringLiteral("5"));
+        click(*s, "btnLineSave");
+        QCOMPARE(msgs.texts(), QStringList{gone});
+    } else {
+        msgs.answer(true);
+        click(*s, "btnLineDelete");
+        QCOMPARE(msgs.texts(), (QStringList{QStringLiteral("ต้องการลบข้อมูลนี้ ?"), gone}));
+    }
+    QCOMPARE(stored(f, "select suit_no, spr_no, qty from suit1 order by auto"),
+             (QStringList{QStringLiteral("B1|P10|10"), QStringLiteral("F6|S20|1")}));
+    QCOMPARE(s->lineMode(), QStringLiteral("normal"));
+    QCOMPARE(page(*s), QStringLiteral("linesPage"));
+    QCOMPARE(s->setCount(), 3);
+    QCOMPARE(s->currentSetCode(), QStringLiteral("B1"));
+    QCOMPARE(column(*s, "lines"), QStringList{QStringLiteral("P10")});
+    QCOMPARE(text(*s, "edLineCode"), QStringLiteral("P10"));
 }
 
 QTEST_MAIN(TestProductSets)
