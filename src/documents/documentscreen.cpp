@@ -150,6 +150,25 @@ void DocumentScreen::bindLineArea()
     connect(lineCommand("btnLineDelete"), &QPushButton::clicked, this, &DocumentScreen::deleteLine);
 }
 
+QVariantMap DocumentScreen::itemOfLine(const QVariantMap& line) const
+{
+    QVariantMap item;
+    for (const auto& [itemColumn, lineColumn] : config_.itemOfLine)
+        item.insert(QString::fromLatin1(itemColumn), line.value(QString::fromLatin1(lineColumn)));
+    return item;
+}
+
+void DocumentScreen::focusAfterPick(bool fromSearchText, QWidget* next)
+{
+    if (fromSearchText && picker_->byName()) picker_->list()->setFocus();
+    else next->setFocus();
+}
+
+void DocumentScreen::takeLineFields(const QList<QPair<QLineEdit**, const char*>>& fields)
+{
+    for (const auto& [field, name] : fields) *field = linePanel_->field(name);
+}
+
 void DocumentScreen::setLineFields(QLineEdit* quantity, QLineEdit* stock)
 {
     lineQuantity_ = quantity;

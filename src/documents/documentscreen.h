@@ -35,6 +35,9 @@ struct DocumentScreenConfig {
     const char* objectName = "";
     QString cannotAddLine;       // told when no line can be added to the document shown
     const char* lineCodeColumn;  // the item code of a line row
+    // The item a line shows when its item was since removed from the
+    // registry: each item column and the line column it is read from.
+    QList<QPair<const char*, const char*>> itemOfLine;
     bool tracksLineItem = false; // the panel's save waits for an item to be shown
     bool selectsFirstLine = false;
     bool pickerStartsByCode = true;   // the picker of a line opened searches by code
@@ -104,6 +107,11 @@ protected:
     void setLineFields(QLineEdit* quantity, QLineEdit* stock);
     // The grid's columns that hold numbers (right-aligned).
     void setNumberColumns(const QList<int>& columns) { numberColumns_ = columns; }
+    // After an item is picked: the list when it was searched by name, else
+    // the next field of the panel.
+    void focusAfterPick(bool fromSearchText, QWidget* next);
+    // Each pointer set to the line panel's field of that name.
+    void takeLineFields(const QList<QPair<QLineEdit**, const char*>>& fields);
 
     // --- what a screen supplies ---
     virtual const DocumentStore& store() const = 0;
@@ -126,7 +134,7 @@ protected:
     // An item picked for a new line (searched by its text, or clicked).
     virtual void showPickedItem(const QVariantMap& item, bool fromSearchText) = 0;
     // The item shown for a line whose item was since removed from the registry.
-    virtual QVariantMap itemOfLine(const QVariantMap& line) const = 0;
+    virtual QVariantMap itemOfLine(const QVariantMap& line) const;
     // The line to save from the panel; none when a figure is refused (told).
     virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
     // The lists the header picks from, read again by Refresh.

@@ -161,10 +161,14 @@ void ProductSetScreen::buildLines()
     linesArea_->addWidget(emptyPage_);
 
     PanelFields& p = panel_;
-    const QList<QPair<QLineEdit**, const char*>> fields = {
-        {&p.code, "edItemCode"},   {&p.name, "edItemName"},     {&p.unit, "edUnit"}, {&p.group, "edGroup"},
-        {&p.taxRate, "edTaxRate"}, {&p.cutStock, "edCutStock"}, {&p.qty, "edQty"},   {&p.price, "edPrice"}};
-    for (const auto& [field, name] : fields) *field = linePanel_->field(name);
+    takeLineFields({{&p.code, "edItemCode"},
+                    {&p.name, "edItemName"},
+                    {&p.unit, "edUnit"},
+                    {&p.group, "edGroup"},
+                    {&p.taxRate, "edTaxRate"},
+                    {&p.cutStock, "edCutStock"},
+                    {&p.qty, "edQty"},
+                    {&p.price, "edPrice"}});
     setLineFields(p.qty, nullptr);
     p.qty->installEventFilter(this);
     p.price->installEventFilter(this);

@@ -62,6 +62,9 @@ DocumentScreenConfig tradeConfig()
     DocumentScreenConfig c;
     c.objectName = "Tmobile_service";
     c.cannotAddLine = cannotAddLine;
+    c.itemOfLine = {{"PRO_NO", "PRO_NO"},       {"PRO_NAME", "PRO_NAME"},     {"PRO_UNIT", "PRO_UNIT"},
+                    {"CUT_STOCK", "CUT_STOCK"}, {"TAX_RATE", "TAX_RATE"},     {"PRO_SPRICE", "UNIT_PRICE"},
+                    {"PRO_BPRICE", "UNIT_PRICE"}};
     c.lineCodeColumn = "PRO_NO";
     c.tracksLineItem = true;
     c.selectsFirstLine = true;
@@ -281,14 +284,9 @@ void TradeScreen::buildLineArea(QWidget* page)
         {{"btnLineAdd", QStringLiteral("เพิ่ม")}, {"btnLineEdit", QStringLiteral("แก้ไข")}, {"btnLineDelete", QStringLiteral("ลบ")}},
         pick, panel);
     setNumberColumns({2, 4, 5, 6});
-    line_.serial = linePanel_->field("edSerial");
-    line_.detail = linePanel_->field("edDetail");
-    line_.available = linePanel_->field("edAvailable");
-    line_.warranty = linePanel_->field("edWarranty");
-    line_.qty = linePanel_->field("edQty");
-    line_.unit = linePanel_->field("edUnit");
-    line_.price = linePanel_->field("edPrice");
-    line_.discount = linePanel_->field("edDisc");
+    takeLineFields({{&line_.serial, "edSerial"}, {&line_.detail, "edDetail"}, {&line_.available, "edAvailable"},
+                    {&line_.warranty, "edWarranty"}, {&line_.qty, "edQty"}, {&line_.unit, "edUnit"},
+                    {&line_.price, "edPrice"}, {&line_.discount, "edDisc"}});
     setLineFields(line_.qty, line_.available);
     auto* markers = new QWidget(linePanel_);
     auto* row = new QHBoxLayout(markers);
@@ -938,19 +936,7 @@ void TradeScreen::showPickedItem(const QVariantMap& item, bool fromSearchText)
     line_.vatMarker->setStyleSheet(amount(item, "TAX_RATE") > 0 ? QStringLiteral("background: red;")
                                                                 : QStringLiteral("background: white;"));
     showAvailable(text(item, "PRO_NO"), 0);
-    if (fromSearchText && picker_->byName()) picker_->list()->setFocus();
-    else line_.serial->setFocus();
-}
-
-QVariantMap TradeScreen::itemOfLine(const QVariantMap& line) const
-{
-    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("PRO_NO"))},
-            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("PRO_NAME"))},
-            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("PRO_UNIT"))},
-            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))},
-            {QStringLiteral("TAX_RATE"), line.value(QStringLiteral("TAX_RATE"))},
-            {QStringLiteral("PRO_SPRICE"), line.value(QStringLiteral("UNIT_PRICE"))},
-            {QStringLiteral("PRO_BPRICE"), line.value(QStringLiteral("UNIT_PRICE"))}};
+    focusAfterPick(fromSearchText, line_.serial);
 }
 
 void TradeScreen::lineOpened(const QVariantMap& line)

@@ -59,6 +59,8 @@ DocumentScreenConfig visitConfig()
     DocumentScreenConfig c;
     c.objectName = "TRecieve_Rent";
     c.cannotAddLine = cannotAddLine;
+    c.itemOfLine = {{"PRO_NO", "SPR_NO"}, {"PRO_NAME", "DESCRIP"}, {"PRO_UNIT", "U_NAME"}, {"PRO_GROUP", "GROUP"},
+                    {"CUT_STOCK", "CUT_STOCK"}};
     c.lineCodeColumn = "SPR_NO";
     return c;
 }
@@ -333,12 +335,8 @@ void VisitScreen::buildLineArea(QWidget* page)
                                    {"btnLineDelete", QStringLiteral("ลบ")}},
                                   pick, panel);
     setNumberColumns({2, 4, 5, 6});
-    line_.stock = linePanel_->field("edStock");
-    line_.qty = linePanel_->field("edQty");
-    line_.unit = linePanel_->field("edUnit");
-    line_.price = linePanel_->field("edPrice");
-    line_.taxRate = linePanel_->field("edTaxRate");
-    line_.discount = linePanel_->field("edDisc");
+    takeLineFields({{&line_.stock, "edStock"}, {&line_.qty, "edQty"}, {&line_.unit, "edUnit"},
+                    {&line_.price, "edPrice"}, {&line_.taxRate, "edTaxRate"}, {&line_.discount, "edDisc"}});
     setLineFields(line_.qty, line_.stock);
     line_.allergy = new QLabel(linePanel_);
     line_.allergy->setObjectName(QStringLiteral("lblAllergy"));
@@ -836,17 +834,7 @@ void VisitScreen::showPickedItem(const QVariantMap& item, bool fromSearchText)
     setTextWhole(line_.qty, QStringLiteral("1"));
     setTextWhole(line_.unit, text(item, "PRO_UNIT"));
     showStock(text(item, "PRO_NO"), 0);
-    if (fromSearchText && picker_->byName()) picker_->list()->setFocus();
-    else line_.qty->setFocus();
-}
-
-QVariantMap VisitScreen::itemOfLine(const QVariantMap& line) const
-{
-    return {{QStringLiteral("PRO_NO"), line.value(QStringLiteral("SPR_NO"))},
-            {QStringLiteral("PRO_NAME"), line.value(QStringLiteral("DESCRIP"))},
-            {QStringLiteral("PRO_UNIT"), line.value(QStringLiteral("U_NAME"))},
-            {QStringLiteral("PRO_GROUP"), line.value(QStringLiteral("GROUP"))},
-            {QStringLiteral("CUT_STOCK"), line.value(QStringLiteral("CUT_STOCK"))}};
+    focusAfterPick(fromSearchText, line_.qty);
 }
 
 void VisitScreen::lineOpened(const QVariantMap& line)

@@ -100,7 +100,6 @@ protected:
     void newLineOpened() override;
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
-    QVariantMap itemOfLine(const QVariantMap& line) const override;
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
     void reloadLists() override { loadDoctors(); }
     void tellNumberSlip(NumberSlip slip) override;
