@@ -110,21 +110,44 @@ bool Connection::open() const
         return false;
     }
     sessionReady_ = false;
-    if (location_.isServer() && !setUpSession()) {
-        db.close();
-        return false;
+    if (location_.isServer()) {
+        if (!setUpSession()) {
+            db.close();
+            return false;
+        }
+    } else {
+        // Tried at once without waiting: while another computer holds the
+        // lock the settings are made by the first statement, which waits
+        // for it (once) and tells.
+        QSqlQuery q(db);
+        const bool quick = q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        if (!quick) failure_ = FailureOf(q.lastError(), where);
+        const bool made = quick && setUpSession(true);
+        if (quick) q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs()));
+        q.finish();
+        if (!made && failure_.kind != FailureKind::Busy) {
+            db.close();
+            use_.reset();
+            return false;
+        }
     }
     failure_ = DbFailure();
     opened_ = true;
     return true;
 }
 
-bool Connection::setUpSession() const
+bool Connection::setUpSession(bool probe) const
 {
     QSqlQuery q(QSqlDatabase::database(name_, false));
     for (const QString& sql : dialect().sessionSetup(busyTimeoutMs())) {
         if (!q.exec(sql)) {
-            failure_ = FailureOf(q.lastError(), QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file));
+            const QString where = QStringLiteral("open ") + (location_.isServer() ? location_.display() : location_.file);
+            // A probe that found the file locked is no failure yet: the
+            // first statement waits and fails, if it must, on its own.
+            if (probe && FailureKindOf(q.lastError()) == FailureKind::Busy)
+                failure_ = DbFailure{FailureKind::Busy, q.lastError().text(), where};
+            else
+                failure_ = FailureOf(q.lastError(), where);
             return false;
         }
     }

@@ -103,11 +103,12 @@ private:
     mutable DbFailure failure_;
     mutable QHash<QString, QSqlQuery> statements_;
     mutable bool opened_ = false;  // the last open succeeded
-    // The file's session settings are made by the first statement, not by
-    // the open: a connection made while another computer holds the lock
-    // waits for it once, at its first read, rather than at its making too.
+    // The file's session settings, made at the open when the file is free
+    // and otherwise by the first statement: a connection made while another
+    // computer holds the lock waits for it once, at its first read, rather
+    // than at its making too.
     mutable bool sessionReady_ = false;
-    bool setUpSession() const;
+    bool setUpSession(bool probe = false) const;
     mutable bool writing_ = false; // a WriteTransaction runs on it
 };
 
