@@ -442,7 +442,6 @@ bool DocumentScreen::saveLine()
         if (r.failure().kind == FailureKind::Missing) {
             // The line or its document was deleted on another computer:
             // nothing was written; the panel gives way to what is stored now.
-            LogFailure(r.failure());
             lineGone();
             closeLinePanel();
             return false;
@@ -494,7 +493,6 @@ void DocumentScreen::deleteLine()
     const DbResult<LineWritten> r = store().deleteLine(current_, key);
     if (!r) {
         if (r.failure().kind == FailureKind::Missing) {
-            LogFailure(r.failure());
             lineGone();
         } else {
             tellLineWriteFailure(r.failure());
