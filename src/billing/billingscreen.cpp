@@ -546,7 +546,7 @@ BillingConfig supplierConfig()
     c.objectName = "TR_Bill2";
     c.captionBase = QStringLiteral("การรับวางบิล / จ่ายเงิน  ");
     c.kindDigits = {QStringLiteral("3"), QStringLiteral("4")};
-    c.period = PeriodSpec::monthYear(QStringLiteral("ครบชำระเดือน"));
+    c.period = PeriodSetup::monthYear(QStringLiteral("ครบชำระเดือน"));
     c.statusFilter = false;
     c.notFoundText = QStringLiteral("ไม่พบข้อมูลการรับวางบิลนี้..");
     c.billTitles = {QStringLiteral("เลขที่บิล"), QStringLiteral("ชื่อผู้ขาย"), QStringLiteral("รวมเงิน")};

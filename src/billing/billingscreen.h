@@ -31,7 +31,7 @@ struct BillingConfig {
     const char* objectName = "";
     QString captionBase;     // followed by the kind: "ประเภทใบส่งของ" / "ประเภทใบกำกับภาษี"
     QStringList kindDigits;  // the kind choice's options as bill-key digits
-    PeriodSpec period;       // a due-date range (customers) or a month and year (suppliers)
+    PeriodSetup period;       // a due-date range (customers) or a month and year (suppliers)
     bool statusFilter = true; // the choice of the status listed (customers)
     QString notFoundText;
     QStringList billTitles;

@@ -144,9 +144,9 @@ DrugUseHistoryScreen::DrugUseHistoryScreen(QWidget* parent) : QWidget(parent)
     print_ = makeButton(main, "btnPrint", QStringLiteral("พิมพ์"));
     auto* close = makeButton(main, "btnClose", QStringLiteral("เลิก"));
 
-    PeriodSpec period;
-    period.kind = PeriodSpec::Kind::OptionalDates;
-    period.opening = PeriodSpec::Opening::Month;
+    PeriodSetup period;
+    period.kind = PeriodSetup::Kind::OptionalDates;
+    period.opening = PeriodSetup::Opening::Month;
     period.frameTitle = QStringLiteral("  วันที่  ");
     period.allCaption = QStringLiteral("ทั้งหมด");
     period.someCaption = QStringLiteral("ระบุวันที่");

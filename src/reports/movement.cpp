@@ -365,7 +365,7 @@ PeriodReport MovementReport(MovementKind kind)
     PeriodReport r;
     r.objectName = isDrugUse(kind) ? QStringLiteral("Trep_drug") : QStringLiteral("Trbuy_sale");
     r.caption = MovementCaption(kind);
-    r.period.opening = PeriodSpec::Opening::Today;
+    r.period.opening = PeriodSetup::Opening::Today;
     r.statement = [kind](const PeriodFilter& f) { return linesStatement(kind, f); };
     r.totalColumns = {c.total, c.tax};
     r.totalsStatement = [kind](const PeriodFilter& f) { return discountStatement(kind, f); };

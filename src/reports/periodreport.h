@@ -140,7 +140,7 @@ struct PeriodReport {
     // The period: its kind, labels and the dates the screen opens with (by
     // default the current month, the to-date following the month of a
     // from-date chosen).
-    PeriodSpec period = defaultPeriod();
+    PeriodSetup period = defaultPeriod();
     // The statement of a run for the filter.
     std::function<PeriodStatement(const PeriodFilter&)> statement;
     QStringList totalColumns;
@@ -169,9 +169,9 @@ struct PeriodReport {
     int width = 900;
     int height = 560;
 
-    static PeriodSpec defaultPeriod()
+    static PeriodSetup defaultPeriod()
     {
-        PeriodSpec s;
+        PeriodSetup s;
         s.spacing = 12;
         return s;
     }

@@ -256,7 +256,7 @@ StockCardScreen::StockCardScreen(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TrStock_Card"));
     setWindowTitle(QStringLiteral("รายงานสินค้าและวัตถุดิบ "));
 
-    PeriodSpec period;
+    PeriodSetup period;
     period.fromLabel = QStringLiteral("เริ่มต้น");
     period.toLabel = QStringLiteral("สิ้นสุด");
     period_ = new PeriodPanel(period, this);

@@ -217,7 +217,7 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
     setObjectName(purchase ? QStringLiteral("TbTax") : QStringLiteral("TsTax"));
     setWindowTitle(purchase ? QStringLiteral(" รายงานภาษีซื้อ") : QStringLiteral(" รายงานภาษีขาย"));
 
-    period_ = new PeriodPanel(PeriodSpec::monthYear(purchase ? QStringLiteral("ภาษีซื้อเดือน") : QStringLiteral("ภาษีขายเดือน")),
+    period_ = new PeriodPanel(PeriodSetup::monthYear(purchase ? QStringLiteral("ภาษีซื้อเดือน") : QStringLiteral("ภาษีขายเดือน")),
                               this);
 
     process_ = makeButton(this, "btnProcess", QStringLiteral("ประมวลผล"));

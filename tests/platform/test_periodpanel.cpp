@@ -69,11 +69,11 @@ void TestPeriodPanel::keys()
 void TestPeriodPanel::datesOpenOnTheMonthAndFollowIt()
 {
     QWidget screen;
-    PeriodSpec spec;
-    spec.fromLabel = QStringLiteral("เริ่มต้น");
-    spec.toLabel = QStringLiteral("สิ้นสุด");
-    spec.spacing = 12;
-    PeriodPanel panel(spec, &screen);
+    PeriodSetup setup;
+    setup.fromLabel = QStringLiteral("เริ่มต้น");
+    setup.toLabel = QStringLiteral("สิ้นสุด");
+    setup.spacing = 12;
+    PeriodPanel panel(setup, &screen);
     auto* row = new QHBoxLayout(&screen);
     panel.addTo(row);
     // Label, field, the gap, label, field.
@@ -93,9 +93,9 @@ void TestPeriodPanel::datesOpenOnTheMonthAndFollowIt()
     QCOMPARE(panel.fields(), (QList<QWidget*>{panel.from()->textField(), panel.to()->textField()}));
 
     // Opened on today, the to-date stays where it is.
-    PeriodSpec todaySpec;
-    todaySpec.opening = PeriodSpec::Opening::Today;
-    PeriodPanel onToday(todaySpec, &screen);
+    PeriodSetup todaySetup;
+    todaySetup.opening = PeriodSetup::Opening::Today;
+    PeriodPanel onToday(todaySetup, &screen);
     QCOMPARE(onToday.period().fromDate, TodayText());
     QCOMPARE(onToday.period().toDate, TodayText());
     onToday.from()->pick(QStringLiteral("15/02/2548"));
@@ -105,13 +105,13 @@ void TestPeriodPanel::datesOpenOnTheMonthAndFollowIt()
 void TestPeriodPanel::optionalDatesStartWithTheWholeHistory()
 {
     QWidget screen;
-    PeriodSpec spec;
-    spec.kind = PeriodSpec::Kind::OptionalDates;
-    spec.opening = PeriodSpec::Opening::Month;
-    spec.frameTitle = QStringLiteral("วันที่");
-    spec.allCaption = QStringLiteral("ทั้งหมด");
-    spec.someCaption = QStringLiteral("ระบุวันที่");
-    PeriodPanel panel(spec, &screen);
+    PeriodSetup setup;
+    setup.kind = PeriodSetup::Kind::OptionalDates;
+    setup.opening = PeriodSetup::Opening::Month;
+    setup.frameTitle = QStringLiteral("วันที่");
+    setup.allCaption = QStringLiteral("ทั้งหมด");
+    setup.someCaption = QStringLiteral("ระบุวันที่");
+    PeriodPanel panel(setup, &screen);
     QVERIFY(panel.period().whole);
     QCOMPARE(panel.keys(), Keys());
     // The dates are inside the frame, whatever is chosen.
@@ -131,7 +131,7 @@ void TestPeriodPanel::optionalDatesStartWithTheWholeHistory()
 void TestPeriodPanel::monthYearReadsTypedMonthsAndLocks()
 {
     QWidget screen;
-    PeriodPanel panel(PeriodSpec::monthYear(QStringLiteral("ภาษีซื้อเดือน")), &screen);
+    PeriodPanel panel(PeriodSetup::monthYear(QStringLiteral("ภาษีซื้อเดือน")), &screen);
     QVERIFY(!panel.from());
     QCOMPARE(panel.fields(), (QList<QWidget*>{panel.month(), panel.year()}));
     int chosen = 0;

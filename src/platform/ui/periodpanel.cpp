@@ -40,37 +40,37 @@ std::optional<std::pair<QString, QString>> PeriodDateKeys(const Period& period)
     return DateRangeKeys(period.fromDate, period.toDate);
 }
 
-PeriodPanel::PeriodPanel(PeriodSpec spec, QWidget* parent) : QObject(parent), spec_(std::move(spec))
+PeriodPanel::PeriodPanel(PeriodSetup setup, QWidget* parent) : QObject(parent), setup_(std::move(setup))
 {
-    using Kind = PeriodSpec::Kind;
+    using Kind = PeriodSetup::Kind;
     QWidget* owner = parent;
-    if (spec_.kind == Kind::OptionalDates) {
-        frame_ = new QGroupBox(spec_.frameTitle, parent);
-        frame_->setObjectName(QString::fromLatin1(spec_.frameName));
-        all_ = new QRadioButton(spec_.allCaption, frame_);
-        all_->setObjectName(QString::fromLatin1(spec_.allName));
-        some_ = new QRadioButton(spec_.someCaption, frame_);
-        some_->setObjectName(QString::fromLatin1(spec_.someName));
+    if (setup_.kind == Kind::OptionalDates) {
+        frame_ = new QGroupBox(setup_.frameTitle, parent);
+        frame_->setObjectName(QString::fromLatin1(setup_.frameName));
+        all_ = new QRadioButton(setup_.allCaption, frame_);
+        all_->setObjectName(QString::fromLatin1(setup_.allName));
+        some_ = new QRadioButton(setup_.someCaption, frame_);
+        some_->setObjectName(QString::fromLatin1(setup_.someName));
         all_->setChecked(true);
         owner = frame_;
     }
-    fromLabel_ = new QLabel(spec_.fromLabel, owner);
+    fromLabel_ = new QLabel(setup_.fromLabel, owner);
     fromLabel_->setObjectName(QStringLiteral("lblFromDate"));
-    toLabel_ = new QLabel(spec_.toLabel, owner);
+    toLabel_ = new QLabel(setup_.toLabel, owner);
     toLabel_->setObjectName(QStringLiteral("lblToDate"));
-    if (spec_.kind == Kind::MonthYear) {
+    if (setup_.kind == Kind::MonthYear) {
         const MonthYearChoice choice = MakeMonthYearChoice(owner);
         month_ = choice.month;
         year_ = choice.year;
     } else {
-        from_ = new DateTextEdit(owner, spec_.fromName);
-        to_ = new DateTextEdit(owner, spec_.toName);
-        if (spec_.opening == PeriodSpec::Opening::Today) {
+        from_ = new DateTextEdit(owner, setup_.fromName);
+        to_ = new DateTextEdit(owner, setup_.toName);
+        if (setup_.opening == PeriodSetup::Opening::Today) {
             from_->setDateText(TodayText());
             to_->setDateText(TodayText());
         } else {
             SetCurrentMonth(from_, to_);
-            if (spec_.opening == PeriodSpec::Opening::MonthFollowing) FollowMonthEnd(from_, to_);
+            if (setup_.opening == PeriodSetup::Opening::MonthFollowing) FollowMonthEnd(from_, to_);
         }
     }
     if (frame_) {
@@ -93,7 +93,7 @@ void PeriodPanel::addTo(QBoxLayout* row) const
     const bool dates = from_ != nullptr;
     row->addWidget(fromLabel_);
     row->addWidget(dates ? static_cast<QWidget*>(from_) : month_);
-    if (spec_.spacing > 0) row->addSpacing(spec_.spacing);
+    if (setup_.spacing > 0) row->addSpacing(setup_.spacing);
     row->addWidget(toLabel_);
     row->addWidget(dates ? static_cast<QWidget*>(to_) : year_);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The period of the period screens: a from-date and a to-date, a month and
 // a year, or a date range that may be left out ("all" dates: the whole
-// history). A PeriodSpec says which, with its labels, object names and the
+// history). A PeriodSetup says which, with its labels, object names and the
 // dates it opens with; a PeriodPanel builds its widgets into the screen's
 // row and reads the chosen Period, which gives the date keys (yyyymmdd) of
 // a range filter. The period-report pattern, the stock card, the drug-use
@@ -24,7 +24,7 @@ class QLabel;
 class QRadioButton;
 class QWidget;
 
-struct PeriodSpec {
+struct PeriodSetup {
     enum class Kind {
         Dates,         // from-date and to-date
         MonthYear,     // a month and a Buddhist-era year (lists that take typing)
@@ -53,9 +53,9 @@ struct PeriodSpec {
     const char* allName = "rbAllDates";
     const char* someName = "rbSomeDates";
 
-    static PeriodSpec monthYear(const QString& monthLabel)
+    static PeriodSetup monthYear(const QString& monthLabel)
     {
-        PeriodSpec s;
+        PeriodSetup s;
         s.kind = Kind::MonthYear;
         s.fromLabel = monthLabel;
         s.toLabel = QStringLiteral("พ.ศ.");
@@ -82,9 +82,9 @@ std::optional<std::pair<QString, QString>> PeriodDateKeys(const Period& period);
 class PeriodPanel : public QObject {
     Q_OBJECT
 public:
-    PeriodPanel(PeriodSpec spec, QWidget* parent);
+    PeriodPanel(PeriodSetup setup, QWidget* parent);
 
-    const PeriodSpec& spec() const { return spec_; }
+    const PeriodSetup& setup() const { return setup_; }
     // Adds the period's widgets to the row, in the order they show.
     void addTo(QBoxLayout* row) const;
     Period period() const;
@@ -103,7 +103,7 @@ public:
     QRadioButton* someChoice() const { return some_; }
 
 private:
-    PeriodSpec spec_;
+    PeriodSetup setup_;
     QGroupBox* frame_ = nullptr;
     QRadioButton* all_ = nullptr;
     QRadioButton* some_ = nullptr;
