@@ -52,3 +52,13 @@ void TellFailure(const DbFailure& f, const QString& screenText)
     if (f.kind == FailureKind::Damaged || f.kind == FailureKind::Unconfirmed) return TellFailure(f);
     messages().information(screenText);
 }
+
+QString RefusalMessage(const Refusal& r)
+{
+    if (r.failure && (r.text.isEmpty() || r.failure->kind == FailureKind::Damaged ||
+                      r.failure->kind == FailureKind::Unconfirmed))
+        return FailureMessage(*r.failure);
+    return r.text;
+}
+
+void TellRefusal(const Refusal& r) { messages().error(RefusalMessage(r)); }

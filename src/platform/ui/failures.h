@@ -4,6 +4,7 @@
 // happened and what to do, the driver's text under it. Either way the
 // failure is in the log with its kind and place.
 
+#include "data/attempt.h"
 #include "data/dbresult.h"
 
 #include <QString>
@@ -22,3 +23,10 @@ void TellFailure(const DbFailure& f);
 // whose outcome is not known (Unconfirmed), are told with their own
 // sentences instead, as the screen's text would have them repeated.
 void TellFailure(const DbFailure& f, const QString& screenText);
+
+// The words for a refusal: its own text; a database failure without words
+// of the rule's own is told by FailureMessage, and so are a damaged file
+// and a save whose outcome is not known whatever the rule's words.
+QString RefusalMessage(const Refusal& r);
+// Shows RefusalMessage as the platform's error message.
+void TellRefusal(const Refusal& r);
