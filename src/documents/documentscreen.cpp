@@ -1,5 +1,7 @@
 #include "documents/documentscreen.h"
 
+#include "documents/documentsearchpage.h"
+
 #include "data/stock.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/linepanel.h"
@@ -68,6 +70,30 @@ QPushButton* DocumentScreen::addTool(const char* name, const QString& caption)
 }
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
+
+void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
+{
+    searchPage_ = new DocumentSearchPage(db_, setup, this);
+    addPage(searchPage_);
+    connect(searchPage_, &DocumentSearchPage::back, this, [this](const QString& number) {
+        backToMain();
+        if (!number.isEmpty()) showFound(number);
+    });
+}
+
+void DocumentScreen::openSearchPage()
+{
+    if (refuse(DocCommand::Search)) return;
+    pages_->setCurrentWidget(searchPage_);
+    searchPage_->open();
+}
+
+void DocumentScreen::searchEnter() { searchPage_->enterInSearch(); }
+
+void DocumentScreen::searchBack()
+{
+    if (pages_->currentWidget() == searchPage_) searchPage_->goBack();
+}
 
 QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
                                               const QList<QPair<const char*, QString>>& commands,

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+class DocumentSearchPage;
+struct DocumentSearchSetup;
 class ItemPicker;
 struct ItemPickerConfig;
 class LinePanel;
@@ -81,6 +83,12 @@ public:
     void closeLinePanel();
     void deleteLine();
 
+    // The search page: opened by the search command; Enter in its text; back
+    // to the main page with the document of its list's current row.
+    void openSearchPage();
+    void searchEnter();
+    void searchBack();
+
 protected:
     DocumentScreen(const DocumentScreenConfig& config, QWidget* parent);
 
@@ -90,6 +98,8 @@ protected:
     // toolbar on a screen smaller than they need, and the toolbar belongs
     // to the main page.
     void addPage(QWidget* page);
+    // The search page over the screen's documents, a page of the stack.
+    void addSearchPage(const DocumentSearchSetup& setup);
     // The line area of the main page: the grid, its command buttons
     // (object name and caption) and the line panel over the picker.
     QStackedWidget* buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
@@ -137,6 +147,8 @@ protected:
     virtual QVariantMap itemOfLine(const QVariantMap& line) const;
     // The line to save from the panel; none when a figure is refused (told).
     virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
+    // The document of a number chosen on the search page, the main page shown.
+    virtual void showFound(const QString& /*number*/) {}
     // The lists the header picks from, read again by Refresh.
     virtual void reloadLists() {}
     // A line saved and its panel closed, the document shown again.
@@ -184,6 +196,7 @@ protected:
     QWidget* lineCommands_ = nullptr;
     LinePanel* linePanel_ = nullptr;
     ItemPicker* picker_ = nullptr;
+    DocumentSearchPage* searchPage_ = nullptr;
 
 private:
     void tellLineWriteFailure(const DbFailure& f) const;

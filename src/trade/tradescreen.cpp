@@ -1,5 +1,7 @@
 #include "trade/tradescreen.h"
 
+#include "documents/documentsearchpage.h"
+
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
@@ -112,7 +114,26 @@ TradeScreen::TradeScreen(QWidget* parent) : DocumentScreen(tradeConfig(), parent
 
     addPage(buildMainPage());
     addPage(buildPartyPage());
-    addPage(buildSearchPage());
+    // The documents of this screen's head, by number, date or name.
+    addSearchPage({.byTitle = QStringLiteral("  ค้นหาโดย  "),
+                   .choices = {QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"), QStringLiteral("ชื่อ")},
+                   .textLabel = QStringLiteral("ข้อมูลที่ค้นหา"),
+                   .textName = "edDocSearch",
+                   .backCaption = QStringLiteral("กลับรายการหลัก"),
+                   .headers = {QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"), QStringLiteral("ชื่อ")},
+                   .gridName = "gridDocuments",
+                   .choiceColumns = {0, 1, 2},
+                   .numberColumn = 0,
+                   .query = [this](int choice) {
+                       const TextRange head = PrefixRange(trade_.head);
+                       const QString leads[] = {QString(), QStringLiteral("inv_date"), QStringLiteral("cust_name")};
+                       return KeysetQuery{.columns = QStringLiteral("inv_no, inv_date, cust_name"),
+                                          .from = trade_.kind.headerTable(),
+                                          .where = QStringLiteral("inv_no >= :h and inv_no < :e"),
+                                          .bindings = {{QStringLiteral("h"), head.from}, {QStringLiteral("e"), head.below}},
+                                          .lead = leads[choice],
+                                          .key = QStringLiteral("inv_no")};
+                   }});
 
     bindCommands();
     applyKind();
@@ -363,50 +384,6 @@ QWidget* TradeScreen::buildPartyPage()
         fields_.partyCode->setFocus();
     });
     return p.page;
-}
-
-QWidget* TradeScreen::buildSearchPage()
-{
-    SearchPageWidgets& s = searchPage_;
-    s.page = new QWidget(this);
-    s.page->setObjectName(QStringLiteral("searchPage"));
-    auto* layout = new QVBoxLayout(s.page);
-    auto* box = new QGroupBox(QStringLiteral("  ค้นหาโดย  "), s.page);
-    auto* by = new QHBoxLayout(box);
-    const QStringList choices = {QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"), QStringLiteral("ชื่อ")};
-    for (int i = 0; i < choices.size(); ++i) {
-        auto* r = new QRadioButton(choices.at(i), box);
-        r->setObjectName(QStringLiteral("rbSearchBy%1").arg(i));
-        s.by << r;
-        by->addWidget(r);
-        connect(r, &QRadioButton::toggled, this, [this](bool on) {
-            if (on) searchChoiceChanged();
-        });
-    }
-    layout->addWidget(box);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("ข้อมูลที่ค้นหา"), s.page));
-    s.text = makeLineEdit(s.page, "edDocSearch", 100);
-    s.back = makeButton(s.page, "btnSearchBack", QStringLiteral("กลับรายการหลัก"));
-    s.back->setAutoDefault(true);
-    row->addWidget(s.text, 1);
-    row->addWidget(s.back);
-    layout->addLayout(row);
-    s.list = new KeysetModel(db_, {QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"), QStringLiteral("ชื่อ")}, this);
-    s.grid = makeListView(s.page, "gridDocuments", s.list);
-    attachKeysetView(s.grid, s.list);
-    layout->addWidget(s.grid, 1);
-    onEnter(s.text, [this] { searchEnter(); });
-    auto copyRow = [this] {
-        int choice = 0;
-        for (int i = 0; i < searchPage_.by.size(); ++i)
-            if (searchPage_.by.at(i)->isChecked()) choice = i;
-        searchPage_.text->setText(searchPage_.list->text(currentRowOf(searchPage_.grid), choice));
-    };
-    connect(s.grid, &QTableView::clicked, this, copyRow);
-    onEnter(s.grid, copyRow);
-    connect(s.back, &QPushButton::clicked, this, &TradeScreen::searchBack);
-    return s.page;
 }
 
 void TradeScreen::bindCommands()
@@ -831,61 +808,8 @@ void TradeScreen::enterPartyCode()
 // ---------------------------------------------------------------------------
 // The document search page
 
-void TradeScreen::openSearchPage()
+void TradeScreen::showFound(const QString& number)
 {
-    if (refuse(DocCommand::Search)) return;
-    pages_->setCurrentIndex(SearchPage);
-    for (QRadioButton* r : std::as_const(searchPage_.by)) {
-        r->setAutoExclusive(false);
-        r->setChecked(false);
-        r->setAutoExclusive(true);
-    }
-    // The grid is empty until a choice is made.
-    searchPage_.list->setQuery({.columns = QStringLiteral("inv_no, inv_date, cust_name"), .from = trade_.kind.headerTable(),
-                                .key = QStringLiteral("inv_no")});
-    searchPage_.text->clear();
-    searchPage_.by.first()->setFocus();
-}
-
-void TradeScreen::searchChoiceChanged()
-{
-    int choice = 0;
-    for (int i = 0; i < searchPage_.by.size(); ++i)
-        if (searchPage_.by.at(i)->isChecked()) choice = i;
-    const TextRange head = PrefixRange(trade_.head);
-    const QString leads[] = {QString(), QStringLiteral("inv_date"), QStringLiteral("cust_name")};
-    const DbStatus read = searchPage_.list->openAtStart(
-        {.columns = QStringLiteral("inv_no, inv_date, cust_name"), .from = trade_.kind.headerTable(),
-         .where = QStringLiteral("inv_no >= :h and inv_no < :e"),
-         .bindings = {{QStringLiteral("h"), head.from}, {QStringLiteral("e"), head.below}},
-         .lead = leads[choice], .key = QStringLiteral("inv_no")});
-    if (!read) TellFailure(read.failure());
-    goToRow(searchPage_.grid, 0);
-    searchPage_.text->clear();
-    searchPage_.text->setFocus();
-}
-
-void TradeScreen::searchEnter()
-{
-    int choice = 0;
-    for (int i = 0; i < searchPage_.by.size(); ++i)
-        if (searchPage_.by.at(i)->isChecked()) choice = i;
-    const DbResult<int> row = searchPage_.list->seekPrefix(searchPage_.text->text());
-    if (!row) {
-        TellFailure(row.failure());
-        return;
-    }
-    if (*row < 0) return;
-    goToRow(searchPage_.grid, *row);
-    searchPage_.text->setText(searchPage_.list->text(*row, choice));
-    searchPage_.back->setFocus();
-}
-
-void TradeScreen::searchBack()
-{
-    const QString number = searchPage_.list->text(currentRowOf(searchPage_.grid), 0);
-    backToMain();
-    if (number.isEmpty()) return;
     const DbResult<QString> found = TradeDocumentStartingWith(db_, trade_, number);
     if (!found) {
         TellFailure(found.failure());

@@ -42,8 +42,6 @@ public:
     // The party code typed in its field and Enter.
     void enterPartyCode();
     // The document search page and "กลับรายการหลัก".
-    void openSearchPage();
-    void searchBack();
 
 protected:
     const DocumentStore& store() const override { return store_; }
@@ -57,6 +55,7 @@ protected:
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
+    void showFound(const QString& number) override;
     void reloadLists() override { loadSalespeople(); }
     void showAfterCancel() override;
     void tellNumberSlip(NumberSlip slip) override;
@@ -89,18 +88,9 @@ private:
         KeysetModel* list;
         QPushButton *use, *cancel;
     };
-    struct SearchPageWidgets {
-        QWidget* page;
-        QList<QRadioButton*> by;
-        QLineEdit* text;
-        QTableView* grid;
-        KeysetModel* list;
-        QPushButton* back;
-    };
 
     QWidget* buildMainPage();
     QWidget* buildPartyPage();
-    QWidget* buildSearchPage();
     void buildLineArea(QWidget* page);
     void bindCommands();
 
@@ -111,8 +101,6 @@ private:
     void recomputeDueDate();
     void partyChoiceChanged();
     void partyEnter();
-    void searchChoiceChanged();
-    void searchEnter();
     void showItemTerms(const QVariantMap& item);
     void showAvailable(const QString& itemCode, int lineAuto);
     double headerDiscount() const;
@@ -129,5 +117,4 @@ private:
     TotalsBar totals_;
     LineFields line_;
     PartyPageWidgets partyPage_;
-    SearchPageWidgets searchPage_;
 };

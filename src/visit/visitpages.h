@@ -154,32 +154,6 @@ private:
     QPlainTextEdit* purpose_;
 };
 
-// The search over every visit of the file.
-class VisitSearchPage : public QWidget {
-    Q_OBJECT
-public:
-    VisitSearchPage(const Connection& db, QWidget* parent = nullptr);
-    void open();
-    void enterInSearch();
-    // "กลับ": the visit number of the list's current row.
-    QString currentNumber() const;
-    void goBack();
-
-Q_SIGNALS:
-    void back(const QString& visitNumber);
-
-private:
-    int choice() const;
-    void orderChanged();
-
-    const Connection& db_;
-    QList<QRadioButton*> by_;
-    QLineEdit* search_;
-    QPushButton* back_;
-    QTableView* grid_;
-    KeysetModel* visits_;
-};
-
 // The find-by-number page over the visits of the head.
 class VisitFindPage : public QWidget {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "visit/visitscreen.h"
 
+#include "documents/documentsearchpage.h"
+
 #include "app/cashdrawer.h"
 #include "app/sharedstate.h"
 #include "data/numbers.h"
@@ -101,12 +103,32 @@ VisitScreen::VisitScreen(QWidget* parent) : DocumentScreen(visitConfig(), parent
     textPage_ = new VisitTextPage(this);
     labPage_ = new VisitLabPage(db_, this);
     appointmentPage_ = new VisitAppointmentPage(db_, this);
-    searchPage_ = new VisitSearchPage(db_, this);
     findPage_ = new VisitFindPage(db_, this);
     addPage(buildMainPage());
-    for (QWidget* p : std::initializer_list<QWidget*>{patientPage_, diseasePage_, textPage_, labPage_, appointmentPage_,
-                                                       searchPage_, findPage_})
+    for (QWidget* p : std::initializer_list<QWidget*>{patientPage_, diseasePage_, textPage_, labPage_, appointmentPage_})
         addPage(p);
+    // Every visit of the file, by national ID, number or patient name (each
+    // an indexed order: the leading column, then the number).
+    addSearchPage({.byTitle = QStringLiteral(" ค้นหาโดย "),
+                   .choices = {QStringLiteral("เลขบัตร"), QStringLiteral("ใบสำคัญ"), QStringLiteral("ชื่อลูกค้า")},
+                   .textName = "edVisitSearch",
+                   .backCaption = QStringLiteral("กลับ"),
+                   .headers = {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
+                               QStringLiteral("ชื่อลูกค้า")},
+                   .gridName = "gridVisitsFound",
+                   .choiceColumns = {0, 1, 3},
+                   .numberColumn = 1,
+                   .query =
+                       [](int choice) {
+                           const QString leads[] = {QStringLiteral("cust_card"), QString(), QStringLiteral("cust_name")};
+                           return KeysetQuery{.columns = QStringLiteral("cust_card, serv_no, serv_date, cust_name"),
+                                              .from = QStringLiteral("service"),
+                                              .lead = leads[choice],
+                                              .key = QStringLiteral("serv_no")};
+                       },
+                   .openingChoice = 2,
+                   .foundFocusesList = true});
+    addPage(findPage_);
 
     bindCommands();
     connectPages();
@@ -429,15 +451,6 @@ void VisitScreen::connectPages()
     });
     connect(appointmentPage_, &VisitAppointmentPage::closed, this, [this] {
         doc_.release(appointmentPage_);
-        backToMain();
-    });
-    connect(searchPage_, &VisitSearchPage::back, this, [this](const QString& number) {
-        // A visit of another head is not in this screen's list: the list stays put.
-        if (number.left(5).compare(store_.head(), Qt::CaseInsensitive) == 0) {
-            const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
-            if (!visit) TellFailure(visit.failure());
-            else if (visit->has_value()) showDocument(text(**visit, "SERV_NO"));
-        }
         backToMain();
     });
     connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showDocument(number); });
@@ -967,18 +980,13 @@ void VisitScreen::printLabels()
 // ---------------------------------------------------------------------------
 // Search and find
 
-void VisitScreen::openSearchPage()
+void VisitScreen::showFound(const QString& number)
 {
-    if (refuse(DocCommand::Search)) return;
-    pages_->setCurrentIndex(SearchPage);
-    searchPage_->open();
-}
-
-void VisitScreen::searchEnter() { searchPage_->enterInSearch(); }
-
-void VisitScreen::searchBack()
-{
-    if (page() == SearchPage) searchPage_->goBack();
+    // A visit of another head is not in this screen's list: the list stays put.
+    if (number.left(5).compare(store_.head(), Qt::CaseInsensitive) != 0) return;
+    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
+    if (!visit) TellFailure(visit.failure());
+    else if (visit->has_value()) showDocument(text(**visit, "SERV_NO"));
 }
 
 void VisitScreen::openFindPage()

@@ -30,7 +30,6 @@ class VisitTextPage;
 class TVisitLinePicker;
 class VisitFindPage;
 class VisitPatientPage;
-class VisitSearchPage;
 struct VisitHeading;
 
 class VisitScreen : public DocumentScreen {
@@ -84,9 +83,6 @@ public:
     void printCertificate();
 
     // The search over all visits, and the find-by-number page of the head.
-    void openSearchPage();
-    void searchEnter();
-    void searchBack();
     void openFindPage();
 
 protected:
@@ -101,6 +97,7 @@ protected:
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
+    void showFound(const QString& number) override;
     void reloadLists() override { loadDoctors(); }
     void tellNumberSlip(NumberSlip slip) override;
     void firstShown() override;
@@ -174,7 +171,6 @@ private:
     VisitTextPage* textPage_;
     VisitLabPage* labPage_;
     VisitAppointmentPage* appointmentPage_;
-    VisitSearchPage* searchPage_;
     VisitFindPage* findPage_;
     DrugLabelPanel* labelPanel_;
 };
