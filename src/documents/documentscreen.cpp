@@ -77,7 +77,10 @@ void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
     addPage(searchPage_);
     connect(searchPage_, &DocumentSearchPage::back, this, [this](const QString& number) {
         backToMain();
-        if (!number.isEmpty()) showFound(number);
+        if (number.isEmpty()) return;
+        const DbResult<QString> found = store().startingWith(number);
+        if (!found) TellFailure(found.failure());
+        else if (!found->isEmpty()) showDocument(*found);
     });
 }
 
@@ -402,7 +405,7 @@ void DocumentScreen::cancelDocument()
 void DocumentScreen::addLine()
 {
     if (refuse(DocCommand::LineAdd, config_.cannotAddLine)) return;
-    if (current_.isEmpty() || !takesLines()) {
+    if (current_.isEmpty() || !store().takesLines(current_)) {
         messages().information(config_.cannotAddLine);
         return;
     }

@@ -123,8 +123,12 @@ protected:
     // Each pointer set to the line panel's field of that name.
     void takeLineFields(const QList<QPair<QLineEdit**, const char*>>& fields);
 
+    // The store the screen reads and writes through (the screen's own
+    // member, set from its constructor).
+    void useStore(const DocumentStore& store) { documentStore_ = &store; }
+    const DocumentStore& store() const { return *documentStore_; }
+
     // --- what a screen supplies ---
-    virtual const DocumentStore& store() const = 0;
     // Reads the settings and shows the first document; false (told) when
     // the file could not be read.
     virtual bool prepare() = 0;
@@ -135,9 +139,6 @@ protected:
     virtual bool showHeader(const QVariantMap& header) = 0;
     virtual QStringList lineCells(const QVariantMap& line) const = 0;
     virtual void showTotals() = 0;
-    // Whether a line may be added to the document shown (one of this
-    // screen's number head).
-    virtual bool takesLines() const = 0;
     // The panel opened for a new line, or for the line being changed.
     virtual void newLineOpened() {}
     virtual void lineOpened(const QVariantMap& line) = 0;
@@ -147,8 +148,6 @@ protected:
     virtual QVariantMap itemOfLine(const QVariantMap& line) const;
     // The line to save from the panel; none when a figure is refused (told).
     virtual std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) = 0;
-    // The document of a number chosen on the search page, the main page shown.
-    virtual void showFound(const QString& /*number*/) {}
     // The lists the header picks from, read again by Refresh.
     virtual void reloadLists() {}
     // A line saved and its panel closed, the document shown again.
@@ -201,6 +200,7 @@ protected:
 private:
     void tellLineWriteFailure(const DbFailure& f) const;
 
+    const DocumentStore* documentStore_ = nullptr;
     DocumentScreenConfig config_;
     QHBoxLayout* toolRow_;
     QList<int> numberColumns_;

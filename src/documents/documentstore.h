@@ -48,4 +48,11 @@ public:
     virtual DbResult<QString> last() const = 0;
     // The document after (step 1) or before (step -1) a key, or empty at the end.
     virtual DbResult<QString> neighbour(const QString& from, int step) const = 0;
+    // The first document of this store whose key starts with the text, or
+    // empty (a store whose screen has no search page finds none).
+    virtual DbResult<QString> startingWith(const QString& /*text*/) const { return QString(); }
+
+    // Whether lines may be added to the document of a key (one of this
+    // store's numbering, not a document the screen only shows).
+    virtual bool takesLines(const QString& /*key*/) const { return true; }
 };

@@ -78,6 +78,7 @@ QVariantMap lineItem(const QVariantMap& line)
 
 ProductSetScreen::ProductSetScreen(QWidget* parent) : DocumentScreen(setConfig(), parent), store_(db_)
 {
+    useStore(store_);
     setWindowTitle(S("สินค้าจัดเป็นชุด"));
 
     // The set's code and name and the line selected, above the toolbar.

@@ -57,14 +57,12 @@ public:
 
 protected:
     // The sets and a set shown.
-    const DocumentStore& store() const override { return store_; }
     bool prepare() override;
     void tellNumberSlip(NumberSlip) override {} // a set's code is typed, never issued
     void clearFields() override;
     bool showHeader(const QVariantMap& header) override;
     QStringList lineCells(const QVariantMap& line) const override;
     void showTotals() override;
-    bool takesLines() const override { return true; }
 
     // The line panel.
     void newLineOpened() override;

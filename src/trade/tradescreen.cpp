@@ -92,6 +92,7 @@ void TradeScreen::tellNumberSlip(NumberSlip slip)
 
 TradeScreen::TradeScreen(QWidget* parent) : DocumentScreen(tradeConfig(), parent), store_(db_)
 {
+    useStore(store_);
     trade_.kind = TradeKindFor(shared().TradeMode, false);
     setWindowTitle(trade_.kind.windowTitle());
     resize(1000, 640);
@@ -808,20 +809,8 @@ void TradeScreen::enterPartyCode()
 // ---------------------------------------------------------------------------
 // The document search page
 
-void TradeScreen::showFound(const QString& number)
-{
-    const DbResult<QString> found = TradeDocumentStartingWith(db_, trade_, number);
-    if (!found) {
-        TellFailure(found.failure());
-        return;
-    }
-    if (!found->isEmpty()) showDocument(*found);
-}
-
 // ---------------------------------------------------------------------------
 // Lines
-
-bool TradeScreen::takesLines() const { return current_.startsWith(trade_.head.left(4)); }
 
 void TradeScreen::newLineOpened()
 {

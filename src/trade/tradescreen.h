@@ -44,18 +44,15 @@ public:
     // The document search page and "กลับรายการหลัก".
 
 protected:
-    const DocumentStore& store() const override { return store_; }
     bool prepare() override;
     void clearFields() override;
     bool showHeader(const QVariantMap& header) override;
     QStringList lineCells(const QVariantMap& line) const override;
     void showTotals() override;
-    bool takesLines() const override;
     void newLineOpened() override;
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
-    void showFound(const QString& number) override;
     void reloadLists() override { loadSalespeople(); }
     void showAfterCancel() override;
     void tellNumberSlip(NumberSlip slip) override;

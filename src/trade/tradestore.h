@@ -157,6 +157,9 @@ public:
     {
         return NeighbourTradeDocument(c_, t_, from, step);
     }
+    DbResult<QString> startingWith(const QString& text) const override { return TradeDocumentStartingWith(c_, t_, text); }
+    // A document of the kind's prefix (the head without its digit).
+    bool takesLines(const QString& key) const override { return key.startsWith(t_.head.left(4)); }
 
 private:
     const Connection& c_;

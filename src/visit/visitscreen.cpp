@@ -81,6 +81,7 @@ void VisitScreen::tellNumberSlip(NumberSlip slip)
 
 VisitScreen::VisitScreen(QWidget* parent) : DocumentScreen(visitConfig(), parent), store_(db_)
 {
+    useStore(store_);
     setWindowTitle(QStringLiteral("  ตรวจ - รักษา"));
     resize(992, 633);
     tools_.search = addTool("btnSearch", QStringLiteral("ค้นหา"));
@@ -821,8 +822,6 @@ void VisitScreen::showAllergyWarning()
     line_.allergy->setVisible(!allergy.isEmpty());
 }
 
-bool VisitScreen::takesLines() const { return current_.startsWith(prefix_); }
-
 void VisitScreen::newLineOpened() { showAllergyWarning(); }
 
 void VisitScreen::showStock(const QString& itemCode, int lineAuto)
@@ -883,7 +882,7 @@ std::optional<DocumentLine> VisitScreen::lineFromPanel(const LineSession& sessio
 TVisitLinePicker* VisitScreen::openLinePicker(bool productSet)
 {
     if (refuse(DocCommand::LineAdd, cannotAddLine)) return nullptr;
-    if (!takesLines()) {
+    if (!store().takesLines(current_)) {
         messages().information(cannotAddLine);
         return nullptr;
     }
@@ -979,15 +978,6 @@ void VisitScreen::printLabels()
 
 // ---------------------------------------------------------------------------
 // Search and find
-
-void VisitScreen::showFound(const QString& number)
-{
-    // A visit of another head is not in this screen's list: the list stays put.
-    if (number.left(5).compare(store_.head(), Qt::CaseInsensitive) != 0) return;
-    const DbResult<std::optional<QVariantMap>> visit = ReadVisit(db_, number);
-    if (!visit) TellFailure(visit.failure());
-    else if (visit->has_value()) showDocument(text(**visit, "SERV_NO"));
-}
 
 void VisitScreen::openFindPage()
 {

@@ -86,18 +86,15 @@ public:
     void openFindPage();
 
 protected:
-    const DocumentStore& store() const override { return store_; }
     bool prepare() override;
     void clearFields() override;
     bool showHeader(const QVariantMap& visit) override;
     QStringList lineCells(const QVariantMap& line) const override;
     void showTotals() override;
-    bool takesLines() const override;
     void newLineOpened() override;
     void lineOpened(const QVariantMap& line) override;
     void showPickedItem(const QVariantMap& item, bool fromSearchText) override;
     std::optional<DocumentLine> lineFromPanel(const LineSession& session, const QVariantMap& item) override;
-    void showFound(const QString& number) override;
     void reloadLists() override { loadDoctors(); }
     void tellNumberSlip(NumberSlip slip) override;
     void firstShown() override;

@@ -147,6 +147,9 @@ public:
     DbResult<QString> first() const override { return FirstVisitOfHead(c_, head_); }
     DbResult<QString> last() const override { return LastVisitOfHead(c_, head_); }
     DbResult<QString> neighbour(const QString& from, int step) const override { return NeighbourVisit(c_, head_, from, step); }
+    DbResult<QString> startingWith(const QString& text) const override { return VisitStartingWith(c_, head_, text); }
+    // A visit of the prefix in either tax mode (the head without its digit).
+    bool takesLines(const QString& key) const override { return !head_.isEmpty() && key.startsWith(head_.chopped(1)); }
 
 private:
     const Connection& c_;
