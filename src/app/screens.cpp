@@ -39,6 +39,6 @@ void RegisterScreens(MainWindow& w)
     w.registerScreens(StockScreens());
     w.registerScreens(ItemScreens());
     w.registerScreens(RegistryScreens());
-    w.registerScreen(QStringLiteral("actBusiness"), [] { return new TRef_Business; });
-    w.registerScreen(QStringLiteral("actSettings"), [] { return new TRef_Sys_Sql; });
+    w.registerScreen(QStringLiteral("actBusiness"), [] { return new BusinessSettingsScreen; });
+    w.registerScreen(QStringLiteral("actSettings"), [] { return new SystemSettingsScreen; });
 }

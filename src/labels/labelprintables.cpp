@@ -173,7 +173,7 @@ void RegisterLabelAndHistoryPrintables()
 
 QList<ScreenEntry> LabelAndHistoryScreens()
 {
-    return {{QStringLiteral("actMedRecord"), [] { return new THistory_Sv; }},
+    return {{QStringLiteral("actMedRecord"), [] { return new MedicalRecordScreen; }},
             {QStringLiteral("actTreatHistory"), [] { return new Thistory_na; }, ScreenPlacement::Centred},
             {QStringLiteral("actBarcode"), [] { return new BarcodeLabelsScreen; }},
             {QStringLiteral("actCustomerLabels"), [] { return new CustomerLabelsScreen; }}};

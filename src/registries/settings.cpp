@@ -162,7 +162,7 @@ void SingleRecordScreen::keyPressEvent(QKeyEvent* e)
 
 // ---------------------------------------------------------------------------
 
-TRef_Business::TRef_Business(QWidget* parent)
+BusinessSettingsScreen::BusinessSettingsScreen(QWidget* parent)
     : SingleRecordScreen("TRef_Business", QStringLiteral(" สถานประกอบการ"), QStringLiteral("&บันทึก"),
                          QStringLiteral("เลิก"), parent)
 {
@@ -195,7 +195,7 @@ TRef_Business::TRef_Business(QWidget* parent)
     addCommands();
 }
 
-DbStatus TRef_Business::load()
+DbStatus BusinessSettingsScreen::load()
 {
     const QPixmap logo(shared().DataFolder + QStringLiteral("logo.bmp"));
     logo_->setPixmap(logo.isNull() ? QPixmap() : logo.scaled(logo_->maximumSize(), Qt::KeepAspectRatio));
@@ -208,7 +208,7 @@ DbStatus TRef_Business::load()
     return Succeeded();
 }
 
-bool TRef_Business::store()
+bool BusinessSettingsScreen::store()
 {
     const QString name = fields_.value(QStringLiteral("OF_NAME"))->text().trimmed();
     if (name.isEmpty()) {
@@ -244,7 +244,7 @@ bool TRef_Business::store()
 
 // ---------------------------------------------------------------------------
 
-TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
+SystemSettingsScreen::SystemSettingsScreen(QWidget* parent)
     : SingleRecordScreen("TRef_Sys_Sql", QStringLiteral(" ระบบการทำงาน / ตั้งค่าการพิมพ์"), QStringLiteral("บัน&ทึก"),
                          QStringLiteral("เ&ลิก"), parent)
 {
@@ -331,7 +331,7 @@ TRef_Sys_Sql::TRef_Sys_Sql(QWidget* parent)
     addCommands();
 }
 
-QButtonGroup* TRef_Sys_Sql::addChoice(QGridLayout* grid, int row, const QString& title, const char* column,
+QButtonGroup* SystemSettingsScreen::addChoice(QGridLayout* grid, int row, const QString& title, const char* column,
                                       const QStringList& entries)
 {
     auto* box = new QGroupBox(title, this);
@@ -352,7 +352,7 @@ QButtonGroup* TRef_Sys_Sql::addChoice(QGridLayout* grid, int row, const QString&
 // Both rows are read before anything is shown: the values written back
 // unchanged (the sale-document layout, the sale prefixes of the business
 // row) must never be taken from a read that failed.
-DbStatus TRef_Sys_Sql::load()
+DbStatus SystemSettingsScreen::load()
 {
     const DbResult<std::optional<QVariantMap>> settings = FetchRow(db_, QStringLiteral("select * from sevrsys"));
     if (!settings) return settings.failure();
@@ -384,13 +384,13 @@ DbStatus TRef_Sys_Sql::load()
 }
 
 // Edit reads both rows again first; a read that fails leaves the screen in browse.
-void TRef_Sys_Sql::beginEdit()
+void SystemSettingsScreen::beginEdit()
 {
     if (!reload()) return;
     setEditing(true);
 }
 
-bool TRef_Sys_Sql::store()
+bool SystemSettingsScreen::store()
 {
     auto text = [this](const char* c) { return fields_.value(QString::fromLatin1(c))->text().trimmed(); };
     // A document number is its prefix, the kind digit and six digits: a

@@ -73,10 +73,10 @@ private:
     bool read_ = false; // the stored values have been read at least once
 };
 
-class TRef_Business : public SingleRecordScreen {
+class BusinessSettingsScreen : public SingleRecordScreen {
     Q_OBJECT
 public:
-    explicit TRef_Business(QWidget* parent = nullptr);
+    explicit BusinessSettingsScreen(QWidget* parent = nullptr);
 
 protected:
     DbStatus load() override;
@@ -88,10 +88,10 @@ private:
     class QLabel* logo_;
 };
 
-class TRef_Sys_Sql : public SingleRecordScreen {
+class SystemSettingsScreen : public SingleRecordScreen {
     Q_OBJECT
 public:
-    explicit TRef_Sys_Sql(QWidget* parent = nullptr);
+    explicit SystemSettingsScreen(QWidget* parent = nullptr);
 
 protected:
     DbStatus load() override;

@@ -114,7 +114,7 @@ std::optional<PageDocument> CertificateDocument(const Connection& c, const QStri
     return std::move(*doc);
 }
 
-TCertificate::TCertificate(const QString& visitNumber, QWidget* parent) : QWidget(parent), visit_(visitNumber)
+CertificateScreen::CertificateScreen(const QString& visitNumber, QWidget* parent) : QWidget(parent), visit_(visitNumber)
 {
     setObjectName(QStringLiteral("TCertificate"));
     setWindowTitle(QStringLiteral(" ใบรับรองแพทย์"));
@@ -131,7 +131,7 @@ TCertificate::TCertificate(const QString& visitNumber, QWidget* parent) : QWidge
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
 }
 
-void TCertificate::print(int form)
+void CertificateScreen::print(int form)
 {
     QString error;
     const DbResult<std::optional<PageDocument>> doc = BuildCertificate(db_, visit_, form, &error);

@@ -13,10 +13,10 @@
 // unknown, or when a read fails (then *error is the failure's message).
 std::optional<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form, QString* error);
 
-class TCertificate : public QWidget {
+class CertificateScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TCertificate(const QString& visitNumber, QWidget* parent = nullptr);
+    explicit CertificateScreen(const QString& visitNumber, QWidget* parent = nullptr);
     void print(int form);
 
 private:

@@ -146,7 +146,7 @@ PageDocument HistoryReportDocument(const QList<QVariantMap>& visits)
 
 // --- The medical record screen ----------------------------------------------
 
-THistory_Sv::THistory_Sv(QWidget* parent) : QWidget(parent)
+MedicalRecordScreen::MedicalRecordScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("THistory_Sv"));
     setWindowTitle(QStringLiteral("  เวชระเบียน  "));
@@ -249,7 +249,7 @@ THistory_Sv::THistory_Sv(QWidget* parent) : QWidget(parent)
         search_->setText(part_->text());
         process_->setFocus();
     });
-    connect(process_, &QPushButton::clicked, this, &THistory_Sv::process);
+    connect(process_, &QPushButton::clicked, this, &MedicalRecordScreen::process);
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
     connect(back, &QPushButton::clicked, this, [this] {
         pages_->setCurrentIndex(ChoicePage);
@@ -258,9 +258,9 @@ THistory_Sv::THistory_Sv(QWidget* parent) : QWidget(parent)
     resize(1000, 640);
 }
 
-THistory_Sv::~THistory_Sv() { QuietChildren(this); }
+MedicalRecordScreen::~MedicalRecordScreen() { QuietChildren(this); }
 
-void THistory_Sv::showEvent(QShowEvent* e)
+void MedicalRecordScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (loaded_) return;
@@ -268,18 +268,18 @@ void THistory_Sv::showEvent(QShowEvent* e)
     modeChanged();
 }
 
-THistory_Sv::Mode THistory_Sv::mode() const
+MedicalRecordScreen::Mode MedicalRecordScreen::mode() const
 {
     for (int i = 0; i < modes_.size(); ++i)
         if (modes_.at(i)->isChecked()) return Mode(i);
     return ByName;
 }
 
-void THistory_Sv::setMode(Mode m) { modes_.at(m)->setChecked(true); }
+void MedicalRecordScreen::setMode(Mode m) { modes_.at(m)->setChecked(true); }
 
-int THistory_Sv::page() const { return pages_->currentIndex(); }
+int MedicalRecordScreen::page() const { return pages_->currentIndex(); }
 
-int THistory_Sv::valueColumn() const
+int MedicalRecordScreen::valueColumn() const
 {
     switch (mode()) {
     case ByNumber: return 0;
@@ -288,7 +288,7 @@ int THistory_Sv::valueColumn() const
     }
 }
 
-void THistory_Sv::modeChanged()
+void MedicalRecordScreen::modeChanged()
 {
     const Mode m = mode();
     static const QString labels[] = {QStringLiteral("รหัส"), QStringLiteral("ชื่อ"), QStringLiteral("ส่วนหนึ่งชื่อ-สกุล"),
@@ -314,7 +314,7 @@ void THistory_Sv::modeChanged()
     }
 }
 
-void THistory_Sv::enterInSearch()
+void MedicalRecordScreen::enterInSearch()
 {
     if (mode() == ByPartOfName) return;
     // When nothing matches, the list stays on the patient it stood on.
@@ -337,13 +337,13 @@ void THistory_Sv::enterInSearch()
     process_->setFocus();
 }
 
-void THistory_Sv::copyRow(int row)
+void MedicalRecordScreen::copyRow(int row)
 {
     if (row < 0) return;
     search_->setText(patientRows_->text(row, valueColumn()));
 }
 
-void THistory_Sv::findPart()
+void MedicalRecordScreen::findPart()
 {
     const DbResult<QStringList> names = NamesContaining(db_, part_->text());
     if (!names) {
@@ -358,7 +358,7 @@ void THistory_Sv::findPart()
     partGrid_->setFocus();
 }
 
-void THistory_Sv::choosePart(int row)
+void MedicalRecordScreen::choosePart(int row)
 {
     if (row < 0) return;
     const QString name = partRows_->text(row, 0);
@@ -386,9 +386,9 @@ void THistory_Sv::choosePart(int row)
     if (found && *found >= 0) goToRow(patients_, *found);
 }
 
-QString THistory_Sv::currentPatient() const { return patientRows_->text(currentRowOf(patients_), 0); }
+QString MedicalRecordScreen::currentPatient() const { return patientRows_->text(currentRowOf(patients_), 0); }
 
-void THistory_Sv::process()
+void MedicalRecordScreen::process()
 {
     const QString customer = currentPatient();
     const DbResult<QList<QVariantMap>> visits = ReadPatientVisits(db_, customer);
@@ -408,7 +408,7 @@ void THistory_Sv::process()
     record_->setFocus();
 }
 
-QString THistory_Sv::recordText() const { return record_->toPlainText(); }
+QString MedicalRecordScreen::recordText() const { return record_->toPlainText(); }
 
 // --- The history by name screen ---------------------------------------------
 

@@ -38,14 +38,14 @@ DbResult<QList<QVariantMap>> ReadVisitsByName(const Connection& c, const QString
 PageDocument HistoryReportDocument(const QList<QVariantMap>& visits);
 
 // The medical record screen.
-class THistory_Sv : public QWidget {
+class MedicalRecordScreen : public QWidget {
     Q_OBJECT
 public:
     enum Mode { ByNumber, ByName, ByPartOfName, ByCard };
     enum Page { ChoicePage, RecordPage };
 
-    explicit THistory_Sv(QWidget* parent = nullptr);
-    ~THistory_Sv() override;
+    explicit MedicalRecordScreen(QWidget* parent = nullptr);
+    ~MedicalRecordScreen() override;
 
     Mode mode() const;
     void setMode(Mode m);

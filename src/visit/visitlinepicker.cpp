@@ -13,7 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
+VisitLinePicker::VisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
                                    std::function<bool()> stillCurrent, QWidget* parent)
     : QWidget(parent), source_(source), visitNumber_(visitNumber), customerNo_(customerNo),
       stillCurrent_(std::move(stillCurrent))
@@ -53,13 +53,13 @@ TVisitLinePicker::TVisitLinePicker(LineSource source, const QString& visitNumber
     resize(620, 420);
 
     readChoices();
-    connect(choice_, &QComboBox::currentTextChanged, this, &TVisitLinePicker::loadLines);
-    connect(use, &QPushButton::clicked, this, &TVisitLinePicker::useLines);
+    connect(choice_, &QComboBox::currentTextChanged, this, &VisitLinePicker::loadLines);
+    connect(use, &QPushButton::clicked, this, &VisitLinePicker::useLines);
     connect(back, &QPushButton::clicked, this, [this] { closeWindow(this); });
     loadLines();
 }
 
-bool TVisitLinePicker::readChoices()
+bool VisitLinePicker::readChoices()
 {
     const bool set = source_ == LineSource::ProductSet;
     const DbResult<QList<QVariantMap>> rows =
@@ -80,7 +80,7 @@ bool TVisitLinePicker::readChoices()
     return true;
 }
 
-bool TVisitLinePicker::loadLines()
+bool VisitLinePicker::loadLines()
 {
     lines_.clear();
     linesRead_ = false;
@@ -112,13 +112,13 @@ bool TVisitLinePicker::loadLines()
     return true;
 }
 
-QString TVisitLinePicker::LinesNowShownText()
+QString VisitLinePicker::LinesNowShownText()
 {
     return QStringLiteral("เพิ่งอ่านรายการได้ ยังไม่ได้เพิ่มรายการใด ๆ ตรวจดูรายการที่แสดง"
                           " แล้วกด \"กลับ -ใช้รายการยานี้\" อีกครั้ง...");
 }
 
-bool TVisitLinePicker::useLines()
+bool VisitLinePicker::useLines()
 {
     if (stillCurrent_ && !stillCurrent_()) {
         messages().information(QStringLiteral("ไม่สามารถเพิ่มรายการได้..."));

@@ -16,11 +16,11 @@
 class QComboBox;
 class QTableWidget;
 
-class TVisitLinePicker : public QWidget {
+class VisitLinePicker : public QWidget {
     Q_OBJECT
 public:
     // stillCurrent tells whether the visit is still the one the screen shows.
-    TVisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
+    VisitLinePicker(LineSource source, const QString& visitNumber, const QString& customerNo,
                      std::function<bool()> stillCurrent = {}, QWidget* parent = nullptr);
 
     LineSource source() const { return source_; }

@@ -777,7 +777,7 @@ void VisitScreen::printReceipt()
 void VisitScreen::printCertificate()
 {
     if (refuse(DocCommand::DocumentTool)) return;
-    openBeside(this, new TCertificate(current_));
+    openBeside(this, new CertificateScreen(current_));
 }
 
 // ---------------------------------------------------------------------------
@@ -879,7 +879,7 @@ std::optional<DocumentLine> VisitScreen::lineFromPanel(const LineSession& sessio
     return line;
 }
 
-TVisitLinePicker* VisitScreen::openLinePicker(bool productSet)
+VisitLinePicker* VisitScreen::openLinePicker(bool productSet)
 {
     if (refuse(DocCommand::LineAdd, cannotAddLine)) return nullptr;
     if (!store().takesLines(current_)) {
@@ -893,12 +893,12 @@ TVisitLinePicker* VisitScreen::openLinePicker(bool productSet)
     auto stillCurrent = [self, visit] {
         return self && self->currentVisit() == visit && self->doc_.lineSession().document == visit;
     };
-    auto* picker = new TVisitLinePicker(productSet ? LineSource::ProductSet : LineSource::EarlierVisit, visit,
+    auto* picker = new VisitLinePicker(productSet ? LineSource::ProductSet : LineSource::EarlierVisit, visit,
                                         text(patient_, "CUST_NO"), stillCurrent);
     doc_.beginLine(LineState::Adding, visit);
     doc_.hold(picker);
     windows_.append(picker);
-    connect(picker, &TVisitLinePicker::linesAdded, this, [this] { showDocument(current_); });
+    connect(picker, &VisitLinePicker::linesAdded, this, [this] { showDocument(current_); });
     connect(picker, &QObject::destroyed, this, [this, picker] {
         windows_.removeAll(nullptr);
         windows_.removeAll(picker);

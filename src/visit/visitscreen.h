@@ -27,7 +27,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class VisitTextPage;
-class TVisitLinePicker;
+class VisitLinePicker;
 class VisitFindPage;
 class VisitPatientPage;
 struct VisitHeading;
@@ -54,7 +54,7 @@ public:
     void moveVisit(int step) { moveDocument(step); }
     void refreshVisits() { refreshDocuments(); }
     // The windows that add the lines of a product set or of an earlier visit.
-    TVisitLinePicker* openLinePicker(bool productSet);
+    VisitLinePicker* openLinePicker(bool productSet);
 
     // The patient page; choosing a customer by number confirms it as "&ตกลง" does.
     void openPatientPage();

@@ -41,8 +41,8 @@ QString row(const Connection& c, const char* table, const char* columns)
 std::unique_ptr<SingleRecordScreen> openScreen(const QString& name)
 {
     std::unique_ptr<SingleRecordScreen> w;
-    if (name == QLatin1String("business")) w = std::make_unique<TRef_Business>();
-    else w = std::make_unique<TRef_Sys_Sql>();
+    if (name == QLatin1String("business")) w = std::make_unique<BusinessSettingsScreen>();
+    else w = std::make_unique<SystemSettingsScreen>();
     w->show();
     return w;
 }
@@ -102,7 +102,7 @@ void TestSettings::settingsSaveWritesBothTables()
     FIXTURE_SQL(f, "update sevrsys set CATAGORY='3', REMARK2='เก็บไว้', PAPER=2, LINE1='x', LINE3='y', REMARK1='r1', REMARK3='r3'");
     FIXTURE_SQL(f, "update quorvexsys set PREFIX1='SALE', PREFIX2='TAXI'");
     ScriptedMessageService msgs;
-    TRef_Sys_Sql w;
+    SystemSettingsScreen w;
     w.show();
     QVERIFY(edit(&w, "PREFIX1")->isReadOnly());
     QCOMPARE(edit(&w, "LINE2")->maxLength(), 50);
@@ -186,7 +186,7 @@ void TestSettings::shortPrefixRefused()
     const QString settingsBefore = row(f.db(), "sevrsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4, LINE2");
     const QString businessBefore = row(f.db(), "quorvexsys", "PREFIX1, PREFIX2, PREFIX3, PREFIX4");
     ScriptedMessageService msgs;
-    TRef_Sys_Sql w;
+    SystemSettingsScreen w;
     w.show();
     click(&w, "btnEdit");
     QLineEdit* prefix = edit(&w, column.toLatin1().constData());
@@ -222,7 +222,7 @@ void TestSettings::marginMustBeMillimetres()
     QFETCH(QString, value);
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    TRef_Sys_Sql w;
+    SystemSettingsScreen w;
     w.show();
     click(&w, "btnEdit");
     edit(&w, "PRN_LEFT")->setText(value);
@@ -259,7 +259,7 @@ void TestSettings::promptPayIdCheckedAndStored()
     QFETCH(QString, message);
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    TRef_Sys_Sql w;
+    SystemSettingsScreen w;
     w.show();
     QVERIFY(!child<QCheckBox>(&w, QStringLiteral("cb_QR_PRINT"))->isEnabled());
     click(&w, "btnEdit");
@@ -286,7 +286,7 @@ void TestSettings::businessEditCancelAndSave()
 {
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    TRef_Business w;
+    BusinessSettingsScreen w;
     w.show();
     const QString stored = row(f.db(), "quorvexsys", "OF_NAME");
     QCOMPARE(edit(&w, "OF_NAME")->text(), stored);
@@ -327,7 +327,7 @@ void TestSettings::closingTellsAboutTheNextStart()
 {
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    for (QWidget* w : std::initializer_list<QWidget*>{new TRef_Business, new TRef_Sys_Sql}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{new BusinessSettingsScreen, new SystemSettingsScreen}) {
         w->show();
         w->close();
         delete w;
@@ -352,8 +352,8 @@ void TestSettings::closingDuringAnEditAsks()
     DataFolderFixture f;
     ScriptedMessageService msgs;
     std::unique_ptr<QWidget> w;
-    if (screen == QLatin1String("business")) w = std::make_unique<TRef_Business>();
-    else w = std::make_unique<TRef_Sys_Sql>();
+    if (screen == QLatin1String("business")) w = std::make_unique<BusinessSettingsScreen>();
+    else w = std::make_unique<SystemSettingsScreen>();
     w->show();
     click(w.get(), "btnEdit");
     auto attempt = [&] {
@@ -431,7 +431,7 @@ void TestSettings::failedReadOfTheBusinessRowKeepsTheSalePrefixes()
     FIXTURE_SQL(f, "update quorvexsys set PREFIX1='SALE', PREFIX2='TAXI'");
     FIXTURE_SQL(f, "alter table quorvexsys rename to quorvexsys_away");
     ScriptedMessageService msgs;
-    TRef_Sys_Sql w;
+    SystemSettingsScreen w;
     w.show();
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
     QCOMPARE(edit(&w, "PREFIX1")->text(), QString()); // the settings row was read, and not shown

@@ -62,27 +62,27 @@ void TestHistory::noVisitsAndSecondPatient()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    THistory_Sv w;
+    MedicalRecordScreen w;
     w.show();
     QLineEdit* search = lineEdit(&w, "edSearch");
-    QCOMPARE(w.mode(), THistory_Sv::ByName);
+    QCOMPARE(w.mode(), MedicalRecordScreen::ByName);
     QCOMPARE(search->text(), QStringLiteral("มานี ไม่มา")); // the first name of the list
     // A patient without visits.
     QTest::keyClick(search, Qt::Key_Return);
     w.process();
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ไม่พบรายการ...")});
-    QCOMPARE(w.page(), int(THistory_Sv::ChoicePage));
+    QCOMPARE(w.page(), int(MedicalRecordScreen::ChoicePage));
     // The first patient, then "กลับ" and a second one.
     search->setText(QStringLiteral("สมช"));
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(search->text(), QStringLiteral("สมชาย ใจดี"));
     click(w, "btnProcess");
-    QCOMPARE(w.page(), int(THistory_Sv::RecordPage));
+    QCOMPARE(w.page(), int(MedicalRecordScreen::RecordPage));
     QCOMPARE(child<QLabel>(&w, "lblName")->text(), QStringLiteral("นายสมชาย ใจดี")); // as stored in the visit
     QCOMPARE(child<QLabel>(&w, "lblNumber")->text(), QStringLiteral("รหัสผู้ป่วย / ลูกค้า  000001"));
     QVERIFY(w.recordText().contains(QStringLiteral("ปวดหัว")));
     click(w, "btnBack");
-    QCOMPARE(w.page(), int(THistory_Sv::ChoicePage));
+    QCOMPARE(w.page(), int(MedicalRecordScreen::ChoicePage));
     search->setText(QStringLiteral("สมศ"));
     QTest::keyClick(search, Qt::Key_Return);
     click(w, "btnProcess");
@@ -102,16 +102,16 @@ void TestHistory::nationalIdModeLeavesTheName()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    THistory_Sv w;
+    MedicalRecordScreen w;
     w.show();
-    w.setMode(THistory_Sv::ByCard);
+    w.setMode(MedicalRecordScreen::ByCard);
     QLineEdit* search = lineEdit(&w, "edSearch");
     search->setText(QStringLiteral("3100000000002"));
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(search->text(), QStringLiteral("สมศรี มีสุข"));
     QCOMPARE(w.currentPatient(), QStringLiteral("000002"));
     // The number mode puts the number.
-    w.setMode(THistory_Sv::ByNumber);
+    w.setMode(MedicalRecordScreen::ByNumber);
     search->setText(QStringLiteral("0000"));
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(search->text(), QStringLiteral("000001"));
@@ -122,9 +122,9 @@ void TestHistory::partOfName()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    THistory_Sv w;
+    MedicalRecordScreen w;
     w.show();
-    w.setMode(THistory_Sv::ByPartOfName);
+    w.setMode(MedicalRecordScreen::ByPartOfName);
     QVERIFY(!lineEdit(&w, "edSearch")->isEnabled());
     QLineEdit* part = lineEdit(&w, "edPart");
     part->setText(QStringLiteral("มีสุข"));
@@ -138,7 +138,7 @@ void TestHistory::partOfName()
     click(w, "btnPartOk");
     QCOMPARE(lineEdit(&w, "edSearch")->text(), QStringLiteral("สมศรี มีสุข"));
     w.process();
-    QCOMPARE(w.page(), int(THistory_Sv::RecordPage));
+    QCOMPARE(w.page(), int(MedicalRecordScreen::RecordPage));
 }
 
 void TestHistory::historyByName()

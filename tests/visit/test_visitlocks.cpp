@@ -285,7 +285,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     QVERIFY(w.saveVisit());
-    QPointer<TVisitLinePicker> picker;
+    QPointer<VisitLinePicker> picker;
     {
         HeldLock lock(f);
         msgs.clear();
@@ -300,7 +300,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALock()
     // lines go in at the next press, once they have been seen.
     msgs.clear();
     QVERIFY(!picker->useLines());
-    QCOMPARE(msgs.texts(), QStringList{TVisitLinePicker::LinesNowShownText()});
+    QCOMPARE(msgs.texts(), QStringList{VisitLinePicker::LinesNowShownText()});
     QCOMPARE(one(f, "select count(*) from service1"), QStringLiteral("0"));
     QVERIFY(picker->useLines());
     QTRY_VERIFY(!picker);
@@ -348,7 +348,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALockAddsOnlyWhatItShows()
     const QString B = QStringLiteral("SV011000002");
     QCOMPARE(w.currentVisit(), B);
     const QString before = f.rowsText(QStringLiteral("select serv_no, qty from service1 order by auto"));
-    QPointer<TVisitLinePicker> picker;
+    QPointer<VisitLinePicker> picker;
     {
         HeldLock lock(f);
         msgs.clear();
@@ -360,7 +360,7 @@ void TestVisitLocks::aLinePickerOpenedUnderALockAddsOnlyWhatItShows()
 
     msgs.clear();
     pushButton(picker, "btnUseLines")->click();
-    QCOMPARE(msgs.texts(), QStringList{TVisitLinePicker::LinesNowShownText()});
+    QCOMPARE(msgs.texts(), QStringList{VisitLinePicker::LinesNowShownText()});
     QVERIFY(picker);
     QCOMPARE(f.rowsText(QStringLiteral("select serv_no, qty from service1 order by auto")), before);
     QCOMPARE(one(f, "select sum from service where serv_no = 'SV011000002'"), QStringLiteral("600"));

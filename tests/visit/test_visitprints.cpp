@@ -579,7 +579,7 @@ void TestVisitPrints::certificateReadsThatFail()
     }
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    TCertificate w(visit);
+    CertificateScreen w(visit);
     click(&w, "btnCertificate1");
     QVERIFY(capture.documents().isEmpty());
     QCOMPARE(msgs.texts().size(), 1);

@@ -185,7 +185,7 @@ void TestVisitStates::noWayOutOfTheVisitWhileALineIsOpen()
     QCOMPARE(w.lineMode(), changing ? QStringLiteral("edit") : QStringLiteral("add"));
     QCOMPARE(w.page(), int(VisitScreen::MainPage));
     QVERIFY(w.isVisible());
-    QVERIFY(!w.findChild<TVisitLinePicker*>());
+    QVERIFY(!w.findChild<VisitLinePicker*>());
     QVERIFY(!qApp->topLevelWidgets().contains(nullptr));
 
     pushButton(&w, "btnLineSave")->click();
@@ -228,7 +228,7 @@ void TestVisitStates::windowsFollowTheirVisit()
     w.show();
     twoVisits(w, msgs);
     for (bool set : {true, false}) {
-        QPointer<TVisitLinePicker> picker = w.openLinePicker(set);
+        QPointer<VisitLinePicker> picker = w.openLinePicker(set);
         QVERIFY(picker);
         QCOMPARE(w.lineMode(), QStringLiteral("add"));
         for (const Leave& way : waysOfLeaving()) way.run(w);
@@ -253,7 +253,7 @@ void TestVisitStates::windowsFollowTheirVisit()
     checkFile(f);
 
     // Closing a window without using it gives the screen back.
-    QPointer<TVisitLinePicker> picker = w.openLinePicker(true);
+    QPointer<VisitLinePicker> picker = w.openLinePicker(true);
     QVERIFY(!pushButton(&w, "btnAdd")->isEnabled());
     pushButton(picker, "btnBack")->click();
     QTRY_VERIFY(!picker);
@@ -269,7 +269,7 @@ void TestVisitStates::aWindowRefusesWhenItsVisitIsGone()
     VisitScreen w;
     w.show();
     twoVisits(w, msgs);
-    QPointer<TVisitLinePicker> picker = w.openLinePicker(true);
+    QPointer<VisitLinePicker> picker = w.openLinePicker(true);
     // Another computer deletes the visit meanwhile.
     FIXTURE_SQL(f, "delete from service where serv_no = 'SV011000002'");
     msgs.clear();
@@ -304,7 +304,7 @@ void TestVisitStates::randomWalkKeepsScreenAndFileSound()
         // Everything the user can press now: the screen's and its windows'.
         QList<QPushButton*> live;
         QList<QWidget*> windows = {&w};
-        for (TVisitLinePicker* p : w.findChildren<TVisitLinePicker*>()) windows << p;
+        for (VisitLinePicker* p : w.findChildren<VisitLinePicker*>()) windows << p;
         for (QWidget* window : std::as_const(windows))
             for (const QString& name : commands)
                 for (QPushButton* b : window->findChildren<QPushButton*>(name))
@@ -312,7 +312,7 @@ void TestVisitStates::randomWalkKeepsScreenAndFileSound()
         QVERIFY2(!live.isEmpty(), qPrintable(QStringLiteral("no command at step %1").arg(step)));
         // An open line always has its panel (or its window) to end it.
         if (w.lineMode() != QLatin1String("normal"))
-            QVERIFY(pushButton(&w, "btnLineDone")->isVisibleTo(&w) || !w.findChildren<TVisitLinePicker*>().isEmpty());
+            QVERIFY(pushButton(&w, "btnLineDone")->isVisibleTo(&w) || !w.findChildren<VisitLinePicker*>().isEmpty());
         QPushButton* b = live.at(int(random.bounded(quint32(live.size()))));
         const QString name = b->objectName();
         if (name == QLatin1String("btnLineSave") && w.lineMode() == QLatin1String("add")) {
