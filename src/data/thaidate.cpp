@@ -1,5 +1,6 @@
 #include "data/thaidate.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -118,6 +119,11 @@ bool IsEmptyOrRealDate(const QString& text)
     for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
         if (t.at(i) < u'0' || t.at(i) > u'9') return false;
     return QDate(t.mid(6, 4).toInt() - kEraOffset, t.mid(3, 2).toInt(), t.mid(0, 2).toInt()).isValid();
+}
+
+bool IsRealDate(const QString& text)
+{
+    return IsEmptyOrRealDate(text) && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 QString MonthStartText(int month, int beYear) { return DateText(1, month, beYear); }

@@ -73,6 +73,8 @@ bool IsDateText(const QString& text);
 // gives, so a text that passes never makes it a Wrong date. Tells the user
 // nothing.
 bool IsEmptyOrRealDate(const QString& text);
+// As IsEmptyOrRealDate, without the empty date: the text names a day.
+bool IsRealDate(const QString& text);
 
 // "01/mm/yyyy" and the month's last day "dd/mm/yyyy" of a month 1 to 12.
 QString MonthStartText(int month, int beYear);

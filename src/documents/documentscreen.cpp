@@ -3,13 +3,16 @@
 #include "documents/documentsearchpage.h"
 
 #include "data/stock.h"
+#include "data/thaidate.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -67,6 +70,15 @@ QPushButton* DocumentScreen::addTool(const char* name, const QString& caption)
     b->setAutoDefault(true);
     toolRow_->addWidget(b);
     return b;
+}
+
+QWidget* DocumentScreen::newMainPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("mainPage"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return page;
 }
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
@@ -204,7 +216,49 @@ void DocumentScreen::setLineFields(QLineEdit* quantity, QLineEdit* stock)
     lineStock_ = stock;
 }
 
+std::optional<DocumentLine> DocumentScreen::lineOfPanel(const LineSession& session, const QVariantMap& item,
+                                                       QLineEdit* price, QLineEdit* discount,
+                                                       const LineNaming& naming) const
+{
+    const std::optional<QList<double>> figures = ReadLineFigures(lineQuantity_, price, discount);
+    if (!figures) return std::nullopt;
+    const bool changing = session.state == LineState::Changing;
+    const auto itemText = [&item](const char* column) { return item.value(QString::fromLatin1(column)).toString(); };
+    const auto keptText = [&session](const char* column) {
+        return session.original.value(QString::fromLatin1(column)).toString();
+    };
+    DocumentLine line;
+    line.itemCode = itemText("PRO_NO");
+    line.itemName = changing ? keptText(naming.nameColumn) : itemText("PRO_NAME").left(naming.nameWidth);
+    line.unit = changing ? keptText(naming.unitColumn) : itemText("PRO_UNIT");
+    line.cutStock = itemText("CUT_STOCK");
+    line.quantity = figures->at(0);
+    line.price = figures->at(1);
+    if (discount) line.discount = figures->at(2);
+    return line;
+}
+
 void DocumentScreen::backToMain() { pages_->setCurrentIndex(0); }
+
+void DocumentScreen::setDueDateFields(QLineEdit* date, QComboBox* terms, QLineEdit* due)
+{
+    dateField_ = date;
+    termsField_ = terms;
+    dueField_ = due;
+}
+
+void DocumentScreen::recomputeDueDate()
+{
+    if (doc_.header() == HeaderState::Browse) return;
+    const QString date = dateField_->displayText();
+    if (IsRealDate(date)) setTextWhole(dueField_, DueDate(date, termsField_->currentText()));
+}
+
+void DocumentScreen::beginEntry(HeaderState state)
+{
+    remembered_ = current_;
+    doc_.setHeader(state);
+}
 
 // ---------------------------------------------------------------------------
 // Opening, states and the guard

@@ -27,11 +27,19 @@ class ItemPicker;
 struct ItemPickerConfig;
 class LinePanel;
 struct LinePanelConfig;
+class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+
+// Where a line of the screen keeps the name and unit it was saved with.
+struct LineNaming {
+    const char* nameColumn; // the line's column of the item's name
+    int nameWidth;          // its width: a new line's name is cut to it
+    const char* unitColumn;
+};
 
 struct DocumentScreenConfig {
     const char* objectName = "";
@@ -94,6 +102,8 @@ protected:
 
     // --- building (from the configuring screen's constructor) ---
     QPushButton* addTool(const char* name, const QString& caption);
+    // The main page ("mainPage"), its column layout without margins set.
+    QWidget* newMainPage();
     // The main page first, then the other pages; they scroll under the
     // toolbar on a screen smaller than they need, and the toolbar belongs
     // to the main page.
@@ -115,11 +125,20 @@ protected:
     // The line panel's quantity field and the field that shows the stock a
     // line may take.
     void setLineFields(QLineEdit* quantity, QLineEdit* stock);
+    // The header's date, terms and due date: while a document is entered the
+    // due date follows the other two (recomputeDueDate).
+    void setDueDateFields(QLineEdit* date, QComboBox* terms, QLineEdit* due);
     // The grid's columns that hold numbers (right-aligned).
     void setNumberColumns(const QList<int>& columns) { numberColumns_ = columns; }
     // After an item is picked: the list when it was searched by name, else
     // the next field of the panel.
     void focusAfterPick(bool fromSearchText, QWidget* next);
+    // The line from the panel's figures (quantity, price, the discount when
+    // there is a field for it; nothing when one is refused, told) and the
+    // item picked: its code and stock flag; a new line takes the item's name
+    // and unit, a changed line keeps those it was saved with.
+    std::optional<DocumentLine> lineOfPanel(const LineSession& session, const QVariantMap& item, QLineEdit* price,
+                                            QLineEdit* discount, const LineNaming& naming) const;
     // Each pointer set to the line panel's field of that name.
     void takeLineFields(const QList<QPair<QLineEdit**, const char*>>& fields);
 
@@ -160,6 +179,11 @@ protected:
 
     bool ready();
     bool refuse(DocCommand command, const QString& text = QString());
+    // The due date of a document entered, from its date when that is a day,
+    // and its terms.
+    void recomputeDueDate();
+    // An add or an edit begun: the document shown is remembered for a cancel.
+    void beginEntry(HeaderState state);
     void backToMain();
     // The end of a header save: a refusal's number slip told in the
     // screen's words, a failure told (the entry stays), else the saved
@@ -206,6 +230,9 @@ private:
     QList<int> numberColumns_;
     QLineEdit* lineQuantity_ = nullptr;
     QLineEdit* lineStock_ = nullptr;
+    QLineEdit* dateField_ = nullptr;
+    QComboBox* termsField_ = nullptr;
+    QLineEdit* dueField_ = nullptr;
     bool searchTyped_ = true; // the picker's search text is typed (a line needs it filled)
     bool activated_ = false;
     bool ready_ = false;

@@ -396,8 +396,7 @@ void ProductSetScreen::lineGone()
 void ProductSetScreen::addSet()
 {
     if (refuse(DocCommand::Add)) return;
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Adding);
+    beginEntry(HeaderState::Adding);
     code_->clear();
     name_->clear();
     code_->setFocus(Qt::OtherFocusReason);
@@ -406,8 +405,7 @@ void ProductSetScreen::addSet()
 void ProductSetScreen::editSet()
 {
     if (refuse(DocCommand::Edit)) return;
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Editing);
+    beginEntry(HeaderState::Editing);
     name_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -38,7 +38,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -49,11 +48,6 @@ QString text(const QVariantMap& row, const char* column) { return row.value(QStr
 double amount(const QVariantMap& row, const char* column) { return row.value(QString::fromLatin1(column)).toDouble(); }
 
 // A date the screen accepts: a day the calendar has (not the empty date).
-bool isRealDate(const QString& text)
-{
-    return IsEmptyOrRealDate(text) && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
-}
-
 int columnWidth(const QString& table, const char* column) { return ColumnWidth(table, QString::fromLatin1(column)); }
 
 const QString cannotAddLine = QStringLiteral("ยังไม่สามารถเพิ่มรายการสินค้าได้...");
@@ -146,14 +140,8 @@ TradeScreen::TradeScreen(QWidget* parent) : DocumentScreen(tradeConfig(), parent
 
 QWidget* TradeScreen::buildMainPage()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("mainPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        return e;
-    };
+    QWidget* page = newMainPage();
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
     auto label = [page](const char* name, const QString& caption) {
         auto* l = new QLabel(caption, page);
         l->setObjectName(QString::fromLatin1(name));
@@ -310,6 +298,7 @@ void TradeScreen::buildLineArea(QWidget* page)
                     {&line_.warranty, "edWarranty"}, {&line_.qty, "edQty"}, {&line_.unit, "edUnit"},
                     {&line_.price, "edPrice"}, {&line_.discount, "edDisc"}});
     setLineFields(line_.qty, line_.available);
+    setDueDateFields(fields_.date, fields_.terms, fields_.due);
     auto* markers = new QWidget(linePanel_);
     auto* row = new QHBoxLayout(markers);
     row->setContentsMargins(0, 0, 0, 0);
@@ -580,15 +569,6 @@ void TradeScreen::showTotals()
     totals_.total->setText(money(t.grandTotal));
 }
 
-void TradeScreen::recomputeDueDate()
-{
-    if (doc_.header() == HeaderState::Browse) return;
-    const QString date = fields_.date->displayText();
-    if (isRealDate(date))
-        setTextWhole(fields_.due, DueDate(date, fields_.terms->currentText()));
-}
-
-
 // ---------------------------------------------------------------------------
 // The header
 
@@ -600,8 +580,7 @@ void TradeScreen::addDocument()
         tellNumberSlip(slip);
         return;
     }
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Adding);
+    beginEntry(HeaderState::Adding);
     clearDocument();
     fields_.salesperson->setCurrentIndex(-1);
     setTextWhole(fields_.number, QStringLiteral("TEMP") + QString::number(QRandomGenerator::global()->bounded(999999)));
@@ -614,8 +593,7 @@ void TradeScreen::addDocument()
 void TradeScreen::editDocument()
 {
     if (refuse(DocCommand::Edit)) return;
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Editing);
+    beginEntry(HeaderState::Editing);
     // The party of the document as stored, for a save without a new pick.
     party_ = {{QStringLiteral("CUST_NO"), header_.value(QStringLiteral("CUST_NO"))},
               {QStringLiteral("CUST_NAME"), header_.value(QStringLiteral("CUST_NAME"))},
@@ -628,7 +606,7 @@ bool TradeScreen::saveDocument()
 {
     if (refuse(DocCommand::Save)) return false;
     const QString date = fields_.date->displayText();
-    if (!isRealDate(date)) {
+    if (!IsRealDate(date)) {
         messages().information(QStringLiteral("ข้อมูล วันที่ ไม่ถูกต้อง ..."));
         fields_.date->setFocus();
         return false;
@@ -651,7 +629,7 @@ bool TradeScreen::saveDocument()
         return false;
     }
     // The due date names the month of the bill group: it must be a real day.
-    if (!isRealDate(fields_.due->displayText())) {
+    if (!IsRealDate(fields_.due->displayText())) {
         messages().information(QStringLiteral("ข้อมูล วันครบชำระ ไม่ถูกต้อง ต้องเป็นวันที่ที่มีจริง รูปแบบ พ.ศ. เช่น 31/01/2545 ..."));
         fields_.due->setFocus();
         return false;
@@ -867,21 +845,12 @@ void TradeScreen::lineOpened(const QVariantMap& line)
 
 std::optional<DocumentLine> TradeScreen::lineFromPanel(const LineSession& session, const QVariantMap& item)
 {
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
-    if (!figures) return std::nullopt;
-    const bool changing = session.state == LineState::Changing;
-    DocumentLine line;
-    line.itemCode = text(item, "PRO_NO");
-    line.itemName = changing ? text(session.original, "PRO_NAME")
-                             : text(item, "PRO_NAME").left(columnWidth(trade_.kind.lineTable(), "PRO_NAME"));
-    line.unit = changing ? text(session.original, "PRO_UNIT") : text(item, "PRO_UNIT");
-    line.serial = line_.serial->text();
-    line.detail = line_.detail->text();
-    line.warrantyDate = WarrantyEndDate(TodayText(), line_.warranty->text());
-    line.cutStock = text(item, "CUT_STOCK");
-    line.quantity = figures->at(0);
-    line.price = figures->at(1);
-    line.discount = figures->at(2);
-    line.taxRate = amount(item, "TAX_RATE");
+    std::optional<DocumentLine> line = lineOfPanel(
+        session, item, line_.price, line_.discount, {"PRO_NAME", columnWidth(trade_.kind.lineTable(), "PRO_NAME"), "PRO_UNIT"});
+    if (!line) return line;
+    line->serial = line_.serial->text();
+    line->detail = line_.detail->text();
+    line->warrantyDate = WarrantyEndDate(TodayText(), line_.warranty->text());
+    line->taxRate = amount(item, "TAX_RATE");
     return line;
 }

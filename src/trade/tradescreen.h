@@ -95,7 +95,6 @@ private:
     void applyFieldAccess();
     void loadSalespeople();
     void fillParty(const QVariantMap& party, bool takeTerms);
-    void recomputeDueDate();
     void partyChoiceChanged();
     void partyEnter();
     void showItemTerms(const QVariantMap& item);

@@ -152,15 +152,8 @@ VisitScreen::~VisitScreen()
 
 QWidget* VisitScreen::buildMainPage()
 {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("mainPage"));
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto readOnly = [](QLineEdit* e) {
-        e->setReadOnly(true);
-        return e;
-    };
+    QWidget* page = newMainPage();
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
 
     // Header row.
     auto* headerRow = new QHBoxLayout;
@@ -373,6 +366,7 @@ void VisitScreen::bindCommands()
     bindTools({tools_.add, tools_.edit, tools_.remove, tools_.save, tools_.cancel, tools_.close, nullptr, tools_.prior,
                tools_.next, nullptr, tools_.refresh});
     doc_.bind(DocCommand::Search, {tools_.search, header_.find});
+    setDueDateFields(header_.date, header_.credit, header_.due);
     doc_.bind(DocCommand::HeaderTools, {patientFields_.pick, visitFields_.reloadDoctors, visitFields_.disease,
                                         visitFields_.doctor, header_.credit});
     doc_.bind(DocCommand::DocumentTool,
@@ -625,13 +619,6 @@ void VisitScreen::showTotals()
     totals_.big->setText(money(t.total));
 }
 
-void VisitScreen::recomputeDueDate()
-{
-    if (doc_.header() == HeaderState::Browse) return;
-    const QString date = header_.date->displayText();
-    if (isVisitDate(date)) setTextWhole(header_.due, DueDate(date, header_.credit->currentText()));
-}
-
 VisitHeading VisitScreen::heading() const
 {
     return {current_, header_.date->displayText(), visitFields_.doctor->currentText(), patientFields_.number->text(),
@@ -649,8 +636,7 @@ void VisitScreen::addVisit()
         tellNumberSlip(slip);
         return;
     }
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Adding);
+    beginEntry(HeaderState::Adding);
     clearDocument();
     visitFields_.doctor->setCurrentIndex(doctorNames_.isEmpty() ? -1 : 0);
     setTextWhole(header_.number, QStringLiteral("TempX000000"));
@@ -662,8 +648,7 @@ void VisitScreen::addVisit()
 void VisitScreen::editVisit()
 {
     if (refuse(DocCommand::Edit)) return;
-    remembered_ = current_;
-    doc_.setHeader(HeaderState::Editing);
+    beginEntry(HeaderState::Editing);
     visitFields_.complaint->setFocus();
 }
 
@@ -862,20 +847,12 @@ void VisitScreen::lineOpened(const QVariantMap& line)
 
 std::optional<DocumentLine> VisitScreen::lineFromPanel(const LineSession& session, const QVariantMap& item)
 {
-    const std::optional<QList<double>> figures = ReadLineFigures(line_.qty, line_.price, line_.discount);
-    if (!figures) return std::nullopt;
-    const bool changing = session.state == LineState::Changing;
-    DocumentLine line;
-    line.itemCode = text(item, "PRO_NO");
-    // A changed line keeps its own name and unit; only the group follows the item.
-    line.itemName = changing ? text(session.original, "DESCRIP") : text(item, "PRO_NAME").left(columnWidth("service1", "DESCRIP"));
-    line.unit = changing ? text(session.original, "U_NAME") : text(item, "PRO_UNIT");
-    line.group = text(item, "PRO_GROUP");
-    line.cutStock = text(item, "CUT_STOCK");
-    line.quantity = figures->at(0);
-    line.price = figures->at(1);
-    line.discount = figures->at(2);
-    line.taxRate = ReadNumber(line_.taxRate->text()).value_or(0);
+    std::optional<DocumentLine> line =
+        lineOfPanel(session, item, line_.price, line_.discount, {"DESCRIP", columnWidth("service1", "DESCRIP"), "U_NAME"});
+    if (!line) return line;
+    // A changed line keeps its own name and unit; the group follows the item.
+    line->group = text(item, "PRO_GROUP");
+    line->taxRate = ReadNumber(line_.taxRate->text()).value_or(0);
     return line;
 }
 

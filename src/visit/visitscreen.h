@@ -141,7 +141,6 @@ private:
     void showDoctor(const QString& name);
     void applyFieldAccess();
     void fillPatient(const QVariantMap& customer);
-    void recomputeDueDate();
     VisitHeading heading() const;
     void showStock(const QString& itemCode, int lineAuto);
     void showAllergyWarning();

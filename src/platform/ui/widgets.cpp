@@ -431,3 +431,9 @@ QSize FittingScrollArea::sizeHint() const
     const int frame = 2 * frameWidth();
     return widget()->sizeHint() + QSize(frame, frame);
 }
+
+QLineEdit* readOnly(QLineEdit* field)
+{
+    field->setReadOnly(true);
+    return field;
+}

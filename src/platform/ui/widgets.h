@@ -19,6 +19,8 @@ class QPushButton;
 class QWidget;
 
 QLineEdit* makeLineEdit(QWidget* parent, const char* objectName, int maxLength = 0);
+// Makes a field one that shows and is never typed in; returns it.
+QLineEdit* readOnly(QLineEdit* field);
 
 // Shows a stored text whole: a field's typing limit (its maxLength, usually
 // the column's width) never cuts a value that is already stored, so that
