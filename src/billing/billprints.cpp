@@ -7,7 +7,6 @@
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/failures.h"
 #include "visit/receipt.h"
 
 namespace {
@@ -350,7 +349,7 @@ struct CustomerSelection {
     BillDocuments lines;
 };
 
-std::optional<CustomerSelection> selectCustomerBills(const Connection& c, const PrintOptions& o, QString* error)
+Attempt<CustomerSelection> selectCustomerBills(const Connection& c, const PrintOptions& o)
 {
     const QString from = o.value(QStringLiteral("from")).trimmed();
     const QString to = o.value(QStringLiteral("to")).trimmed();
@@ -358,75 +357,53 @@ std::optional<CustomerSelection> selectCustomerBills(const Connection& c, const 
     const QString statusText = o.value(QStringLiteral("status"), QStringLiteral("0")).trimmed();
     CustomerSelection s;
     const auto bills = ReadCustomerBills(c, DateKey(from), DateKey(to), kind, statusText.toInt());
-    if (!bills) {
-        *error = FailureMessage(bills.failure());
-        return std::nullopt;
-    }
+    if (!bills) return Refused(bills.failure());
     s.bills = *bills;
     // As the screen finds none: no row, or one without a bill.
-    if (s.bills.rows.isEmpty() || (s.bills.rows.size() == 1 && s.bills.rows.first().bill.isEmpty())) {
-        *error = QStringLiteral("ไม่พบข้อมูลการวางบิลนี้..");
-        return std::nullopt;
-    }
+    if (s.bills.rows.isEmpty() || (s.bills.rows.size() == 1 && s.bills.rows.first().bill.isEmpty()))
+        return Refused(QStringLiteral("ไม่พบข้อมูลการวางบิลนี้.."));
     const QString wanted = o.value(QStringLiteral("bill")).trimmed();
     if (!wanted.isEmpty()) {
         s.current = -1;
         for (int i = 0; i < s.bills.rows.size() && s.current < 0; ++i)
             if (s.bills.rows.at(i).bill == wanted) s.current = i;
-        if (s.current < 0) {
-            *error = QStringLiteral("no bill %1 in that period").arg(wanted);
-            return std::nullopt;
-        }
+        if (s.current < 0) return Refused(QStringLiteral("no bill %1 in that period").arg(wanted));
     }
     const BillRow& row = s.bills.rows.at(s.current);
     const auto lines = ReadCustomerBillLines(c, row.bill, row.partyNo, DateKey(from), DateKey(to));
-    if (!lines) {
-        *error = FailureMessage(lines.failure());
-        return std::nullopt;
-    }
+    if (!lines) return Refused(lines.failure());
     s.lines = *lines;
     return s;
 }
 
-std::optional<PageDocument> printCustomerBill(const PrintOptions& o, QString* error, bool receipt)
+Attempt<PageDocument> printCustomerBill(const PrintOptions& o, bool receipt)
 {
     Connection c;
-    const auto s = selectCustomerBills(c, o, error);
-    if (!s) return std::nullopt;
+    const Attempt<CustomerSelection> s = selectCustomerBills(c, o);
+    if (!s) return s.refusal();
     const auto data = ReadCustomerBillPrint(c, s->bills.rows.at(s->current), s->lines);
-    if (!data) {
-        *error = FailureMessage(data.failure());
-        return std::nullopt;
-    }
+    if (!data) return Refused(data.failure());
     return receipt ? CustomerReceiptDocument(*data) : CustomerBillDocument(*data);
 }
 
-std::optional<PageDocument> printCustomerReport(const PrintOptions& o, QString* error)
+Attempt<PageDocument> printCustomerReport(const PrintOptions& o)
 {
     Connection c;
-    const auto s = selectCustomerBills(c, o, error);
-    if (!s) return std::nullopt;
+    const Attempt<CustomerSelection> s = selectCustomerBills(c, o);
+    if (!s) return s.refusal();
     return CustomerBillsReport(s->bills, s->bills.rows.at(s->current).bill);
 }
 
-std::optional<PageDocument> printSupplierReport(const PrintOptions& o, QString* error)
+Attempt<PageDocument> printSupplierReport(const PrintOptions& o)
 {
     const auto monthYear = ReadMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
     const QString kind = o.value(QStringLiteral("type"), QStringLiteral("3")).trimmed();
-    if (!monthYear) {
-        *error = OptionMonthYearProblem(o);
-        return std::nullopt;
-    }
+    if (!monthYear) return Refused(OptionMonthYearProblem(o));
     Connection c;
     const auto bills = ReadSupplierBills(c, monthYear->first, monthYear->second, kind);
-    if (!bills) {
-        *error = FailureMessage(bills.failure());
-        return std::nullopt;
-    }
-    if (bills->rows.isEmpty() || (bills->rows.size() == 1 && bills->rows.first().bill.isEmpty())) {
-        *error = QStringLiteral("ไม่พบข้อมูลการรับวางบิลนี้..");
-        return std::nullopt;
-    }
+    if (!bills) return Refused(bills.failure());
+    if (bills->rows.isEmpty() || (bills->rows.size() == 1 && bills->rows.first().bill.isEmpty()))
+        return Refused(QStringLiteral("ไม่พบข้อมูลการรับวางบิลนี้.."));
     return SupplierBillsReport(*bills, bills->rows.first().bill);
 }
 
@@ -437,10 +414,10 @@ void RegisterBillingPrintables()
     // The screen's choices start on kind 1 and money status 0 (kind 3 for the suppliers' bills).
     const QString period = QStringLiteral("--from D --to D [--type 1|2] [--status 0|1|2] [--bill KEY]");
     registerPrintableDocument(QStringLiteral("bill"), period, QStringLiteral("ใบวางบิลของลูกหนี้ (บิลแรกของช่วง หรือ --bill)"),
-                              [](const PrintOptions& o, QString* e) { return printCustomerBill(o, e, false); });
+                              [](const PrintOptions& o) { return printCustomerBill(o, false); });
     registerPrintableDocument(QStringLiteral("bill-receipt"), period,
                               QStringLiteral("ใบเสร็จรับเงินของบิลลูกหนี้ (บิลแรกของช่วง หรือ --bill)"),
-                              [](const PrintOptions& o, QString* e) { return printCustomerBill(o, e, true); });
+                              [](const PrintOptions& o) { return printCustomerBill(o, true); });
     registerPrintableDocument(QStringLiteral("bill-report"), period, QStringLiteral("รายงานการวางบิลของช่วงวันครบชำระ"),
                               printCustomerReport);
     registerPrintableDocument(QStringLiteral("supplier-bill-report"), QStringLiteral("--month MM --year YYYY [--type 3|4]"),

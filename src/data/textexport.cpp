@@ -62,16 +62,16 @@ QString quoted(const QString& text) { return u'\'' + text + u'\''; }
 
 } // namespace
 
-bool WriteCp874Lines(const QString& path, const QStringList& lines, QString* error)
+AttemptStatus WriteCp874Lines(const QString& path, const QStringList& lines)
 {
     QString text;
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     const std::optional<QByteArray> bytes = toCp874(text);
-    if (!bytes) {
-        if (error) *error = QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้");
-        return false;
-    }
-    return MakeOutputFolder(QFileInfo(path).absolutePath(), error) && WriteOutputFile(path, *bytes, error);
+    if (!bytes) return Refused(QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้"));
+    QString error;
+    if (!MakeOutputFolder(QFileInfo(path).absolutePath(), &error) || !WriteOutputFile(path, *bytes, &error))
+        return Refused(error);
+    return Done{};
 }
 
 QString ExportValueText(const QVariant& value)

@@ -2,6 +2,8 @@
 // Text files written for other programs: code page 874 (Thai), lines ended
 // by CR LF, an existing file replaced without asking.
 
+#include "data/attempt.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -12,9 +14,9 @@ class QSqlQuery;
 // Writes the lines to the file, each followed by CR LF, in code page 874. A
 // character that code page has no byte for is written as '?'. The file's
 // folder is made when it is missing; the file is written whole or not at
-// all, never over a database file (outputfile.h). False, with the reason in
-// *error, when the file cannot be written.
-bool WriteCp874Lines(const QString& path, const QStringList& lines, QString* error = nullptr);
+// all, never over a database file (outputfile.h). Refused, with the reason,
+// when the file cannot be written.
+AttemptStatus WriteCp874Lines(const QString& path, const QStringList& lines);
 
 // A value as an export writes it: a number in its shortest form to ten
 // decimals (0.1 + 0.2 as 0.3, 5.0 as 5), a text as it is, null as empty.

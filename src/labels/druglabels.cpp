@@ -4,7 +4,6 @@
 #include "labels/labelsheet.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/failures.h"
 #include "visit/visitrules.h"
 
 #include <cmath>
@@ -104,44 +103,27 @@ PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& requ
     return none;
 }
 
-std::optional<PageDocument> DrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
-                                              const QString& businessName, QString* error)
+Attempt<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
+                                                   const QList<int>& positions, const QStringList& items)
 {
-    DbResult<PageDocument> doc = ReadDrugLabelDocument(c, request, businessName);
-    if (!doc) {
-        if (error) *error = FailureMessage(doc.failure());
-        return std::nullopt;
-    }
-    return std::move(*doc);
-}
-
-std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
-                                                         const QList<int>& positions, const QStringList& items,
-                                                         QString* error)
-{
-    auto fail = [error](const QString& text) {
-        if (error) *error = text;
-        return std::optional<DrugLabelRequest>();
-    };
-    auto failed = [&fail](const DbFailure& f) { return fail(FailureMessage(f)); };
     const DbResult<std::optional<QVariantMap>> visitRow =
         FetchRow(c, QStringLiteral("select cust_no, cust_name from service where serv_no =:pserv_no"),
                  {{"pserv_no", visitNumber}});
-    if (!visitRow) return failed(visitRow.failure());
-    if (!*visitRow) return fail(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
+    if (!visitRow) return Refused(visitRow.failure());
+    if (!*visitRow) return Refused(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
     const QVariantMap& visit = **visitRow;
     if (items.isEmpty() || (items.size() != 1 && items.size() != positions.size()))
-        return fail(QStringLiteral("--items needs one code, or one code for each position"));
+        return Refused(QStringLiteral("--items needs one code, or one code for each position"));
     DrugLabelRequest r;
     const DbResult<std::optional<QVariantMap>> settingsRow =
         FetchRow(c, QStringLiteral("select label_top, label_left from sevrsys"));
-    if (!settingsRow) return failed(settingsRow.failure());
+    if (!settingsRow) return Refused(settingsRow.failure());
     const QVariantMap settings = settingsRow->value_or(QVariantMap());
     r.top = settings.value(QStringLiteral("LABEL_TOP")).toDouble();
     r.left = settings.value(QStringLiteral("LABEL_LEFT")).toDouble();
     for (int i = 0; i < positions.size(); ++i) {
         const int k = positions.at(i) - 1;
-        if (k < 0 || k >= 12) return fail(QStringLiteral("positions are 1 to 12"));
+        if (k < 0 || k >= 12) return Refused(QStringLiteral("positions are 1 to 12"));
         r.printed[size_t(k)] = true;
         r.items[size_t(k)] = items.size() == 1 ? items.first() : items.at(i);
     }
@@ -149,7 +131,7 @@ std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, co
     // A patient no longer registered prints the name the visit holds.
     const DbResult<std::optional<QVariantMap>> patientRow =
         FetchRow(c, QStringLiteral("select cust_name, cust_birth from customer where cust_no =:p"), {{"p", r.customerNo}});
-    if (!patientRow) return failed(patientRow.failure());
+    if (!patientRow) return Refused(patientRow.failure());
     const QVariantMap patient = patientRow->value_or(QVariantMap());
     r.customerName = patient.value(QStringLiteral("CUST_NAME")).toString();
     if (r.customerName.isEmpty()) r.customerName = visit.value(QStringLiteral("CUST_NAME")).toString();

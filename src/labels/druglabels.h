@@ -2,6 +2,7 @@
 // The sheet of twelve drug-usage labels, and the request the visit screen
 // hands to it.
 
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "data/dbresult.h"
 #include "platform/print/pagemodel.h"
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <array>
-#include <optional>
 
 struct DrugLabelRequest {
     double top = 0;  // sevrsys.LABEL_TOP, mm
@@ -42,17 +42,13 @@ LabelSheet DrugLabelSheet();
 // out with blanks for items that could not be read.
 DbResult<PageDocument> ReadDrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
                                              const QString& businessName);
-// The same with the failure as *error (its message), for print commands.
-std::optional<PageDocument> DrugLabelDocument(const Connection& c, const DrugLabelRequest& request,
-                                              const QString& businessName, QString* error);
 // The same for a caller that cannot stop: a read that fails gives a
 // document without pages (the failure is in the log).
 PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& request, const QString& businessName);
 
 // The request for the patient of a visit as the headless print command
 // builds it: positions 1..12 with their item codes (one code serves all
-// positions); nothing (with *error) for an unknown visit or a bad position,
-// or when a read fails (then *error is the failure's message).
-std::optional<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
-                                                         const QList<int>& positions, const QStringList& items,
-                                                         QString* error);
+// positions); refused for an unknown visit or a bad position, and with the
+// failure when a read fails.
+Attempt<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
+                                                   const QList<int>& positions, const QStringList& items);

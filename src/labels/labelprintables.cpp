@@ -3,39 +3,26 @@
 #include "data/connection.h"
 #include "labels/barcodescreen.h"
 #include "labels/customerlabels.h"
-#include "platform/ui/failures.h"
 #include "visit/history.h"
 
 namespace {
 
 // A flag: on when given, off when absent.
-std::optional<bool> yesNo(const PrintOptions& o, const QString& key, QString* error)
+Attempt<bool> yesNo(const PrintOptions& o, const QString& key)
 {
     const auto flag = FlagOption(o, key);
-    if (!flag && error) *error = QStringLiteral("--%1 takes yes or no").arg(key);
-    return flag;
+    if (!flag) return Refused(QStringLiteral("--%1 takes yes or no").arg(key));
+    return *flag;
 }
 
-template <typename T> std::optional<PageDocument> failed(const DbResult<T>& r, QString* error)
-{
-    if (error) *error = FailureMessage(r.failure());
-    return std::nullopt;
-}
-
-std::optional<PageDocument> customerDocument(const PrintOptions& o, QString* error, bool list)
+Attempt<PageDocument> customerDocument(const PrintOptions& o, bool list)
 {
     const std::optional<CustomerLabelMode> mode = CustomerLabelModeNamed(o.value(QStringLiteral("mode"), QStringLiteral("code")));
-    if (!mode) {
-        if (error) *error = QStringLiteral("--mode is code, name, province, add5 or grade");
-        return std::nullopt;
-    }
+    if (!mode) return Refused(QStringLiteral("--mode is code, name, province, add5 or grade"));
     Connection c;
     const auto rows = ReadCustomerSelection(c, *mode, o.value(QStringLiteral("from")), o.value(QStringLiteral("to")));
-    if (!rows) return failed(rows, error);
-    if (rows->isEmpty()) {
-        if (error) *error = QStringLiteral("ไม่พบข้อมูล");
-        return std::nullopt;
-    }
+    if (!rows) return Refused(rows.failure());
+    if (rows->isEmpty()) return Refused(QStringLiteral("ไม่พบข้อมูล"));
     return list ? CustomerListDocument(*rows) : CustomerLabelDocument(*rows);
 }
 
@@ -75,13 +62,9 @@ QString BarcodeLabelOptionsProblem(const PrintOptions& o)
     return {};
 }
 
-std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o, QString* error)
+Attempt<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o)
 {
-    auto fail = [error](const QString& text) {
-        if (error) *error = text;
-        return std::optional<BarcodeLabelJob>();
-    };
-    if (const QString problem = BarcodeLabelOptionsProblem(o); !problem.isEmpty()) return fail(problem);
+    if (const QString problem = BarcodeLabelOptionsProblem(o); !problem.isEmpty()) return Refused(problem);
     BarcodeLabelJob job;
     const QString sheet = o.value(QStringLiteral("sheet")).toUpper();
     job.kind = sheet == QLatin1String("A10") ? BarcodeSheetKind::A10
@@ -90,25 +73,25 @@ std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& o, QStrin
     job.symbology = o.value(QStringLiteral("symbology")).toLower() == QLatin1String("code128") ? Symbology::Code128
                                                                                                 : Symbology::Ean13;
     const QString item = o.value(QStringLiteral("item"));
-    if (item.isEmpty()) return fail(QStringLiteral("--item CODE is needed"));
+    if (item.isEmpty()) return Refused(QStringLiteral("--item CODE is needed"));
     Connection c;
     const DbResult<std::optional<QVariantMap>> row =
         FetchRow(c, QStringLiteral("select pro_no, pro_name from product where pro_no = :ppro_no"), {{"ppro_no", item}});
-    if (!row) return fail(FailureMessage(row.failure()));
-    if (!*row) return fail(QStringLiteral("ไม่พบรหัสสินค้า %1").arg(item));
+    if (!row) return Refused(row.failure());
+    if (!*row) return Refused(QStringLiteral("ไม่พบรหัสสินค้า %1").arg(item));
     job.request.code = (**row).value(QStringLiteral("PRO_NO")).toString();
     job.request.name = (**row).value(QStringLiteral("PRO_NAME")).toString();
     const QString problem = BarcodeCodeProblem(job.symbology, job.request.code);
-    if (!problem.isEmpty()) return fail(problem);
+    if (!problem.isEmpty()) return Refused(problem);
     const int positions = BarcodeSheetPositions(job.kind);
     const bool chosen = o.contains(QStringLiteral("positions"));
     for (int k = 0; k < positions; ++k) job.request.printed << !chosen;
     if (chosen)
         for (const QString& part : CommaList(o.value(QStringLiteral("positions")))) job.request.printed[part.toInt() - 1] = true;
-    QString flagError;
-    const auto names = yesNo(o, QStringLiteral("names"), &flagError);
-    const auto rules = yesNo(o, QStringLiteral("rules"), &flagError);
-    if (!names || !rules) return fail(flagError);
+    const Attempt<bool> names = yesNo(o, QStringLiteral("names"));
+    const Attempt<bool> rules = yesNo(o, QStringLiteral("rules"));
+    if (!rules) return rules.refusal();
+    if (!names) return names.refusal();
     job.request.names = *names;
     job.request.rules = *rules;
     const QString align = o.value(QStringLiteral("align"), QStringLiteral("centre")).toLower();
@@ -125,29 +108,23 @@ void RegisterLabelAndHistoryPrintables()
     registerPrintableDocument(
         QStringLiteral("medical-record"), QStringLiteral("--customer CUST_NO"),
         QStringLiteral("the medical record of a patient: every visit with its diagnosis and treatment"),
-        [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
+        [](const PrintOptions& o) -> Attempt<PageDocument> {
             Connection c;
             const auto visits = ReadPatientVisits(c, o.value(QStringLiteral("customer")));
-            if (!visits) return failed(visits, error);
-            if (visits->isEmpty()) {
-                if (error) *error = QStringLiteral("ไม่พบรายการ...");
-                return std::nullopt;
-            }
+            if (!visits) return Refused(visits.failure());
+            if (visits->isEmpty()) return Refused(QStringLiteral("ไม่พบรายการ..."));
             return MedicalRecordDocument(*visits);
         });
     registerPrintableDocument(PrintableDocument{
         QStringLiteral("history"), QStringLiteral("--name TEXT [--exact]"),
         QStringLiteral("the treatment history of the visits whose patient name contains TEXT (or is TEXT with --exact)"),
-        [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
-            const auto exact = yesNo(o, QStringLiteral("exact"), error);
-            if (!exact) return std::nullopt;
+        [](const PrintOptions& o) -> Attempt<PageDocument> {
+            const Attempt<bool> exact = yesNo(o, QStringLiteral("exact"));
+            if (!exact) return exact.refusal();
             Connection c;
             const auto visits = ReadVisitsByName(c, o.value(QStringLiteral("name")), *exact);
-            if (!visits) return failed(visits, error);
-            if (visits->isEmpty()) {
-                if (error) *error = QStringLiteral("ไม่พบรายการ...");
-                return std::nullopt;
-            }
+            if (!visits) return Refused(visits.failure());
+            if (visits->isEmpty()) return Refused(QStringLiteral("ไม่พบรายการ..."));
             return HistoryReportDocument(*visits);
         },
         {QStringLiteral("exact")}});
@@ -156,9 +133,9 @@ void RegisterLabelAndHistoryPrintables()
         QStringLiteral("--item CODE --sheet A4|A9|A10 --symbology ean13|code128 [--positions 1,2,...] [--names] "
                        "[--rules] [--align left|centre|right] [--top MM --left MM]"),
         QStringLiteral("a sheet of barcode stickers of an item (every position unless --positions)"),
-        [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
-            const auto job = ReadBarcodeLabelJob(o, error);
-            if (!job) return std::nullopt;
+        [](const PrintOptions& o) -> Attempt<PageDocument> {
+            const Attempt<BarcodeLabelJob> job = ReadBarcodeLabelJob(o);
+            if (!job) return job.refusal();
             return BarcodeLabelDocument(job->request, job->kind, job->symbology);
         },
         {QStringLiteral("names"), QStringLiteral("rules")}, BarcodeLabelOptionsProblem});
@@ -166,9 +143,9 @@ void RegisterLabelAndHistoryPrintables()
     const QString selection = QStringLiteral("[--mode code|name|province|add5|grade] [--from V] --to V");
     registerPrintableDocument(QStringLiteral("address-labels"), selection,
                               QStringLiteral("address labels of the selected customers, two across"),
-                              [](const PrintOptions& o, QString* error) { return customerDocument(o, error, false); });
+                              [](const PrintOptions& o) { return customerDocument(o, false); });
     registerPrintableDocument(QStringLiteral("customer-list"), selection, QStringLiteral("the list of the selected customers"),
-                              [](const PrintOptions& o, QString* error) { return customerDocument(o, error, true); });
+                              [](const PrintOptions& o) { return customerDocument(o, true); });
 }
 
 QList<ScreenEntry> LabelAndHistoryScreens()

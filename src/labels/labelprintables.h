@@ -7,8 +7,6 @@
 #include "platform/print/printcommand.h"
 #include "platform/ui/screenentry.h"
 
-#include <optional>
-
 // actMedRecord, actTreatHistory, actBarcode and actCustomerLabels.
 QList<ScreenEntry> LabelAndHistoryScreens();
 
@@ -16,13 +14,14 @@ QList<ScreenEntry> LabelAndHistoryScreens();
 void RegisterLabelAndHistoryPrintables();
 
 // The barcode-labels options read into a request, its sheet and symbology;
-// nothing with *error when an option is wrong or the code cannot print.
+// refused when an option is wrong or the code cannot print, and with the
+// failure when the item cannot be read.
 struct BarcodeLabelJob {
     BarcodeLabelRequest request;
     BarcodeSheetKind kind = BarcodeSheetKind::A4;
     Symbology symbology = Symbology::Ean13;
 };
-std::optional<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& options, QString* error);
+Attempt<BarcodeLabelJob> ReadBarcodeLabelJob(const PrintOptions& options);
 // What is wrong with the barcode-labels options before any item is read
 // (a position off the sheet or twice, a margin that is no millimetres from
 // 0 to 100); empty when nothing is.

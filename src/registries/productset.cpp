@@ -458,10 +458,9 @@ void ProductSetScreen::deleteSet()
 void ProductSetScreen::printSet()
 {
     if (refuse(DocCommand::DocumentTool)) return;
-    QString error;
-    const std::optional<PageDocument> doc = BuildProductSetReport(db_, current_, &error);
+    const Attempt<PageDocument> doc = BuildProductSetReport(db_, current_);
     if (!doc) {
-        messages().error(error);
+        TellRefusal(doc.refusal());
         return;
     }
     showPrintPreview(*doc, this);

@@ -2,7 +2,6 @@
 
 #include "platform/print/printcommand.h"
 #include "platform/print/reportengine.h"
-#include "platform/ui/failures.h"
 
 namespace {
 
@@ -54,28 +53,19 @@ ReportDefinition ProductSetReportDefinition(const QString& setCode, const QStrin
     return def;
 }
 
-std::optional<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode, QString* error)
+Attempt<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode)
 {
     // A read that fails is told as such, never as a set that is not there.
     const DbResult<std::optional<QVariantMap>> set =
         FetchRow(c, QStringLiteral("select suit_no, suit_name from suit where suit_no = :psuit_no"), {{"psuit_no", setCode}});
-    if (!set) {
-        *error = FailureMessage(set.failure());
-        return std::nullopt;
-    }
-    if (!*set) {
-        *error = QStringLiteral("no product set %1").arg(setCode);
-        return std::nullopt;
-    }
+    if (!set) return Refused(set.failure());
+    if (!*set) return Refused(QStringLiteral("no product set %1").arg(setCode));
     const QString code = (*set)->value(QStringLiteral("SUIT_NO")).toString();
     const QString name = (*set)->value(QStringLiteral("SUIT_NAME")).toString();
 
     const DbResult<QList<QVariantMap>> lines =
         FetchRows(c, QStringLiteral(" select * from suit1  where  suit_no = :psuit_no order by auto"), {{"psuit_no", code}});
-    if (!lines) {
-        *error = FailureMessage(lines.failure());
-        return std::nullopt;
-    }
+    if (!lines) return Refused(lines.failure());
     return layoutReport(ProductSetReportDefinition(code, name), rowsFromMaps(*lines));
 }
 
@@ -83,12 +73,9 @@ void RegisterProductSetPrintable()
 {
     registerPrintableDocument(
         QStringLiteral("product-set"), QStringLiteral("--set SUIT_NO"), S("สินค้าจัดเป็นชุด: the lines of one product set"),
-        [](const PrintOptions& options, QString* error) -> std::optional<PageDocument> {
-            if (!options.contains(QStringLiteral("set"))) {
-                *error = QStringLiteral("missing --set SUIT_NO");
-                return std::nullopt;
-            }
+        [](const PrintOptions& options) -> Attempt<PageDocument> {
+            if (!options.contains(QStringLiteral("set"))) return Refused(QStringLiteral("missing --set SUIT_NO"));
             const Connection c;
-            return BuildProductSetReport(c, options.value(QStringLiteral("set")), error);
+            return BuildProductSetReport(c, options.value(QStringLiteral("set")));
         });
 }

@@ -5,20 +5,19 @@
 // footer (every page, the last included) a rule and the page number at the
 // right. A set without lines still prints its header.
 
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/reportdefinition.h"
 
 #include <QString>
 
-#include <optional>
 
 ReportDefinition ProductSetReportDefinition(const QString& setCode, const QString& setName);
 
-// The report of the set with this code, its lines in stored order; nothing
-// (and a message in *error) when the set is not there, or when a read fails
-// (the failure's message: what happened and the driver's text).
-std::optional<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode, QString* error);
+// The report of the set with this code, its lines in stored order; refused
+// when the set is not there, and with the failure when a read fails.
+Attempt<PageDocument> BuildProductSetReport(const Connection& c, const QString& setCode);
 
 // "velinka print product-set --set SUIT_NO".
 void RegisterProductSetPrintable();

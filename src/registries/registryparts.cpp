@@ -2,7 +2,7 @@
 
 #include "data/terms.h"
 #include "platform/print/printpreview.h"
-#include "platform/ui/messageservice.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/registryscreen.h"
 
 #include <QPushButton>
@@ -46,11 +46,9 @@ void AddEnvelopeButton(RegistryScreen& s, Addressee who, const QString& toolTip)
     if (!toolTip.isEmpty()) b->setToolTip(toolTip);
     QObject::connect(b, &QPushButton::clicked, &s, [&s, who] {
         if (s.currentRow() < 0) return;
-        QString error;
-        const std::optional<PageDocument> doc =
-            EnvelopeDocument(s.connection(), who, s.rowValue(s.config().key).toString(), &error);
+        const Attempt<PageDocument> doc = EnvelopeDocument(s.connection(), who, s.rowValue(s.config().key).toString());
         if (!doc) {
-            messages().error(error);
+            TellRefusal(doc.refusal());
             return;
         }
         showPrintPreview(*doc, &s);

@@ -231,59 +231,43 @@ QString envelopeOptionsProblem(const PrintOptions& options)
     return QStringLiteral("ใส่ตัวเลือกเดียวในสี่ตัว --customer, --supplier, --doctor หรือ --employee");
 }
 
-std::optional<PageDocument> envelopeFromOptions(const PrintOptions& options, QString* error)
+Attempt<PageDocument> envelopeFromOptions(const PrintOptions& options)
 {
     std::optional<Addressee> who;
     QString key;
     for (Addressee a : {Addressee::Customer, Addressee::Supplier, Addressee::Doctor, Addressee::Employee}) {
         const QString option = QString::fromLatin1(tableOf(a).option);
         if (!options.contains(option)) continue;
-        if (who) {
-            *error = envelopeOptionsProblem(options);
-            return std::nullopt;
-        }
+        if (who) return Refused(envelopeOptionsProblem(options));
         who = a;
         key = options.value(option);
     }
-    if (!who) {
-        *error = envelopeOptionsProblem(options);
-        return std::nullopt;
-    }
+    if (!who) return Refused(envelopeOptionsProblem(options));
     Connection db;
-    return EnvelopeDocument(db, *who, key, error);
+    return EnvelopeDocument(db, *who, key);
 }
 
-std::optional<PageDocument> cardFromOptions(const PrintOptions& options, QString* error)
+Attempt<PageDocument> cardFromOptions(const PrintOptions& options)
 {
-    if (!options.contains(QStringLiteral("customer"))) {
-        *error = QStringLiteral("missing --customer NO");
-        return std::nullopt;
-    }
+    if (!options.contains(QStringLiteral("customer"))) return Refused(QStringLiteral("missing --customer NO"));
     Connection db;
     QString type = options.value(QStringLiteral("type"));
     if (!options.contains(QStringLiteral("type"))) {
         const DbResult<QString> stored = StoredCardType(db);
-        if (!stored) {
-            *error = stored.failure().text;
-            return std::nullopt;
-        }
+        if (!stored) return Refused(stored.failure(), stored.failure().text);
         type = *stored;
     }
-    if (!IsCardType(type)) {
-        *error = QStringLiteral("card type \"%1\" prints no card (0 to 3 do)").arg(type);
-        return std::nullopt;
-    }
+    if (!IsCardType(type)) return Refused(QStringLiteral("card type \"%1\" prints no card (0 to 3 do)").arg(type));
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(Addressee::Customer).sql));
-    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}}, error)) return std::nullopt;
-    if (!q.next()) {
-        *error = QStringLiteral("no customer %1").arg(options.value(QStringLiteral("customer")));
-        return std::nullopt;
-    }
+    QString error;
+    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}}, &error)) return Refused(error);
+    if (!q.next()) return Refused(QStringLiteral("no customer %1").arg(options.value(QStringLiteral("customer"))));
     const QSqlRecord customer = q.record();
     q.finish();
     const SharedState& s = shared();
     std::optional<MemberCard> card = MemberCardDocument(type, customer, s.Business, PictureFolder(s.DataFolder));
-    return card ? std::optional<PageDocument>(card->document) : std::nullopt;
+    if (!card) return Refused(QString());
+    return card->document;
 }
 
 } // namespace
@@ -323,29 +307,22 @@ ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const Business
     });
 }
 
-std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key, QString* error)
+Attempt<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key)
 {
     QString e;
     // The sender as it stands at print time.
     const DbResult<ClinicSettings> settings = ReadClinicSettings(db);
-    if (!settings) {
-        if (error) *error = settings.failure().text;
-        return std::nullopt;
-    }
+    if (!settings) return Refused(settings.failure(), settings.failure().text);
     const BusinessDetails& sender = settings->business;
 
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(who).sql));
     if (!exec(q, {{"mCust_No", key}}, &e)) {
-        if (error) *error = e;
-        return std::nullopt;
+        return Refused(e);
     }
     ReportRows rows;
     while (q.next()) rows << EnvelopeRow(who, q.record(), sender);
     q.finish();
-    if (rows.isEmpty()) {
-        if (error) *error = QStringLiteral("no %1 %2").arg(QString::fromLatin1(tableOf(who).what), key);
-        return std::nullopt;
-    }
+    if (rows.isEmpty()) return Refused(QStringLiteral("no %1 %2").arg(QString::fromLatin1(tableOf(who).what), key));
     return layoutReport(EnvelopeDefinition(), rows);
 }
 

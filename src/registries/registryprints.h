@@ -4,6 +4,7 @@
 // member card of a customer in one of four layouts.
 
 #include "app/sharedstate.h"
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/reportdefinition.h"
@@ -25,10 +26,9 @@ ReportDefinition EnvelopeDefinition();
 // The band row of an addressee row (customer, supply, maker or sale) under
 // the settings row (quorvexsys) of the sender.
 ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const BusinessDetails& sender);
-// The envelope of the row with the key; nothing, with a reason, when there
+// The envelope of the row with the key; refused, with a reason, when there
 // is no such row or a statement fails.
-std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key,
-                                             QString* error = nullptr);
+Attempt<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key);
 
 // --- the member card ------------------------------------------------------
 

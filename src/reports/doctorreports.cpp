@@ -256,10 +256,10 @@ bool AppointmentReportScreen::exportAppointments()
     QStringList shown = lines;
     shown.replaceInStrings(QStringLiteral("\r"), QString());
     exportText_->setPlainText(shown.join(QLatin1Char('\n')));
-    QString why;
-    if (!WriteCp874Lines(file, lines, &why)) {
+    if (const AttemptStatus written = WriteCp874Lines(file, lines); !written) {
         messages().error(S("เขียนแฟ้ม ") + file +
-                         S(" ไม่ได้ ตรวจดูว่าโฟลเดอร์ข้อมูลมีอยู่และเขียนได้ และแฟ้มไม่ได้เปิดอยู่ในโปรแกรมอื่น แล้วกด Export อีกครั้ง\n\n") + why);
+                         S(" ไม่ได้ ตรวจดูว่าโฟลเดอร์ข้อมูลมีอยู่และเขียนได้ และแฟ้มไม่ได้เปิดอยู่ในโปรแกรมอื่น แล้วกด Export อีกครั้ง\n\n") +
+                         RefusalMessage(written.refusal()));
         return false;
     }
     return true;
@@ -267,18 +267,13 @@ bool AppointmentReportScreen::exportAppointments()
 
 namespace {
 
-bool writeAppointments(const Connection& c, const PeriodRows& rows, const PeriodPrintContext&, const QString& file,
-                       QString* error)
+AttemptStatus writeAppointments(const Connection& c, const PeriodRows& rows, const PeriodPrintContext&, const QString& file)
 {
     const DbResult<QString> contact = ReadAppointmentContact(c);
-    if (!contact) {
-        *error = FailureMessage(contact.failure());
-        return false;
-    }
-    QString why;
-    if (WriteCp874Lines(file, AppointmentExportLines(rows, *contact), &why)) return true;
-    *error = QStringLiteral("cannot write %1: %2").arg(file, why);
-    return false;
+    if (!contact) return Refused(contact.failure());
+    const AttemptStatus written = WriteCp874Lines(file, AppointmentExportLines(rows, *contact));
+    if (!written) return Refused(QStringLiteral("cannot write %1: %2").arg(file, RefusalMessage(written.refusal())));
+    return written;
 }
 
 } // namespace

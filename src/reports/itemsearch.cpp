@@ -425,11 +425,10 @@ bool ItemSearchScreen::exportList()
         return false;
     }
     const QString file = ItemListExportFile();
-    QString why;
-    if (!WriteCp874Lines(file, ItemListExportLines(*rows), &why)) {
+    if (const AttemptStatus written = WriteCp874Lines(file, ItemListExportLines(*rows)); !written) {
         messages().error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้ ตรวจสอบว่าโฟลเดอร์ข้อมูลเขียนได้และแฟ้มไม่ได้เปิดค้างอยู่ในโปรแกรมอื่น"
                                         " แล้วลองอีกครั้ง")
-                             .arg(file) + QStringLiteral("\n\n") + why);
+                             .arg(file) + QStringLiteral("\n\n") + RefusalMessage(written.refusal()));
         return false;
     }
     messages().information(QStringLiteral("Export ข้อมูล TO : Report_Product.csv เรียบร้อยแล้ว..."));

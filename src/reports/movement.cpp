@@ -7,6 +7,7 @@
 #include "data/stock.h"
 #include "data/textexport.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -464,10 +465,9 @@ bool MovementScreen::exportCsv()
 {
     if (!lastRunFoundRows()) return false;
     const QString file = MovementExportFile(kind_);
-    QString why;
-    if (!WriteCp874Lines(file, MovementExportLines(kind_, rows()), &why)) {
+    if (const AttemptStatus written = WriteCp874Lines(file, MovementExportLines(kind_, rows())); !written) {
         messages().error(QStringLiteral("ไม่สามารถเขียนแฟ้ม %1 ได้ ตรวจสอบว่าโฟลเดอร์ข้อมูลเขียนได้และแฟ้มไม่ได้เปิดค้างอยู่ในโปรแกรมอื่น แล้วลองอีกครั้ง")
-                              .arg(file) + QStringLiteral("\n\n") + why);
+                              .arg(file) + QStringLiteral("\n\n") + RefusalMessage(written.refusal()));
         return false;
     }
     messages().information(QStringLiteral("Export ข้อมูล TO : ") + MovementExportName(kind_) + QStringLiteral(" เรียบร้อยแล้ว..."));

@@ -180,19 +180,16 @@ struct PeriodRun {
 };
 
 // The run a headless command asks for: its period, filter and rows; the
-// options were checked (PeriodOptionsProblem). Nothing, with the text of no
-// rows in *error, when the run finds none.
-std::optional<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, const PrintOptions& options,
-                                        const QString& filterOption,
-                                        const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                        const QString& noRowsText, QString* error)
+// options were checked (PeriodOptionsProblem). Refused with the text of no
+// rows when the run finds none.
+Attempt<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, const PrintOptions& options,
+                                  const QString& filterOption,
+                                  const std::function<QString(const Connection&, const QString&)>& filterValue,
+                                  const QString& noRowsText)
 {
     PeriodRequest request;
     std::tie(request.fromDate, request.toDate) = OptionPeriod(options);
-    if (!PeriodKeys(request)) {
-        *error = QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era");
-        return std::nullopt;
-    }
+    if (!PeriodKeys(request)) return Refused(QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era"));
     const PeriodChoice::Field field = report.choice.field;
     const bool alwaysOne = field == PeriodChoice::Field::Options || field == PeriodChoice::Field::TextOnly;
     if (!filterOption.isEmpty() && options.contains(filterOption)) {
@@ -201,50 +198,34 @@ std::optional<PeriodRun> runFromOptions(Connection& c, const PeriodReport& repor
     } else if (alwaysOne) {
         request.filter = {true, report.choice.options.value(0)};
     }
-    if (const QString problem = PeriodOptionsProblem(report, options, filterOption); !problem.isEmpty()) {
-        *error = problem;
-        return std::nullopt;
-    }
+    if (const QString problem = PeriodOptionsProblem(report, options, filterOption); !problem.isEmpty())
+        return Refused(problem);
     const DbResult<PeriodRows> rows = RunPeriodReport(c, report, request);
-    if (!rows) {
-        *error = FailureMessage(rows.failure());
-        return std::nullopt;
-    }
-    if (rows->isEmpty()) {
-        *error = noRowsText;
-        return std::nullopt;
-    }
+    if (!rows) return Refused(rows.failure());
+    if (rows->isEmpty()) return Refused(noRowsText);
     const DbResult<QString> category = ReadReportCategory(c);
-    if (!category) {
-        *error = FailureMessage(category.failure());
-        return std::nullopt;
-    }
+    if (!category) return Refused(category.failure());
     return PeriodRun{*rows, PeriodPrintContext{*category, request, 0}};
 }
 
 } // namespace
 
-std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
-                                                const QString& filterOption, const PeriodExporter& exporter,
-                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                                QString* error)
+Attempt<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
+                                          const QString& filterOption, const PeriodExporter& exporter,
+                                          const std::function<QString(const Connection&, const QString&)>& filterValue)
 {
     bool ok = false;
     const int index = options.value(QStringLiteral("report"), QStringLiteral("1")).toInt(&ok) - 1;
-    if (!ok || index < 0 || index >= report.printouts.size()) {
-        *error = QStringLiteral("--report must be 1 to %1").arg(report.printouts.size());
-        return std::nullopt;
-    }
+    if (!ok || index < 0 || index >= report.printouts.size())
+        return Refused(QStringLiteral("--report must be 1 to %1").arg(report.printouts.size()));
     Connection c;
-    const auto run = runFromOptions(c, report, options, filterOption, filterValue, NoDataText(), error);
-    if (!run) return std::nullopt;
+    const Attempt<PeriodRun> run = runFromOptions(c, report, options, filterOption, filterValue, NoDataText());
+    if (!run) return run.refusal();
     const QString exportFile = options.value(QStringLiteral("export"));
     if (!exportFile.isEmpty()) {
-        if (!exporter) {
-            *error = QStringLiteral("this report has no export");
-            return std::nullopt;
-        }
-        if (!exporter(c, run->rows, run->context, exportFile, error)) return std::nullopt;
+        if (!exporter) return Refused(QStringLiteral("this report has no export"));
+        if (const AttemptStatus written = exporter(c, run->rows, run->context, exportFile); !written)
+            return written.refusal();
     }
     return report.printouts.at(index).build(run->rows, run->context);
 }
@@ -269,13 +250,15 @@ void RegisterPeriodExport(const QString& name, const QString& description, const
     if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
     registerExportableFile(
         name, arguments, description,
-        [report, filterOption, exporter, defaultFile, filterValue, noRowsText](const PrintOptions& o, const QString& file,
-                                                                               QString* error) -> QString {
+        [report, filterOption, exporter, defaultFile, filterValue, noRowsText](const PrintOptions& o,
+                                                                               const QString& file) -> Attempt<QString> {
             Connection c;
-            const auto run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText, error);
-            if (!run) return {};
+            const Attempt<PeriodRun> run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText);
+            if (!run) return run.refusal();
             const QString path = file.isEmpty() ? defaultFile() : file;
-            return exporter(c, run->rows, run->context, path, error) ? path : QString();
+            if (const AttemptStatus written = exporter(c, run->rows, run->context, path); !written)
+                return written.refusal();
+            return path;
         },
         {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); });
 }
@@ -290,8 +273,8 @@ void RegisterPeriodPrintable(const QString& name, const QString& description, co
     if (exporter) arguments += QStringLiteral(" [--export FILE]");
     registerPrintableDocument(
         name, arguments, description,
-        [report, filterOption, exporter, filterValue](const PrintOptions& o, QString* error) {
-            return BuildPeriodDocument(report, o, filterOption, exporter, filterValue, error);
+        [report, filterOption, exporter, filterValue](const PrintOptions& o) {
+            return BuildPeriodDocument(report, o, filterOption, exporter, filterValue);
         },
         {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); });
 }

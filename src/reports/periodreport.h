@@ -215,11 +215,11 @@ QString LikeLiteral(const QString& text);
 //   --report N                          the printout (1 the first)
 // plus the filter option of the report (`filterOption`, when given: the
 // filter is "one" with that text). `exporter`, when given, writes the file
-// named by --export from the rows; a failure to write fails the command.
+// named by --export from the rows; a refusal to write fails the command.
 // A run that finds no rows prints and writes nothing: the command tells
 // NoDataText() (an export, noRowsText) and exits 1.
-using PeriodExporter = std::function<bool(const Connection&, const PeriodRows&, const PeriodPrintContext&,
-                                          const QString& file, QString* error)>;
+using PeriodExporter = std::function<AttemptStatus(const Connection&, const PeriodRows&, const PeriodPrintContext&,
+                                                   const QString& file)>;
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,
                              const QString& filterOption = QString(), PeriodExporter exporter = {},
                              std::function<QString(const Connection&, const QString&)> filterValue = {});
@@ -234,10 +234,9 @@ void RegisterPeriodExport(const QString& name, const QString& description, const
 // options. Empty when fine.
 QString PeriodOptionsProblem(const PeriodReport& report, const PrintOptions& options, const QString& filterOption);
 // The document a headless command builds (tests and the registration).
-std::optional<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
-                                                const QString& filterOption, const PeriodExporter& exporter,
-                                                const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                                QString* error);
+Attempt<PageDocument> BuildPeriodDocument(const PeriodReport& report, const PrintOptions& options,
+                                          const QString& filterOption, const PeriodExporter& exporter,
+                                          const std::function<QString(const Connection&, const QString&)>& filterValue);
 
 // The grid's model over the rows of the last run.
 class PeriodRowsModel : public QAbstractTableModel {

@@ -18,57 +18,39 @@ namespace {
 // --from and --to (default: this month), checked by the command.
 void readPeriod(const PrintOptions& o, QString* from, QString* to) { std::tie(*from, *to) = OptionPeriod(o); }
 
-bool readFlag(const PrintOptions& o, const QString& name, bool* value, QString* error)
+Attempt<bool> readFlag(const PrintOptions& o, const QString& name)
 {
     const auto flag = FlagOption(o, name);
-    if (!flag) {
-        *error = QStringLiteral("--%1 must be 1 or 0 (yes or no)").arg(name);
-        return false;
-    }
-    *value = *flag;
-    return true;
+    if (!flag) return Refused(QStringLiteral("--%1 must be 1 or 0 (yes or no)").arg(name));
+    return *flag;
 }
 
 // --- The item search ---
 
-std::optional<ItemSearch> readItemSearch(const PrintOptions& o, QString* error)
+Attempt<ItemSearch> readItemSearch(const PrintOptions& o)
 {
     ItemSearch s;
     bool ok = false;
     s.option = o.value(QStringLiteral("option"), QStringLiteral("6")).toInt(&ok);
-    if (!ok || s.option < 1 || s.option > 6) {
-        *error = QStringLiteral("--option must be 1 to 6");
-        return std::nullopt;
-    }
+    if (!ok || s.option < 1 || s.option > 6) return Refused(QStringLiteral("--option must be 1 to 6"));
     s.text = o.value(QStringLiteral("text"));
     const QString order = o.value(QStringLiteral("order"), QStringLiteral("name"));
-    if (order != QLatin1String("name") && order != QLatin1String("code")) {
-        *error = QStringLiteral("--order must be name or code");
-        return std::nullopt;
-    }
+    if (order != QLatin1String("name") && order != QLatin1String("code"))
+        return Refused(QStringLiteral("--order must be name or code"));
     s.byCode = order == QLatin1String("code");
     return s;
 }
 
-std::optional<QList<ItemListRow>> readItemList(const PrintOptions& o, QString* error)
+Attempt<QList<ItemListRow>> readItemList(const PrintOptions& o)
 {
-    const auto search = readItemSearch(o, error);
-    if (!search) return std::nullopt;
+    const Attempt<ItemSearch> search = readItemSearch(o);
+    if (!search) return search.refusal();
     Connection c;
     const auto sums = ReadItemSearchSums(c);
-    if (!sums) {
-        *error = FailureMessage(sums.failure());
-        return std::nullopt;
-    }
+    if (!sums) return Refused(sums.failure());
     const auto rows = ReadItemList(c, *search, *sums);
-    if (!rows) {
-        *error = FailureMessage(rows.failure());
-        return std::nullopt;
-    }
-    if (rows->isEmpty()) {
-        *error = NoDataText();
-        return std::nullopt;
-    }
+    if (!rows) return Refused(rows.failure());
+    if (rows->isEmpty()) return Refused(NoDataText());
     return *rows;
 }
 
@@ -89,32 +71,25 @@ QString movementName(MovementKind k)
     return QStringLiteral("sales");
 }
 
-std::optional<PeriodRows> runMovement(MovementKind kind, const PrintOptions& o, QString* error)
+Attempt<PeriodRows> runMovement(MovementKind kind, const PrintOptions& o)
 {
     PeriodRequest request;
-    bool vat = false;
     readPeriod(o, &request.fromDate, &request.toDate);
-    if (!readFlag(o, QStringLiteral("vat"), &vat, error)) return std::nullopt;
-    request.filter = MovementTaxFilter(vat);
+    const Attempt<bool> vat = readFlag(o, QStringLiteral("vat"));
+    if (!vat) return vat.refusal();
+    request.filter = MovementTaxFilter(*vat);
     Connection c;
     const auto rows = RunPeriodReport(c, MovementReport(kind), request);
-    if (!rows) {
-        *error = FailureMessage(rows.failure());
-        return std::nullopt;
-    }
-    if (rows->isEmpty()) {
-        *error = NoDataText();
-        return std::nullopt;
-    }
+    if (!rows) return Refused(rows.failure());
+    if (rows->isEmpty()) return Refused(NoDataText());
     return *rows;
 }
 
-bool writeLines(const QString& file, const QStringList& lines, QString* error)
+AttemptStatus writeLines(const QString& file, const QStringList& lines)
 {
-    QString why;
-    if (WriteCp874Lines(file, lines, &why)) return true;
-    *error = QStringLiteral("cannot write %1: %2").arg(file, why);
-    return false;
+    const AttemptStatus written = WriteCp874Lines(file, lines);
+    if (!written) return Refused(QStringLiteral("cannot write %1: %2").arg(file, RefusalMessage(written.refusal())));
+    return written;
 }
 
 void registerMovement(MovementKind kind)
@@ -123,36 +98,35 @@ void registerMovement(MovementKind kind)
     registerPrintableDocument(
         name, QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat] [--layout 1|2|summary1|summary2] [--export FILE]"),
         MovementCaption(kind) + QStringLiteral(": รายงาน 1, 2 หรือรายงานสรุป 1, 2 ของภาษีเหมาจ่าย หรือภาษีมูลค่าเพิ่ม (--vat)"),
-        [kind](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
+        [kind](const PrintOptions& o) -> Attempt<PageDocument> {
             const QString layout = o.value(QStringLiteral("layout"), QStringLiteral("1"));
-            if (!Layouts.contains(layout)) {
-                *error = QStringLiteral("--layout must be 1, 2, summary1 or summary2");
-                return std::nullopt;
-            }
-            bool vat = false;
-            if (!readFlag(o, QStringLiteral("vat"), &vat, error)) return std::nullopt;
+            if (!Layouts.contains(layout)) return Refused(QStringLiteral("--layout must be 1, 2, summary1 or summary2"));
+            const Attempt<bool> vat = readFlag(o, QStringLiteral("vat"));
+            if (!vat) return vat.refusal();
             // The period-report pattern's own command, with the layout as its
             // report number and the tax mode as its filter.
             PrintOptions options = o;
             options.remove(QStringLiteral("layout"));
             options.remove(QStringLiteral("vat"));
             options.insert(QStringLiteral("report"), QString::number(Layouts.indexOf(layout) + 1));
-            options.insert(QStringLiteral("tax"), MovementTaxFilter(vat).text);
+            options.insert(QStringLiteral("tax"), MovementTaxFilter(*vat).text);
             return BuildPeriodDocument(
                 MovementReport(kind), options, QStringLiteral("tax"),
-                [kind](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* e) {
-                    return writeLines(file, MovementExportLines(kind, rows), e);
+                [kind](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file) {
+                    return writeLines(file, MovementExportLines(kind, rows));
                 },
-                {}, error);
+                {});
         },
         {QStringLiteral("vat")}, OptionPeriodProblem);
     registerExportableFile(name, QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat]"),
                            QStringLiteral("%1 (%2 in the data folder)").arg(MovementCaption(kind), MovementExportName(kind)),
-                           [kind](const PrintOptions& o, const QString& file, QString* error) -> QString {
-                               const auto rows = runMovement(kind, o, error);
-                               if (!rows) return {};
+                           [kind](const PrintOptions& o, const QString& file) -> Attempt<QString> {
+                               const Attempt<PeriodRows> rows = runMovement(kind, o);
+                               if (!rows) return rows.refusal();
                                const QString path = file.isEmpty() ? MovementExportFile(kind) : file;
-                               return writeLines(path, MovementExportLines(kind, *rows), error) ? path : QString();
+                               if (const AttemptStatus written = writeLines(path, MovementExportLines(kind, *rows)); !written)
+                                   return written.refusal();
+                               return path;
                            },
                            {QStringLiteral("vat")}, OptionPeriodProblem);
 }
@@ -175,29 +149,24 @@ void RegisterStockPrintables()
     registerPrintableDocument(
         QStringLiteral("stock-card"), QStringLiteral("--item CODE [--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat]"),
         QStringLiteral("รายงานสินค้าและวัตถุดิบ (stock card) ของสินค้าหนึ่งรายการ"),
-        [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
+        [](const PrintOptions& o) -> Attempt<PageDocument> {
             StockCardRequest r;
             r.itemCode = o.value(QStringLiteral("item")).trimmed();
             readPeriod(o, &r.fromDate, &r.toDate);
-            if (!readFlag(o, QStringLiteral("vat"), &r.valueAdded, error)) return std::nullopt;
+            const Attempt<bool> vat = readFlag(o, QStringLiteral("vat"));
+            if (!vat) return vat.refusal();
+            r.valueAdded = *vat;
             Connection c;
             const auto card = ReadStockCard(c, r);
             const auto settings = ReadClinicSettings(c);
             for (const DbFailure* f : {card ? nullptr : &card.failure(), settings ? nullptr : &settings.failure()})
-                if (f) {
-                    *error = FailureMessage(*f);
-                    return std::nullopt;
-                }
+                if (f) return Refused(*f);
             if (!card->valid || card->isEmpty()) {
                 // The screen prints no empty card; an item no list has is not found.
                 const auto item = FetchValue(c, QStringLiteral("select pro_no from product where pro_no = :ppro_no"),
                                              {{"ppro_no", r.itemCode}});
-                if (!item) {
-                    *error = FailureMessage(item.failure());
-                    return std::nullopt;
-                }
-                *error = item->has_value() ? NoDataText() : QStringLiteral("ไม่พบรหัสสินค้า %1").arg(r.itemCode);
-                return std::nullopt;
+                if (!item) return Refused(item.failure());
+                return Refused(item->has_value() ? NoDataText() : QStringLiteral("ไม่พบรหัสสินค้า %1").arg(r.itemCode));
             }
             return StockCardDocument(*card, StockCardBusinessOf(*settings), settings->stockCardShowsBalance);
         },
@@ -205,24 +174,15 @@ void RegisterStockPrintables()
 
     registerPrintableDocument(QStringLiteral("reorder"), QStringLiteral("[--by-name]"),
                               QStringLiteral("รายงานสินค้าถึงจุดสั่งซื้อ"),
-                              [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
-                                  bool byName = false;
-                                  if (!readFlag(o, QStringLiteral("by-name"), &byName, error)) return std::nullopt;
+                              [](const PrintOptions& o) -> Attempt<PageDocument> {
+                                  const Attempt<bool> byName = readFlag(o, QStringLiteral("by-name"));
+                                  if (!byName) return byName.refusal();
                                   Connection c;
                                   const auto sums = ReadReorderSums(c);
-                                  if (!sums) {
-                                      *error = FailureMessage(sums.failure());
-                                      return std::nullopt;
-                                  }
-                                  const auto lines = ReadReorderLines(c, *sums, byName);
-                                  if (!lines) {
-                                      *error = FailureMessage(lines.failure());
-                                      return std::nullopt;
-                                  }
-                                  if (lines->isEmpty()) {
-                                      *error = NoDataText();
-                                      return std::nullopt;
-                                  }
+                                  if (!sums) return Refused(sums.failure());
+                                  const auto lines = ReadReorderLines(c, *sums, *byName);
+                                  if (!lines) return Refused(lines.failure());
+                                  if (lines->isEmpty()) return Refused(NoDataText());
                                   return ReorderDocument(*lines);
                               },
                               {QStringLiteral("by-name")});
@@ -230,24 +190,26 @@ void RegisterStockPrintables()
     const QString searchArguments = QStringLiteral("[--option 1-6] [--text TEXT] [--order name|code]");
     registerPrintableDocument(QStringLiteral("item-list"), searchArguments,
                               QStringLiteral("ทะเบียนค่าตรวจ - รักษา - ยา - เวชภัณฑ์ (the item search's list; option 6: every item)"),
-                              [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
-                                  const auto rows = readItemList(o, error);
-                                  if (!rows) return std::nullopt;
+                              [](const PrintOptions& o) -> Attempt<PageDocument> {
+                                  const Attempt<QList<ItemListRow>> rows = readItemList(o);
+                                  if (!rows) return rows.refusal();
                                   return ItemListDocument(*rows);
                               });
     registerExportableFile(QStringLiteral("product-list"), searchArguments,
                            QStringLiteral("the item search's list (Report_Product.csv in the data folder)"),
-                           [](const PrintOptions& o, const QString& file, QString* error) -> QString {
-                               const auto rows = readItemList(o, error);
-                               if (!rows) return {};
+                           [](const PrintOptions& o, const QString& file) -> Attempt<QString> {
+                               const Attempt<QList<ItemListRow>> rows = readItemList(o);
+                               if (!rows) return rows.refusal();
                                const QString path = file.isEmpty() ? ItemListExportFile() : file;
-                               return writeLines(path, ItemListExportLines(*rows), error) ? path : QString();
+                               if (const AttemptStatus written = writeLines(path, ItemListExportLines(*rows)); !written)
+                                   return written.refusal();
+                               return path;
                            });
 
     registerPrintableDocument(
         QStringLiteral("drug-use-history"), QStringLiteral("[--item CODE] [--from DD/MM/YYYY --to DD/MM/YYYY]"),
         QStringLiteral("ประวัติการใช้ยา-เวชภัณฑ์ (every date unless --from and --to are given)"),
-        [](const PrintOptions& o, QString* error) -> std::optional<PageDocument> {
+        [](const PrintOptions& o) -> Attempt<PageDocument> {
             DrugHistoryRequest r;
             r.oneItem = o.contains(QStringLiteral("item"));
             r.itemCode = o.value(QStringLiteral("item")).trimmed();
@@ -255,14 +217,8 @@ void RegisterStockPrintables()
             if (r.datesGiven) readPeriod(o, &r.fromDate, &r.toDate);
             Connection c;
             const auto rows = ReadDrugHistory(c, r);
-            if (!rows) {
-                *error = FailureMessage(rows.failure());
-                return std::nullopt;
-            }
-            if (rows->isEmpty()) {
-                *error = NoDataText();
-                return std::nullopt;
-            }
+            if (!rows) return Refused(rows.failure());
+            if (rows->isEmpty()) return Refused(NoDataText());
             return DrugHistoryDocument(*rows);
         },
         {}, [](const PrintOptions& o) {

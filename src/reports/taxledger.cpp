@@ -153,46 +153,27 @@ DbResult<PageDocument> buildLedger(const Connection& c, const TaxLedger& ledger)
 
 } // namespace
 
-std::optional<PageDocument> TaxLedgerDocument(const Connection& c, TaxLedgerKind kind, int month, int beYear,
-                                              QString* error)
+Attempt<PageDocument> TaxLedgerDocument(const Connection& c, TaxLedgerKind kind, int month, int beYear)
 {
     const auto ledger = ReadTaxLedger(c, kind, month, beYear);
-    if (!ledger) {
-        if (error) *error = FailureMessage(ledger.failure());
-        return std::nullopt;
-    }
+    if (!ledger) return Refused(ledger.failure());
     const auto doc = buildLedger(c, *ledger);
-    if (!doc) {
-        if (error) *error = FailureMessage(doc.failure());
-        return std::nullopt;
-    }
+    if (!doc) return Refused(doc.failure());
     return *doc;
 }
 
 namespace {
 
-std::optional<PageDocument> printLedger(TaxLedgerKind kind, const PrintOptions& o, QString* error)
+Attempt<PageDocument> printLedger(TaxLedgerKind kind, const PrintOptions& o)
 {
     const auto my = ReadMonthYear(o.value(QStringLiteral("month")), o.value(QStringLiteral("year")));
-    if (!my) {
-        *error = OptionMonthYearProblem(o);
-        return std::nullopt;
-    }
+    if (!my) return Refused(OptionMonthYearProblem(o));
     Connection c;
     const auto ledger = ReadTaxLedger(c, kind, my->first, my->second);
-    if (!ledger) {
-        *error = FailureMessage(ledger.failure());
-        return std::nullopt;
-    }
-    if (ledger->lines.isEmpty()) {
-        *error = NoDataText();
-        return std::nullopt;
-    }
+    if (!ledger) return Refused(ledger.failure());
+    if (ledger->lines.isEmpty()) return Refused(NoDataText());
     const auto doc = buildLedger(c, *ledger);
-    if (!doc) {
-        *error = FailureMessage(doc.failure());
-        return std::nullopt;
-    }
+    if (!doc) return Refused(doc.failure());
     return *doc;
 }
 
@@ -202,11 +183,11 @@ void RegisterTaxLedgerPrintables()
 {
     registerPrintableDocument(QStringLiteral("purchase-tax"), QStringLiteral("--month MM --year YYYY"),
                               QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีซื้อของเดือน (ปี พ.ศ.)"),
-                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Purchase, o, error); },
+                              [](const PrintOptions& o) { return printLedger(TaxLedgerKind::Purchase, o); },
                               {}, OptionMonthYearProblem);
     registerPrintableDocument(QStringLiteral("sales-tax"), QStringLiteral("--month MM --year YYYY"),
                               QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีขายของเดือน (ปี พ.ศ.)"),
-                              [](const PrintOptions& o, QString* error) { return printLedger(TaxLedgerKind::Sales, o, error); },
+                              [](const PrintOptions& o) { return printLedger(TaxLedgerKind::Sales, o); },
                               {}, OptionMonthYearProblem);
 }
 

@@ -4,6 +4,7 @@
 // sales, type "2"), their screens PurchaseTaxLedgerScreen and SalesTaxLedgerScreen, and the printed
 // reference copy of the ledger.
 
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 
@@ -52,9 +53,9 @@ QString TaxTotalText(double amount);
 
 // The printed ledger; the business name and tax number head every page.
 PageDocument TaxLedgerDocument(const TaxLedger& ledger, const QString& businessName, const QString& taxId);
-// The same, read from the database (the business details from quorvexsys).
-std::optional<PageDocument> TaxLedgerDocument(const Connection& c, TaxLedgerKind kind, int month, int beYear,
-                                              QString* error);
+// The same, read from the database (the business details from quorvexsys);
+// refused with the failure when a read fails.
+Attempt<PageDocument> TaxLedgerDocument(const Connection& c, TaxLedgerKind kind, int month, int beYear);
 
 // Registers "purchase-tax" and "sales-tax" with the headless print command.
 void RegisterTaxLedgerPrintables();

@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "data/textexport.h"
 #include "platform/print/reportengine.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 
@@ -178,12 +179,11 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
     return layoutReport(def, rows.reportRows());
 }
 
-bool writeTreatmentExport(const PeriodRows& rows, const QString& file, QString* error)
+AttemptStatus writeTreatmentExport(const PeriodRows& rows, const QString& file)
 {
-    QString why;
-    if (WriteCp874Lines(file, TreatmentExportLines(rows), &why)) return true;
-    if (error) *error = QStringLiteral("cannot write %1: %2").arg(file, why);
-    return false;
+    const AttemptStatus written = WriteCp874Lines(file, TreatmentExportLines(rows));
+    if (!written) return Refused(QStringLiteral("cannot write %1: %2").arg(file, RefusalMessage(written.refusal())));
+    return written;
 }
 
 } // namespace
@@ -411,14 +411,14 @@ void RegisterVisitReportPrintables()
     RegisterPeriodPrintable(
         QStringLiteral("treatments-detail"), S("การตรวจ - รักษา (รายละเอียด), --export เขียนแฟ้ม CSV"),
         TreatmentDetailReport(), QStringLiteral("customer"),
-        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
-            return writeTreatmentExport(rows, file, error);
+        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file) {
+            return writeTreatmentExport(rows, file);
         });
     RegisterPeriodExport(
         QStringLiteral("treatments-detail"), S("แฟ้ม CSV ของการตรวจ - รักษา (รายละเอียด) ในโฟลเดอร์ CSV ของข้อมูล"),
         TreatmentDetailReport(), QStringLiteral("customer"),
-        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file, QString* error) {
-            return writeTreatmentExport(rows, file, error);
+        [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file) {
+            return writeTreatmentExport(rows, file);
         },
         TreatmentExportFile, {}, S("ไม่สามารถดำเนินการได้..."));
     RegisterPeriodPrintable(QStringLiteral("by-disease"), S("การตรวจ - รักษา แยกตามชื่อโรค (ชื่อโรคที่ขึ้นต้นด้วยข้อความ)"),

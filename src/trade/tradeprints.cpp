@@ -8,7 +8,6 @@
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
-#include "platform/ui/messageservice.h"
 #include "platform/ui/toldrules.h"
 #include "trade/traderules.h"
 #include "trade/tradestore.h"
@@ -400,24 +399,17 @@ PageDocument halfLetter(const TradePrint& p)
     return layoutReport(def, lineRows(d));
 }
 
-template <typename T>
-std::optional<T> fail(QString* error, const QString& message)
+Attempt<PageDocument> tradeFor(const PrintOptions& o)
 {
-    if (error) *error = message;
-    return std::nullopt;
-}
-
-std::optional<PageDocument> tradeFor(const PrintOptions& o, QString* error)
-{
-    if (!o.contains(QStringLiteral("document"))) return fail<PageDocument>(error, QStringLiteral("missing --document"));
+    if (!o.contains(QStringLiteral("document"))) return Refused(QStringLiteral("missing --document"));
     int command = 1;
     if (o.contains(QStringLiteral("command"))) {
         bool ok = false;
         command = o.value(QStringLiteral("command")).toInt(&ok);
-        if (!ok || command < 0 || command > 2) return fail<PageDocument>(error, QStringLiteral("--command must be 0, 1 or 2"));
+        if (!ok || command < 0 || command > 2) return Refused(QStringLiteral("--command must be 0, 1 or 2"));
     }
     Connection c;
-    return TradeDocumentPrintout(c, o.value(QStringLiteral("document")), command, error);
+    return TradeDocumentPrintout(c, o.value(QStringLiteral("document")), command);
 }
 
 } // namespace
@@ -515,37 +507,32 @@ QString TradeAmountInWords(double grandTotal)
     return QLatin1Char('<') + BahtTextTold(FormatNumber(grandTotal, QStringLiteral("#######0.00"))) + QLatin1Char('>');
 }
 
-std::optional<TradePrintData> ReadTradePrintData(const Connection& c, const QString& number, int command, QString* error)
+Attempt<TradePrintData> ReadTradePrintData(const Connection& c, const QString& number, int command)
 {
-    auto failed = [error](const DbFailure& f) {
-        if (error) *error = FailureMessage(f);
-        return std::nullopt;
-    };
     const TradeKind kind = TradeKindOfNumber(number);
     const DbResult<TradeSettings> settings = ReadTradeSettings(c);
-    if (!settings) return failed(settings.failure());
+    if (!settings) return Refused(settings.failure());
     const TradeContext t = TradeContextFor(kind, *settings);
     const auto header = ReadTradeHeader(c, t, number);
-    if (!header) return failed(header.failure());
-    if (!header->has_value())
-        return fail<TradePrintData>(error, QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(number));
+    if (!header) return Refused(header.failure());
+    if (!header->has_value()) return Refused(QStringLiteral("ไม่พบเอกสารเลขที่ %1").arg(number));
     TradePrintData d;
     d.kind = kind;
     d.command = command;
     d.pricesIncludeVat = t.pricesIncludeVat;
     d.header = **header;
     const auto lines = ReadTradeLines(c, t, number);
-    if (!lines) return failed(lines.failure());
+    if (!lines) return Refused(lines.failure());
     d.lines = *lines;
     const auto party = ReadTradeParty(c, t, d.header.value(QStringLiteral("CUST_NO")).toString());
-    if (!party) return failed(party.failure());
+    if (!party) return Refused(party.failure());
     d.party = party->value_or(QVariantMap());
     const auto office = FetchRow(c, QStringLiteral("select * from quorvexsys "));
-    if (!office) return failed(office.failure());
+    if (!office) return Refused(office.failure());
     d.office = office->value_or(QVariantMap());
     d.dataFolder = shared().DataFolder;
     const auto qr = ReadPaymentQrSetting(c);
-    if (!qr) return failed(qr.failure());
+    if (!qr) return Refused(qr.failure());
     d.paymentQr = *qr;
     return d;
 }
@@ -556,22 +543,21 @@ PageDocument TradePrintout(const TradePrintData& data, TradeLayout layout)
     return compact(layout) ? halfLetter(p) : letter(p);
 }
 
-std::optional<PageDocument> TradeDocumentPrintout(const Connection& c, const QString& number, int command, QString* error)
+Attempt<PageDocument> TradeDocumentPrintout(const Connection& c, const QString& number, int command)
 {
-    const std::optional<TradePrintData> data = ReadTradePrintData(c, number, command, error);
-    if (!data) return std::nullopt;
+    const Attempt<TradePrintData> data = ReadTradePrintData(c, number, command);
+    if (!data) return data.refusal();
     const std::optional<TradeLayout> layout =
         TradeLayoutFor(data->kind.digit, command, text(data->office, "LINE5"));
-    if (!layout) return fail<PageDocument>(error, QStringLiteral("เอกสารเลขที่ %1 ไม่มีแบบพิมพ์สำหรับคำสั่งนี้").arg(number));
+    if (!layout) return Refused(QStringLiteral("เอกสารเลขที่ %1 ไม่มีแบบพิมพ์สำหรับคำสั่งนี้").arg(number));
     return TradePrintout(*data, *layout);
 }
 
 void ShowTradePrintout(const Connection& c, const QString& number, int command, QWidget* parent)
 {
-    QString error;
-    const std::optional<PageDocument> document = TradeDocumentPrintout(c, number, command, &error);
+    const Attempt<PageDocument> document = TradeDocumentPrintout(c, number, command);
     if (!document) {
-        messages().error(error);
+        TellRefusal(document.refusal());
         return;
     }
     showPrintPreview(*document, parent);

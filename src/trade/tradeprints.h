@@ -17,6 +17,7 @@
 // Nothing is written to the database.
 
 #include "billing/paymentqr.h"
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 #include "trade/tradekind.h"
@@ -50,16 +51,18 @@ struct TradePrintData {
     PaymentQrSetting paymentQr;    // the sales receipt's PromptPay code of the grand total
 };
 
-// The document of a number, with its settings; nothing (with *error) when it is unknown.
-std::optional<TradePrintData> ReadTradePrintData(const Connection& c, const QString& number, int command, QString* error);
+// The document of a number, with its settings; refused when it is unknown,
+// and with the failure when a read fails.
+Attempt<TradePrintData> ReadTradePrintData(const Connection& c, const QString& number, int command);
 
 // The document laid out in layout.
 PageDocument TradePrintout(const TradePrintData& data, TradeLayout layout);
 
 // The printout the screen and "velinka print trade" show: the document read
-// again and laid out as its kind, the command and LINE5 choose. Nothing
-// (with *error) when the document is unknown or has no printout for the command.
-std::optional<PageDocument> TradeDocumentPrintout(const Connection& c, const QString& number, int command, QString* error);
+// again and laid out as its kind, the command and LINE5 choose. Refused when
+// the document is unknown or has no printout for the command, and with the
+// failure when a read fails.
+Attempt<PageDocument> TradeDocumentPrintout(const Connection& c, const QString& number, int command);
 
 // The trade screen's print commands: the preview of the printout, or the
 // reason there is none in a message.

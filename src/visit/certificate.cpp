@@ -16,26 +16,18 @@ namespace {
 
 QString orDash(const QString& text) { return text.trimmed().isEmpty() ? QStringLiteral("-") : text; }
 
-// The certificate, or nothing with *error for a visit that is not there or
-// a form that does not exist; the failure when a read fails (a certificate
-// is never printed with blanks for rows it could not read).
-DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, const QString& visitNumber, int form,
-                                                       QString* error)
+} // namespace
+
+Attempt<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form)
 {
     const DbResult<std::optional<QVariantMap>> visitRow =
         FetchRow(c, QStringLiteral(" Select * from service  where serv_no =:mserv_no "), {{"mserv_no", visitNumber}});
-    if (!visitRow) return visitRow.failure();
-    if (!*visitRow) {
-        if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
-        return std::optional<PageDocument>();
-    }
-    if (form != 1 && form != 2) {
-        if (error) *error = QStringLiteral("--form must be 1 or 2");
-        return std::optional<PageDocument>();
-    }
+    if (!visitRow) return Refused(visitRow.failure());
+    if (!*visitRow) return Refused(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
+    if (form != 1 && form != 2) return Refused(QStringLiteral("--form must be 1 or 2"));
     const QVariantMap& visit = **visitRow;
     const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
-    if (!settings) return settings.failure();
+    if (!settings) return Refused(settings.failure());
     const BusinessDetails& office = settings->business;
     auto v = [&visit](const char* col) { return visit.value(QString::fromLatin1(col)).toString(); };
     const QString doctor = v("MAKER_NAME");
@@ -43,7 +35,7 @@ DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, cons
     const DbResult<std::optional<QVariant>> licenceValue =
         FetchValue(c, QStringLiteral("select mak_id from maker where mak_name =:q_t_name order by rowid"),
                    {{"q_t_name", doctor}});
-    if (!licenceValue) return licenceValue.failure();
+    if (!licenceValue) return Refused(licenceValue.failure());
     const QString licence = licenceValue->value_or(QVariant()).toString();
     const QString patient = v("CUST_NAME");
     const QString date = v("SERV_DATE");
@@ -99,19 +91,7 @@ DbResult<std::optional<PageDocument>> BuildCertificate(const Connection& c, cons
     f.label(126.5, 36.8, QStringLiteral("แพทย์ผู้ตรวจ"));
     f.hline(0, 52, width);
     f.label(width - 40, 53, date, 40).right();
-    return std::optional<PageDocument>(layoutReport(def));
-}
-
-} // namespace
-
-std::optional<PageDocument> CertificateDocument(const Connection& c, const QString& visitNumber, int form, QString* error)
-{
-    DbResult<std::optional<PageDocument>> doc = BuildCertificate(c, visitNumber, form, error);
-    if (!doc) {
-        if (error) *error = FailureMessage(doc.failure());
-        return std::nullopt;
-    }
-    return std::move(*doc);
+    return layoutReport(def);
 }
 
 CertificateScreen::CertificateScreen(const QString& visitNumber, QWidget* parent) : QWidget(parent), visit_(visitNumber)
@@ -133,15 +113,11 @@ CertificateScreen::CertificateScreen(const QString& visitNumber, QWidget* parent
 
 void CertificateScreen::print(int form)
 {
-    QString error;
-    const DbResult<std::optional<PageDocument>> doc = BuildCertificate(db_, visit_, form, &error);
+    const Attempt<PageDocument> doc = CertificateDocument(db_, visit_, form);
     if (!doc) {
-        TellFailure(doc.failure());
+        if (doc.refusal().failure) TellRefusal(doc.refusal());
+        else messages().information(doc.refusal().text);
         return;
     }
-    if (!*doc) {
-        messages().information(error);
-        return;
-    }
-    showPrintPreview(**doc, this);
+    showPrintPreview(*doc, this);
 }

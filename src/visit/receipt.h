@@ -35,8 +35,8 @@ struct ReceiptData {
 };
 
 // The data of a visit as stored, the patient's address from the registry
-// (or nothing when the patient left it); nothing (with *error) when the
-// visit is unknown.
+// (or nothing when the patient left it); nothing when the visit is unknown
+// (NoReceiptVisitText tells it).
 DbResult<std::optional<ReceiptData>> ReadReceiptData(const Connection& c, const QString& visitNumber);
 // What is told when the visit of a receipt is not stored.
 QString NoReceiptVisitText(const QString& visitNumber);

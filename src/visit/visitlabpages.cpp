@@ -110,10 +110,9 @@ VisitLabPage::VisitLabPage(const Connection& db, QWidget* parent) : QWidget(pare
     });
     // The stored record prints, never typing that was not saved.
     connect(print_, &QPushButton::clicked, this, [this] {
-        QString error;
-        const std::optional<PageDocument> doc = LabResultDocument(db_, visit_.number, &error);
+        const Attempt<PageDocument> doc = LabResultDocument(db_, visit_.number);
         if (!doc) {
-            messages().error(error);
+            TellRefusal(doc.refusal());
             return;
         }
         showPrintPreview(*doc, this);

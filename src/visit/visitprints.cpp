@@ -1,7 +1,5 @@
 #include "visit/visitprints.h"
 
-#include "platform/ui/failures.h"
-
 #include "app/sharedstate.h"
 #include "labels/druglabels.h"
 #include "platform/print/printcommand.h"
@@ -52,25 +50,18 @@ PageDocument LabResultDocument(const QVariantMap& lab, const QString& patientNam
     return layoutReport(def, rowsFromMaps({row}));
 }
 
-std::optional<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber, QString* error)
+Attempt<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber)
 {
-    auto failed = [error](const DbFailure& f) {
-        if (error) *error = FailureMessage(f);
-        return std::nullopt;
-    };
     const auto visit = FetchRow(c, QStringLiteral("select * from service where serv_no =:pserv_no"), {{"pserv_no", visitNumber}});
-    if (!visit) return failed(visit.failure());
-    if (!visit->has_value()) {
-        if (error) *error = QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber);
-        return std::nullopt;
-    }
+    if (!visit) return Refused(visit.failure());
+    if (!visit->has_value()) return Refused(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
     const QVariantMap& v = **visit;
     const auto lab = FetchRow(c, QStringLiteral(" select * from lap  where serv_no =:p_serv_no "), {{"p_serv_no", visitNumber}});
-    if (!lab) return failed(lab.failure());
+    if (!lab) return Refused(lab.failure());
     // The patient's name as the registry has it, or as the visit kept it.
     const auto name = FetchValue(c, QStringLiteral("select cust_name from customer where cust_no =:p_cust_no"),
                                  {{"p_cust_no", v.value(QStringLiteral("CUST_NO"))}});
-    if (!name) return failed(name.failure());
+    if (!name) return Refused(name.failure());
     QString patient = name->value_or(QVariant()).toString();
     if (patient.isEmpty()) patient = v.value(QStringLiteral("CUST_NAME")).toString();
     return LabResultDocument(lab->value_or(QVariantMap()), patient, visitNumber, v.value(QStringLiteral("MAKER_NAME")).toString());
@@ -94,15 +85,13 @@ DbResult<PageDocument> ReadVisitDrugLabelDocument(const Connection& c, const Dru
 
 namespace {
 
-std::optional<PageDocument> receiptFor(const PrintOptions& o, QString* error)
+Attempt<PageDocument> receiptFor(const PrintOptions& o)
 {
     Connection c;
     const QString visit = o.value(QStringLiteral("visit"));
     const auto data = ReadReceiptData(c, visit);
-    if (!data || !data->has_value()) {
-        if (error) *error = data ? NoReceiptVisitText(visit) : FailureMessage(data.failure());
-        return std::nullopt;
-    }
+    if (!data) return Refused(data.failure());
+    if (!data->has_value()) return Refused(NoReceiptVisitText(visit));
     const int layout = o.contains(QStringLiteral("layout")) ? o.value(QStringLiteral("layout")).toInt()
                                                             : (*data)->settings.value(QStringLiteral("PAPER1")).toInt();
     return ReceiptDocument(**data, layout);
@@ -128,50 +117,38 @@ QString drugLabelOptionsProblem(const PrintOptions& o)
     return {};
 }
 
-std::optional<PageDocument> drugLabelsFor(const PrintOptions& o, QString* error)
+Attempt<PageDocument> drugLabelsFor(const PrintOptions& o)
 {
     QList<int> positions;
     for (const QString& p : CommaList(o.value(QStringLiteral("positions")))) positions.append(p.toInt());
     const QStringList items = CommaList(o.value(QStringLiteral("items")));
     Connection c;
-    const auto request = DrugLabelRequestForVisit(c, o.value(QStringLiteral("visit")), positions, items, error);
-    if (!request) return std::nullopt;
+    const Attempt<DrugLabelRequest> request = DrugLabelRequestForVisit(c, o.value(QStringLiteral("visit")), positions, items);
+    if (!request) return request.refusal();
     // A label of an item the registry does not have would print blank.
     for (const QString& item : items) {
         const auto found = FetchValue(c, QStringLiteral("select pro_no from product where pro_no = :ppro_no"), {{"ppro_no", item}});
-        if (!found) {
-            *error = FailureMessage(found.failure());
-            return std::nullopt;
-        }
-        if (!found->has_value()) {
-            *error = QStringLiteral("ไม่พบรหัสสินค้า %1").arg(item);
-            return std::nullopt;
-        }
+        if (!found) return Refused(found.failure());
+        if (!found->has_value()) return Refused(QStringLiteral("ไม่พบรหัสสินค้า %1").arg(item));
     }
     const DbResult<QString> name = LabelBusinessName(c);
-    if (!name) {
-        *error = FailureMessage(name.failure());
-        return std::nullopt;
-    }
-    return DrugLabelDocument(c, *request, *name, error);
+    if (!name) return Refused(name.failure());
+    DbResult<PageDocument> sheet = ReadDrugLabelDocument(c, *request, *name);
+    if (!sheet) return Refused(sheet.failure());
+    return std::move(*sheet);
 }
 
-std::optional<PageDocument> labFor(const PrintOptions& o, QString* error)
+Attempt<PageDocument> labFor(const PrintOptions& o)
 {
     const QString visit = o.value(QStringLiteral("visit"));
     Connection c;
-    std::optional<PageDocument> document = LabResultDocument(c, visit, error);
-    if (!document) return std::nullopt;
+    Attempt<PageDocument> document = LabResultDocument(c, visit);
+    if (!document) return document;
     // The screen's form prints blank without a result; the command has nothing to print.
     const auto lab = FetchValue(c, QStringLiteral(" select serv_no from lap where serv_no =:p_serv_no "), {{"p_serv_no", visit}});
-    if (!lab) {
-        *error = FailureMessage(lab.failure());
-        return std::nullopt;
-    }
-    if (!lab->has_value()) {
-        *error = QStringLiteral("ใบตรวจ-รักษาเลขที่ %1 ยังไม่มีผลตรวจแลบ: บันทึกผลตรวจแลบก่อนพิมพ์").arg(visit);
-        return std::nullopt;
-    }
+    if (!lab) return Refused(lab.failure());
+    if (!lab->has_value())
+        return Refused(QStringLiteral("ใบตรวจ-รักษาเลขที่ %1 ยังไม่มีผลตรวจแลบ: บันทึกผลตรวจแลบก่อนพิมพ์").arg(visit));
     return document;
 }
 
@@ -188,9 +165,9 @@ void RegisterVisitPrintables()
                               QStringLiteral("ผลตรวจแลบของใบตรวจ-รักษา"), labFor);
     registerPrintableDocument(QStringLiteral("certificate"), QStringLiteral("--visit SERV_NO --form 1|2"),
                               QStringLiteral("ใบรับรองแพทย์ (1) ใบรับรองการเจ็บป่วย, (2) ใบรับรองสุขภาพ"),
-                              [](const PrintOptions& o, QString* error) {
+                              [](const PrintOptions& o) {
                                   Connection c;
                                   return CertificateDocument(c, o.value(QStringLiteral("visit")),
-                                                             o.value(QStringLiteral("form")).toInt(), error);
+                                                             o.value(QStringLiteral("form")).toInt());
                               });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Printed documents of a visit.
 
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "platform/print/pagemodel.h"
 
@@ -12,8 +13,9 @@ struct DrugLabelRequest;
 // missing: the frame then prints with empty laboratory fields.
 PageDocument LabResultDocument(const QVariantMap& lab, const QString& patientName, const QString& visitNumber,
                                const QString& doctorName);
-// The same, read from the database by visit number; nothing when the visit is unknown.
-std::optional<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber, QString* error);
+// The same, read from the database by visit number; refused when the visit
+// is unknown, and with the failure when a read fails.
+Attempt<PageDocument> LabResultDocument(const Connection& c, const QString& visitNumber);
 
 // The business name printed on drug labels: the one kept from start-up, else the stored one.
 DbResult<QString> LabelBusinessName(const Connection& c);

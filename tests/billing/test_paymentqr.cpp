@@ -9,6 +9,7 @@
 #include "platform/print/renderer.h"
 #include "support/printdriver.h"
 #include "support/sql.h"
+#include "support/told.h"
 #include "trade/tradeprints.h"
 #include "visit/receipt.h"
 
@@ -234,15 +235,14 @@ void TestPaymentQr::settingIsStoredAndRead()
 
 PageDocument TestPaymentQr::document(const QString& which)
 {
-    QString error;
     if (which.startsWith(QLatin1String("receipt "))) {
         const auto data = ReadReceiptData(*db_, visit_);
         if (!data || !data->has_value()) qFatal("no receipt of %s", qPrintable(visit_));
         return ReceiptDocument(**data, which.mid(8).toInt());
     }
     if (which.startsWith(QLatin1String("sale "))) {
-        const auto data = ReadTradePrintData(*db_, sale_, 2, &error);
-        if (!data) qFatal("%s", qPrintable(error));
+        const auto data = ReadTradePrintData(*db_, sale_, 2);
+        if (!data) qFatal("%s", qPrintable(Told(data)));
         const QString layout = which.mid(5);
         for (TradeLayout l : {TradeLayout::TPrnDO8, TradeLayout::TPrnDO9, TradeLayout::TPrnDO4s, TradeLayout::TPrnDO9s})
             if (TradeLayoutName(l) == layout) return TradePrintout(*data, l);
@@ -329,7 +329,7 @@ void TestPaymentQr::settingOffPrintsNoCode()
     }
     // The sale's first printout (no receipt) never carries it.
     QVERIFY(execSql(*db_, QStringLiteral("update payment_qr set QR_PRINT = 1"), {}, &error));
-    const auto data = ReadTradePrintData(*db_, sale_, 1, &error);
+    const auto data = ReadTradePrintData(*db_, sale_, 1);
     QVERIFY(data);
     QVERIFY(TradePrintout(*data, TradeLayout::TPrnDO8).pages.last().named(QStringLiteral("promptpay")).isEmpty());
 }
@@ -350,7 +350,8 @@ void TestPaymentQr::printedCodeReadsBackToThePayload()
         const double total = amount.first().chopped(4).remove(QLatin1Char(',')).toDouble();
         const QString expected = PromptPayPayload(Mobile, total);
         const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
-        QVERIFY2(writePdf(doc, pdf, &error), qPrintable(error));
+        const AttemptStatus written = writePdf(doc, pdf);
+        QVERIFY2(written, qPrintable(Told(written)));
         const QString pngBase = dir.filePath(QStringLiteral("page"));
         QProcess ppm;
         ppm.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),

@@ -13,6 +13,7 @@
 #include "registries/customerpictures.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/told.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -109,8 +110,12 @@ void TestOutputFile::neverOverTheDatabaseOrABackup()
 
     QString error;
     bool written = false;
-    if (writer == QLatin1String("pdf")) written = writePdf(onePage(), path, &error);
-    else if (writer == QLatin1String("export")) written = WriteCp874Lines(path, {QStringLiteral("'a','b'")}, &error);
+    auto take = [&](const AttemptStatus& attempt) {
+        written = attempt.ok();
+        error = Told(attempt);
+    };
+    if (writer == QLatin1String("pdf")) take(writePdf(onePage(), path));
+    else if (writer == QLatin1String("export")) take(WriteCp874Lines(path, {QStringLiteral("'a','b'")}));
     else written = WriteOutputFile(path, "bytes", &error);
     QVERIFY(!written);
     QVERIFY2(!error.isEmpty(), "the refusal was not told");
@@ -177,7 +182,8 @@ void TestOutputFile::wholeOrNotAtAll()
     QVERIFY2(WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x", &error), qPrintable(error));
     QCOMPARE(leftovers(dir.path()), QStringList{QFileInfo(working).fileName()});
     QVERIFY(QFile::remove(working));
-    QVERIFY2(writePdf(onePage(), target, &error), qPrintable(error));
+    const AttemptStatus pdfWritten = writePdf(onePage(), target);
+    QVERIFY2(pdfWritten, qPrintable(Told(pdfWritten)));
     QFile pdf(target);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
@@ -187,14 +193,16 @@ void TestOutputFile::wholeOrNotAtAll()
     QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV/sub/a.csv")), "x", &error));
     QVERIFY2(error.contains(dir.filePath(QStringLiteral("CSV/sub"))), qPrintable(error));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("CSV"))));
-    QVERIFY2(WriteCp874Lines(dir.filePath(QStringLiteral("CSV/sub/a.csv")), {QStringLiteral("x")}, &error), qPrintable(error));
+    const AttemptStatus exported = WriteCp874Lines(dir.filePath(QStringLiteral("CSV/sub/a.csv")), {QStringLiteral("x")});
+    QVERIFY2(exported, qPrintable(Told(exported)));
     QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV")), "x", &error));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("CSV"))).isDir());
     // A file where a folder is asked for (as /dev/null in "/dev/null/x.csv")
     // is told, and keeps its mode.
     QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
-    QVERIFY(!WriteCp874Lines(target + QStringLiteral("/x.csv"), {QStringLiteral("x")}, &error));
-    QVERIFY2(error.contains(target), qPrintable(error));
+    const AttemptStatus underFile = WriteCp874Lines(target + QStringLiteral("/x.csv"), {QStringLiteral("x")});
+    QVERIFY(!underFile);
+    QVERIFY2(Told(underFile).contains(target), qPrintable(Told(underFile)));
     QCOMPARE(int(modeOf(target)), 0666);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "registries/items.h"
 #include "support/fixture.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 
 #include <QCheckBox>
@@ -411,19 +412,18 @@ void TestLabelSheets::headlessBarcodeJob()
 {
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME) values ('8850999220017', 'ยาแก้ไอ')");
-    QString error;
     PrintOptions o{{"item", Ean}, {"sheet", "a10"}, {"symbology", "ean13"}, {"positions", "1,24"},
                    {"names", "yes"}, {"top", "5"}};
-    const auto job = ReadBarcodeLabelJob(o, &error);
-    QVERIFY2(job, qPrintable(error));
+    const auto job = ReadBarcodeLabelJob(o);
+    QVERIFY2(job, qPrintable(Told(job)));
     QCOMPARE(job->request.printed.count(true), 2);
     QVERIFY(job->request.names && !job->request.rules);
     QCOMPARE(job->request.top, 5.0);
     o.insert(QStringLiteral("symbology"), QStringLiteral("code128"));
-    QVERIFY(!ReadBarcodeLabelJob(o, &error));
+    QVERIFY(!ReadBarcodeLabelJob(o));
     o.insert(QStringLiteral("symbology"), QStringLiteral("ean13"));
     o.insert(QStringLiteral("top"), QStringLiteral("abc"));
-    QVERIFY(!ReadBarcodeLabelJob(o, &error));
+    QVERIFY(!ReadBarcodeLabelJob(o));
 }
 
 void TestLabelSheets::pdfRenders()
@@ -432,8 +432,8 @@ void TestLabelSheets::pdfRenders()
     const QString file = dir.filePath(QStringLiteral("barcodes.pdf"));
     BarcodeLabelRequest r = everyPosition(Ean, BarcodeSheetKind::A9);
     r.rules = true;
-    QString error;
-    QVERIFY2(writePdf(BarcodeLabelDocument(r, BarcodeSheetKind::A9, Symbology::Ean13), file, &error), qPrintable(error));
+    const AttemptStatus written = writePdf(BarcodeLabelDocument(r, BarcodeSheetKind::A9, Symbology::Ean13), file);
+    QVERIFY2(written, qPrintable(Told(written)));
     QVERIFY(QFileInfo(file).size() > 1000);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/print/printcommand.h"
 #include "support/printdriver.h"
 #include "support/sql.h"
+#include "support/told.h"
 
 #include <QFile>
 #include <QProcess>
@@ -287,9 +288,8 @@ void TestPdfText::thaiReadsBackExactly()
     QString message;
     QTextStream err(&message);
     QVERIFY2(ReadCommandOptions(args.mid(1), &options, err, printable.flags), qPrintable(message));
-    QString error;
-    const std::optional<PageDocument> document = printable.build(options, &error);
-    QVERIFY2(document, qPrintable(error));
+    const Attempt<PageDocument> document = printable.build(options);
+    QVERIFY2(document, qPrintable(Told(document)));
 
     const QString file = dir_.filePath(QStringLiteral("printout.pdf"));
     const CommandRun run = runPrint(args + QStringList{QStringLiteral("--pdf"), file});

@@ -11,16 +11,10 @@
 namespace {
 
 // A one-line document from its options; fails without --visit.
-std::optional<PageDocument> buildVisitSlip(const PrintOptions& options, QString* error)
+Attempt<PageDocument> buildVisitSlip(const PrintOptions& options)
 {
-    if (!options.contains(QStringLiteral("visit"))) {
-        *error = QStringLiteral("missing --visit");
-        return std::nullopt;
-    }
-    if (options.value(QStringLiteral("visit")) == QLatin1String("0000")) {
-        *error = QStringLiteral("no visit 0000");
-        return std::nullopt;
-    }
+    if (!options.contains(QStringLiteral("visit"))) return Refused(QStringLiteral("missing --visit"));
+    if (options.value(QStringLiteral("visit")) == QLatin1String("0000")) return Refused(QStringLiteral("no visit 0000"));
     ReportDefinition def;
     def.caption = QStringLiteral("slip");
     def.title.height = 10;
@@ -69,7 +63,7 @@ void TestPrintCommand::initTestCase()
     registerPrintableDocument(QStringLiteral("visit-slip"), QStringLiteral("--visit SERV_NO [--copy TEXT]"),
                               QStringLiteral("a test slip of one visit"), buildVisitSlip);
     registerPrintableDocument(QStringLiteral("blank"), QString(), QString(),
-                              [](const PrintOptions&, QString*) { return std::optional<PageDocument>(PageDocument{}); });
+                              [](const PrintOptions&) { return Attempt<PageDocument>(PageDocument{}); });
 }
 
 void TestPrintCommand::listShowsEveryDocumentWithItsArguments()
@@ -241,9 +235,9 @@ void TestPrintCommand::undeclaredOptionIsRefusedBeforeTheBuild()
 {
     int builds = 0;
     registerPrintableDocument(QStringLiteral("counted"), QStringLiteral("--from D --to D [--kind 1|2]"), QString(),
-                              [&builds](const PrintOptions&, QString*) {
+                              [&builds](const PrintOptions&) {
                                   ++builds;
-                                  return std::optional<PageDocument>();
+                                  return Attempt<PageDocument>(Refused(QString()));
                               });
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("x.pdf"));

@@ -2,6 +2,7 @@
 
 #include "platform/print/renderer.h"
 #include "platform/print/reportengine.h"
+#include "support/told.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -81,8 +82,8 @@ void TestReportPdf::pdfPagesHaveThePaperSize()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("paper.pdf"));
     const PageDocument doc = layoutReport(receiptLike(paper, landscape));
-    QString error;
-    QVERIFY2(writePdf(doc, file, &error), qPrintable(error));
+    const AttemptStatus written = writePdf(doc, file);
+    QVERIFY2(written, qPrintable(Told(written)));
 
     QString info;
     RUN_TOOL(info, "pdfinfo", file);
@@ -104,8 +105,8 @@ void TestReportPdf::pdfHoldsTheTextsOnTheirPages()
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("receipt.pdf"));
-    QString error;
-    QVERIFY2(writePdf(doc, file, &error), qPrintable(error));
+    const AttemptStatus written = writePdf(doc, file);
+    QVERIFY2(written, qPrintable(Told(written)));
 
     QString info;
     RUN_TOOL(info, "pdfinfo", file);
@@ -130,16 +131,16 @@ void TestReportPdf::pdfHoldsTheTextsOnTheirPages()
 void TestReportPdf::unwritableFileIsReported()
 {
     const PageDocument doc = layoutReport(receiptLike(ReportPaper::letter(), false));
-    QString error;
     // A folder that is not there is told, and not made.
-    QVERIFY(!writePdf(doc, QStringLiteral("/nonexistent-folder/receipt.pdf"), &error));
-    QVERIFY2(error.contains(QStringLiteral("/nonexistent-folder")), qPrintable(error));
+    const AttemptStatus missing = writePdf(doc, QStringLiteral("/nonexistent-folder/receipt.pdf"));
+    QVERIFY(!missing);
+    QVERIFY2(Told(missing).contains(QStringLiteral("/nonexistent-folder")), qPrintable(Told(missing)));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent-folder")));
     // A device is no file to write a printout over.
     if (!QFileInfo::exists(QStringLiteral("/dev/full"))) return;
-    error.clear();
-    QVERIFY(!writePdf(doc, QStringLiteral("/dev/full"), &error));
-    QVERIFY2(error.contains(QStringLiteral("/dev/full")), qPrintable(error));
+    const AttemptStatus device = writePdf(doc, QStringLiteral("/dev/full"));
+    QVERIFY(!device);
+    QVERIFY2(Told(device).contains(QStringLiteral("/dev/full")), qPrintable(Told(device)));
     QVERIFY(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 

@@ -6,6 +6,7 @@
 #include "registries/itemscreens.h"
 #include "registries/productsetreport.h"
 #include "support/fixture.h"
+#include "support/told.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -63,9 +64,8 @@ void TestProductSetsReport::headerDetailAndFooterOfOnePage()
     addSet(f, QStringLiteral("S2"), QStringLiteral("อื่น"), 1);
     FIXTURE_SQL(f, "update suit1 set spr_no = 'C9', descrip = 'ค่าตรวจ', qty = 1, u_name = 'ครั้ง', \"group\" = 'T',"
                    " p_peru = 1200, cut_stock = '0' where suit_no = 'S1' and spr_no = 'P1'");
-    QString error;
-    const std::optional<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("S1"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const Attempt<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("S1"));
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QCOMPARE(doc->pageCount(), 1);
     QCOMPARE(doc->pageSize.id(), QPageSize::A4);
     QCOMPARE(doc->orientation, QPageLayout::Portrait);
@@ -118,9 +118,8 @@ void TestProductSetsReport::longSetRunsOverPagesWithHeaderAndFooterOnEach()
 {
     DataFolderFixture f;
     addSet(f, QStringLiteral("BIG"), QStringLiteral("ชุดใหญ่"), 60);
-    QString error;
-    const std::optional<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("BIG"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const Attempt<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("BIG"));
+    QVERIFY2(doc, qPrintable(Told(doc)));
     // 297 - 10 - 8 - (10 + 25) = 244 mm of lines: 37 lines a page.
     QCOMPARE(doc->pageCount(), 2);
     for (int p = 0; p < 2; ++p) {
@@ -139,9 +138,8 @@ void TestProductSetsReport::setWithoutLinesPrintsItsHeader()
 {
     DataFolderFixture f;
     addSet(f, QStringLiteral("E0"), QStringLiteral("ชุดว่าง"), 0);
-    QString error;
-    const std::optional<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("E0"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const Attempt<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("E0"));
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QCOMPARE(doc->pageCount(), 1);
     QCOMPARE(doc->pages.first().texts(),
              (QStringList{"รายงานสินค้าจัดเป็นชุด", "รหัสชุดสินค้า", "E0", "ชื่อชุดสินค้า", "ชุดว่าง", "1"}));
@@ -153,13 +151,13 @@ void TestProductSetsReport::codeWithAQuoteIsFound()
     DataFolderFixture f;
     addSet(f, QStringLiteral("A'1"), QStringLiteral("ชุด"), 1);
     addSet(f, QStringLiteral("A"), QStringLiteral("อื่น"), 3);
-    QString error;
-    const std::optional<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("A'1"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const Attempt<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("A'1"));
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QVERIFY(doc->pages.first().findText(QStringLiteral("P1")));
     QVERIFY(!doc->pages.first().findText(QStringLiteral("P2")));
-    QVERIFY(!BuildProductSetReport(f.db(), QStringLiteral("A' or '1'='1"), &error));
-    QCOMPARE(error, QStringLiteral("no product set A' or '1'='1"));
+    const Attempt<PageDocument> none = BuildProductSetReport(f.db(), QStringLiteral("A' or '1'='1"));
+    QVERIFY(!none);
+    QCOMPARE(Told(none), QStringLiteral("no product set A' or '1'='1"));
 }
 
 void TestProductSetsReport::headlessCommand_data()
@@ -212,8 +210,9 @@ void TestProductSetsReport::failedReadGivesTheFailure()
     DataFolderFixture f;
     addSet(f, QStringLiteral("S1"), QStringLiteral("ชุดไข้หวัด"), 3);
     QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
-    QString error;
-    QVERIFY(!BuildProductSetReport(f.db(), QStringLiteral("S1"), &error));
+    const Attempt<PageDocument> doc = BuildProductSetReport(f.db(), QStringLiteral("S1"));
+    QVERIFY(!doc);
+    const QString error = Told(doc);
     QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
     QVERIFY2(error.contains(OnTestServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table")), qPrintable(error));
 

@@ -7,6 +7,7 @@
 #include "registries/customerpictures.h"
 #include "registries/registryprints.h"
 #include "support/fixture.h"
+#include "support/told.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -133,9 +134,8 @@ void TestRegistryPrints::envelopePlacesEachTableAtTheSamePositions()
     QVERIFY(execSql(f.db(), insert));
     FIXTURE_SQL(f, "update quorvexsys set of_name = '  คลินิกหมอใจดี ', of_add1 = '99/1 ถนนสุขุมวิท', of_add2 = '',"
                    " of_add4 = 'กรุงเทพฯ', of_zip = '10110'");
-    QString error;
-    const std::optional<PageDocument> doc = EnvelopeDocument(f.db(), Addressee(who), key, &error);
-    QVERIFY2(doc, qPrintable(error));
+    const Attempt<PageDocument> doc = EnvelopeDocument(f.db(), Addressee(who), key);
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QCOMPARE(doc->pageCount(), 1);
     QCOMPARE(doc->paperSizeMm(), QSizeF(210, 297));
     const DocumentPage& p = doc->pages.first();
@@ -195,7 +195,7 @@ void TestRegistryPrints::envelopeLinesJoinWhatIsThere()
                 {"a1", sender[0]}, {"a2", sender[1]}, {"a4", sender[2]}, {"z", sender[3]});
     FIXTURE_SQL(f, "insert into supply (cust_no, cust_name, cust_add4, cust_zip) values ('S1', 'ผู้ขาย', :a4, :z)",
                 {"a4", place[0]}, {"z", place[1]});
-    const std::optional<PageDocument> doc = EnvelopeDocument(f.db(), Addressee::Supplier, QStringLiteral("S1"));
+    const Attempt<PageDocument> doc = EnvelopeDocument(f.db(), Addressee::Supplier, QStringLiteral("S1"));
     QVERIFY(doc);
     const DocumentPage& p = doc->pages.first();
     QCOMPARE(namedItem(p, QStringLiteral("senderAddress"))->text, senderLine);
@@ -205,9 +205,9 @@ void TestRegistryPrints::envelopeLinesJoinWhatIsThere()
 void TestRegistryPrints::envelopeOfNoRowIsNoDocument()
 {
     DataFolderFixture f;
-    QString error;
-    QVERIFY(!EnvelopeDocument(f.db(), Addressee::Doctor, QStringLiteral("D9"), &error));
-    QCOMPARE(error, QStringLiteral("no doctor D9"));
+    const Attempt<PageDocument> doc = EnvelopeDocument(f.db(), Addressee::Doctor, QStringLiteral("D9"));
+    QVERIFY(!doc);
+    QCOMPARE(Told(doc), QStringLiteral("no doctor D9"));
 }
 
 void TestRegistryPrints::cardLayouts_data()

@@ -10,6 +10,7 @@
 #include "reports/visitreports.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -341,19 +342,18 @@ void TestDoctorReports::printCommands()
     RegisterVisitReportPrintables();
     QMap<QString, PrintableDocument> docs;
     for (const PrintableDocument& d : printableDocuments()) docs.insert(d.name, d);
-    QString error;
     // A doctor by the registry's number or by name.
     for (const QString& doctor : {QStringLiteral("D02"), Kaew}) {
-        const auto doc = docs.value("doctors-work").build({{"from", March1}, {"to", March31}, {"doctor", doctor}}, &error);
-        QVERIFY2(doc, qPrintable(error));
+        const auto doc = docs.value("doctors-work").build({{"from", March1}, {"to", March31}, {"doctor", doctor}});
+        QVERIFY2(doc, qPrintable(Told(doc)));
         QCOMPARE(namedTexts(doc->pages.first(), "serv_no"), (QStringList{"SV011000001", "SV011000006"}));
     }
-    const auto all = docs.value("appointments").build({{"from", March1}, {"to", March31}}, &error);
-    QVERIFY2(all, qPrintable(error));
+    const auto all = docs.value("appointments").build({{"from", March1}, {"to", March31}});
+    QVERIFY2(all, qPrintable(Told(all)));
     QCOMPARE(namedTexts(all->pages.first(), "cust_name").size(), 3);
     const QString txt = f.folder() + QStringLiteral("appointments.txt");
-    const auto one = docs.value("appointments").build({{"from", March1}, {"to", March31}, {"doctor", Kong}, {"export", txt}}, &error);
-    QVERIFY2(one, qPrintable(error));
+    const auto one = docs.value("appointments").build({{"from", March1}, {"to", March31}, {"doctor", Kong}, {"export", txt}});
+    QVERIFY2(one, qPrintable(Told(one)));
     QCOMPARE(namedTexts(one->pages.first(), "doctor"), QStringList{Kong});
     QVERIFY(readCp874(txt).startsWith(QStringLiteral("<Quorvex Velinka 5.0>\r\nAppointment For ..\r\nDr. : นพ.ก้อง\r\n\r\r\n20/03/2549  Time 14:00")));
 }

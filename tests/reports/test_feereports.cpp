@@ -9,6 +9,7 @@
 #include "reports/visitreports.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 
 #include <QLabel>
@@ -237,18 +238,18 @@ void TestFeeReports::printCommands()
     RegisterVisitReportPrintables();
     QMap<QString, PrintableDocument> docs;
     for (const PrintableDocument& d : printableDocuments()) docs.insert(d.name, d);
-    QString error;
-    auto item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}, {"prefix", "02"}}, &error);
-    QVERIFY2(item, qPrintable(error));
+    auto item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}, {"prefix", "02"}});
+    QVERIFY2(item, qPrintable(Told(item)));
     QCOMPARE(namedTexts(item->pages.first(), "spr_no"), (QStringList{"0201", "0203"}));
     // Without a prefix: "00", as the screen opens, which March has none of.
-    item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}}, &error);
+    item = docs.value("fees-by-code").build({{"from", March1}, {"to", March31}});
     QVERIFY(!item);
-    QCOMPARE(error, NoDataText());
-    QVERIFY(!docs.value("fees-by-code").build({{"prefix", "1"}}, &error));
-    QVERIFY2(error.contains(QStringLiteral("--prefix")), qPrintable(error));
-    const auto group = docs.value("fees-by-group").build({{"from", March1}, {"to", March31}, {"group", "DRUG"}}, &error);
-    QVERIFY2(group, qPrintable(error));
+    QCOMPARE(Told(item), NoDataText());
+    const auto prefix = docs.value("fees-by-code").build({{"prefix", "1"}});
+    QVERIFY(!prefix);
+    QVERIFY2(Told(prefix).contains(QStringLiteral("--prefix")), qPrintable(Told(prefix)));
+    const auto group = docs.value("fees-by-group").build({{"from", March1}, {"to", March31}, {"group", "DRUG"}});
+    QVERIFY2(group, qPrintable(Told(group)));
     QCOMPARE(only(group->pages.first(), "qtyTotal").text, QStringLiteral("12.50"));
 }
 

@@ -11,6 +11,7 @@
 #include "reports/taxledger.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -183,9 +184,8 @@ void TestTaxLedger::everyPageFooterShowsTheMonthsTotals()
     DataFolderFixture f;
     const int count = 60;
     seedMany(f, count);
-    QString error;
-    const auto doc = TaxLedgerDocument(f.db(), TaxLedgerKind::Purchase, 6, 2550, &error);
-    QVERIFY2(doc, qPrintable(error));
+    const auto doc = TaxLedgerDocument(f.db(), TaxLedgerKind::Purchase, 6, 2550);
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QVERIFY(doc->pageCount() >= 2);
     // 100 + 200 + ... + 6000 and 7 % of it.
     const double value = 100.0 * count * (count + 1) / 2;
@@ -224,9 +224,8 @@ void TestTaxLedger::ledgerHeadAndColumns()
     };
     for (const Case& c : {Case{TaxLedgerKind::Purchase, QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีซื้อ"), 28.6},
                           Case{TaxLedgerKind::Sales, QStringLiteral("เอกสารอ้างอิงบัญชีรายงานภาษีขาย"), 27.8}}) {
-        QString error;
-        const auto doc = TaxLedgerDocument(f.db(), c.kind, 3, 2549, &error);
-        QVERIFY2(doc, qPrintable(error));
+        const auto doc = TaxLedgerDocument(f.db(), c.kind, 3, 2549);
+        QVERIFY2(doc, qPrintable(Told(doc)));
         QCOMPARE(doc->title, c.title);
         QCOMPARE(doc->pageSize.id(), QPageSize::Letter);
         const DocumentPage& p = doc->pages.first();
@@ -240,7 +239,7 @@ void TestTaxLedger::ledgerHeadAndColumns()
         QVERIFY(heading->font.bold);
         QCOMPARE(heading->font.pointSize, 16.0);
     }
-    const auto sales = TaxLedgerDocument(f.db(), TaxLedgerKind::Sales, 3, 2549, nullptr);
+    const auto sales = TaxLedgerDocument(f.db(), TaxLedgerKind::Sales, 3, 2549);
     QVERIFY(sales);
     const DocumentPage& p = sales->pages.first();
     QCOMPARE(namedTexts(p, "date"), (QStringList{"20/03/2549", "05/03/2549"}));
@@ -255,7 +254,7 @@ void TestTaxLedger::emptyMonthPrintsOnePageOfZeros()
 {
     DataFolderFixture f;
     seed(f);
-    const auto doc = TaxLedgerDocument(f.db(), TaxLedgerKind::Purchase, 7, 2549, nullptr);
+    const auto doc = TaxLedgerDocument(f.db(), TaxLedgerKind::Purchase, 7, 2549);
     QVERIFY(doc);
     QCOMPARE(doc->pageCount(), 1);
     QVERIFY(namedTexts(doc->pages.first(), "number").isEmpty());

@@ -15,6 +15,7 @@
 #include "reports/visitreports.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>
@@ -583,9 +584,8 @@ void TestVisitReports::printCommands()
     QVERIFY(printable.build);
     PrintOptions o{{"from", March1}, {"to", March31}};
     for (int i = 1; i + 1 < args.size(); i += 2) o.insert(args.at(i).mid(2), args.at(i + 1));
-    QString error;
-    const auto doc = printable.build(o, &error);
-    QVERIFY2(doc, qPrintable(error));
+    const auto doc = printable.build(o);
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QCOMPARE(namedTexts(doc->pages.first(), qPrintable(element)), texts);
 }
 

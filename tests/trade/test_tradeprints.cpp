@@ -13,6 +13,7 @@
 #include "platform/print/renderer.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 #include "trade/tradeprints.h"
 #include "trade/tradescreen.h"
@@ -107,17 +108,15 @@ void addDocument(DataFolderFixture& f, const QString& number, const QList<Line>&
 
 PageDocument printout(DataFolderFixture& f, const QString& number, int command)
 {
-    QString error;
-    const auto doc = TradeDocumentPrintout(f.db(), number, command, &error);
-    if (!doc) qFatal("%s", qPrintable(error));
+    const auto doc = TradeDocumentPrintout(f.db(), number, command);
+    if (!doc) qFatal("%s", qPrintable(Told(doc)));
     return *doc;
 }
 
 PageDocument printout(DataFolderFixture& f, const QString& number, int command, TradeLayout layout)
 {
-    QString error;
-    const auto data = ReadTradePrintData(f.db(), number, command, &error);
-    if (!data) qFatal("%s", qPrintable(error));
+    const auto data = ReadTradePrintData(f.db(), number, command);
+    if (!data) qFatal("%s", qPrintable(Told(data)));
     return TradePrintout(*data, layout);
 }
 
@@ -600,13 +599,13 @@ void TestTradePrints::unknownDocumentOrCommand()
     DataFolderFixture f;
     seed(f);
     addDocument(f, Quote, {{QStringLiteral("สินค้า"), 1, 10}});
-    QString error;
-    QVERIFY(!TradeDocumentPrintout(f.db(), QStringLiteral("DN011999999"), 1, &error));
-    QCOMPARE(error, QStringLiteral("ไม่พบเอกสารเลขที่ DN011999999"));
-    error.clear();
-    QVERIFY(!TradeDocumentPrintout(f.db(), Quote, 2, &error));
-    QVERIFY(error.contains(Quote));
-    QVERIFY(TradeDocumentPrintout(f.db(), Quote, 1, &error));
+    const auto unknown = TradeDocumentPrintout(f.db(), QStringLiteral("DN011999999"), 1);
+    QVERIFY(!unknown);
+    QCOMPARE(Told(unknown), QStringLiteral("ไม่พบเอกสารเลขที่ DN011999999"));
+    const auto noLayout = TradeDocumentPrintout(f.db(), Quote, 2);
+    QVERIFY(!noLayout);
+    QVERIFY(Told(noLayout).contains(Quote));
+    QVERIFY(TradeDocumentPrintout(f.db(), Quote, 1));
 }
 
 void TestTradePrints::printButtonsOpenTheirPreview()
@@ -693,9 +692,9 @@ void TestTradePrints::pdfOfEveryLayout()
     addDocument(f, number, {{QStringLiteral("ยาแก้ไอ"), 2, 50, 7}});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.pdf"));
-    QString error;
     const PageDocument doc = printout(f, number, command, layout);
-    QVERIFY2(writePdf(doc, file, &error), qPrintable(error));
+    const AttemptStatus written = writePdf(doc, file);
+    QVERIFY2(written, qPrintable(Told(written)));
     QProcess p;
     p.start(pdftotext, {file, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(30000));

@@ -8,6 +8,7 @@
 #include "platform/ui/messageservice.h"
 #include "support/fakeport.h"
 #include "support/fixture.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 #include "visit/certificate.h"
 #include "visit/receipt.h"
@@ -489,9 +490,8 @@ void TestVisitPrints::labelRequestOfAVisit()
     DataFolderFixture f;
     seed(f);
     FIXTURE_SQL(f, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
-    QString error;
-    const auto r = DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 12}, {QStringLiteral("P1"), QStringLiteral("FEE")}, &error);
-    QVERIFY2(r, qPrintable(error));
+    const auto r = DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 12}, {QStringLiteral("P1"), QStringLiteral("FEE")});
+    QVERIFY2(r, qPrintable(Told(r)));
     QCOMPARE(r->top, 2.0);
     QCOMPARE(r->left, 6.0);
     QVERIFY(r->printed[0] && r->printed[11] && !r->printed[1]);
@@ -499,9 +499,9 @@ void TestVisitPrints::labelRequestOfAVisit()
     QCOMPARE(r->items[11], QStringLiteral("FEE"));
     QCOMPARE(r->customerName, QStringLiteral("สมชาย ใจดี"));
     QVERIFY(r->age.toInt() >= 39); // born 01/01/2530
-    QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {13}, {QStringLiteral("P1")}, &error));
-    QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2, 3}, {QStringLiteral("P1"), QStringLiteral("P2")}, &error));
-    QVERIFY(!DrugLabelRequestForVisit(f.db(), QStringLiteral("SV019999999"), {1}, {QStringLiteral("P1")}, &error));
+    QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {13}, {QStringLiteral("P1")}));
+    QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2, 3}, {QStringLiteral("P1"), QStringLiteral("P2")}));
+    QVERIFY(!DrugLabelRequestForVisit(f.db(), QStringLiteral("SV019999999"), {1}, {QStringLiteral("P1")}));
 }
 
 void TestVisitPrints::pdfsReadBack()
@@ -529,16 +529,15 @@ void TestVisitPrints::pdfsReadBack()
                  {QStringLiteral("คลินิกสุขภาพดี"), QStringLiteral("ยาแก้ไข"), QStringLiteral("ครั้งละ 2 เม็ด"),
                   QStringLiteral("หลังอาหาร")}});
     for (int form : {1, 2}) {
-        QString error;
-        const auto certificate = CertificateDocument(f.db(), Mode1Visit, form, &error);
-        QVERIFY2(certificate, qPrintable(error));
+        const auto certificate = CertificateDocument(f.db(), Mode1Visit, form);
+        QVERIFY2(certificate, qPrintable(Told(certificate)));
         docs.append({*certificate, {QStringLiteral("สมชาย ใจดี"), QStringLiteral("ใบรับรองแพทย์")}});
     }
     QTemporaryDir dir;
     for (int i = 0; i < docs.size(); ++i) {
         const QString file = dir.filePath(QStringLiteral("doc%1.pdf").arg(i));
-        QString error;
-        QVERIFY2(writePdf(docs.at(i).first, file, &error), qPrintable(error));
+        const AttemptStatus written = writePdf(docs.at(i).first, file);
+        QVERIFY2(written, qPrintable(Told(written)));
         QProcess p;
         p.start(pdftotext, {file, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(30000));
@@ -572,10 +571,16 @@ void TestVisitPrints::certificateReadsThatFail()
         QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
     const bool failure = told == QLatin1String("failure");
     for (int form : {1, 2}) {
-        QString error;
-        QVERIFY(!CertificateDocument(f.db(), visit, form, &error));
-        if (failure) QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
-        else QCOMPARE(error, told);
+        const auto certificate = CertificateDocument(f.db(), visit, form);
+        QVERIFY(!certificate);
+        // The failure comes with its kind, not as text alone.
+        QCOMPARE(certificate.refusal().failure.has_value(), failure);
+        if (failure) {
+            QCOMPARE(certificate.refusal().failure->kind, FailureKind::Other);
+            QVERIFY2(Told(certificate).startsWith(FailureSentence(FailureKind::Other)), qPrintable(Told(certificate)));
+        } else {
+            QCOMPARE(Told(certificate), told);
+        }
     }
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
@@ -611,24 +616,25 @@ void TestVisitPrints::labelReadsThatFail()
     FIXTURE_SQL(f, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, HOW_TO_3, HOW_TO_4) values ('P1', 'ยาแก้ไข', 'ครั้งละ 2 เม็ด', 'หลังอาหาร')");
     QVERIFY(execSql(f.db(), QStringLiteral("alter table %1 rename to %1_away").arg(table)));
-    QString error;
-    const auto request = DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2}, {QStringLiteral("P1")}, &error);
+    const auto request = DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2}, {QStringLiteral("P1")});
     if (table != QLatin1String("product")) {
         QVERIFY(!request);
-        QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+        QVERIFY(request.refusal().failure);
+        QCOMPARE(request.refusal().failure->kind, FailureKind::Other);
+        QVERIFY2(Told(request).startsWith(FailureSentence(FailureKind::Other)), qPrintable(Told(request)));
         return;
     }
-    QVERIFY2(request, qPrintable(error));
+    QVERIFY2(request, qPrintable(Told(request)));
     const DbResult<PageDocument> read = ReadDrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"));
     QVERIFY(!read);
     QCOMPARE(read.failure().kind, FailureKind::Other);
-    QVERIFY(!DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"), &error));
-    QVERIFY2(error.startsWith(FailureSentence(FailureKind::Other)), qPrintable(error));
+    QVERIFY2(FailureMessage(read.failure()).startsWith(FailureSentence(FailureKind::Other)),
+             qPrintable(FailureMessage(read.failure())));
     QCOMPARE(DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก")).pageCount(), 0);
     // Once the item can be read, the same request prints.
     QVERIFY(execSql(f.db(), QStringLiteral("alter table product_away rename to product")));
-    const auto doc = DrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const DbResult<PageDocument> doc = ReadDrugLabelDocument(f.db(), *request, QStringLiteral("คลินิก"));
+    QVERIFY2(doc, qPrintable(doc ? QString() : doc.failure().text));
     QCOMPARE(named(*doc, "label2.3"), QStringLiteral("ยาแก้ไข"));
 }
 

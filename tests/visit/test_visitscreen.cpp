@@ -7,6 +7,7 @@
 #include "support/documentdriver.h"
 #include "platform/ui/toldrules.h"
 #include "support/fixture.h"
+#include "support/told.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"
 #include "data/thaidate.h"
@@ -444,9 +445,8 @@ void TestVisitScreen::laboratoryPrintout()
                    " ('SV011000002', '', 'ผู้ป่วยที่ถูกลบ', '')");
     FIXTURE_SQL(f, "insert into lap (SERV_NO, LAP_NO, LAP_FOR, LAP_REM, LAP_PER_NAME) values"
                    " ('SV011000001', 'L-7', 'ตรวจเลือด', 'ปกติ', 'นักเทคนิค')");
-    QString error;
-    const auto doc = LabResultDocument(f.db(), QStringLiteral("SV011000001"), &error);
-    QVERIFY2(doc, qPrintable(error));
+    const auto doc = LabResultDocument(f.db(), QStringLiteral("SV011000001"));
+    QVERIFY2(doc, qPrintable(Told(doc)));
     QCOMPARE(doc->pages.size(), 1);
     const DocumentPage& page = doc->pages.first();
     // Positions from the top-left of the paper: 9.9 mm margins.
@@ -460,10 +460,10 @@ void TestVisitScreen::laboratoryPrintout()
     }
     // Without a laboratory row the frame prints with empty fields; a
     // deleted patient prints with the name the visit kept.
-    const auto empty = LabResultDocument(f.db(), QStringLiteral("SV011000002"), &error);
+    const auto empty = LabResultDocument(f.db(), QStringLiteral("SV011000002"));
     QVERIFY(empty && empty->pages.first().findText(QStringLiteral("ผู้ป่วยที่ถูกลบ")));
     QVERIFY(empty->pages.first().findText(QStringLiteral("ผู้ตรวจ")));
-    QVERIFY(!LabResultDocument(f.db(), QStringLiteral("SV019999999"), &error));
+    QVERIFY(!LabResultDocument(f.db(), QStringLiteral("SV019999999")));
 }
 
 void TestVisitScreen::certificates()
@@ -473,19 +473,18 @@ void TestVisitScreen::certificates()
     FIXTURE_SQL(f, "update maker set MAK_ID = 'ว.12345'");
     FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NAME, MAKER_NAME, SICKNESS, REM, REM2) values"
                    " ('SV011000001', '05/03/2550', 'สมชาย ใจดี', 'นพ. ใจดี', '', 'พักผ่อน 3 วัน', '')");
-    QString error;
-    const auto one = CertificateDocument(f.db(), QStringLiteral("SV011000001"), 1, &error);
-    QVERIFY2(one, qPrintable(error));
+    const auto one = CertificateDocument(f.db(), QStringLiteral("SV011000001"), 1);
+    QVERIFY2(one, qPrintable(Told(one)));
     const DocumentPage& p1 = one->pages.first();
     QVERIFY(p1.findText(QStringLiteral("เลขที่  ว.12345  ได้ตรวจร่างกาย  สมชาย ใจดี")));
     QVERIFY(p1.findText(QStringLiteral("เมื่อวันที่  05/03/2550  ปรากฏว่าเป็นโรค  ")));
     QVERIFY(p1.findText(QStringLiteral("-")));             // no symptoms text
     QVERIFY(p1.findText(QStringLiteral("พักผ่อน 3 วัน")));   // the opinion
     QVERIFY(p1.findText(QStringLiteral("( นพ. ใจดี )")));
-    const auto two = CertificateDocument(f.db(), QStringLiteral("SV011000001"), 2, &error);
+    const auto two = CertificateDocument(f.db(), QStringLiteral("SV011000001"), 2);
     QVERIFY(two && two->pages.first().findText(QStringLiteral("สรุปความเห็นของแพทย์")));
     QVERIFY(two->pages.first().findText(QStringLiteral("พักผ่อน 3 วัน")));
-    QVERIFY(!CertificateDocument(f.db(), QStringLiteral("SV011000001"), 3, &error));
+    QVERIFY(!CertificateDocument(f.db(), QStringLiteral("SV011000001"), 3));
 }
 
 void TestVisitScreen::appointmentPage()

@@ -691,8 +691,7 @@ int main(int argc, char** argv)
         // The page model of the goods received shown, as the preview and the PDF take it.
         int pages = 0;
         Step s = step(QStringLiteral("goods received: lay out the printout"), [&] {
-            QString error;
-            const std::optional<PageDocument> doc = TradeDocumentPrintout(trade->connection(), trade->currentDocument(), 1, &error);
+            const Attempt<PageDocument> doc = TradeDocumentPrintout(trade->connection(), trade->currentDocument(), 1);
             pages = doc ? int(doc->pages.size()) : 0;
         });
         s.check = [&] { return expect(pages > 0, QStringLiteral("no page laid out")); };

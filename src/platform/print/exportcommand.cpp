@@ -1,5 +1,7 @@
 #include "platform/print/exportcommand.h"
 
+#include "platform/ui/failures.h"
+
 #include <QFileInfo>
 #include <QMap>
 #include <QTextStream>
@@ -83,14 +85,14 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err.flush();
         return 2;
     }
-    QString error;
-    const QString written = found->write ? found->write(options, file, &error) : QString();
-    if (written.isEmpty()) {
-        err << name << ": " << (error.isEmpty() ? QStringLiteral("the file cannot be written") : error) << '\n';
+    const Attempt<QString> written = found->write ? found->write(options, file) : Attempt<QString>(Refused(QString()));
+    const QString message = written ? QString() : RefusalMessage(written.refusal());
+    if (!written || written->isEmpty()) {
+        err << name << ": " << (message.isEmpty() ? QStringLiteral("the file cannot be written") : message) << '\n';
         err.flush();
         return 1;
     }
-    out << "written " << QFileInfo(written).absoluteFilePath() << '\n';
+    out << "written " << QFileInfo(*written).absoluteFilePath() << '\n';
     out.flush();
     return 0;
 }

@@ -16,10 +16,10 @@ struct ExportableFile {
     QString arguments; // help text of its options, e.g. "--from D --to D"; the options it takes (DeclaredOptions)
     QString description;
     // Writes the file: to `file` when given, else where the screen writes
-    // it. Gives the path written, or an empty text with the reason in *error
-    // (nothing to export, a failure): the command then exits 1, and writes
-    // nothing when there is nothing to export.
-    std::function<QString(const PrintOptions& options, const QString& file, QString* error)> write;
+    // it. Gives the path written, or refuses (nothing to export, a failure):
+    // the command then tells the refusal and exits 1, and writes nothing when
+    // there is nothing to export.
+    std::function<Attempt<QString>(const PrintOptions& options, const QString& file)> write;
     // Options that stand alone ("--vat"): given, they read "yes".
     QStringList flags = {};
     OptionCheck check = {};

@@ -2,6 +2,7 @@
 
 #include "data/thaidate.h"
 #include "platform/print/renderer.h"
+#include "platform/ui/failures.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -330,15 +331,15 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
 
-    QString error;
-    const std::optional<PageDocument> document = found->build ? found->build(options, &error) : std::nullopt;
+    const Attempt<PageDocument> document = found->build ? found->build(options) : Attempt<PageDocument>(Refused(QString()));
     if (!document) {
-        err << name << ": " << (error.isEmpty() ? QStringLiteral("the document cannot be built") : error) << '\n';
+        const QString message = RefusalMessage(document.refusal());
+        err << name << ": " << (message.isEmpty() ? QStringLiteral("the document cannot be built") : message) << '\n';
         err.flush();
         return 1;
     }
-    if (!writePdf(*document, pdf, &error)) {
-        err << name << ": " << error << '\n';
+    if (const AttemptStatus written = writePdf(*document, pdf); !written) {
+        err << name << ": " << RefusalMessage(written.refusal()) << '\n';
         err.flush();
         return 1;
     }

@@ -3,6 +3,7 @@
 // builds a registered printable document and writes it as a PDF, without a
 // window. Each module registers its documents at start-up.
 
+#include "data/attempt.h"
 #include "platform/print/pagemodel.h"
 
 #include <QList>
@@ -28,9 +29,9 @@ struct PrintableDocument {
     QString name;        // as typed after "velinka print"
     QString arguments;   // help text of its options, e.g. "--visit SERV_NO"; the options it takes (DeclaredOptions)
     QString description;
-    // Builds the document; on failure returns nullopt with a message in
-    // *error: the command then exits 1 (nothing to print, refused, failed).
-    std::function<std::optional<PageDocument>(const PrintOptions& options, QString* error)> build;
+    // Builds the document, or refuses (nothing to print, refused, a database
+    // failure): the command then tells the refusal and exits 1.
+    std::function<Attempt<PageDocument>(const PrintOptions& options)> build;
     // Options that stand alone ("--exact"): given, they read "yes".
     QStringList flags = {};
     OptionCheck check = {};

@@ -1,7 +1,7 @@
 #include "platform/print/printpreview.h"
 
 #include "platform/print/renderer.h"
-#include "platform/ui/messageservice.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/widgets.h"
 
 #include <QDir>
@@ -180,9 +180,9 @@ bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool PrintPreview::savePdf(const QString& file, QString* error)
+AttemptStatus PrintPreview::savePdf(const QString& file)
 {
-    return writePdf(document_, file, error);
+    return writePdf(document_, file);
 }
 
 QFileDialog* PrintPreview::pdfFileDialog()
@@ -210,9 +210,8 @@ void PrintPreview::choosePdfFile()
         return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
-    QString error;
-    if (!savePdf(file, &error))
-        messages().error(error);
+    if (const AttemptStatus saved = savePdf(file); !saved)
+        TellRefusal(saved.refusal());
 }
 
 void PrintPreview::print()
@@ -223,9 +222,8 @@ void PrintPreview::print()
     dialog.setMinMax(1, std::max(1, document_.pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QString error;
-    if (!printDocument(document_, printer, &error))
-        messages().error(error);
+    if (const AttemptStatus printed = printDocument(document_, printer); !printed)
+        TellRefusal(printed.refusal());
 }
 
 PrintPreview* showPrintPreview(const PageDocument& document, QWidget* parent)

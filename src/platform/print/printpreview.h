@@ -7,6 +7,7 @@
 // last chosen) while the window is resized, until a zoom command sets a
 // zoom of its own.
 
+#include "data/attempt.h"
 #include "platform/print/pagemodel.h"
 
 #include <QDialog>
@@ -34,7 +35,7 @@ public:
     void fitWidth();
     void fitPage();
     // Writes the PDF; the "บันทึก PDF" button calls it with the chosen file.
-    bool savePdf(const QString& file, QString* error = nullptr);
+    AttemptStatus savePdf(const QString& file);
     // The Thai file dialog "บันทึก PDF" opens (not yet shown; the caller owns
     // it): in the documents folder, named after the document's title.
     QFileDialog* pdfFileDialog();

@@ -123,25 +123,20 @@ QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsP
     return image;
 }
 
-bool writePdf(const PageDocument& document, const QString& file, QString* error)
+AttemptStatus writePdf(const PageDocument& document, const QString& file)
 {
-    auto fail = [&](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
     if (document.pages.isEmpty())
-        return fail(QStringLiteral("the document has no pages"));
+        return Refused(QStringLiteral("the document has no pages"));
     // Cairo draws it (pdfwriter.h), so that its text reads back as printed;
     // the file takes its place only once it is whole.
     OutputFile out(file);
     if (!out.open())
-        return fail(out.errorString());
+        return Refused(out.errorString());
     if (!writeCairoPdf(document, out.file()))
-        return fail(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
+        return Refused(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
     if (!out.commit())
-        return fail(out.errorString());
-    return true;
+        return Refused(out.errorString());
+    return Done{};
 }
 
 void preparePrinter(const PageDocument& document, QPrinter& printer)
@@ -151,7 +146,7 @@ void preparePrinter(const PageDocument& document, QPrinter& printer)
     printer.setPageLayout(pageLayoutOf(document));
 }
 
-bool printDocument(const PageDocument& document, QPrinter& printer, QString* error)
+AttemptStatus printDocument(const PageDocument& document, QPrinter& printer)
 {
     int from = 0;
     int to = document.pageCount() - 1;
@@ -159,18 +154,14 @@ bool printDocument(const PageDocument& document, QPrinter& printer, QString* err
         from = std::max(from, printer.fromPage() - 1);
         to = std::min(to, printer.toPage() - 1);
     }
-    if (from > to) {
-        if (error)
-            *error = QStringLiteral("no page to print");
-        return false;
-    }
+    if (from > to)
+        return Refused(QStringLiteral("no page to print"));
     printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (error)
-            *error = QStringLiteral("the printer cannot be opened");
-        return false;
-    }
+    if (!painter.begin(&printer))
+        return Refused(QStringLiteral("the printer cannot be opened"));
     paintPages(painter, document, from, to, [&] { return printer.newPage(); });
-    return painter.end();
+    if (!painter.end())
+        return Refused(QString());
+    return Done{};
 }

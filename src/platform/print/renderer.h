@@ -5,6 +5,7 @@
 // are drawn by cairo and pango instead (pdfwriter.h), whose text reads back
 // as printed.
 
+#include "data/attempt.h"
 #include "platform/print/pagemodel.h"
 
 #include <QImage>
@@ -23,11 +24,13 @@ void paintPage(QPainter& painter, const PageDocument& document, int pageIndex);
 QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsPerInch);
 
 // Writes every page into a PDF file whose page size is the document's paper
-// (through pdfwriter.h). False with "the document has no pages" or "cannot
-// write <absolute path>" in *error.
-bool writePdf(const PageDocument& document, const QString& file, QString* error = nullptr);
+// (through pdfwriter.h). Refused with "the document has no pages", "cannot
+// write <absolute path>" or the output file's reason, the file left as it was.
+AttemptStatus writePdf(const PageDocument& document, const QString& file);
 
 // Sets the printer's paper to the document's; the print dialog starts from it.
 void preparePrinter(const PageDocument& document, QPrinter& printer);
 // Prints the pages the printer's range selects (all when none).
-bool printDocument(const PageDocument& document, QPrinter& printer, QString* error = nullptr);
+// Refused with "no page to print" when the range holds none, "the printer
+// cannot be opened", or without words when the printer failed at the end.
+AttemptStatus printDocument(const PageDocument& document, QPrinter& printer);
