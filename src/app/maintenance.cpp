@@ -303,8 +303,9 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     }
     alone.c.reset();
     const QString kept = MaintenanceCopyFile(file, QStringLiteral("restore"));
+    if (const AttemptStatus made = MakeOutputFolder(QFileInfo(kept).absolutePath()); !made)
+        return outcome(MaintenanceOutcome::NoCopy, made.refusal().text);
     QString error;
-    if (!MakeOutputFolder(QFileInfo(kept).absolutePath(), &error)) return outcome(MaintenanceOutcome::NoCopy, error);
     const auto moveAside = [&](const QString& from, const QString& to) {
         return !QFileInfo::exists(from) || ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     };
@@ -628,9 +629,8 @@ bool SelectDatabaseScreen::save()
     // Written as start-up reads it: the folder, without a line break after
     // it; whole or not at all.
     const QString file = QDir(workingFolder_).filePath(QString::fromLatin1(AppPathFileName));
-    QString error;
-    if (!WriteOutputFile(file, folder().toUtf8(), &error)) {
-        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(file, error));
+    if (const AttemptStatus written = WriteOutputFile(file, folder().toUtf8()); !written) {
+        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(file, RefusalMessage(written.refusal())));
         return false;
     }
     closeWindow(this);

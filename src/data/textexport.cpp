@@ -71,7 +71,10 @@ bool WriteCp874Lines(const QString& path, const QStringList& lines, QString* err
         if (error) *error = QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้");
         return false;
     }
-    return MakeOutputFolder(QFileInfo(path).absolutePath(), error) && WriteOutputFile(path, *bytes, error);
+    AttemptStatus written = MakeOutputFolder(QFileInfo(path).absolutePath());
+    if (written) written = WriteOutputFile(path, *bytes);
+    if (!written && error) *error = written.refusal().text;
+    return written.ok();
 }
 
 QString ExportValueText(const QVariant& value)

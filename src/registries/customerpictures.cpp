@@ -49,8 +49,7 @@ bool StoreCustomerPicture(const QString& folder, const QString& customerNo, int 
     if (target.isEmpty()) return fail(QStringLiteral("the customer number cannot name a file"));
     const QFileInfo source(chosenFile);
     if (!source.isFile()) return fail(QStringLiteral("no file %1").arg(chosenFile));
-    QString why;
-    if (!MakeOutputFolder(folder, &why)) return fail(why);
+    if (const AttemptStatus made = MakeOutputFolder(folder); !made) return fail(made.refusal().text);
     const QFileInfo existing(target);
     // Removing the target first would remove the very file chosen.
     if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath()) return true;

@@ -111,7 +111,11 @@ void TestOutputFile::neverOverTheDatabaseOrABackup()
     bool written = false;
     if (writer == QLatin1String("pdf")) written = writePdf(onePage(), path, &error);
     else if (writer == QLatin1String("export")) written = WriteCp874Lines(path, {QStringLiteral("'a','b'")}, &error);
-    else written = WriteOutputFile(path, "bytes", &error);
+    else {
+        const AttemptStatus w = WriteOutputFile(path, "bytes");
+        written = w.ok();
+        if (!w) error = w.refusal().text;
+    }
     QVERIFY(!written);
     QVERIFY2(!error.isEmpty(), "the refusal was not told");
     if (!path.isEmpty()) QVERIFY2(error.contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), qPrintable(error));
@@ -174,7 +178,8 @@ void TestOutputFile::wholeOrNotAtAll()
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     }
     QString error;
-    QVERIFY2(WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x", &error), qPrintable(error));
+    const AttemptStatus other = WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x");
+    QVERIFY2(other, qPrintable(other ? QString() : other.refusal().text));
     QCOMPARE(leftovers(dir.path()), QStringList{QFileInfo(working).fileName()});
     QVERIFY(QFile::remove(working));
     QVERIFY2(writePdf(onePage(), target, &error), qPrintable(error));
@@ -184,11 +189,12 @@ void TestOutputFile::wholeOrNotAtAll()
     QVERIFY(leftovers(dir.path()).isEmpty());
     // A folder that is not there is told, not made (a mistyped path); the
     // exports make theirs; a name that is a folder is not a file.
-    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV/sub/a.csv")), "x", &error));
-    QVERIFY2(error.contains(dir.filePath(QStringLiteral("CSV/sub"))), qPrintable(error));
+    const AttemptStatus noFolder = WriteOutputFile(dir.filePath(QStringLiteral("CSV/sub/a.csv")), "x");
+    QVERIFY(!noFolder);
+    QVERIFY2(noFolder.refusal().text.contains(dir.filePath(QStringLiteral("CSV/sub"))), qPrintable(noFolder.refusal().text));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("CSV"))));
     QVERIFY2(WriteCp874Lines(dir.filePath(QStringLiteral("CSV/sub/a.csv")), {QStringLiteral("x")}, &error), qPrintable(error));
-    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV")), "x", &error));
+    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV")), "x"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("CSV"))).isDir());
     // A file where a folder is asked for (as /dev/null in "/dev/null/x.csv")
     // is told, and keeps its mode.
@@ -231,7 +237,8 @@ void TestOutputFile::permissionsOfTheDatabase()
     const MaintenanceOutcome restored = RestoreDatabase(f.databaseFile(), backup);
     QCOMPARE(restored.result, MaintenanceOutcome::Done);
     const QString pdf = f.folder() + QStringLiteral("printouts/items.pdf");
-    QVERIFY2(MakeOutputFolder(QFileInfo(pdf).absolutePath(), &error), qPrintable(error));
+    const AttemptStatus made = MakeOutputFolder(QFileInfo(pdf).absolutePath());
+    QVERIFY2(made, qPrintable(made ? QString() : made.refusal().text));
     QCOMPARE(runPrint({QStringLiteral("item-list"), QStringLiteral("--pdf"), pdf}).code, 0);
     const CommandRun exported = runExport({QStringLiteral("product-list")}); // into the data folder
     QVERIFY2(exported.code == 0, qPrintable(exported.err));
