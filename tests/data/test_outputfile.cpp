@@ -244,7 +244,8 @@ void TestOutputFile::permissionsOfTheDatabase()
     QVERIFY2(exported.code == 0, qPrintable(exported.err));
     const QString picture = f.folder() + QStringLiteral("chosen.jpg");
     writeBytes(picture, "\xff\xd8\xff\xe0 a picture");
-    QVERIFY2(StoreCustomerPicture(f.folder() + QStringLiteral("pict_member/"), QStringLiteral("000001"), 1, picture, &error), qPrintable(error));
+    const AttemptStatus stored = StoreCustomerPicture(f.folder() + QStringLiteral("pict_member/"), QStringLiteral("000001"), 1, picture);
+    QVERIFY2(stored, qPrintable(stored ? QString() : stored.refusal().text));
 
     const QList<std::pair<QString, int>> expected{
         {backup, fileMode},
