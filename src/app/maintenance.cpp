@@ -108,10 +108,18 @@ MaintenanceOutcome keepCopy(const Connection& c, const QString& what)
     QString copy = MaintenanceCopyFile(c.file(), what);
     for (int n = 2; QFileInfo::exists(copy); ++n) copy = MaintenanceCopyFile(c.file(), what).replace(QStringLiteral(".abs"), QStringLiteral("-%1.abs").arg(n));
     OutputFile out(copy, OutputKind::Backup);
-    QString error;
-    if (!out.open(OutputFile::Folder::MakeMissing) || !CopyDatabaseOnline(c, out.temporaryPath(), &error, nullptr, 10000) || !out.commit())
-        return outcome(MaintenanceOutcome::NoCopy, QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2")
-                                                       .arg(shown(copy), error.isEmpty() ? out.errorString() : error));
+    // The engine's own words: the copy is what failed here, not the file.
+    std::optional<QString> error;
+    if (!out.open(OutputFile::Folder::MakeMissing)) {
+        error = out.errorString();
+    } else if (const AttemptStatus copied = CopyDatabaseOnline(c, out.temporaryPath(), nullptr, 10000); !copied) {
+        error = copied.refusal().text;
+    } else if (!out.commit()) {
+        error = out.errorString();
+    }
+    if (error)
+        return outcome(MaintenanceOutcome::NoCopy,
+                       QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2").arg(shown(copy), *error));
     MaintenanceOutcome o = outcome(MaintenanceOutcome::Done);
     o.copy = copy;
     return o;
@@ -285,11 +293,10 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
         if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) {
             q.finish();
             if (o = keepCopy(*alone.c, QStringLiteral("restore")); o.result != MaintenanceOutcome::Done) return o;
-            QString error;
-            if (!CopyFileIntoDatabase(backupFile, *alone.c, &error)) {
+            if (const AttemptStatus placed = CopyFileIntoDatabase(backupFile, *alone.c); !placed) {
                 const QString copy = o.copy;
                 o = outcome(MaintenanceOutcome::Failed,
-                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(error));
+                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(placed.refusal().text));
                 o.copy = copy;
                 return o;
             }
@@ -305,7 +312,6 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     const QString kept = MaintenanceCopyFile(file, QStringLiteral("restore"));
     if (const AttemptStatus made = MakeOutputFolder(QFileInfo(kept).absolutePath()); !made)
         return outcome(MaintenanceOutcome::NoCopy, made.refusal().text);
-    QString error;
     const auto moveAside = [&](const QString& from, const QString& to) {
         return !QFileInfo::exists(from) || ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     };
@@ -319,9 +325,12 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     const QString partial = QStringLiteral("%1/.%2.restore-%3").arg(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()).arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
     bool placed = false;
+    QString error;
     {
         Connection target(partial, IfMissing::Create);
-        placed = CopyFileIntoDatabase(backupFile, target, &error);
+        const AttemptStatus copied = CopyFileIntoDatabase(backupFile, target);
+        placed = copied.ok();
+        if (!copied) error = copied.refusal().text;
     }
     QFile::remove(UsersFileOf(partial));
     // The restored file keeps the permissions of the one it replaces.

@@ -182,9 +182,8 @@ bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QStr
             if (error) *error = c.lastError();
             return false;
         }
-        QString e;
-        if (!CopyDatabaseOnline(c, partial, &e)) {
-            if (error) *error = e;
+        if (const AttemptStatus copied = CopyDatabaseOnline(c, partial); !copied) {
+            if (error) *error = copied.refusal().text;
             return false;
         }
     }
