@@ -211,7 +211,10 @@ bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>
             return false;
         }
     }
-    if (!CreateOrUpgradeDatabase(to, error)) return false;
+    if (const AttemptStatus made = CreateOrUpgradeDatabase(to); !made) {
+        *error = made.refusal().text;
+        return false;
+    }
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
         TableCopy copy;

@@ -63,7 +63,9 @@ bool CreateNewDatabase(const DatabaseLocation& where, QString* error)
         if (*state != DatabaseState::Empty)
             return fail(QStringLiteral("ฐานข้อมูล %1 มีตารางอยู่แล้ว ไม่สร้างทับ").arg(where.display()));
         const Connection c(where);
-        return CreateOrUpgradeDatabase(c, error);
+        const AttemptStatus made = CreateOrUpgradeDatabase(c);
+        if (!made) return fail(made.refusal().text);
+        return true;
     }
     const QFileInfo target(where.file);
     const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
@@ -80,9 +82,9 @@ bool CreateNewDatabase(const DatabaseLocation& where, QString* error)
     QFile::remove(partial);
     {
         const Connection c(partial, IfMissing::Create);
-        if (!CreateOrUpgradeDatabase(c, error)) {
+        if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made) {
             QFile::remove(partial);
-            return false;
+            return fail(made.refusal().text);
         }
     }
     QFile::remove(UsersFileOf(partial));

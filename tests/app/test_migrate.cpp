@@ -10,6 +10,7 @@
 #include "data/stock.h"
 #include "demogen/demodata.h"
 #include "support/fixture.h"
+#include "support/refusal.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -115,7 +116,7 @@ void TestMigrate::targetHoldingAClinicIsRefused()
     QTemporaryDir dir;
     const Connection file(dir.filePath(QStringLiteral("one.abs")));
     QString error;
-    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QList<TableCopy> copies;
     QVERIFY(!CopyDatabase(file, server.db(), &copies, &error));
     QVERIFY2(error.contains(QStringLiteral("customer")), qPrintable(error));
@@ -129,7 +130,7 @@ void TestMigrate::commandReadsTheDataFolder()
     DataFolderFixture f; // its folder's database.ini names its server database
     const Connection file(f.databaseFile());
     QString error;
-    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QVERIFY(execSql(file, QStringLiteral("insert into customer (CUST_NO, CUST_NAME) values ('000009', 'นางสาวน้ำผึ้ง')")));
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -189,7 +190,7 @@ void TestMigrate::totalsAreTheSameInAnyOrder()
     for (const QStringList& order : {QStringList{"1.269", "0.03", "0.316"}, QStringList{"0.316", "0.03", "1.269"}}) {
         const Connection c(dir.filePath(QStringLiteral("%1.abs").arg(totals.size())));
         QString error;
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         for (const QString& sum : order)
             QVERIFY(execSql(c, QStringLiteral("insert into service1 (SERV_NO, SUM) values ('SV1', :s)"), {{"s", sum.toDouble()}}));
         engineSums << QString::number(std::round(scalar(c, QStringLiteral("select sum(SUM) from service1")).toDouble() * 100) / 100, 'f', 2);

@@ -158,9 +158,9 @@ QWidget* newestTopLevel(const MainWindow& w, const QWidgetList& before)
 void firstAdministrator(Camera& camera, const QString& folder)
 {
     const QString file = QDir(folder).filePath(QString::fromLatin1(DatabaseFileName));
-    QString error;
-    if (!QDir().mkpath(folder) || !CreateOrUpgradeDatabase(file, &error)) {
-        camera.problems << QStringLiteral("first-admin: cannot make a new database: %1").arg(error);
+    const AttemptStatus made = QDir().mkpath(folder) ? CreateOrUpgradeDatabase(file) : AttemptStatus(Refused(folder));
+    if (!made) {
+        camera.problems << QStringLiteral("first-admin: cannot make a new database: %1").arg(made.refusal().text);
         return;
     }
     Connection c(file);

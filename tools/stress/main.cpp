@@ -620,7 +620,10 @@ struct Figures {
 bool makeDatabase(const DatabaseLocation& where, QString* error)
 {
     Connection c(where, IfMissing::Create);
-    if (!CreateOrUpgradeDatabase(c, error)) return false;
+    if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made) {
+        if (error) *error = made.refusal().text;
+        return false;
+    }
     const auto failed = [error](const DbResult<int>& r) {
         if (!r && error) *error = r.failure().text;
         return !r;
