@@ -417,11 +417,12 @@ QString MaintenanceScreen::prepare()
     }
     const QString file = folder + QString::fromLatin1(DatabaseFileName);
     // A database.ini in the folder names the server to maintain instead.
-    DatabaseLocation where;
-    if (!ReadDatabaseIni(folder, file, &where, &error)) {
-        messages().error(error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(folder, file);
+    if (!ini) {
+        TellRefusal(ini.refusal());
         return {};
     }
+    const DatabaseLocation where = *ini;
     if (!where.isServer() && !QFileInfo::exists(file)) {
         messages().error(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(file));
         return {};
@@ -608,14 +609,14 @@ bool SelectDatabaseScreen::test()
     const QString unreachable = QStringLiteral("ติดต่อไม่ได้ ...");
     // The folder's database.ini may name a server; opening a file that is
     // not there would create an empty database in the folder tested.
-    DatabaseLocation where;
-    QString error;
-    if (folder().isEmpty() || !ReadDatabaseIni(WithFinalSeparator(folder()), file, &where, &error) ||
-        (!where.isServer() && !QFileInfo(file).isFile())) {
+    const Attempt<DatabaseLocation> ini =
+        folder().isEmpty() ? Attempt<DatabaseLocation>(Refused(QString())) : ReadDatabaseIni(WithFinalSeparator(folder()), file);
+    if (!ini || (!ini->isServer() && !QFileInfo(file).isFile())) {
         result_->setText(unreachable);
-        if (!error.isEmpty()) messages().error(error);
+        if (!ini && !ini.refusal().text.isEmpty()) TellRefusal(ini.refusal());
         return false;
     }
+    const DatabaseLocation where = *ini;
     // What is there is looked at before a connection is let near it: a file
     // that is not the program's is told, and left exactly as it was.
     const DbResult<DatabaseState> state = InspectDatabase(where);
@@ -681,9 +682,10 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
     if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
-    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    s.Database = ini ? *ini : DatabaseLocation::embedded(s.DatabaseFile);
     SetCurrentDatabase(s.DatabaseFile, s.Database);
-    if (!iniRead) return failed(error);
+    if (!ini) return failed(RefusalMessage(ini.refusal()));
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
 

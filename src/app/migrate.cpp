@@ -241,12 +241,12 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 2;
     }
     const SharedState& s = shared();
-    QString error;
-    DatabaseLocation server;
-    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &server, &error)) {
-        err << "velinka migrate: " << error << "\n";
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    if (!ini) {
+        err << "velinka migrate: " << RefusalMessage(ini.refusal()) << "\n";
         return 1;
     }
+    const DatabaseLocation server = *ini;
     if (!server.isServer()) {
         err << "velinka migrate: " << QDir::toNativeSeparators(s.DataFolder + QString::fromLatin1(DatabaseIniName))
             << " ไม่ได้ระบุเซิร์ฟเวอร์ (engine=postgresql)\n";
@@ -266,6 +266,7 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
     // --to-file makes the file (checked above to be not there).
     const Connection to(toServer ? server : file, toFile ? IfMissing::Create : IfMissing::Fail);
     QList<TableCopy> copies;
+    QString error;
     const bool copied = CopyDatabase(from, to, &copies, &error, &out);
     if (!copied) {
         err << "velinka migrate: " << error << "\n";

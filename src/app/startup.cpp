@@ -118,9 +118,13 @@ bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewD
         return false;
     }
     // database.ini in the data folder may name a server instead of the file.
-    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    s.Database = ini ? *ini : DatabaseLocation::embedded(s.DatabaseFile);
     SetCurrentDatabase(s.DatabaseFile, s.Database);
-    if (!iniRead) return false;
+    if (!ini) {
+        if (error) *error = ini.refusal().text;
+        return false;
+    }
     const DatabaseLocation where = CurrentDatabase();
     // What is there is looked at before anything is written to it.
     const DbResult<DatabaseState> state = InspectDatabase(where);

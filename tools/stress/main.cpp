@@ -669,17 +669,19 @@ public:
     int run()
     {
         file_ = databaseFileIn(o_.folder);
-        QString error;
         // A database.ini in the folder names a server database (an empty one) instead of the file.
-        if (!ReadDatabaseIni(o_.folder, file_, &where_, &error)) {
-            out_ << "velinka-stress: " << error << "\n";
+        const Attempt<DatabaseLocation> ini = ReadDatabaseIni(o_.folder, file_);
+        if (!ini) {
+            out_ << "velinka-stress: " << ini.refusal().text << "\n";
             return 2;
         }
+        where_ = *ini;
         if (!where_.isServer() && QFileInfo::exists(file_)) {
             out_ << "velinka-stress: " << file_ << " exists; give a folder without a database\n";
             return 2;
         }
         QDir().mkpath(o_.folder);
+        QString error;
         if (!makeDatabase(where_, &error)) {
             out_ << "velinka-stress: " << error << "\n";
             return 2;
@@ -1097,10 +1099,10 @@ bool useFolderOf(const QString& file)
 {
     shared().DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     shared().DatabaseFile = file;
-    QString error;
-    const bool read = ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(shared().DataFolder, file);
+    shared().Database = ini ? *ini : DatabaseLocation::embedded(file);
     SetCurrentDatabase(file, shared().Database);
-    return read;
+    return ini.ok();
 }
 
 // The options of a worker or the actor ("--worker FILE" or "--actor FILE"
