@@ -408,13 +408,13 @@ void MaintenanceScreen::enableButtons(bool on)
 
 QString MaintenanceScreen::prepare()
 {
-    QString error;
-    const QString folder = ReadDataFolder(workingFolder_, &error);
+    const Attempt<QString> read = ReadDataFolder(workingFolder_);
     enableButtons(false);
-    if (folder.isEmpty()) {
-        messages().error(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
+    if (!read) {
+        TellRefusal(read.refusal());
         return {};
     }
+    const QString folder = *read;
     const QString file = folder + QString::fromLatin1(DatabaseFileName);
     // A database.ini in the folder names the server to maintain instead.
     const Attempt<DatabaseLocation> ini = ReadDatabaseIni(folder, file);
@@ -592,8 +592,8 @@ void SelectDatabaseScreen::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (loaded_) return;
     loaded_ = true;
-    QString error;
-    path_->setPlainText(ReadDataFolder(workingFolder_, &error));
+    const Attempt<QString> folder = ReadDataFolder(workingFolder_);
+    path_->setPlainText(folder ? *folder : QString());
 }
 
 QString SelectDatabaseScreen::folder() const
@@ -664,10 +664,9 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
         err << command << message << "\n";
         return 1;
     };
-    QString error;
     if (what == QLatin1String("check-numbers")) {
         // The only one that works on the database as a screen does.
-        if (!LoadStartup(workingFolder, &error)) return failed(error);
+        if (const AttemptStatus started = LoadStartup(workingFolder); !started) return failed(RefusalMessage(started.refusal()));
         Connection c;
         const DbResult<QStringList> numbers = RecomputeDocumentNumbers(c);
         if (!numbers) return failed(FailureMessage(numbers.failure()));
@@ -678,8 +677,9 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     // The others need the data folder only: the file may be damaged, not
     // there yet, or about to be replaced.
     SharedState& s = shared();
-    s.DataFolder = ReadDataFolder(workingFolder, &error);
-    if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
+    const Attempt<QString> folder = ReadDataFolder(workingFolder);
+    s.DataFolder = folder ? *folder : QString();
+    if (!folder) return failed(RefusalMessage(folder.refusal()));
     if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
     const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
@@ -690,7 +690,7 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     const QString file = s.DatabaseFile;
 
     if (what == QLatin1String("create")) {
-        if (!CreateNewDatabase(where, &error)) return failed(error);
+        if (const AttemptStatus made = CreateNewDatabase(where); !made) return failed(RefusalMessage(made.refusal()));
         out << "created " << (where.isServer() ? where.display() : QFileInfo(file).absoluteFilePath()) << "\n";
         return 0;
     }

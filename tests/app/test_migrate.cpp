@@ -129,7 +129,6 @@ void TestMigrate::commandReadsTheDataFolder()
 {
     DataFolderFixture f; // its folder's database.ini names its server database
     const Connection file(f.databaseFile());
-    QString error;
     QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QVERIFY(execSql(file, QStringLiteral("insert into customer (CUST_NO, CUST_NAME) values ('000009', 'นางสาวน้ำผึ้ง')")));
     QString out, err;
@@ -152,8 +151,7 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     const QString file = ServerBackupFileName(f.folder(), f.location().database, QDate(2026, 12, 13));
     QVERIFY(file.endsWith(QStringLiteral("backup/") + f.location().database + QStringLiteral("13.dump")));
-    QString error;
-    QVERIFY2(BackupServerDatabase(f.location(), file, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupServerDatabase(f.location(), file)), QString());
     QFile dump(file);
     QVERIFY(dump.open(QIODevice::ReadOnly));
     QVERIFY(dump.read(5) == "PGDMP"); // the custom format's signature
@@ -164,8 +162,9 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     // A server that is not there: told, the good copy kept.
     DatabaseLocation gone = f.location();
     gone.port = 1;
-    QVERIFY(!BackupServerDatabase(gone, file, &error));
-    QVERIFY(error.startsWith(QStringLiteral("pg_dump")));
+    const AttemptStatus refused = BackupServerDatabase(gone, file);
+    QVERIFY(!refused);
+    QVERIFY(refused.refusal().text.startsWith(QStringLiteral("pg_dump")));
     QVERIFY(QFile::exists(file));
 
     QString out, err;

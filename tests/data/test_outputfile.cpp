@@ -13,6 +13,7 @@
 #include "registries/customerpictures.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
+#include "support/refusal.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -99,8 +100,7 @@ void TestOutputFile::neverOverTheDatabaseOrABackup()
     else if (target == QLatin1String("another name of the database")) QCOMPARE(::link(QFile::encodeName(db).constData(), QFile::encodeName(path = f.folder() + QStringLiteral("report.csv")).constData()), 0);
     else if (target == QLatin1String("the database by a path with dots")) QVERIFY(QDir().mkpath((path = f.folder() + QStringLiteral("CSV/../dat_clinic.abs")).section(QLatin1Char('/'), 0, -3)));
     else if (target == QLatin1String("a backup")) {
-        QString error;
-        QVERIFY2(BackupDatabase(db, path = BackupFileName(f.folder(), QDate(2026, 12, 13)), &error), qPrintable(error));
+        QCOMPARE(WhyRefused(BackupDatabase(db, path = BackupFileName(f.folder(), QDate(2026, 12, 13)))), QString());
     } else if (target == QLatin1String("a server dump")) writeBytes(path = f.folder() + QStringLiteral("clinic13.dump"), "PGDMP\x01\x0e\x00");
     else if (target == QLatin1String("a folder")) QVERIFY(QDir().mkpath(path = f.folder() + QStringLiteral("CSV")));
     // "no name": an empty path
@@ -135,8 +135,7 @@ void TestOutputFile::headlessOutputOntoTheDatabaseIsRefused()
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_TOTAL) values ('A01', 'ยาแก้ปวด', 'เม็ด', 2)");
     const QByteArray before = digest(f.databaseFile());
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 1));
-    QString error;
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const QByteArray backupBefore = digest(backup);
     for (const QString& target : {f.databaseFile(), backup}) {
         const CommandRun printed = runPrint({QStringLiteral("item-list"), QStringLiteral("--pdf"), target});
@@ -229,9 +228,8 @@ void TestOutputFile::permissionsOfTheDatabase()
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_TOTAL) values ('A01', 'ยาแก้ปวด', 'เม็ด', 2)");
     f.closeConnection();
     QCOMPARE(::chmod(QFile::encodeName(f.databaseFile()).constData(), mode_t(databaseMode)), 0);
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 13));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const MaintenanceOutcome repaired = RepairDatabase(f.databaseFile());
     QCOMPARE(repaired.result, MaintenanceOutcome::Done);
     const MaintenanceOutcome restored = RestoreDatabase(f.databaseFile(), backup);

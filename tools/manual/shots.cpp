@@ -12,6 +12,7 @@
 #include "demogen/demodata.h"
 #include "platform/ui/messageservice.h"
 #include "visit/visitscreen.h"
+#include "platform/ui/failures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -300,7 +301,8 @@ QStringList TakeScreenshots(const ShotOptions& options)
 
     firstAdministrator(camera, work.filePath(QStringLiteral("fresh")));
 
-    if (!LoadStartup(work.path(), &error)) return camera.problems << QStringLiteral("start-up: %1").arg(error);
+    if (const AttemptStatus started = LoadStartup(work.path()); !started)
+        return camera.problems << QStringLiteral("start-up: %1").arg(RefusalMessage(started.refusal()));
     MainWindow w;
     w.setAskOnClose(false);
     RegisterScreens(w);

@@ -358,12 +358,12 @@ private:
         // A server's backup is pg_dump's, not a copy the rules can be checked on.
         if (shared().Database.isServer()) return addVisitLine();
         const QString target = QFileInfo(file_).absolutePath() + QStringLiteral("/backup/stress-%1.abs").arg(slot_);
-        QString error;
-        if (BackupDatabase(file_, target, &error)) {
+        const AttemptStatus made = BackupDatabase(file_, target);
+        if (made) {
             say("backup");
             return Outcome::Nothing;
         }
-        say("failed backup " + error.simplified().toUtf8());
+        say("failed backup " + made.refusal().text.simplified().toUtf8());
         return Outcome::Failed;
     }
 
@@ -494,9 +494,8 @@ private:
         QElapsedTimer clock;
         clock.start();
         if (op == Operation::Backup) {
-            QString error;
-            const bool made = BackupDatabase(file_, ownBackup(), &error);
-            tell(made ? "done" : "failed", name, clock, error);
+            const AttemptStatus made = BackupDatabase(file_, ownBackup());
+            tell(made ? "done" : "failed", name, clock, made ? QString() : made.refusal().text);
             return false;
         }
         if (op == Operation::Repair && plant_) return tell(name, repairWithByteCopy(), clock);
