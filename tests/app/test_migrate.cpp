@@ -86,7 +86,7 @@ void TestMigrate::demoClinicToTheServerAndBack()
     QList<TableCopy> copies;
     QString log;
     QTextStream logStream(&log);
-    QVERIFY2(CopyDatabase(file, server.db(), &copies, &error, &logStream), qPrintable(error));
+    QCOMPARE(WhyRefused(CopyDatabase(file, server.db(), &copies, &logStream)), QString());
     QVERIFY(copies.size() > 20);
     for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
     QCOMPARE(summary(server.db()), before);
@@ -101,7 +101,7 @@ void TestMigrate::demoClinicToTheServerAndBack()
     // And back into a new file.
     const Connection back(dir.filePath(QStringLiteral("back.abs")));
     copies.clear();
-    QVERIFY2(CopyDatabase(server.db(), back, &copies, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(CopyDatabase(server.db(), back, &copies)), QString());
     for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
     QCOMPARE(summary(back), before);
     // The patients' name search of the file is filled by the copy.
@@ -115,11 +115,11 @@ void TestMigrate::targetHoldingAClinicIsRefused()
     FIXTURE_SQL(server, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     QTemporaryDir dir;
     const Connection file(dir.filePath(QStringLiteral("one.abs")));
-    QString error;
     QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QList<TableCopy> copies;
-    QVERIFY(!CopyDatabase(file, server.db(), &copies, &error));
-    QVERIFY2(error.contains(QStringLiteral("customer")), qPrintable(error));
+    const AttemptStatus copied = CopyDatabase(file, server.db(), &copies);
+    QVERIFY(!copied);
+    QVERIFY2(copied.refusal().text.contains(QStringLiteral("customer")), qPrintable(copied.refusal().text));
     QCOMPARE(scalar(server.db(), QStringLiteral("select count(*) from customer")).toInt(), 1);
 }
 
@@ -188,13 +188,13 @@ void TestMigrate::totalsAreTheSameInAnyOrder()
     QStringList totals, engineSums;
     for (const QStringList& order : {QStringList{"1.269", "0.03", "0.316"}, QStringList{"0.316", "0.03", "1.269"}}) {
         const Connection c(dir.filePath(QStringLiteral("%1.abs").arg(totals.size())));
-        QString error;
         QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         for (const QString& sum : order)
             QVERIFY(execSql(c, QStringLiteral("insert into service1 (SERV_NO, SUM) values ('SV1', :s)"), {{"s", sum.toDouble()}}));
         engineSums << QString::number(std::round(scalar(c, QStringLiteral("select sum(SUM) from service1")).toDouble() * 100) / 100, 'f', 2);
-        totals << NumberTotals(c, *lines, columns, &error);
-        QVERIFY2(!totals.last().isEmpty(), qPrintable(error));
+        const DbResult<QString> total = NumberTotals(c, *lines, columns);
+        QVERIFY2(total, qPrintable(total ? QString() : total.failure().text));
+        totals << *total;
     }
     QCOMPARE(engineSums, (QStringList{"1.62", "1.61"})); // what the check must not be misled by
     QCOMPARE(totals.at(0), totals.at(1));

@@ -197,7 +197,10 @@ std::optional<ServerRun> PrepareServer(const QString& info, const QString& sourc
     {
         const Connection from(DatabaseLocation::embedded(source));
         const Connection to(run.location);
-        if (!CopyDatabase(from, to, &copies, error)) return std::nullopt;
+        if (const AttemptStatus copied = CopyDatabase(from, to, &copies); !copied) {
+            *error = RefusalMessage(copied.refusal());
+            return std::nullopt;
+        }
     }
     qint64 rows = 0;
     for (const TableCopy& c : copies) {
