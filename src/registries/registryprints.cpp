@@ -5,6 +5,7 @@
 #include "platform/print/reportengine.h"
 #include "registries/customerpictures.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -274,7 +275,10 @@ std::optional<PageDocument> cardFromOptions(const PrintOptions& options, QString
         return std::nullopt;
     }
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(Addressee::Customer).sql));
-    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}}, error)) return std::nullopt;
+    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}})) {
+        *error = q.lastError().text().trimmed();
+        return std::nullopt;
+    }
     if (!q.next()) {
         *error = QStringLiteral("no customer %1").arg(options.value(QStringLiteral("customer")));
         return std::nullopt;
@@ -325,7 +329,6 @@ ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const Business
 
 std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key, QString* error)
 {
-    QString e;
     // The sender as it stands at print time.
     const DbResult<ClinicSettings> settings = ReadClinicSettings(db);
     if (!settings) {
@@ -335,8 +338,8 @@ std::optional<PageDocument> EnvelopeDocument(const Connection& db, Addressee who
     const BusinessDetails& sender = settings->business;
 
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(who).sql));
-    if (!exec(q, {{"mCust_No", key}}, &e)) {
-        if (error) *error = e;
+    if (!exec(q, {{"mCust_No", key}})) {
+        if (error) *error = q.lastError().text().trimmed();
         return std::nullopt;
     }
     ReportRows rows;
