@@ -38,7 +38,9 @@ QString summary(const Connection& c)
     double stock = 0;
     int moved = 0;
     for (const QVariantList& item : *items) {
-        const double onHand = StockOnHand(c, item.first().toString());
+        const DbResult<double> read = StockOnHand(c, item.first().toString());
+        if (!read) qFatal("stock");
+        const double onHand = *read;
         stock += onHand * (moved + 1);
         ++moved;
     }
