@@ -34,15 +34,15 @@ int runHeadless(const QString& command, const QStringList& args)
     QTextStream err(stderr);
     RegisterPrintableDocuments();
     const bool listOnly = args.value(0) == QLatin1String("--list");
-    QString error;
     if (command == QLatin1String("migrate")) {
         // Only the data folder: the database itself is what is being moved.
         SharedState& s = shared();
-        s.DataFolder = ReadDataFolder(QDir::currentPath(), &error);
-        if (s.DataFolder.isEmpty()) {
-            err << "velinka migrate: " << error << "\n";
+        const Attempt<QString> folder = ReadDataFolder(QDir::currentPath());
+        if (!folder) {
+            err << "velinka migrate: " << RefusalMessage(folder.refusal()) << "\n";
             return 1;
         }
+        s.DataFolder = *folder;
         s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
         SetCurrentDatabase(s.DatabaseFile, s.Database);
         return RunMigrateCommand(args, out, err);
@@ -50,10 +50,11 @@ int runHeadless(const QString& command, const QStringList& args)
     // Maintenance reads the data folder itself: the file may be damaged,
     // missing, or about to be replaced.
     if (command == QLatin1String("maintain")) return RunMaintainCommand(QDir::currentPath(), args, out, err);
-    if (!listOnly && !LoadStartup(QDir::currentPath(), &error)) {
-        err << "velinka " << command << ": " << error << "\n";
-        return 1;
-    }
+    if (!listOnly)
+        if (const AttemptStatus started = LoadStartup(QDir::currentPath()); !started) {
+            err << "velinka " << command << ": " << RefusalMessage(started.refusal()) << "\n";
+            return 1;
+        }
     return command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
 }
 
@@ -81,11 +82,10 @@ int main(int argc, char** argv)
     w.showMaximized();
     SmokeRun smoke(w);
 
-    QString error;
     // A database is made only where the user says so, naming its place.
     const auto confirm = [](const QString& question) { return messages().question(question); };
-    if (!LoadStartup(QDir::currentPath(), &error, confirm)) {
-        messages().error(error);
+    if (const AttemptStatus started = LoadStartup(QDir::currentPath(), confirm); !started) {
+        TellRefusal(started.refusal());
     } else {
         Connection c;
         const DbResult<bool> noUsers = ReadHasNoUsers(c);

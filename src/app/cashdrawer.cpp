@@ -10,9 +10,9 @@
 
 bool OpenCashDrawer(int port)
 {
-    QString error;
-    if (WriteToSerialPort(port, QByteArray(1, '\x30'), &error)) return true;
-    messages().error(error);
+    const AttemptStatus written = WriteToSerialPort(port, QByteArray(1, '\x30'));
+    if (written) return true;
+    TellRefusal(written.refusal());
     return false;
 }
 

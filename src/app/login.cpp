@@ -229,10 +229,7 @@ void LoginScreen::login()
     // Each login reads the clinic's settings again: a start that met another
     // computer's lock could not read them, and another computer may have
     // changed them since.
-    if (r.found && r.passwordOk) {
-        QString ignored;
-        ReadBusinessDetails(db_, &ignored);
-    }
+    if (r.found && r.passwordOk) (void)ReadBusinessDetails(db_);
     s.UserLevel = r.level;
     s.UserName = r.found && r.passwordOk ? user_->text().trimmed() : QString();
     if (r.found && r.passwordOk) {

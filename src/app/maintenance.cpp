@@ -108,10 +108,18 @@ MaintenanceOutcome keepCopy(const Connection& c, const QString& what)
     QString copy = MaintenanceCopyFile(c.file(), what);
     for (int n = 2; QFileInfo::exists(copy); ++n) copy = MaintenanceCopyFile(c.file(), what).replace(QStringLiteral(".abs"), QStringLiteral("-%1.abs").arg(n));
     OutputFile out(copy, OutputKind::Backup);
-    QString error;
-    if (!out.open(OutputFile::Folder::MakeMissing) || !CopyDatabaseOnline(c, out.temporaryPath(), &error, nullptr, 10000) || !out.commit())
-        return outcome(MaintenanceOutcome::NoCopy, QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2")
-                                                       .arg(shown(copy), error.isEmpty() ? out.errorString() : error));
+    // The engine's own words: the copy is what failed here, not the file.
+    std::optional<QString> error;
+    if (!out.open(OutputFile::Folder::MakeMissing)) {
+        error = out.errorString();
+    } else if (const AttemptStatus copied = CopyDatabaseOnline(c, out.temporaryPath(), nullptr, 10000); !copied) {
+        error = copied.refusal().text;
+    } else if (!out.commit()) {
+        error = out.errorString();
+    }
+    if (error)
+        return outcome(MaintenanceOutcome::NoCopy,
+                       QStringLiteral("สำรองแฟ้มข้อมูลไว้ที่ %1 ไม่ได้ จึงยังไม่ได้ทำงาน\n\n%2").arg(shown(copy), *error));
     MaintenanceOutcome o = outcome(MaintenanceOutcome::Done);
     o.copy = copy;
     return o;
@@ -285,11 +293,10 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
         if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) {
             q.finish();
             if (o = keepCopy(*alone.c, QStringLiteral("restore")); o.result != MaintenanceOutcome::Done) return o;
-            QString error;
-            if (!CopyFileIntoDatabase(backupFile, *alone.c, &error)) {
+            if (const AttemptStatus placed = CopyFileIntoDatabase(backupFile, *alone.c); !placed) {
                 const QString copy = o.copy;
                 o = outcome(MaintenanceOutcome::Failed,
-                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(error));
+                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(placed.refusal().text));
                 o.copy = copy;
                 return o;
             }
@@ -303,8 +310,8 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     }
     alone.c.reset();
     const QString kept = MaintenanceCopyFile(file, QStringLiteral("restore"));
-    QString error;
-    if (!MakeOutputFolder(QFileInfo(kept).absolutePath(), &error)) return outcome(MaintenanceOutcome::NoCopy, error);
+    if (const AttemptStatus made = MakeOutputFolder(QFileInfo(kept).absolutePath()); !made)
+        return outcome(MaintenanceOutcome::NoCopy, made.refusal().text);
     const auto moveAside = [&](const QString& from, const QString& to) {
         return !QFileInfo::exists(from) || ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
     };
@@ -318,9 +325,12 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     const QString partial = QStringLiteral("%1/.%2.restore-%3").arg(QFileInfo(file).absolutePath(), QFileInfo(file).fileName()).arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
     bool placed = false;
+    QString error;
     {
         Connection target(partial, IfMissing::Create);
-        placed = CopyFileIntoDatabase(backupFile, target, &error);
+        const AttemptStatus copied = CopyFileIntoDatabase(backupFile, target);
+        placed = copied.ok();
+        if (!copied) error = copied.refusal().text;
     }
     QFile::remove(UsersFileOf(partial));
     // The restored file keeps the permissions of the one it replaces.
@@ -398,20 +408,21 @@ void MaintenanceScreen::enableButtons(bool on)
 
 QString MaintenanceScreen::prepare()
 {
-    QString error;
-    const QString folder = ReadDataFolder(workingFolder_, &error);
+    const Attempt<QString> read = ReadDataFolder(workingFolder_);
     enableButtons(false);
-    if (folder.isEmpty()) {
-        messages().error(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
+    if (!read) {
+        TellRefusal(read.refusal());
         return {};
     }
+    const QString folder = *read;
     const QString file = folder + QString::fromLatin1(DatabaseFileName);
     // A database.ini in the folder names the server to maintain instead.
-    DatabaseLocation where;
-    if (!ReadDatabaseIni(folder, file, &where, &error)) {
-        messages().error(error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(folder, file);
+    if (!ini) {
+        TellRefusal(ini.refusal());
         return {};
     }
+    const DatabaseLocation where = *ini;
     if (!where.isServer() && !QFileInfo::exists(file)) {
         messages().error(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(file));
         return {};
@@ -581,8 +592,8 @@ void SelectDatabaseScreen::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (loaded_) return;
     loaded_ = true;
-    QString error;
-    path_->setPlainText(ReadDataFolder(workingFolder_, &error));
+    const Attempt<QString> folder = ReadDataFolder(workingFolder_);
+    path_->setPlainText(folder ? *folder : QString());
 }
 
 QString SelectDatabaseScreen::folder() const
@@ -598,14 +609,14 @@ bool SelectDatabaseScreen::test()
     const QString unreachable = QStringLiteral("ติดต่อไม่ได้ ...");
     // The folder's database.ini may name a server; opening a file that is
     // not there would create an empty database in the folder tested.
-    DatabaseLocation where;
-    QString error;
-    if (folder().isEmpty() || !ReadDatabaseIni(WithFinalSeparator(folder()), file, &where, &error) ||
-        (!where.isServer() && !QFileInfo(file).isFile())) {
+    const Attempt<DatabaseLocation> ini =
+        folder().isEmpty() ? Attempt<DatabaseLocation>(Refused(QString())) : ReadDatabaseIni(WithFinalSeparator(folder()), file);
+    if (!ini || (!ini->isServer() && !QFileInfo(file).isFile())) {
         result_->setText(unreachable);
-        if (!error.isEmpty()) messages().error(error);
+        if (!ini && !ini.refusal().text.isEmpty()) TellRefusal(ini.refusal());
         return false;
     }
+    const DatabaseLocation where = *ini;
     // What is there is looked at before a connection is let near it: a file
     // that is not the program's is told, and left exactly as it was.
     const DbResult<DatabaseState> state = InspectDatabase(where);
@@ -628,9 +639,8 @@ bool SelectDatabaseScreen::save()
     // Written as start-up reads it: the folder, without a line break after
     // it; whole or not at all.
     const QString file = QDir(workingFolder_).filePath(QString::fromLatin1(AppPathFileName));
-    QString error;
-    if (!WriteOutputFile(file, folder().toUtf8(), &error)) {
-        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(file, error));
+    if (const AttemptStatus written = WriteOutputFile(file, folder().toUtf8()); !written) {
+        messages().error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้ : %2").arg(file, RefusalMessage(written.refusal())));
         return false;
     }
     closeWindow(this);
@@ -654,10 +664,9 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
         err << command << message << "\n";
         return 1;
     };
-    QString error;
     if (what == QLatin1String("check-numbers")) {
         // The only one that works on the database as a screen does.
-        if (!LoadStartup(workingFolder, &error)) return failed(error);
+        if (const AttemptStatus started = LoadStartup(workingFolder); !started) return failed(RefusalMessage(started.refusal()));
         Connection c;
         const DbResult<QStringList> numbers = RecomputeDocumentNumbers(c);
         if (!numbers) return failed(FailureMessage(numbers.failure()));
@@ -668,18 +677,20 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     // The others need the data folder only: the file may be damaged, not
     // there yet, or about to be replaced.
     SharedState& s = shared();
-    s.DataFolder = ReadDataFolder(workingFolder, &error);
-    if (s.DataFolder.isEmpty()) return failed(error.isEmpty() ? QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า") : error);
+    const Attempt<QString> folder = ReadDataFolder(workingFolder);
+    s.DataFolder = folder ? *folder : QString();
+    if (!folder) return failed(RefusalMessage(folder.refusal()));
     if (!QFileInfo(s.DataFolder).isDir()) return failed(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
-    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, &error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    s.Database = ini ? *ini : DatabaseLocation::embedded(s.DatabaseFile);
     SetCurrentDatabase(s.DatabaseFile, s.Database);
-    if (!iniRead) return failed(error);
+    if (!ini) return failed(RefusalMessage(ini.refusal()));
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
 
     if (what == QLatin1String("create")) {
-        if (!CreateNewDatabase(where, &error)) return failed(error);
+        if (const AttemptStatus made = CreateNewDatabase(where); !made) return failed(RefusalMessage(made.refusal()));
         out << "created " << (where.isServer() ? where.display() : QFileInfo(file).absoluteFilePath()) << "\n";
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "app/login.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 
 #include <QCloseEvent>
@@ -321,13 +322,15 @@ void MainWindow::closeEvent(QCloseEvent* e)
     }
     if (messages().question(BackupQuestionText())) {
         const SharedState& s = shared();
-        QString error;
-        const bool saved = s.Database.isServer()
-                               ? BackupServerDatabase(s.Database,
-                                                      ServerBackupFileName(s.DataFolder, s.Database.database, QDate::currentDate()),
-                                                      &error)
-                               : BackupDatabase(s.DatabaseFile, BackupFileName(s.DataFolder, QDate::currentDate()), &error);
-        if (!saved) messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1").arg(error));
+        const AttemptStatus saved =
+            s.Database.isServer()
+                ? BackupServerDatabase(s.Database, ServerBackupFileName(s.DataFolder, s.Database.database, QDate::currentDate()))
+                : BackupDatabase(s.DatabaseFile, BackupFileName(s.DataFolder, QDate::currentDate()));
+        // The backup's own words say what to do with a damaged file, and
+        // that the older copy stays.
+        if (!saved)
+            messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1")
+                                 .arg(saved.refusal().text.isEmpty() ? RefusalMessage(saved.refusal()) : saved.refusal().text));
     }
     area_->closeAllSubWindows();
     e->accept();

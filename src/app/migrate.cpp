@@ -19,21 +19,26 @@
 
 namespace {
 
-bool run(const Connection& c, const QString& sql, QString* error)
+// A statement that failed: its failure (logged, with its kind), and the
+// driver's words, or the words given, to tell.
+Refusal statementFailed(const QSqlQuery& q, const QString& sql, const QString& text = QString())
 {
-    QSqlQuery q(c.db());
-    if (q.exec(sql)) return true;
-    *error = q.lastError().text() + QStringLiteral("\n") + sql;
-    return false;
+    const DbFailure f = FailureOf(q.lastError(), sql);
+    return Refused(f, text.isEmpty() ? q.lastError().text() : text);
 }
 
-qint64 countOf(const Connection& c, const QString& table, QString* error)
+AttemptStatus run(const Connection& c, const QString& sql)
 {
     QSqlQuery q(c.db());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(c.dialect().quote(table))) || !q.next()) {
-        *error = q.lastError().text();
-        return -1;
-    }
+    if (q.exec(sql)) return Done{};
+    return statementFailed(q, sql, q.lastError().text() + QStringLiteral("\n") + sql);
+}
+
+Attempt<qint64> countOf(const Connection& c, const QString& table)
+{
+    QSqlQuery q(c.db());
+    const QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(c.dialect().quote(table));
+    if (!q.exec(sql) || !q.next()) return statementFailed(q, sql);
     return q.value(0).toLongLong();
 }
 
@@ -76,31 +81,26 @@ QStringList numberColumns(const TableDef& t, const QStringList& columns)
     return numbers;
 }
 
-bool copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, QString* error)
+AttemptStatus copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy)
 {
     // The columns both hold: an older source may lack the newest ones.
     const QSet<QString> source = ExistingColumns(from, t.name);
     QStringList columns;
     for (const ColumnDef& c : t.columns)
         if (source.contains(c.name.toUpper())) columns << c.name.toUpper();
-    if (columns.isEmpty()) return true; // a table the source never had
+    if (columns.isEmpty()) return Done{}; // a table the source never had
     QStringList read, written;
     for (int i = 0; i < columns.size(); ++i) {
         read << from.dialect().quote(columns.at(i));
         written << to.dialect().quote(columns.at(i));
     }
     WriteTransaction tx(to);
-    if (!tx.isActive()) {
-        *error = tx.lastError();
-        return false;
-    }
-    if (!run(to, QStringLiteral("DELETE FROM %1").arg(to.dialect().quote(t.name)), error)) return false;
+    if (!tx.isActive()) return Refused(tx.failure(), tx.lastError());
+    if (AttemptStatus emptied = run(to, QStringLiteral("DELETE FROM %1").arg(to.dialect().quote(t.name))); !emptied) return emptied;
     QSqlQuery in(from.db());
     in.setForwardOnly(true);
-    if (!in.exec(QStringLiteral("SELECT %1 FROM %2").arg(read.join(QStringLiteral(", ")), from.dialect().quote(t.name)))) {
-        *error = in.lastError().text();
-        return false;
-    }
+    const QString select = QStringLiteral("SELECT %1 FROM %2").arg(read.join(QStringLiteral(", ")), from.dialect().quote(t.name));
+    if (!in.exec(select)) return statementFailed(in, select);
     // Rows are written many to a statement: on a server every statement is a
     // round trip over the network. Both engines take 30,000 parameters.
     const int width = int(columns.size());
@@ -112,18 +112,15 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
                  QStringList(rowCount, row).join(QStringLiteral(", ")));
     };
     QList<QVariant> pending; // the values of the rows read and not yet written
-    const auto write = [&](QSqlQuery& out) {
+    const auto write = [&](QSqlQuery& out) -> AttemptStatus {
         for (int i = 0; i < pending.size(); ++i) out.bindValue(i, pending.at(i));
         pending.clear();
-        if (out.exec()) return true;
-        *error = QStringLiteral("%1: %2").arg(t.name, out.lastError().text());
-        return false;
+        if (out.exec()) return Done{};
+        return statementFailed(out, QStringLiteral("INSERT INTO ") + t.name,
+                               QStringLiteral("%1: %2").arg(t.name, out.lastError().text()));
     };
     QSqlQuery full(to.db());
-    if (!full.prepare(insertOf(batch))) {
-        *error = full.lastError().text();
-        return false;
-    }
+    if (!full.prepare(insertOf(batch))) return statementFailed(full, QStringLiteral("INSERT INTO ") + t.name);
     // The source's totals are taken from the very values written.
     QList<int> numbersAt;
     for (const QString& name : numberColumns(t, columns)) numbersAt << int(columns.indexOf(name));
@@ -131,43 +128,35 @@ bool copyTable(const Connection& from, const Connection& to, const TableDef& t, 
     while (in.next()) {
         for (int i = 0; i < width; ++i) pending << in.value(i);
         copied.add(in);
-        if (pending.size() == batch * width && !write(full)) return false;
+        if (pending.size() == batch * width)
+            if (AttemptStatus w = write(full); !w) return w;
     }
     if (!pending.isEmpty()) {
         QSqlQuery rest(to.db());
-        if (!rest.prepare(insertOf(int(pending.size()) / width))) {
-            *error = rest.lastError().text();
-            return false;
-        }
-        if (!write(rest)) return false;
+        if (!rest.prepare(insertOf(int(pending.size()) / width))) return statementFailed(rest, QStringLiteral("INSERT INTO ") + t.name);
+        if (AttemptStatus w = write(rest); !w) return w;
     }
-    if (in.lastError().isValid()) {
-        *error = in.lastError().text();
-        return false;
-    }
+    if (in.lastError().isValid()) return statementFailed(in, select);
     // A counter column copied with its values: the server's next value follows the largest.
     for (const ColumnDef& c : t.columns)
-        if (c.type == ColumnType::AutoInc && to.engine() == Engine::PostgreSql && columns.contains(c.name.toUpper()) &&
-            !run(to,
-                 QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%3), 0) + 1, false) FROM %4")
-                     .arg(t.name.toLower(), c.name.toLower(), to.dialect().quote(c.name), to.dialect().quote(t.name)),
-                 error))
-            return false;
-    if (!tx.commit()) {
-        *error = tx.lastError();
-        return false;
-    }
+        if (c.type == ColumnType::AutoInc && to.engine() == Engine::PostgreSql && columns.contains(c.name.toUpper()))
+            if (AttemptStatus set = run(to, QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%3), 0) + 1, false) FROM %4")
+                                                .arg(t.name.toLower(), c.name.toLower(), to.dialect().quote(c.name), to.dialect().quote(t.name)));
+                !set)
+                return set;
+    if (const DbStatus committed = tx.commitStatus(); !committed) return Refused(committed.failure(), committed.failure().text);
     copy->rows = copied.rows;
     const QString before = copied.text();
-    const QString after = NumberTotals(to, t, columns, error);
-    copy->checked = before == after;
-    if (!copy->checked) copy->difference = QStringLiteral("%1 / %2").arg(before, after);
-    return true;
+    // A target that cannot be read back is a copy not checked.
+    const DbResult<QString> after = NumberTotals(to, t, columns);
+    copy->checked = after && before == *after;
+    if (!copy->checked) copy->difference = QStringLiteral("%1 / %2").arg(before, after ? *after : QString());
+    return Done{};
 }
 
 } // namespace
 
-QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns, QString* error)
+DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns)
 {
     QStringList selected{QStringLiteral("1")};
     QList<int> at;
@@ -177,56 +166,48 @@ QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& 
     }
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), c.dialect().quote(t.name)))) {
-        *error = q.lastError().text();
-        return {};
-    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), c.dialect().quote(t.name));
+    if (!q.exec(sql)) return FailureOf(q.lastError(), sql);
     Totals totals(at);
     while (q.next()) totals.add(q);
-    if (q.lastError().isValid()) {
-        *error = q.lastError().text();
-        return {};
-    }
+    if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
     return totals.text();
 }
 
-bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error, QTextStream* log)
+AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log)
 {
     for (const Connection* c : {&from, &to})
-        if (!c->isOpen()) {
-            *error = FailureMessage(c->openFailure());
-            return false;
-        }
+        if (!c->isOpen()) return Refused(c->openFailure());
     // The target holds nothing of a clinic yet: at most the starting rows of
     // a new database, which the copy replaces.
     const QStringList starting = StartingRowTables();
     for (const TableDef& t : Tables()) {
         if (t.memory || starting.contains(t.name, Qt::CaseInsensitive) || ExistingColumns(to, t.name).isEmpty()) continue;
-        const qint64 n = countOf(to, t.name, error);
-        if (n < 0) return false;
-        if (n > 0) {
-            *error = QStringLiteral("ปลายทาง %1 มีข้อมูลอยู่แล้ว (ตาราง %2 มี %3 แถว): ย้ายข้อมูลได้เฉพาะไปยังฐานข้อมูลว่าง")
-                         .arg(to.location().display(), t.name)
-                         .arg(n);
-            return false;
-        }
+        const Attempt<qint64> n = countOf(to, t.name);
+        if (!n) return n.refusal();
+        if (*n > 0)
+            return Refused(QStringLiteral("ปลายทาง %1 มีข้อมูลอยู่แล้ว (ตาราง %2 มี %3 แถว): ย้ายข้อมูลได้เฉพาะไปยังฐานข้อมูลว่าง")
+                               .arg(to.location().display(), t.name)
+                               .arg(*n));
     }
-    if (!CreateOrUpgradeDatabase(to, error)) return false;
+    if (const AttemptStatus made = CreateOrUpgradeDatabase(to); !made) return made;
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
         TableCopy copy;
         copy.table = t.name;
-        if (!copyTable(from, to, t, &copy, error)) {
-            *error = QStringLiteral("ย้ายตาราง %1 ไม่สำเร็จ: %2").arg(t.name, *error);
-            return false;
+        if (const AttemptStatus copied = copyTable(from, to, t, &copy); !copied) {
+            Refusal r = copied.refusal();
+            r.text = QStringLiteral("ย้ายตาราง %1 ไม่สำเร็จ: %2").arg(t.name, r.text);
+            return r;
         }
         copies->append(copy);
         if (log) *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";
     }
     // The server plans its statements from statistics that a copy leaves
     // empty until its autovacuum comes round: gather them now.
-    if (to.engine() == Engine::PostgreSql && !run(to, QStringLiteral("ANALYZE"), error)) return false;
-    return true;
+    if (to.engine() == Engine::PostgreSql)
+        if (const AttemptStatus analysed = run(to, QStringLiteral("ANALYZE")); !analysed) return analysed;
+    return Done{};
 }
 
 int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -238,12 +219,12 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 2;
     }
     const SharedState& s = shared();
-    QString error;
-    DatabaseLocation server;
-    if (!ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &server, &error)) {
-        err << "velinka migrate: " << error << "\n";
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    if (!ini) {
+        err << "velinka migrate: " << RefusalMessage(ini.refusal()) << "\n";
         return 1;
     }
+    const DatabaseLocation server = *ini;
     if (!server.isServer()) {
         err << "velinka migrate: " << QDir::toNativeSeparators(s.DataFolder + QString::fromLatin1(DatabaseIniName))
             << " ไม่ได้ระบุเซิร์ฟเวอร์ (engine=postgresql)\n";
@@ -263,9 +244,8 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
     // --to-file makes the file (checked above to be not there).
     const Connection to(toServer ? server : file, toFile ? IfMissing::Create : IfMissing::Fail);
     QList<TableCopy> copies;
-    const bool copied = CopyDatabase(from, to, &copies, &error, &out);
-    if (!copied) {
-        err << "velinka migrate: " << error << "\n";
+    if (const AttemptStatus copied = CopyDatabase(from, to, &copies, &out); !copied) {
+        err << "velinka migrate: " << RefusalMessage(copied.refusal()) << "\n";
         return 1;
     }
     int differing = 0;

@@ -7,6 +7,7 @@
 // row count and the sum of every money and quantity column of each table
 // are compared. The source is only read.
 
+#include "data/attempt.h"
 #include "data/connection.h"
 #include "data/schema.h"
 
@@ -23,20 +24,19 @@ struct TableCopy {
 };
 
 // Copies every table of from into to (whose tables must hold nothing but
-// the starting rows of a new database: they are replaced). False with
-// *error when a table cannot be copied (its transaction is rolled back) or
-// when the target already holds data; the copies made so far are in *copies.
-bool CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QString* error,
-                  QTextStream* log = nullptr);
+// the starting rows of a new database: they are replaced). Refused when a
+// table cannot be copied (its transaction is rolled back; the statement's
+// failure kept) or when the target already holds data; the copies made so
+// far are in *copies.
+AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log = nullptr);
 
 // The row count of a table and the total of each of its number columns
 // (those of columns), as one text. Each value is taken to the satang before
 // it is added, so the totals are exact: the same rows give the same text in
 // any order, on either engine. (An engine's own sum of floating values adds
 // them in the order it reads them, a server's in parallel parts, and two
-// orders may differ by a satang.) Empty with *error when the table cannot
-// be read.
-QString NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns, QString* error);
+// orders may differ by a satang.) The failure when the table cannot be read.
+DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns);
 
 // The arguments after "velinka migrate"; 0 when copied and checked, 1 on a
 // failure, 2 for a usage error.

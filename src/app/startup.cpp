@@ -6,7 +6,6 @@
 #include "data/fileusers.h"
 #include "data/onlinebackup.h"
 #include "data/outputfile.h"
-#include "platform/ui/failures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,15 +19,13 @@
 #include <cstring>
 #include <unistd.h>
 
-QString ReadDataFolder(const QString& workingFolder, QString* error)
+Attempt<QString> ReadDataFolder(const QString& workingFolder)
 {
     QFile f(QDir(workingFolder).filePath(QString::fromLatin1(AppPathFileName)));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("ไม่พบแฟ้ม %1 : %2").arg(f.fileName(), f.errorString());
-        return {};
-    }
+    if (!f.open(QIODevice::ReadOnly)) return Refused(QStringLiteral("ไม่พบแฟ้ม %1 : %2").arg(f.fileName(), f.errorString()));
     QString folder = QString::fromUtf8(f.readAll());
     while (folder.endsWith(QLatin1Char('\n')) || folder.endsWith(QLatin1Char('\r'))) folder.chop(1);
+    if (folder.isEmpty()) return Refused(QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า"));
     // "D:\clinic" names the folder D:\clinic, never files "D:\clinicdat_clinic.abs" beside it.
     return WithFinalSeparator(folder);
 }
@@ -51,38 +48,34 @@ QString NewDatabaseQuestion(const DatabaseLocation& where)
         .arg(QDir::toNativeSeparators(QFileInfo(where.file).absoluteFilePath()));
 }
 
-bool CreateNewDatabase(const DatabaseLocation& where, QString* error)
+AttemptStatus CreateNewDatabase(const DatabaseLocation& where)
 {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
     const DbResult<DatabaseState> state = InspectDatabase(where);
-    if (!state) return fail(FailureMessage(state.failure()));
+    if (!state) return Refused(state.failure());
     if (where.isServer()) {
         if (*state != DatabaseState::Empty)
-            return fail(QStringLiteral("ฐานข้อมูล %1 มีตารางอยู่แล้ว ไม่สร้างทับ").arg(where.display()));
+            return Refused(QStringLiteral("ฐานข้อมูล %1 มีตารางอยู่แล้ว ไม่สร้างทับ").arg(where.display()));
         const Connection c(where);
-        return CreateOrUpgradeDatabase(c, error);
+        return CreateOrUpgradeDatabase(c);
     }
     const QFileInfo target(where.file);
     const QString shown = QDir::toNativeSeparators(target.absoluteFilePath());
     if (*state != DatabaseState::Missing || target.isSymLink())
-        return fail(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
+        return Refused(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
     if (!target.absoluteDir().exists())
-        return fail(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(QDir::toNativeSeparators(target.absolutePath())));
+        return Refused(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(QDir::toNativeSeparators(target.absolutePath())));
     // A journal left of a file that is gone would be rolled into the new one.
     if (QFileInfo::exists(where.file + QStringLiteral("-journal")))
-        return fail(QStringLiteral("มีแฟ้ม %1-journal ค้างอยู่ (ของแฟ้มข้อมูลเดิมที่หายไป) ย้ายแฟ้มนั้นออกก่อน แล้วสร้างใหม่อีกครั้ง").arg(shown));
+        return Refused(QStringLiteral("มีแฟ้ม %1-journal ค้างอยู่ (ของแฟ้มข้อมูลเดิมที่หายไป) ย้ายแฟ้มนั้นออกก่อน แล้วสร้างใหม่อีกครั้ง").arg(shown));
     // Made whole beside its place, then linked in only where no file has
     // come to be meanwhile (another computer making it at the same moment).
     const QString partial = QStringLiteral("%1/.%2.new-%3").arg(target.absolutePath(), target.fileName()).arg(QCoreApplication::applicationPid());
     QFile::remove(partial);
     {
         const Connection c(partial, IfMissing::Create);
-        if (!CreateOrUpgradeDatabase(c, error)) {
+        if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made) {
             QFile::remove(partial);
-            return false;
+            return made;
         }
     }
     QFile::remove(UsersFileOf(partial));
@@ -90,71 +83,57 @@ bool CreateNewDatabase(const DatabaseLocation& where, QString* error)
     const int why = errno;
     QFile::remove(partial);
     if (!linked) {
-        if (why == EEXIST) return fail(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
-        return fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ : %2").arg(shown, QString::fromLocal8Bit(std::strerror(why))));
+        if (why == EEXIST) return Refused(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว ไม่สร้างทับ").arg(shown));
+        return Refused(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ : %2").arg(shown, QString::fromLocal8Bit(std::strerror(why))));
     }
-    return true;
+    return Done{};
 }
 
-bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm)
+AttemptStatus LoadStartup(const QString& workingFolder, const ConfirmNewDatabase& confirm)
 {
     SharedState& s = shared();
     s.UserLevel = 0;
     s.BusinessRead = false;
-    s.DataFolder = ReadDataFolder(workingFolder, error);
-    if (s.DataFolder.isEmpty()) {
-        if (error && error->isEmpty()) *error = QStringLiteral("แฟ้ม app_path.txt ว่างเปล่า");
-        return false;
-    }
+    const Attempt<QString> folder = ReadDataFolder(workingFolder);
+    s.DataFolder = folder ? *folder : QString();
+    if (!folder) return folder.refusal();
     s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
     SetCurrentDatabase(s.DatabaseFile, s.Database);
     s.DbMaxConnections = 5;
     s.DbMultiUser = true;
 
-    if (!QFileInfo(s.DataFolder).isDir()) {
-        if (error) *error = QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder);
-        return false;
-    }
+    if (!QFileInfo(s.DataFolder).isDir()) return Refused(QStringLiteral("ไม่พบโฟลเดอร์ข้อมูล %1").arg(s.DataFolder));
     // database.ini in the data folder may name a server instead of the file.
-    const bool iniRead = ReadDatabaseIni(s.DataFolder, s.DatabaseFile, &s.Database, error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(s.DataFolder, s.DatabaseFile);
+    s.Database = ini ? *ini : DatabaseLocation::embedded(s.DatabaseFile);
     SetCurrentDatabase(s.DatabaseFile, s.Database);
-    if (!iniRead) return false;
+    if (!ini) return ini.refusal();
     const DatabaseLocation where = CurrentDatabase();
     // What is there is looked at before anything is written to it.
     const DbResult<DatabaseState> state = InspectDatabase(where);
-    if (!state) {
-        if (error) *error = FailureMessage(state.failure());
-        return false;
-    }
+    if (!state) return Refused(state.failure());
     const bool missing = *state == DatabaseState::Missing || (where.isServer() && *state == DatabaseState::Empty);
     if (missing && confirm && confirm(NewDatabaseQuestion(where))) {
-        if (!CreateNewDatabase(where, error)) return false;
+        if (const AttemptStatus made = CreateNewDatabase(where); !made) return made;
     } else if (const QString refusal = DatabaseStateRefusal(*state, where); !refusal.isEmpty()) {
-        if (error) *error = refusal;
-        return false;
+        return Refused(refusal);
     }
     Connection c(where);
-    if (const DbStatus upgraded = UpgradeDatabase(c); !upgraded) {
-        if (error) *error = FailureMessage(upgraded.failure());
-        return false;
-    }
-    return ReadBusinessDetails(c, error);
+    if (const DbStatus upgraded = UpgradeDatabase(c); !upgraded) return Refused(upgraded.failure());
+    return ReadBusinessDetails(c);
 }
 
-bool ReadBusinessDetails(const Connection& c, QString* error)
+AttemptStatus ReadBusinessDetails(const Connection& c)
 {
     // A read that fails stops with its message (and is tried again at the
     // next login); without a row nothing is copied.
     const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
-    if (!settings) {
-        if (error) *error = FailureMessage(settings.failure());
-        return false;
-    }
+    if (!settings) return Refused(settings.failure());
     if (settings->stored)
         HoldClinicSettings(*settings);
     else
         shared().BusinessRead = true;
-    return true;
+    return Done{};
 }
 
 QString BackupFileName(const QString& dataFolder, const QDate& today)
@@ -162,45 +141,32 @@ QString BackupFileName(const QString& dataFolder, const QDate& today)
     return dataFolder + QStringLiteral("backup/dat_clinic%1.abs").arg(today.day());
 }
 
-bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QString* error)
+AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile)
 {
-    if (!QFileInfo::exists(databaseFile)) {
-        if (error) *error = QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(databaseFile);
-        return false;
-    }
+    if (!QFileInfo::exists(databaseFile)) return Refused(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(databaseFile));
     // The snapshot goes to a temporary file beside the older copy and
     // replaces it only once it is complete and sound.
     OutputFile out(backupFile, OutputKind::Backup);
-    if (!out.open(OutputFile::Folder::MakeMissing)) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
     {
         Connection c(databaseFile, IfMissing::Fail);
-        if (!c.isOpen()) {
-            if (error) *error = c.lastError();
-            return false;
-        }
-        QString e;
-        if (!CopyDatabaseOnline(c, partial, &e)) {
-            if (error) *error = e;
-            return false;
-        }
+        if (!c.isOpen()) return Refused(c.openFailure(), c.lastError());
+        if (const AttemptStatus copied = CopyDatabaseOnline(c, partial); !copied) return copied;
     }
     const DbResult<QStringList> findings = IntegrityFindings(partial);
     if (!findings || !findings->isEmpty()) {
-        if (error)
-            *error = QStringLiteral("สำเนาที่ได้ไม่ผ่านการตรวจสอบความถูกต้องของฐานข้อมูล จึงไม่เก็บไว้ (สำเนาเดิมยังอยู่)"
-                                    " แฟ้มข้อมูลอาจเสียหาย ให้ผู้ดูแลระบบใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair\n\n") +
-                     (findings ? findings->mid(0, 10).join(QLatin1Char('\n')) : findings.failure().text);
-        return false;
+        const QString told = QStringLiteral("สำเนาที่ได้ไม่ผ่านการตรวจสอบความถูกต้องของฐานข้อมูล จึงไม่เก็บไว้ (สำเนาเดิมยังอยู่)"
+                                            " แฟ้มข้อมูลอาจเสียหาย ให้ผู้ดูแลระบบใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair\n\n");
+        if (!findings) return Refused(findings.failure(), told + findings.failure().text);
+        // What the engine found is damage in the file the copy was taken from.
+        const QString found = findings->mid(0, 10).join(QLatin1Char('\n'));
+        const DbFailure damaged{FailureKind::Damaged, found, QStringLiteral("integrity_check ") + partial};
+        LogFailure(damaged);
+        return Refused(damaged, told + found);
     }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
+    if (!out.commit()) return Refused(out.errorString());
+    return Done{};
 }
 
 QString ServerBackupFileName(const QString& dataFolder, const QString& database, const QDate& today)
@@ -208,31 +174,21 @@ QString ServerBackupFileName(const QString& dataFolder, const QString& database,
     return dataFolder + QStringLiteral("backup/%1%2.dump").arg(database).arg(today.day());
 }
 
-bool BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile, QString* error)
+AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile)
 {
     const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
-    if (pgDump.isEmpty()) {
-        if (error) *error = QStringLiteral("ไม่พบโปรแกรม pg_dump (ติดตั้งแพ็กเกจ postgresql-client) จึงสำรองข้อมูลของเซิร์ฟเวอร์ไม่ได้");
-        return false;
-    }
+    if (pgDump.isEmpty())
+        return Refused(QStringLiteral("ไม่พบโปรแกรม pg_dump (ติดตั้งแพ็กเกจ postgresql-client) จึงสำรองข้อมูลของเซิร์ฟเวอร์ไม่ได้"));
     // Written beside the old copy first: a failed dump never replaces a good one.
     OutputFile out(backupFile, OutputKind::Backup);
-    if (!out.open(OutputFile::Folder::MakeMissing)) {
-        if (error) *error = out.errorString();
-        return false;
-    }
+    if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
     QProcess dump;
     dump.start(pgDump, {QStringLiteral("--host=%1").arg(server.host), QStringLiteral("--port=%1").arg(server.port),
                         QStringLiteral("--username=%1").arg(server.user), QStringLiteral("--no-password"),
                         QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(partial), server.database});
-    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        if (error) *error = QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed());
-        return false;
-    }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
+    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        return Refused(QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed()));
+    if (!out.commit()) return Refused(out.errorString());
+    return Done{};
 }

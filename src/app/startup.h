@@ -2,8 +2,10 @@
 // Start-up: the data folder from app_path.txt, the database file, and the
 // business details copied into the shared state; the backup copy on exit.
 
-#include <QDate>
+#include "data/attempt.h"
 #include "data/engine.h"
+
+#include <QDate>
 
 #include <QString>
 
@@ -15,9 +17,9 @@ inline constexpr const char* DatabaseFileName = "dat_clinic.abs";
 
 // The data folder written in app_path.txt: the file's whole content; only
 // line breaks at its end are dropped (an editor adds one), and a path
-// without its final separator is read as the folder it names. Empty with
-// *error set when the file cannot be read.
-QString ReadDataFolder(const QString& workingFolder, QString* error);
+// without its final separator is read as the folder it names. Refused when
+// the file cannot be read or names no folder.
+Attempt<QString> ReadDataFolder(const QString& workingFolder);
 // A folder path with its final separator ("/", or "\" for a path written
 // with backslashes only).
 QString WithFinalSeparator(const QString& folder);
@@ -32,21 +34,22 @@ using ConfirmNewDatabase = std::function<bool(const QString& question)>;
 // (one that is current is only read). A database that is not there (or a
 // server database without tables) is made only when confirm says so; a file
 // that is empty, of another program or no database at all is refused and
-// left as it is. The user's level starts at 0. Returns false with *error on
-// the first failing step; the values found before it stay set.
-bool LoadStartup(const QString& workingFolder, QString* error, const ConfirmNewDatabase& confirm = {});
+// left as it is. The user's level starts at 0. Refused at the first failing
+// step (a database failure kept with its kind); the values found before it
+// stay set.
+AttemptStatus LoadStartup(const QString& workingFolder, const ConfirmNewDatabase& confirm = {});
 
 class Connection;
 // Reads the clinic's settings (quorvexsys) into the shared state
-// (HoldClinicSettings; BusinessRead then true). False with *error when the
-// row cannot be read.
-bool ReadBusinessDetails(const Connection& c, QString* error);
+// (HoldClinicSettings; BusinessRead then true). Refused with the failure
+// when the row cannot be read.
+AttemptStatus ReadBusinessDetails(const Connection& c);
 
 // Makes a new clinic's database (tables and starting rows, no user yet)
 // where the location names one: a file only where no file of that name is
 // (made beside it and put in place whole), a server database only when it
-// holds no table. False with *error.
-bool CreateNewDatabase(const DatabaseLocation& where, QString* error);
+// holds no table.
+AttemptStatus CreateNewDatabase(const DatabaseLocation& where);
 // The question asked before a new database is made there.
 QString NewDatabaseQuestion(const DatabaseLocation& where);
 
@@ -58,12 +61,14 @@ QString BackupFileName(const QString& dataFolder, const QDate& today);
 // copy of today, replacing an older copy of the same day number once the
 // new one passed the engine's integrity check (a copy that fails it is told
 // and not kept: the older copy stays). Creates the backup folder when it is
-// missing; the copy takes no wider permissions than the database.
-bool BackupDatabase(const QString& databaseFile, const QString& backupFile, QString* error);
+// missing; the copy takes no wider permissions than the database. Refused
+// in the program's words; a copy found damaged, or an engine's failure,
+// keeps its failure (Damaged for damage), the older copy untouched.
+AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile);
 
 // The backup of a server database: pg_dump's custom format into
 // DataFolder + "backup/" + the database + the day of the month + ".dump",
-// the password read by pg_dump as by every PostgreSQL client. False with
-// *error when pg_dump is not installed or fails.
+// the password read by pg_dump as by every PostgreSQL client. Refused when
+// pg_dump is not installed or fails.
 QString ServerBackupFileName(const QString& dataFolder, const QString& database, const QDate& today);
-bool BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile, QString* error);
+AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile);

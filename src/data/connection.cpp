@@ -255,7 +255,7 @@ DbResult<QSqlQuery> Connection::preparedStatement(const QString& sql) const
 
 void Connection::forgetStatement(const QString& sql) const { statements_.remove(dialect().statement(sql)); }
 
-bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings, QString* error)
+bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings)
 {
     for (const Binding& b : bindings) {
         // An empty text is stored as an empty string, never as null, so that
@@ -264,8 +264,7 @@ bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings, QString* error)
         q.bindValue(QLatin1Char(':') + QString::fromLatin1(b.first), nullText ? QVariant(QStringLiteral("")) : b.second);
     }
     if (q.exec()) return true;
-    const DbFailure f = FailureOf(q.lastError(), place(q.lastQuery()));
-    if (error) *error = f.text;
+    FailureOf(q.lastError(), place(q.lastQuery())); // logged
     return false;
 }
 

@@ -124,9 +124,9 @@ QString CurrentDatabaseFile();
 
 using Binding = std::pair<const char*, QVariant>;
 
-// Prepares, binds the named parameters (":pname") and executes.
-// Returns false and fills *error (when given) on failure.
-bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings = {}, QString* error = nullptr);
+// Binds the named parameters (":pname") and executes. False on failure,
+// which is logged with its kind; the query's lastError() tells it.
+bool exec(QSqlQuery& q, std::initializer_list<Binding> bindings = {});
 
 // The current row of a query as column name (upper case) -> value.
 QVariantMap rowMap(const QSqlQuery& q);

@@ -384,19 +384,18 @@ DbStatus UpgradeDatabase(const Connection& c)
     return tx.commitStatus();
 }
 
-bool CreateOrUpgradeDatabase(const Connection& c, QString* error)
+AttemptStatus CreateOrUpgradeDatabase(const Connection& c)
 {
     const DbStatus upgraded = UpgradeDatabase(c);
-    if (!upgraded && error)
-        *error = upgraded.failure().text +
-                 (upgraded.failure().where.isEmpty() ? QString() : QStringLiteral("\n") + upgraded.failure().where);
-    return upgraded.ok();
+    if (upgraded) return Done{};
+    const DbFailure& f = upgraded.failure();
+    return Refused(f, f.text + (f.where.isEmpty() ? QString() : QStringLiteral("\n") + f.where));
 }
 
-bool CreateOrUpgradeDatabase(const QString& file, QString* error)
+AttemptStatus CreateOrUpgradeDatabase(const QString& file)
 {
     Connection c(file);
-    return CreateOrUpgradeDatabase(c, error);
+    return CreateOrUpgradeDatabase(c);
 }
 
 DbResult<bool> ReadHasNoUsers(const Connection& c)

@@ -2,6 +2,7 @@
 // Creating a new database file and bringing an older one up to the
 // declared schema.
 
+#include "data/attempt.h"
 #include "data/dbresult.h"
 #include "data/engine.h"
 
@@ -17,12 +18,14 @@ class Connection;
 // settings tables (StartingRowTables()) when they are absent; then marks the
 // database with SchemaStamp(). A database that already bears the mark is
 // left as it is, unwritten; one that holds another program's tables is
-// refused. Safe to run from several computers at once.
-bool CreateOrUpgradeDatabase(const Connection& c, QString* error);
-// The same, the failure with its kind (a lock held elsewhere is Busy).
+// refused. Safe to run from several computers at once. Refused with the
+// failure (its kind kept: a lock held elsewhere is Busy, a damaged file
+// Damaged) and, as its text, the driver's words and the statement.
+AttemptStatus CreateOrUpgradeDatabase(const Connection& c);
+// The same, the failure alone.
 DbStatus UpgradeDatabase(const Connection& c);
 // The same on a file, made when missing.
-bool CreateOrUpgradeDatabase(const QString& file, QString* error);
+AttemptStatus CreateOrUpgradeDatabase(const QString& file);
 
 // The mark of the current declaration (tables, indexes, searches, starting
 // rows) for an engine: a database bearing it needs nothing at start-up.

@@ -19,14 +19,12 @@ QString DatabaseLocation::display() const
     return QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
 }
 
-bool ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile, DatabaseLocation* location, QString* error)
+Attempt<DatabaseLocation> ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile)
 {
-    *location = DatabaseLocation::embedded(embeddedFile);
     QFile file(QDir(dataFolder).filePath(QString::fromLatin1(DatabaseIniName)));
-    if (!file.exists()) return true;
-    auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), why);
-        return false;
+    if (!file.exists()) return DatabaseLocation::embedded(embeddedFile);
+    const auto fail = [&](const QString& why) {
+        return Attempt<DatabaseLocation>(Refused(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), why)));
     };
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return fail(file.errorString());
     DatabaseLocation l;
@@ -61,13 +59,12 @@ bool ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile, Dat
             return fail(QStringLiteral("ไม่รู้จัก %1").arg(key));
         }
     }
-    if (!server) return true;
+    if (!server) return DatabaseLocation::embedded(embeddedFile);
     if (l.database.isEmpty()) return fail(QStringLiteral("ไม่ได้ระบุ database="));
     if (l.host.isEmpty()) l.host = QStringLiteral("localhost");
     l.engine = Engine::PostgreSql;
     l.file = embeddedFile;
-    *location = l;
-    return true;
+    return l;
 }
 
 QString DatabaseIniText(const DatabaseLocation& l)

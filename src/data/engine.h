@@ -4,6 +4,8 @@
 // statement that differs between the two engines is written here, in one
 // place; the screens and stores use the portable subset.
 
+#include "data/attempt.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,10 +30,10 @@ struct DatabaseLocation {
 
 // Reads database.ini of a data folder: one key=value a line (engine, host,
 // port, database, user; blank lines and lines starting with # or ; are
-// skipped). Without the file the location is the embedded file. False with
-// *error for a file that names an unknown engine, a bad port, a password
-// (kept out of our files) or misses the database.
-bool ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile, DatabaseLocation* location, QString* error);
+// skipped). Without the file the location is the embedded file. Refused,
+// naming the file, for a file that names an unknown engine, a bad port, a
+// password (kept out of our files) or misses the database.
+Attempt<DatabaseLocation> ReadDatabaseIni(const QString& dataFolder, const QString& embeddedFile);
 // The text of database.ini for a server location.
 QString DatabaseIniText(const DatabaseLocation& location);
 

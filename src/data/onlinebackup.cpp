@@ -38,31 +38,41 @@ sqlite3* handleOf(const Connection& c)
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// The engine's words for what failed, with the failure its result code
+// tells (busy, damaged, ...), logged.
+Refusal engineRefusal(int code, const QString& text, const QString& where)
+{
+    const QSqlError e(QString(), text, QSqlError::StatementError, QString::number(code));
+    return Refused(FailureOf(e, where), text);
+}
+
+// A connection that could not be opened: its driver's words and its failure.
+Refusal notOpen(const Connection& c) { return Refused(c.openFailure(), c.lastError()); }
+
 } // namespace
 
-bool CopyDatabaseOnline(const Connection& source, const QString& target, QString* error, OnlineCopyFigures* figures,
-                        int patienceMs)
+AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target, OnlineCopyFigures* figures,
+                                 int patienceMs)
 {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (!source.isOpen()) return fail(source.lastError());
+    const QString where = QStringLiteral("online copy to ") + target;
+    if (!source.isOpen()) return notOpen(source);
     sqlite3* from = handleOf(source);
-    if (!from) return fail(QStringLiteral("the database engine gives no handle for an online copy"));
+    if (!from) return Refused(QStringLiteral("the database engine gives no handle for an online copy"));
     // An empty file is kept (it may have been made private for the copy).
     if (QFileInfo(target).size() > 0) QFile::remove(target);
     sqlite3* to = nullptr;
-    if (sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        opened != SQLITE_OK) {
         const QString why = to ? QString::fromUtf8(sqlite3_errmsg(to)) : QStringLiteral("cannot open %1").arg(target);
         sqlite3_close(to);
-        return fail(why);
+        return engineRefusal(opened, why, where);
     }
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy) {
+        const int code = sqlite3_extended_errcode(to);
         const QString why = QString::fromUtf8(sqlite3_errmsg(to));
         sqlite3_close(to);
-        return fail(why);
+        return engineRefusal(code, why, where);
     }
     OnlineCopyFigures counted;
     QElapsedTimer clock;
@@ -85,44 +95,46 @@ bool CopyDatabaseOnline(const Connection& source, const QString& target, QString
         QThread::msleep(rc == SQLITE_OK ? PauseMs : 20);
     }
     const int finished = sqlite3_backup_finish(copy);
+    const int code = sqlite3_extended_errcode(to);
     const QString why = QString::fromUtf8(sqlite3_errmsg(to));
     sqlite3_close(to);
     if (figures) *figures = counted;
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         QFile::remove(target);
-        return fail(rc == SQLITE_BUSY ? QStringLiteral("the file stayed busy; the copy could not finish") : why);
+        if (rc == SQLITE_BUSY) return engineRefusal(SQLITE_BUSY, QStringLiteral("the file stayed busy; the copy could not finish"), where);
+        return engineRefusal(rc != SQLITE_DONE ? rc : code, why, where);
     }
-    return true;
+    return Done{};
 }
 
-bool CopyFileIntoDatabase(const QString& source, const Connection& target, QString* error)
+AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& target)
 {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (!target.isOpen()) return fail(target.lastError());
+    const QString where = QStringLiteral("copy of ") + source;
+    if (!target.isOpen()) return notOpen(target);
     sqlite3* to = handleOf(target);
-    if (!to) return fail(QStringLiteral("the database engine gives no handle for the copy"));
+    if (!to) return Refused(QStringLiteral("the database engine gives no handle for the copy"));
     sqlite3* from = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (const int opened = sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+        opened != SQLITE_OK) {
         const QString why = QString::fromUtf8(from ? sqlite3_errmsg(from) : "cannot open");
         sqlite3_close(from);
-        return fail(why);
+        return engineRefusal(opened, why, where);
     }
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
     if (!copy) {
+        const int code = sqlite3_extended_errcode(to);
         const QString why = QString::fromUtf8(sqlite3_errmsg(to));
         sqlite3_close(from);
-        return fail(why);
+        return engineRefusal(code, why, where);
     }
     // One step: the target is written under one lock, in one transaction.
     const int rc = sqlite3_backup_step(copy, -1);
     const int finished = sqlite3_backup_finish(copy);
+    const int code = sqlite3_extended_errcode(to);
     const QString why = QString::fromUtf8(sqlite3_errmsg(to));
     sqlite3_close(from);
-    if (rc != SQLITE_DONE || finished != SQLITE_OK) return fail(why);
-    return true;
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) return engineRefusal(rc != SQLITE_DONE ? rc : code, why, where);
+    return Done{};
 }
 
 namespace {

@@ -155,10 +155,10 @@ QString OutputRefusal(const QString& target, OutputKind kind)
 
 QFileDevice::Permissions OutputPermissions(bool folder) { return permissionsOf(outputMode(folder)); }
 
-bool MakeOutputFolder(const QString& folder, QString* error)
+AttemptStatus MakeOutputFolder(const QString& folder)
 {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (QFileInfo(path).isDir()) return true;
+    if (QFileInfo(path).isDir()) return Done{};
     const mode_t mode = outputMode(true);
     QString made;
     for (const QString& part : path.split(QLatin1Char('/'))) {
@@ -172,12 +172,10 @@ bool MakeOutputFolder(const QString& folder, QString* error)
         }
         const int why = errno;
         if (why == EEXIST && QFileInfo(made).isDir()) continue; // made meanwhile by another
-        if (error)
-            *error = QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้ : %2")
-                         .arg(QDir::toNativeSeparators(made), QString::fromLocal8Bit(std::strerror(why == EEXIST ? ENOTDIR : why)));
-        return false;
+        return Refused(QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้ : %2")
+                           .arg(QDir::toNativeSeparators(made), QString::fromLocal8Bit(std::strerror(why == EEXIST ? ENOTDIR : why))));
     }
-    return true;
+    return Done{};
 }
 
 OutputFile::OutputFile(const QString& target, OutputKind kind) : target_(target), kind_(kind) {}
@@ -199,8 +197,8 @@ bool OutputFile::open(Folder folder)
     const QString refusal = OutputRefusal(target_, kind_);
     if (!refusal.isEmpty()) return fail(refusal);
     const QFileInfo info(target_);
-    QString error;
-    if (folder == Folder::MakeMissing && !MakeOutputFolder(info.absolutePath(), &error)) return fail(error);
+    if (folder == Folder::MakeMissing)
+        if (const AttemptStatus made = MakeOutputFolder(info.absolutePath()); !made) return fail(made.refusal().text);
     if (!QFileInfo(info.absolutePath()).isDir())
         return fail(QStringLiteral("ไม่พบโฟลเดอร์ %1").arg(QDir::toNativeSeparators(info.absolutePath())));
     QByteArray name = local(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part-XXXXXX"));
@@ -251,20 +249,11 @@ bool OutputFile::commit()
     return true;
 }
 
-bool WriteOutputFile(const QString& target, const QByteArray& bytes, QString* error, OutputKind kind)
+AttemptStatus WriteOutputFile(const QString& target, const QByteArray& bytes, OutputKind kind)
 {
     OutputFile out(target, kind);
-    if (!out.open()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    if (out.file().write(bytes) != bytes.size()) {
-        if (error) *error = out.file().errorString();
-        return false;
-    }
-    if (!out.commit()) {
-        if (error) *error = out.errorString();
-        return false;
-    }
-    return true;
+    if (!out.open()) return Refused(out.errorString());
+    if (out.file().write(bytes) != bytes.size()) return Refused(out.file().errorString());
+    if (!out.commit()) return Refused(out.errorString());
+    return Done{};
 }

@@ -11,6 +11,8 @@
 // A temporary file a killed writer left (".<name>.part-XXXXXX") goes with
 // the next file written in its folder once it is a day old.
 
+#include "data/attempt.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QString>
@@ -31,8 +33,9 @@ QString OutputRefusal(const QString& target, OutputKind kind = OutputKind::Docum
 // files the data folder does not show).
 QFileDevice::Permissions OutputPermissions(bool folder = false);
 
-// Makes a folder and its missing parents with OutputPermissions(true).
-bool MakeOutputFolder(const QString& folder, QString* error);
+// Makes a folder and its missing parents with OutputPermissions(true);
+// refused with a Thai sentence naming the folder that could not be made.
+AttemptStatus MakeOutputFolder(const QString& folder);
 
 class OutputFile {
 public:
@@ -71,6 +74,6 @@ private:
     QString error_;
 };
 
-// Writes bytes to a file in one piece, as above.
-bool WriteOutputFile(const QString& target, const QByteArray& bytes, QString* error,
-                     OutputKind kind = OutputKind::Document);
+// Writes bytes to a file in one piece, as above; refused with the reason
+// (the target is then as it was).
+AttemptStatus WriteOutputFile(const QString& target, const QByteArray& bytes, OutputKind kind = OutputKind::Document);

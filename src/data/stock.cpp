@@ -2,6 +2,7 @@
 
 #include "data/money.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -55,38 +56,22 @@ DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockM
     return Stock(*m, measure);
 }
 
-StockMovements ReadStockMovements(const Connection& c, const QString& itemCode, StockMeasure measure, bool* ok)
+DbResult<double> StockOnHand(const Connection& c, const QString& itemCode)
 {
-    const DbResult<StockMovements> m = FetchStockMovements(c, itemCode, measure);
-    if (ok) *ok = m.ok();
-    return m ? *m : StockMovements();
+    return FetchStock(c, itemCode, StockMeasure::OnHand);
 }
 
-namespace {
-
-double measured(const Connection& c, const QString& itemCode, StockMeasure measure, bool* ok)
+DbResult<double> StockWithoutSales(const Connection& c, const QString& itemCode)
 {
-    return Stock(ReadStockMovements(c, itemCode, measure, ok), measure);
+    return FetchStock(c, itemCode, StockMeasure::WithoutSales);
 }
 
-} // namespace
-
-double StockOnHand(const Connection& c, const QString& itemCode, bool* ok)
+DbResult<double> StockReceivedLessDispensed(const Connection& c, const QString& itemCode)
 {
-    return measured(c, itemCode, StockMeasure::OnHand, ok);
+    return FetchStock(c, itemCode, StockMeasure::ReceivedLessDispensed);
 }
 
-double StockWithoutSales(const Connection& c, const QString& itemCode, bool* ok)
-{
-    return measured(c, itemCode, StockMeasure::WithoutSales, ok);
-}
-
-double StockReceivedLessDispensed(const Connection& c, const QString& itemCode, bool* ok)
-{
-    return measured(c, itemCode, StockMeasure::ReceivedLessDispensed, ok);
-}
-
-StockTable StockTable::read(const Connection& c, StockMeasure measure, bool* ok)
+DbResult<StockTable> StockTable::read(const Connection& c, StockMeasure measure)
 {
     StockTable t;
     t.measure_ = measure;
@@ -101,17 +86,15 @@ StockTable StockTable::read(const Connection& c, StockMeasure measure, bool* ok)
     if (countsSales(measure))
         sums << Sum{"select pro_no, sum(pro_qty) from invoice1 where stk_post = 1.00 group by pro_no",
                     &StockMovements::sold};
-    bool read = c.isOpen();
+    if (!c.isOpen()) return c.openFailure();
     for (const Sum& s : sums) {
-        if (!read) break;
         QSqlQuery q = c.query(QString::fromLatin1(s.sql));
         q.setForwardOnly(true);
-        read = exec(q);
-        while (read && q.next()) t.sums_[q.value(0).toString().toUpper()].*s.into += quantity(q.value(1));
+        if (!q.exec()) return FailureOf(q.lastError(), QString::fromLatin1(s.sql));
+        while (q.next()) t.sums_[q.value(0).toString().toUpper()].*s.into += quantity(q.value(1));
+        if (q.lastError().isValid()) return FailureOf(q.lastError(), QString::fromLatin1(s.sql));
         q.finish();
     }
-    if (!read) t.sums_.clear();
-    if (ok) *ok = read;
     return t;
 }
 

@@ -40,20 +40,15 @@ double Stock(const StockMovements& m, StockMeasure measure = StockMeasure::OnHan
 
 // The base quantity and the sums of one item that the measure counts (the
 // others stay 0), its code matched exactly. An item that is not in product
-// has base 0. *ok (when given) is false when the database could not be read;
-// the movements are then all 0.
-StockMovements ReadStockMovements(const Connection& c, const QString& itemCode,
-                                  StockMeasure measure = StockMeasure::OnHand, bool* ok = nullptr);
-
-// The same, the failure of a read kept (never "0 on hand").
+// has base 0. A read that fails is the failure (never "0 on hand").
 DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString& itemCode,
                                              StockMeasure measure = StockMeasure::OnHand);
 DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockMeasure measure = StockMeasure::OnHand);
 
 // The measures of one item.
-double StockOnHand(const Connection& c, const QString& itemCode, bool* ok = nullptr);
-double StockWithoutSales(const Connection& c, const QString& itemCode, bool* ok = nullptr);
-double StockReceivedLessDispensed(const Connection& c, const QString& itemCode, bool* ok = nullptr);
+DbResult<double> StockOnHand(const Connection& c, const QString& itemCode);
+DbResult<double> StockWithoutSales(const Connection& c, const QString& itemCode);
+DbResult<double> StockReceivedLessDispensed(const Connection& c, const QString& itemCode);
 
 // The movement sums of every item at once, for lists of many items: one
 // grouped query per movement table the measure counts, read when the table
@@ -63,8 +58,8 @@ double StockReceivedLessDispensed(const Connection& c, const QString& itemCode, 
 class StockTable {
 public:
     StockTable() = default;
-    // *ok (when given) is false when the database could not be read.
-    static StockTable read(const Connection& c, StockMeasure measure, bool* ok = nullptr);
+    // The failure of the first sum that cannot be read.
+    static DbResult<StockTable> read(const Connection& c, StockMeasure measure);
 
     StockMeasure measure() const { return measure_; }
     // The movements of the code with base as its base quantity (PRO_TOTAL

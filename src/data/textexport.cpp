@@ -68,10 +68,9 @@ AttemptStatus WriteCp874Lines(const QString& path, const QStringList& lines)
     for (const QString& line : lines) text += line + QStringLiteral("\r\n");
     const std::optional<QByteArray> bytes = toCp874(text);
     if (!bytes) return Refused(QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้"));
-    QString error;
-    if (!MakeOutputFolder(QFileInfo(path).absolutePath(), &error) || !WriteOutputFile(path, *bytes, &error))
-        return Refused(error);
-    return Done{};
+    AttemptStatus written = MakeOutputFolder(QFileInfo(path).absolutePath());
+    if (written) written = WriteOutputFile(path, *bytes);
+    return written;
 }
 
 QString ExportValueText(const QVariant& value)

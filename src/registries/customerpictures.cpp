@@ -38,22 +38,17 @@ LoadedPicture LoadCustomerPicture(const QString& folder, const QString& customer
     return p;
 }
 
-bool StoreCustomerPicture(const QString& folder, const QString& customerNo, int n, const QString& chosenFile,
-                          QString* error)
+AttemptStatus StoreCustomerPicture(const QString& folder, const QString& customerNo, int n, const QString& chosenFile)
 {
-    auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
+    const auto fail = [](const QString& why) { return AttemptStatus(Refused(why)); };
     const QString target = PicturePath(folder, customerNo, n);
     if (target.isEmpty()) return fail(QStringLiteral("the customer number cannot name a file"));
     const QFileInfo source(chosenFile);
     if (!source.isFile()) return fail(QStringLiteral("no file %1").arg(chosenFile));
-    QString why;
-    if (!MakeOutputFolder(folder, &why)) return fail(why);
+    if (const AttemptStatus made = MakeOutputFolder(folder); !made) return made;
     const QFileInfo existing(target);
     // Removing the target first would remove the very file chosen.
-    if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath()) return true;
+    if (existing.exists() && existing.canonicalFilePath() == source.canonicalFilePath()) return Done{};
     // Written beside the target first, so that a failed copy keeps the old
     // picture; readable by no one the database is not readable by.
     QFile in(chosenFile);
@@ -66,7 +61,7 @@ bool StoreCustomerPicture(const QString& folder, const QString& customerNo, int 
         if (out.file().write(chunk) != chunk.size()) return fail(out.file().errorString());
     }
     if (!out.commit()) return fail(out.errorString());
-    return true;
+    return Done{};
 }
 
 void MoveCustomerPictures(const QString& folder, const QString& formerNo, const QString& newNo)

@@ -5,6 +5,8 @@
 // is missing or cannot be read. Picture 1 is the photograph of the member
 // card.
 
+#include "data/attempt.h"
+
 #include <QImage>
 #include <QString>
 
@@ -28,9 +30,8 @@ LoadedPicture LoadCustomerPicture(const QString& folder, const QString& customer
 
 // Copies a chosen file over picture n of the customer, making the folder
 // when it is missing. Choosing the picture's own file changes nothing.
-// False with a reason in *error when the copy fails.
-bool StoreCustomerPicture(const QString& folder, const QString& customerNo, int n, const QString& chosenFile,
-                          QString* error = nullptr);
+// Refused with the reason when the copy fails.
+AttemptStatus StoreCustomerPicture(const QString& folder, const QString& customerNo, int n, const QString& chosenFile);
 
 // A customer saved under a new number takes its pictures along: each
 // picture of the former number is renamed to the new one, unless the new

@@ -268,9 +268,8 @@ private:
             checkNumber();
             return;
         }
-        QString error;
-        if (!StoreCustomerPicture(folder(), customerNo, slot_, file, &error)) {
-            messages().error(QStringLiteral("ไม่สามารถบันทึกรูปได้ ") + error);
+        if (const AttemptStatus stored = StoreCustomerPicture(folder(), customerNo, slot_, file); !stored) {
+            messages().error(QStringLiteral("ไม่สามารถบันทึกรูปได้ ") + RefusalMessage(stored.refusal()));
             return;
         }
         QImage image(PicturePath(folder(), customerNo, slot_));

@@ -5,6 +5,7 @@
 #include "platform/print/reportengine.h"
 #include "registries/customerpictures.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -259,8 +260,8 @@ Attempt<PageDocument> cardFromOptions(const PrintOptions& options)
     }
     if (!IsCardType(type)) return Refused(QStringLiteral("card type \"%1\" prints no card (0 to 3 do)").arg(type));
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(Addressee::Customer).sql));
-    QString error;
-    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}}, &error)) return Refused(error);
+    if (!exec(q, {{"mCust_No", options.value(QStringLiteral("customer"))}}))
+        return Refused(FailureOf(q.lastError(), QStringLiteral("member card")), q.lastError().text().trimmed());
     if (!q.next()) return Refused(QStringLiteral("no customer %1").arg(options.value(QStringLiteral("customer"))));
     const QSqlRecord customer = q.record();
     q.finish();
@@ -309,15 +310,14 @@ ReportRow EnvelopeRow(Addressee who, const QSqlRecord& addressee, const Business
 
 Attempt<PageDocument> EnvelopeDocument(const Connection& db, Addressee who, const QString& key)
 {
-    QString e;
     // The sender as it stands at print time.
     const DbResult<ClinicSettings> settings = ReadClinicSettings(db);
     if (!settings) return Refused(settings.failure(), settings.failure().text);
     const BusinessDetails& sender = settings->business;
 
     QSqlQuery q = db.query(QString::fromLatin1(tableOf(who).sql));
-    if (!exec(q, {{"mCust_No", key}}, &e)) {
-        return Refused(e);
+    if (!exec(q, {{"mCust_No", key}})) {
+        return Refused(FailureOf(q.lastError(), QStringLiteral("envelope")), q.lastError().text().trimmed());
     }
     ReportRows rows;
     while (q.next()) rows << EnvelopeRow(who, q.record(), sender);

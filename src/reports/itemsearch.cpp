@@ -88,15 +88,7 @@ KeysetQuery ItemSearchQuery(const ItemSearch& search)
 
 DbResult<StockTable> ReadItemSearchSums(const Connection& c)
 {
-    bool ok = false;
-    StockTable t = StockTable::read(c, StockMeasure::WithoutSales, &ok);
-    if (!ok) {
-        const DbFailure f{FailureKind::Other, c.isOpen() ? QString() : c.openFailure().text,
-                          QStringLiteral("item search: the received and dispensed sums")};
-        LogFailure(f);
-        return f;
-    }
-    return t;
+    return StockTable::read(c, StockMeasure::WithoutSales);
 }
 
 DbResult<QList<ItemListRow>> ReadItemList(const Connection& c, const ItemSearch& search, const StockTable& sums)

@@ -755,14 +755,17 @@ void TestLogin::startUnderALockIsToldAndReadAtLogin()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1);
     FIXTURE_SQL(f, "update quorvexsys set OF_NAME = 'คลินิกหมอดี'");
     shared().Business = BusinessDetails();
-    QString error;
+    std::optional<Refusal> refused;
     {
         ShortBusyWait shortWait;
         HeldLock lock(f);
         QVERIFY(lock.isHeld());
-        QVERIFY(!LoadStartup(f.workingFolder(), &error));
+        const AttemptStatus started = LoadStartup(f.workingFolder());
+        QVERIFY(!started);
+        refused = started.refusal();
     }
-    QCOMPARE(error, FailureSentence(FailureKind::Busy));
+    QCOMPARE(RefusalMessage(*refused), FailureSentence(FailureKind::Busy));
+    QVERIFY(refused->failure && refused->failure->kind == FailureKind::Busy);
     QVERIFY(!shared().BusinessRead);
     QCOMPARE(shared().Business.name, QString());
     ScriptedMessageService msgs;

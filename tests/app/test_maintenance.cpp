@@ -12,6 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
 #include "support/othercomputer.h"
+#include "support/refusal.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
@@ -197,9 +198,8 @@ void TestMaintenance::refusedWhileAnotherComputerHasItOpen()
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     f.closeConnection();
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 1));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const QByteArray before = digest(f.databaseFile());
     {
         OtherComputer other(f.databaseFile());
@@ -271,9 +271,8 @@ void TestMaintenance::damagedFileIsToldAsDamage()
     DataFolderFixture f;
     addCustomers(f.db(), 1, 3000);
     f.closeConnection();
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 5));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const QByteArray goodCopy = digest(backup);
     damage(f.databaseFile());
 
@@ -290,8 +289,12 @@ void TestMaintenance::damagedFileIsToldAsDamage()
 
     // The exit backup of a damaged file is told and not kept: the good
     // copy of the same day number stays.
-    QVERIFY(!BackupDatabase(f.databaseFile(), backup, &error));
-    QVERIFY2(error.contains(QStringLiteral("ไม่เก็บไว้")), qPrintable(error));
+    const AttemptStatus damagedBackup = BackupDatabase(f.databaseFile(), backup);
+    QVERIFY(!damagedBackup);
+    QVERIFY2(damagedBackup.refusal().text.contains(QStringLiteral("ไม่เก็บไว้")), qPrintable(damagedBackup.refusal().text));
+    // The kind reaches the caller: damage, never a moment's lock to try again.
+    QVERIFY(damagedBackup.refusal().failure);
+    QCOMPARE(damagedBackup.refusal().failure->kind, FailureKind::Damaged);
     QCOMPARE(digest(backup), goodCopy);
     QCOMPARE(QDir(f.folder() + QStringLiteral("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(backup).fileName()});
 
@@ -320,9 +323,8 @@ void TestMaintenance::restoreAfterAComputerWasKilledMidSave()
     DataFolderFixture f;
     addCustomers(f.db(), 1, 300);
     f.closeConnection();
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 9));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const QStringList backedUp = customers(backup);
     QCOMPARE(backedUp.size(), 300);
     addCustomers(f.db(), 301, 2000);
@@ -371,7 +373,6 @@ void TestMaintenance::restoreRefusesWhatIsNoSoundBackup()
     f.closeConnection();
     QString backup = f.folder() + QStringLiteral("backup/candidate.abs");
     QVERIFY(QDir().mkpath(f.folder() + QStringLiteral("backup")));
-    QString error;
     if (kind == QLatin1String("self")) {
         backup = f.folder() + QStringLiteral("./dat_clinic.abs");
     } else if (kind == QLatin1String("pdf") || kind == QLatin1String("empty")) {
@@ -382,7 +383,7 @@ void TestMaintenance::restoreRefusesWhatIsNoSoundBackup()
         Connection other(backup);
         QVERIFY(execSql(other, QStringLiteral("create table notes (x text)")));
     } else if (kind == QLatin1String("damaged")) {
-        QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
         damage(backup);
     }
     const QByteArray before = digest(f.databaseFile());
@@ -401,9 +402,8 @@ void TestMaintenance::restoreOverAFileThatIsNoDatabase()
     DataFolderFixture f;
     addCustomers(f.db(), 1, 20);
     f.closeConnection();
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 2));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     {
         QFile db(f.databaseFile());
         QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -425,9 +425,8 @@ void TestMaintenance::restoreIsForAdministrators()
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     f.closeConnection();
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 3));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000002', 'ข')");
     f.closeConnection();
 
@@ -553,9 +552,8 @@ void TestMaintenance::maintainCommand()
     f.closeConnection();
     QCOMPARE(run({QStringLiteral("check-numbers")}), 0);
     if (OnTestServer()) return;
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 4));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     QCOMPARE(run({QStringLiteral("restore"), backup}), 0);
     out.flush();
     QVERIFY2(outText.contains(QStringLiteral("copy kept: ") + f.folder() + QStringLiteral("backup/dat_clinic_before_restore_")),

@@ -10,6 +10,7 @@
 #include "data/stock.h"
 #include "demogen/demodata.h"
 #include "support/fixture.h"
+#include "support/refusal.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -37,7 +38,9 @@ QString summary(const Connection& c)
     double stock = 0;
     int moved = 0;
     for (const QVariantList& item : *items) {
-        const double onHand = StockOnHand(c, item.first().toString());
+        const DbResult<double> read = StockOnHand(c, item.first().toString());
+        if (!read) qFatal("stock");
+        const double onHand = *read;
         stock += onHand * (moved + 1);
         ++moved;
     }
@@ -85,7 +88,7 @@ void TestMigrate::demoClinicToTheServerAndBack()
     QList<TableCopy> copies;
     QString log;
     QTextStream logStream(&log);
-    QVERIFY2(CopyDatabase(file, server.db(), &copies, &error, &logStream), qPrintable(error));
+    QCOMPARE(WhyRefused(CopyDatabase(file, server.db(), &copies, &logStream)), QString());
     QVERIFY(copies.size() > 20);
     for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
     QCOMPARE(summary(server.db()), before);
@@ -100,7 +103,7 @@ void TestMigrate::demoClinicToTheServerAndBack()
     // And back into a new file.
     const Connection back(dir.filePath(QStringLiteral("back.abs")));
     copies.clear();
-    QVERIFY2(CopyDatabase(server.db(), back, &copies, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(CopyDatabase(server.db(), back, &copies)), QString());
     for (const TableCopy& c : copies) QVERIFY2(c.checked, qPrintable(c.table + QLatin1Char(' ') + c.difference));
     QCOMPARE(summary(back), before);
     // The patients' name search of the file is filled by the copy.
@@ -114,11 +117,11 @@ void TestMigrate::targetHoldingAClinicIsRefused()
     FIXTURE_SQL(server, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     QTemporaryDir dir;
     const Connection file(dir.filePath(QStringLiteral("one.abs")));
-    QString error;
-    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QList<TableCopy> copies;
-    QVERIFY(!CopyDatabase(file, server.db(), &copies, &error));
-    QVERIFY2(error.contains(QStringLiteral("customer")), qPrintable(error));
+    const AttemptStatus copied = CopyDatabase(file, server.db(), &copies);
+    QVERIFY(!copied);
+    QVERIFY2(copied.refusal().text.contains(QStringLiteral("customer")), qPrintable(copied.refusal().text));
     QCOMPARE(scalar(server.db(), QStringLiteral("select count(*) from customer")).toInt(), 1);
 }
 
@@ -128,8 +131,7 @@ void TestMigrate::commandReadsTheDataFolder()
 {
     DataFolderFixture f; // its folder's database.ini names its server database
     const Connection file(f.databaseFile());
-    QString error;
-    QVERIFY(CreateOrUpgradeDatabase(file, &error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     QVERIFY(execSql(file, QStringLiteral("insert into customer (CUST_NO, CUST_NAME) values ('000009', 'นางสาวน้ำผึ้ง')")));
     QString out, err;
     QTextStream o(&out), e(&err);
@@ -151,8 +153,7 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('000001', 'ก')");
     const QString file = ServerBackupFileName(f.folder(), f.location().database, QDate(2026, 12, 13));
     QVERIFY(file.endsWith(QStringLiteral("backup/") + f.location().database + QStringLiteral("13.dump")));
-    QString error;
-    QVERIFY2(BackupServerDatabase(f.location(), file, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupServerDatabase(f.location(), file)), QString());
     QFile dump(file);
     QVERIFY(dump.open(QIODevice::ReadOnly));
     QVERIFY(dump.read(5) == "PGDMP"); // the custom format's signature
@@ -163,8 +164,9 @@ void TestMigrate::backupAndMaintenanceOnTheServer()
     // A server that is not there: told, the good copy kept.
     DatabaseLocation gone = f.location();
     gone.port = 1;
-    QVERIFY(!BackupServerDatabase(gone, file, &error));
-    QVERIFY(error.startsWith(QStringLiteral("pg_dump")));
+    const AttemptStatus refused = BackupServerDatabase(gone, file);
+    QVERIFY(!refused);
+    QVERIFY(refused.refusal().text.startsWith(QStringLiteral("pg_dump")));
     QVERIFY(QFile::exists(file));
 
     QString out, err;
@@ -188,13 +190,13 @@ void TestMigrate::totalsAreTheSameInAnyOrder()
     QStringList totals, engineSums;
     for (const QStringList& order : {QStringList{"1.269", "0.03", "0.316"}, QStringList{"0.316", "0.03", "1.269"}}) {
         const Connection c(dir.filePath(QStringLiteral("%1.abs").arg(totals.size())));
-        QString error;
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         for (const QString& sum : order)
             QVERIFY(execSql(c, QStringLiteral("insert into service1 (SERV_NO, SUM) values ('SV1', :s)"), {{"s", sum.toDouble()}}));
         engineSums << QString::number(std::round(scalar(c, QStringLiteral("select sum(SUM) from service1")).toDouble() * 100) / 100, 'f', 2);
-        totals << NumberTotals(c, *lines, columns, &error);
-        QVERIFY2(!totals.last().isEmpty(), qPrintable(error));
+        const DbResult<QString> total = NumberTotals(c, *lines, columns);
+        QVERIFY2(total, qPrintable(total ? QString() : total.failure().text));
+        totals << *total;
     }
     QCOMPARE(engineSums, (QStringList{"1.62", "1.61"})); // what the check must not be misled by
     QCOMPARE(totals.at(0), totals.at(1));

@@ -9,10 +9,12 @@
 #include "app/startup.h"
 #include "data/connection.h"
 #include "data/fileusers.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
 #include "support/othercomputer.h"
+#include "support/refusal.h"
 #include "support/registrydriver.h"
 #include "visit/visitstore.h"
 
@@ -81,10 +83,9 @@ void TestStartup::dataFolderIsTheWholeFile()
     QFETCH(QString, databaseFile);
     QTemporaryDir work;
     writeFile(work.filePath(QStringLiteral("app_path.txt")), content);
-    QString error;
     const QString before = QDir::currentPath();
     QDir::setCurrent(work.path()); // the program runs in its working folder
-    LoadStartup(work.path(), &error);
+    (void)LoadStartup(work.path());
     QDir::setCurrent(before);
     QCOMPARE(shared().DatabaseFile, databaseFile);
     QCOMPARE(shared().DbMaxConnections, 5);
@@ -94,9 +95,9 @@ void TestStartup::dataFolderIsTheWholeFile()
 void TestStartup::missingAppPathIsReported()
 {
     QTemporaryDir work;
-    QString error;
-    QVERIFY(!LoadStartup(work.path(), &error));
-    QVERIFY(error.contains(QStringLiteral("app_path.txt")));
+    const AttemptStatus started = LoadStartup(work.path());
+    QVERIFY(!started);
+    QVERIFY(RefusalMessage(started.refusal()).contains(QStringLiteral("app_path.txt")));
 }
 
 void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
@@ -106,10 +107,11 @@ void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
     QVERIFY(QDir().mkpath(folder));
     writeFile(work.filePath(QStringLiteral("app_path.txt")), folder.toUtf8());
     shared().UserLevel = 3;
-    QString error;
     // Without a question answered (a headless command), nothing is made.
-    QVERIFY(!LoadStartup(work.path(), &error));
-    QVERIFY2(error.contains(folder + QStringLiteral("dat_clinic.abs")), qPrintable(error));
+    const AttemptStatus headless = LoadStartup(work.path());
+    QVERIFY(!headless);
+    QVERIFY2(RefusalMessage(headless.refusal()).contains(folder + QStringLiteral("dat_clinic.abs")),
+             qPrintable(RefusalMessage(headless.refusal())));
     QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     // Asked, and answered No: nothing either.
     QStringList asked;
@@ -119,10 +121,10 @@ void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
             return yes;
         };
     };
-    QVERIFY(!LoadStartup(work.path(), &error, answer(false)));
+    QVERIFY(!LoadStartup(work.path(), answer(false)));
     QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     // Answered Yes: the question named the file, which is made.
-    QVERIFY2(LoadStartup(work.path(), &error, answer(true)), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(work.path(), answer(true))), QString());
     QCOMPARE(asked.size(), 2);
     QVERIFY2(asked.last().contains(folder + QStringLiteral("dat_clinic.abs")), qPrintable(asked.last()));
     QVERIFY(QFile::exists(folder + QStringLiteral("dat_clinic.abs")));
@@ -132,7 +134,7 @@ void TestStartup::newFolderGetsDatabaseAndBusinessDetails()
         QVERIFY(execSql(c, QStringLiteral("update quorvexsys set OF_NAME='คลินิกทดสอบ', OF_ADD4='เชียงใหม่', OF_ADD3='x',"
                                           " OF_EMAIL='a@b.c', OF_TAXID='123'")));
     }
-    QVERIFY2(LoadStartup(work.path(), &error, answer(true)), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(work.path(), answer(true))), QString());
     QCOMPARE(asked.size(), 2); // a database that is there is never asked about
     QCOMPARE(shared().Business.name, QStringLiteral("คลินิกทดสอบ"));
     QCOMPARE(shared().Business.province, QStringLiteral("เชียงใหม่"));
@@ -186,13 +188,13 @@ void TestStartup::wrongFileIsRefusedAndLeftAlone()
     const QByteArray beforeBytes = bytes();
     // Without the separator, as a user writes it.
     writeFile(work.filePath(QStringLiteral("app_path.txt")), folder.toUtf8());
-    QString error;
     QStringList asked;
-    const bool started = LoadStartup(work.path(), &error, [&asked](const QString& q) {
+    const AttemptStatus started = LoadStartup(work.path(), [&asked](const QString& q) {
         asked << q;
         return false;
     });
     QVERIFY(!started);
+    const QString error = RefusalMessage(started.refusal());
     QVERIFY2(error.contains(told), qPrintable(error));
     QVERIFY2(error.contains(file), qPrintable(error));
     QVERIFY(QFile::exists(work.filePath(QStringLiteral("datadat_clinic.abs"))) == false);
@@ -217,10 +219,9 @@ void TestStartup::startWritesNothingToACurrentDatabase()
     DataFolderFixture f;
     f.closeConnection();
     ShortBusyWait shortWait;
-    QString error;
     if (OnTestServer()) {
         // One statement tells the server's database is current.
-        QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+        QCOMPARE(WhyRefused(LoadStartup(f.workingFolder())), QString());
         return;
     }
     Connection reader(f.databaseFile(), IfMissing::Fail);
@@ -228,12 +229,12 @@ void TestStartup::startWritesNothingToACurrentDatabase()
     QVERIFY(q.exec(QStringLiteral("BEGIN")));
     QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM quorvexsys")) && q.next());
     const QDateTime modified = QFileInfo(f.databaseFile()).lastModified();
-    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(f.workingFolder())), QString());
     QVERIFY(q.exec(QStringLiteral("COMMIT")));
     QCOMPARE(QFileInfo(f.databaseFile()).lastModified(), modified);
     // An older database (made before the stamp) is brought up to date once.
     QVERIFY(execSql(reader, QStringLiteral("DROP TABLE schema_stamp")));
-    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(f.workingFolder())), QString());
     QCOMPARE(scalar(reader, QStringLiteral("select count(*) from schema_stamp")).toInt(), 1);
 }
 
@@ -249,8 +250,7 @@ void TestStartup::startAfterAComputerWasKilledMidSave()
     f.closeConnection();
     KilledMidSave(f.databaseFile());
     QVERIFY(QFileInfo(f.databaseFile() + QStringLiteral("-journal")).size() > 0);
-    QString error;
-    QVERIFY2(LoadStartup(f.workingFolder(), &error), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(f.workingFolder())), QString());
     QVERIFY(!QFileInfo::exists(f.databaseFile() + QStringLiteral("-journal")));
     QCOMPARE(f.rowsText(QStringLiteral("select count(*), max(CUST_NAME) from customer")), before);
     QCOMPARE(f.rowsText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
@@ -356,11 +356,10 @@ void TestStartup::backupIsAConsistentCopy()
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('C001', 'สมชาย')");
     const QString target = BackupFileName(f.folder(), QDate(2026, 12, 7));
     QVERIFY(!QDir(f.folder() + QStringLiteral("backup")).exists());
-    QString error;
-    QVERIFY2(BackupDatabase(f.databaseFile(), target, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), target)), QString());
     FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('C002', 'สมหญิง')");
     // The same day of a later month replaces the older copy.
-    QVERIFY2(BackupDatabase(f.databaseFile(), target, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), target)), QString());
     Connection copy(target);
     QCOMPARE(scalar(copy, QStringLiteral("select count(*) from customer")).toInt(), 2);
     QVERIFY(!QFile::exists(target + QStringLiteral(".part")));

@@ -9,7 +9,7 @@
 #include "platform/print/renderer.h"
 #include "support/printdriver.h"
 #include "support/sql.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "trade/tradeprints.h"
 #include "visit/receipt.h"
 
@@ -212,8 +212,7 @@ void TestPaymentQr::settingIsStoredAndRead()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("one.abs"));
-    QString error;
-    QVERIFY2(CreateOrUpgradeDatabase(file, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(file)), QString());
     const Connection c(file);
     // A new file starts with the code off.
     auto read = ReadPaymentQrSetting(c);

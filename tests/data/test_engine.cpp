@@ -53,12 +53,11 @@ void TestEngine::databaseIni()
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(text.toUtf8());
     ini.close();
-    DatabaseLocation l;
-    QString error;
     const QString file = dir.filePath(QStringLiteral("dat_clinic.abs"));
-    const bool read = ReadDatabaseIni(dir.path(), file, &l, &error);
-    QCOMPARE(read, !location.isEmpty());
+    const Attempt<DatabaseLocation> read = ReadDatabaseIni(dir.path(), file);
+    QCOMPARE(read.ok(), !location.isEmpty());
     if (read) {
+        const DatabaseLocation& l = *read;
         QCOMPARE(l.display(), location);
         QCOMPARE(l.file, file);
         // What the file of a server location says reads back as the same place.
@@ -66,24 +65,23 @@ void TestEngine::databaseIni()
             QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ini.write(DatabaseIniText(l).toUtf8());
             ini.close();
-            DatabaseLocation again;
-            QVERIFY(ReadDatabaseIni(dir.path(), file, &again, &error));
-            QCOMPARE(again, l);
+            const Attempt<DatabaseLocation> again = ReadDatabaseIni(dir.path(), file);
+            QVERIFY(again);
+            QCOMPARE(*again, l);
         }
     } else {
-        QVERIFY2(error.contains(told), qPrintable(error));
-        QVERIFY(!l.isServer()); // a refused file never half-names a server
+        // A refused file gives no location at all, so it never half-names a server.
+        QVERIFY2(read.refusal().text.contains(told), qPrintable(read.refusal().text));
+        QVERIFY(!read.refusal().failure);
     }
 }
 
 void TestEngine::withoutTheFileTheEmbeddedFile()
 {
     QTemporaryDir dir;
-    DatabaseLocation l;
-    l.engine = Engine::PostgreSql;
-    QString error;
-    QVERIFY(ReadDatabaseIni(dir.path(), QStringLiteral("/data/dat_clinic.abs"), &l, &error));
-    QCOMPARE(l, DatabaseLocation::embedded(QStringLiteral("/data/dat_clinic.abs")));
+    const Attempt<DatabaseLocation> l = ReadDatabaseIni(dir.path(), QStringLiteral("/data/dat_clinic.abs"));
+    QVERIFY(l);
+    QCOMPARE(*l, DatabaseLocation::embedded(QStringLiteral("/data/dat_clinic.abs")));
 }
 
 void TestEngine::statementsOnTheServer_data()

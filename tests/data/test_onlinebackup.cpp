@@ -51,7 +51,9 @@ void TestOnlineBackup::backupWhileOthersSave()
     bool backedUp = false;
     QString backupError;
     std::thread backup([&] {
-        backedUp = BackupDatabase(f.databaseFile(), copyFile, &backupError);
+        const AttemptStatus made = BackupDatabase(f.databaseFile(), copyFile);
+        backedUp = made.ok();
+        if (!made) backupError = made.refusal().text;
         done = true;
     });
     int saves = 0;

@@ -13,7 +13,7 @@
 #include "registries/customerpictures.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
-#include "support/told.h"
+#include "support/refusal.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -100,8 +100,7 @@ void TestOutputFile::neverOverTheDatabaseOrABackup()
     else if (target == QLatin1String("another name of the database")) QCOMPARE(::link(QFile::encodeName(db).constData(), QFile::encodeName(path = f.folder() + QStringLiteral("report.csv")).constData()), 0);
     else if (target == QLatin1String("the database by a path with dots")) QVERIFY(QDir().mkpath((path = f.folder() + QStringLiteral("CSV/../dat_clinic.abs")).section(QLatin1Char('/'), 0, -3)));
     else if (target == QLatin1String("a backup")) {
-        QString error;
-        QVERIFY2(BackupDatabase(db, path = BackupFileName(f.folder(), QDate(2026, 12, 13)), &error), qPrintable(error));
+        QCOMPARE(WhyRefused(BackupDatabase(db, path = BackupFileName(f.folder(), QDate(2026, 12, 13)))), QString());
     } else if (target == QLatin1String("a server dump")) writeBytes(path = f.folder() + QStringLiteral("clinic13.dump"), "PGDMP\x01\x0e\x00");
     else if (target == QLatin1String("a folder")) QVERIFY(QDir().mkpath(path = f.folder() + QStringLiteral("CSV")));
     // "no name": an empty path
@@ -116,7 +115,7 @@ void TestOutputFile::neverOverTheDatabaseOrABackup()
     };
     if (writer == QLatin1String("pdf")) take(writePdf(onePage(), path));
     else if (writer == QLatin1String("export")) take(WriteCp874Lines(path, {QStringLiteral("'a','b'")}));
-    else written = WriteOutputFile(path, "bytes", &error);
+    else take(WriteOutputFile(path, "bytes"));
     QVERIFY(!written);
     QVERIFY2(!error.isEmpty(), "the refusal was not told");
     if (!path.isEmpty()) QVERIFY2(error.contains(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())), qPrintable(error));
@@ -136,8 +135,7 @@ void TestOutputFile::headlessOutputOntoTheDatabaseIsRefused()
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_TOTAL) values ('A01', 'ยาแก้ปวด', 'เม็ด', 2)");
     const QByteArray before = digest(f.databaseFile());
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 1));
-    QString error;
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const QByteArray backupBefore = digest(backup);
     for (const QString& target : {f.databaseFile(), backup}) {
         const CommandRun printed = runPrint({QStringLiteral("item-list"), QStringLiteral("--pdf"), target});
@@ -178,8 +176,8 @@ void TestOutputFile::wholeOrNotAtAll()
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
     }
-    QString error;
-    QVERIFY2(WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x", &error), qPrintable(error));
+    const AttemptStatus other = WriteOutputFile(dir.filePath(QStringLiteral("other.csv")), "x");
+    QVERIFY2(other, qPrintable(other ? QString() : other.refusal().text));
     QCOMPARE(leftovers(dir.path()), QStringList{QFileInfo(working).fileName()});
     QVERIFY(QFile::remove(working));
     const AttemptStatus pdfWritten = writePdf(onePage(), target);
@@ -190,12 +188,13 @@ void TestOutputFile::wholeOrNotAtAll()
     QVERIFY(leftovers(dir.path()).isEmpty());
     // A folder that is not there is told, not made (a mistyped path); the
     // exports make theirs; a name that is a folder is not a file.
-    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV/sub/a.csv")), "x", &error));
-    QVERIFY2(error.contains(dir.filePath(QStringLiteral("CSV/sub"))), qPrintable(error));
+    const AttemptStatus noFolder = WriteOutputFile(dir.filePath(QStringLiteral("CSV/sub/a.csv")), "x");
+    QVERIFY(!noFolder);
+    QVERIFY2(noFolder.refusal().text.contains(dir.filePath(QStringLiteral("CSV/sub"))), qPrintable(noFolder.refusal().text));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("CSV"))));
     const AttemptStatus exported = WriteCp874Lines(dir.filePath(QStringLiteral("CSV/sub/a.csv")), {QStringLiteral("x")});
     QVERIFY2(exported, qPrintable(Told(exported)));
-    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV")), "x", &error));
+    QVERIFY(!WriteOutputFile(dir.filePath(QStringLiteral("CSV")), "x"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("CSV"))).isDir());
     // A file where a folder is asked for (as /dev/null in "/dev/null/x.csv")
     // is told, and keeps its mode.
@@ -231,21 +230,22 @@ void TestOutputFile::permissionsOfTheDatabase()
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_TOTAL) values ('A01', 'ยาแก้ปวด', 'เม็ด', 2)");
     f.closeConnection();
     QCOMPARE(::chmod(QFile::encodeName(f.databaseFile()).constData(), mode_t(databaseMode)), 0);
-    QString error;
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 13));
-    QVERIFY2(BackupDatabase(f.databaseFile(), backup, &error), qPrintable(error));
+    QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
     const MaintenanceOutcome repaired = RepairDatabase(f.databaseFile());
     QCOMPARE(repaired.result, MaintenanceOutcome::Done);
     const MaintenanceOutcome restored = RestoreDatabase(f.databaseFile(), backup);
     QCOMPARE(restored.result, MaintenanceOutcome::Done);
     const QString pdf = f.folder() + QStringLiteral("printouts/items.pdf");
-    QVERIFY2(MakeOutputFolder(QFileInfo(pdf).absolutePath(), &error), qPrintable(error));
+    const AttemptStatus made = MakeOutputFolder(QFileInfo(pdf).absolutePath());
+    QVERIFY2(made, qPrintable(made ? QString() : made.refusal().text));
     QCOMPARE(runPrint({QStringLiteral("item-list"), QStringLiteral("--pdf"), pdf}).code, 0);
     const CommandRun exported = runExport({QStringLiteral("product-list")}); // into the data folder
     QVERIFY2(exported.code == 0, qPrintable(exported.err));
     const QString picture = f.folder() + QStringLiteral("chosen.jpg");
     writeBytes(picture, "\xff\xd8\xff\xe0 a picture");
-    QVERIFY2(StoreCustomerPicture(f.folder() + QStringLiteral("pict_member/"), QStringLiteral("000001"), 1, picture, &error), qPrintable(error));
+    const AttemptStatus stored = StoreCustomerPicture(f.folder() + QStringLiteral("pict_member/"), QStringLiteral("000001"), 1, picture);
+    QVERIFY2(stored, qPrintable(stored ? QString() : stored.refusal().text));
 
     const QList<std::pair<QString, int>> expected{
         {backup, fileMode},

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "data/textsearch.h"
 #include "support/fixture.h"
+#include "support/refusal.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -159,8 +160,7 @@ void TestSchema::namesAsWritten()
 void TestSchema::startingRowsOnceOnly()
 {
     DataFolderFixture f;
-    QString error;
-    QVERIFY2(CreateOrUpgradeDatabase(f.db(), &error), qPrintable(error)); // a second start
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(f.db())), QString()); // a second start
     for (const QString& table : StartingRowTables())
         QVERIFY2(scalar(f.db(), QStringLiteral("select count(*) from %1").arg(table)).toInt() == 1, qPrintable(table));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from quorvexsys")).toInt(), 1);
@@ -294,10 +294,9 @@ void TestSchema::olderFileGetsMissingColumns()
                                       "service (SERV_NO varchar(11))"})
                 QVERIFY(execSql(c, QStringLiteral("create table %1").arg(QLatin1String(table))));
     }
-    QString error;
     {
         const Connection c(location);
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
     }
     Connection c(location);
     const QStringList columns = columnsOf(c, QStringLiteral("customer"));
@@ -344,8 +343,7 @@ void TestSchema::serverDatabaseLocale()
             QVERIFY(execSql(c, QStringLiteral("create table %1").arg(QLatin1String(table))));
         QCOMPARE(scalar(c, QStringLiteral("select string_agg(CUST_NAME, ',' order by CUST_NAME) from customer")).toString(),
                  QStringLiteral("กา,เกศ,ขวด,แมว"));
-        QString error;
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         QCOMPARE(scalar(c, QStringLiteral("select count(*) from information_schema.columns where table_schema = current_schema()"
                                           " and data_type = 'text' and collation_name is distinct from 'C'"))
                      .toInt(),
@@ -361,7 +359,7 @@ void TestSchema::serverDatabaseLocale()
                  QStringLiteral("เกศ"));
         // And a new database is made so from the start: nothing left to change.
         QVERIFY(execSql(c, QStringLiteral("drop table customer")));
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         QCOMPARE(scalar(c, QStringLiteral("select collation_name from information_schema.columns where table_schema = current_schema()"
                                           " and table_name = 'customer' and column_name = 'cust_name'"))
                      .toString(),
@@ -376,8 +374,7 @@ void TestSchema::serverDatabaseLocale()
     QVERIFY(execSql(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LOCALE 'C'").arg(thai.database)));
     {
         const Connection c(thai);
-        QString error;
-        QVERIFY2(CreateOrUpgradeDatabase(c, &error), qPrintable(error));
+        QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(c)), QString());
         const DbResult<bool> seen = TrigramsSeeThai(c);
         QVERIFY(seen);
         QVERIFY(!*seen);

@@ -126,17 +126,17 @@ void TestStock::measuresOfOneItem()
         QVERIFY2(insertLine(f.db(), line, &error), qPrintable(error));
     }
 
-    bool ok = false;
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("A1"), &ok), onHand);
-    QVERIFY(ok);
-    QCOMPARE(StockWithoutSales(f.db(), QStringLiteral("A1")), withoutSales);
-    QCOMPARE(StockReceivedLessDispensed(f.db(), QStringLiteral("A1")), receivedLessDispensed);
+    const DbResult<double> read = StockOnHand(f.db(), QStringLiteral("A1"));
+    QVERIFY(read);
+    QCOMPARE(*read, onHand);
+    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("A1")), withoutSales);
+    QCOMPARE(*StockReceivedLessDispensed(f.db(), QStringLiteral("A1")), receivedLessDispensed);
 
     // All items at once give the same, with the base of the listed row.
     const QVariant listedBase = base.isValid() ? base : QVariant();
-    QCOMPARE(StockTable::read(f.db(), StockMeasure::OnHand).stock(QStringLiteral("A1"), listedBase), onHand);
-    QCOMPARE(StockTable::read(f.db(), StockMeasure::WithoutSales).stock(QStringLiteral("A1"), listedBase), withoutSales);
-    QCOMPARE(StockTable::read(f.db(), StockMeasure::ReceivedLessDispensed).stock(QStringLiteral("A1"), listedBase),
+    QCOMPARE(StockTable::read(f.db(), StockMeasure::OnHand)->stock(QStringLiteral("A1"), listedBase), onHand);
+    QCOMPARE(StockTable::read(f.db(), StockMeasure::WithoutSales)->stock(QStringLiteral("A1"), listedBase), withoutSales);
+    QCOMPARE(StockTable::read(f.db(), StockMeasure::ReceivedLessDispensed)->stock(QStringLiteral("A1"), listedBase),
              receivedLessDispensed);
 }
 
@@ -174,9 +174,9 @@ void TestStock::letterCaseOfCodes()
     FIXTURE_SQL(f, "insert into product (pro_no, pro_total, pro_rorder) values ('abc', 5, 5)");
     FIXTURE_SQL(f, "insert into service1 (serv_no, spr_no, qty, stk_post) values ('V1', 'ABC', 1, 1), ('V2', 'Abc', 2, 1)");
     FIXTURE_SQL(f, "insert into order1 (inv_no, pro_no, pro_qty, stk_post) values ('D1', 'abc', 10, 2)");
-    QCOMPARE(StockWithoutSales(f.db(), QStringLiteral("abc")), 15.0);
-    QCOMPARE(StockWithoutSales(f.db(), QStringLiteral("ABC")), -1.0);
-    const StockTable t = StockTable::read(f.db(), StockMeasure::WithoutSales);
+    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("abc")), 15.0);
+    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("ABC")), -1.0);
+    const StockTable t = *StockTable::read(f.db(), StockMeasure::WithoutSales);
     QCOMPARE(t.stock(QStringLiteral("abc"), 5.0), 12.0);
     QCOMPARE(t.stock(QStringLiteral("aBC"), 5.0), 12.0);
     QCOMPARE(t.stock(QStringLiteral("nothing"), QString()), 0.0);
@@ -214,13 +214,14 @@ void TestStock::tableAgreesWithEachItem()
     q.finish();
     QCOMPARE(items.size(), 60);
 
-    bool ok = false;
-    const StockTable table = StockTable::read(c, measure, &ok);
-    QVERIFY(ok);
+    const DbResult<StockTable> table = StockTable::read(c, measure);
+    QVERIFY(table);
     int moving = 0;
     for (const auto& [code, base] : items) {
-        const double one = Stock(ReadStockMovements(c, code, measure), measure);
-        QCOMPARE(table.stock(code, base), one);
+        const DbResult<StockMovements> movements = FetchStockMovements(c, code, measure);
+        QVERIFY(movements);
+        const double one = Stock(*movements, measure);
+        QCOMPARE(table->stock(code, base), one);
         if (one != Stock({base.toDouble(), 0, 0, 0}, measure)) ++moving;
     }
     QVERIFY(moving > 20); // the comparison saw real movements
@@ -231,12 +232,11 @@ void TestStock::unreadableDatabaseIsTold()
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into product (pro_no, pro_total) values ('A1', 3)");
     FIXTURE_SQL(f, "alter table service1 rename to service1_away");
-    bool ok = true;
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("A1"), &ok), 0.0);
-    QVERIFY(!ok);
-    const StockTable t = StockTable::read(f.db(), StockMeasure::OnHand, &ok);
-    QVERIFY(!ok);
-    QCOMPARE(t.stock(QStringLiteral("A1"), 3.0), 3.0);
+    // A failed read is the failure, never a quantity of 0 or the base alone.
+    const DbResult<double> one = StockOnHand(f.db(), QStringLiteral("A1"));
+    QVERIFY(!one);
+    const DbResult<StockTable> all = StockTable::read(f.db(), StockMeasure::OnHand);
+    QVERIFY(!all);
 }
 
 void TestStock::generalNumberForm_data()
@@ -275,7 +275,7 @@ void TestStock::oneItemAmongManyLinesIsQuick()
         for (int i = 0; i < 7; ++i) {
             QElapsedTimer t;
             t.start();
-            *stock = StockOnHand(c, code);
+            *stock = *StockOnHand(c, code);
             best = std::min(best, t.nsecsElapsed());
         }
         return best / 1e6;
@@ -297,7 +297,7 @@ void TestStock::oneItemAmongManyLinesIsQuick()
     const double bigMs = fastest(c, code, &stock);
     QElapsedTimer t;
     t.start();
-    const StockTable all = StockTable::read(c, StockMeasure::OnHand);
+    const StockTable all = *StockTable::read(c, StockMeasure::OnHand);
     const double tableMs = t.nsecsElapsed() / 1e6;
     qInfo("%s: %lld movement lines; stock on hand of %s (its most dispensed item) = %s in %.3f ms;"
           " all items at once in %.1f ms",

@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/textsearch.h"
 #include "support/fixture.h"
+#include "support/refusal.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -342,7 +343,7 @@ void TestTextSearch::olderFileIsFilled()
     QCOMPARE(scalar(f.db(), f.db().dialect().objectCountQuery(objects)).toInt(), objects.size() - dropped.size());
     QString error;
     for (const QString& sql : writes) QVERIFY2(execSql(f.db(), sql, {}, &error), qPrintable(error));
-    QVERIFY2(CreateOrUpgradeDatabase(f.db(), &error), qPrintable(error));
+    QCOMPARE(WhyRefused(CreateOrUpgradeDatabase(f.db())), QString());
     QCOMPARE(scalar(f.db(), f.db().dialect().objectCountQuery(objects)).toInt(), objects.size());
     verifyIndexInStep(f.db());
     for (const QString& text : someTexts) compareWithPlain(f.db(), text);

@@ -12,7 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "registries/items.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 
 #include <QCheckBox>

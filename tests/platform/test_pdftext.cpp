@@ -9,8 +9,8 @@
 #include "demogen/demodata.h"
 #include "platform/print/printcommand.h"
 #include "support/printdriver.h"
+#include "support/refusal.h"
 #include "support/sql.h"
-#include "support/told.h"
 
 #include <QFile>
 #include <QProcess>
@@ -179,7 +179,7 @@ void TestPdfText::initTestCase()
     QVERIFY(appPath.open(QIODevice::WriteOnly));
     appPath.write(folder.toUtf8());
     appPath.close();
-    QVERIFY2(LoadStartup(dir_.path(), &error), qPrintable(error));
+    QCOMPARE(WhyRefused(LoadStartup(dir_.path())), QString());
     RegisterPrintableDocuments();
 
     // A visit of March with two stock items dispensed is the patient with

@@ -9,7 +9,7 @@
 #include "registries/registryprints.h"
 #include "reports/taxledger.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "trade/tradeprints.h"
 #include "visit/certificate.h"
 #include "visit/visitprints.h"

@@ -2,7 +2,7 @@
 
 #include "platform/print/renderer.h"
 #include "platform/print/reportengine.h"
-#include "support/told.h"
+#include "support/refusal.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -6,7 +6,7 @@
 #include "registries/itemscreens.h"
 #include "registries/productsetreport.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -7,7 +7,7 @@
 #include "registries/customerpictures.h"
 #include "registries/registryprints.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 
 #include <QDir>
 #include <QSqlQuery>

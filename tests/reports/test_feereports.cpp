@@ -9,7 +9,7 @@
 #include "reports/visitreports.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 
 #include <QLabel>

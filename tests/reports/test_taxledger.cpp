@@ -11,7 +11,7 @@
 #include "reports/taxledger.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 
 #include <QComboBox>

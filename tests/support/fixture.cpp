@@ -37,8 +37,8 @@ DatabaseLocation newServerDatabase(const DatabaseLocation& server)
         t.database = QStringLiteral("velinka_template_new");
         {
             const Connection c(t);
-            QString error;
-            if (!CreateOrUpgradeDatabase(c, &error)) qFatal("test server: %s", qPrintable(error));
+            if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made)
+                qFatal("test server: %s", qPrintable(made.refusal().text));
         }
         onServer(admin, QStringLiteral("ALTER DATABASE velinka_template_new RENAME TO velinka_template"));
     }
@@ -85,9 +85,8 @@ DataFolderFixture::DataFolderFixture()
         s.Database = location_;
     } else {
         location_ = DatabaseLocation::embedded(s.DatabaseFile);
-        QString error;
-        if (!CreateOrUpgradeDatabase(s.DatabaseFile, &error))
-            qFatal("cannot create the test database: %s", qPrintable(error));
+        if (const AttemptStatus made = CreateOrUpgradeDatabase(s.DatabaseFile); !made)
+            qFatal("cannot create the test database: %s", qPrintable(made.refusal().text));
     }
     SetCurrentDatabase(s.DatabaseFile, s.Database);
     db_ = std::make_unique<Connection>(location_);

@@ -18,7 +18,9 @@ bool execSql(const Connection& c, const QString& sql, Bindings bindings, QString
         return false;
     }
     QSqlQuery q = c.query(sql);
-    return exec(q, bindings, error);
+    if (exec(q, bindings)) return true;
+    if (error) *error = q.lastError().text().trimmed();
+    return false;
 }
 
 QVariant scalar(const Connection& c, const QString& sql, Bindings bindings)

@@ -13,7 +13,7 @@
 #include "platform/print/renderer.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 #include "trade/tradeprints.h"
 #include "trade/tradescreen.h"

@@ -311,7 +311,7 @@ void TestTradeScreen::stockOfSalesAndQuotations()
         QCOMPARE(sale->saveLine(), accepted);
         if (!accepted) sale->closeLinePanel();
     }
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     // An item whose stock is not tracked moves none and is never short.
     QVERIFY(typeLine(*sale, QStringLiteral("SV"), QStringLiteral("9")));
     QCOMPARE(one(f, QStringLiteral("select stk_post from invoice1 where pro_no = 'SV'")).toDouble(), 0.0);
@@ -321,7 +321,7 @@ void TestTradeScreen::stockOfSalesAndQuotations()
     auto quotation = openScreen(7);
     QVERIFY(newDocument(*quotation, QStringLiteral("C02")));
     QVERIFY(typeLine(*quotation, QStringLiteral("P1"), QStringLiteral("5")));
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
 }
 
 void TestTradeScreen::goodsReceivedRaiseStockAtOnce()
@@ -339,7 +339,7 @@ void TestTradeScreen::goodsReceivedRaiseStockAtOnce()
     QCOMPARE(edit(w.get(), "edPrice")->text(), QStringLiteral("60")); // the buying price
     edit(w.get(), "edQty")->setText(QStringLiteral("10"));
     QVERIFY(w->saveLine());
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 14.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 14.0);
     QCOMPARE(one(f, QStringLiteral("select stk_post from order1")).toDouble(), 2.0);
     // Sold meanwhile: the received units cannot be taken back below zero.
     FIXTURE_SQL(f, "insert into invoice1 (inv_no, pro_no, pro_qty, stk_post) values ('X', 'P1', 12, 1)");
@@ -598,7 +598,7 @@ void TestTradeScreen::goodsReceivedLineSlipsAreRefused()
     QCOMPARE(msgs.texts(), QStringList{message});
     QCOMPARE(w->lineMode(), QStringLiteral("add")); // the panel stays open
     QCOMPARE(one(f, QStringLiteral("select count(*) from order1")), QStringLiteral("0"));
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 4.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 4.0);
     QCOMPARE(one(f, QStringLiteral("select sum_total from order0")).toDouble(), 0.0);
 }
 

@@ -586,7 +586,7 @@ void TestTradeStore::stockCheck()
                                        : SaveTradeLine(f.db(), t, no, item(p1, next, 100, 0, 7, tracked), line);
     QCOMPARE(writtenOf(r), accepted ? Written::Saved : Written::NotEnoughStock);
     if (!accepted) QCOMPARE(r->available, shown);
-    QCOMPARE(StockOnHand(f.db(), p1), after);
+    QCOMPARE(*StockOnHand(f.db(), p1), after);
     QCOMPARE(quantities(f, t, no), lines);
     // The header totals follow the lines that are stored.
     double sum = 0;
@@ -653,7 +653,7 @@ void TestTradeStore::aFailurePartWayWritesNothing()
     const auto line = SaveTradeLine(f.db(), t, QStringLiteral("TRAD3000001"), item(QStringLiteral("P1"), 5));
     QCOMPARE(writtenOf(line), Written::Failed);
     QCOMPARE(count(f, QStringLiteral("order1")), 0);
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     QCOMPARE(msgs.entries.size(), 0);
 }
 
@@ -750,10 +750,10 @@ void TestTradeStore::twoComputersSavingAtOnce()
     // Every received line is there, each under its own document with its totals.
     QCOMPARE(one(f, "select count(distinct inv_no) from order1"), QStringLiteral("50"));
     QCOMPARE(one(f, "select count(*) from order0 where total = 100"), QStringLiteral("50"));
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("IN")), 50.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("IN")), 50.0);
     QCOMPARE(sales.load(), 30);
     QCOMPARE(short_.load(), 20);
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("OUT")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("OUT")), 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestTradeStore)

@@ -8,7 +8,7 @@
 #include "platform/ui/messageservice.h"
 #include "support/fakeport.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 #include "visit/certificate.h"
 #include "visit/receipt.h"

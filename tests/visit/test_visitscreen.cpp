@@ -7,7 +7,7 @@
 #include "support/documentdriver.h"
 #include "platform/ui/toldrules.h"
 #include "support/fixture.h"
-#include "support/told.h"
+#include "support/refusal.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"
 #include "data/thaidate.h"

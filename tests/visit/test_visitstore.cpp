@@ -162,7 +162,7 @@ void TestVisitStore::stockCheck()
     FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, QTY, STK_POST) values ('SV011000009', 'P1', 4, 1)");
     FIXTURE_SQL(f, "insert into service (SERV_NO) values ('SV011000001')");
     const QString visit = QStringLiteral("SV011000001");
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 8.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 8.0);
 
     auto r = SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 9));
     QCOMPARE(writtenOf(r), Written::NotEnoughStock);
@@ -170,7 +170,7 @@ void TestVisitStore::stockCheck()
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1 where serv_no = 'SV011000001'")).toInt(), 0);
 
     QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("P1"), 8))), Written::Saved);
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
     const int saved = scalar(f.db(), QStringLiteral("select auto from service1 where serv_no = 'SV011000001'")).toInt();
     // Editing the line to 8 again: its own 8 count for the check.
     QCOMPARE(*AvailableForLine(f.db(), QStringLiteral("P1"), saved), 8.0);
@@ -179,7 +179,7 @@ void TestVisitStore::stockCheck()
     // A service item takes any quantity and moves no stock.
     QCOMPARE(writtenOf(SaveVisitLine(f.db(), visit, line(QStringLiteral("FEE"), 1000, 100, 0, 0, false))), Written::Saved);
     QCOMPARE(scalar(f.db(), QStringLiteral("select STK_POST from service1 where SPR_NO = 'FEE'")).toDouble(), 0.0);
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
 }
 
 void TestVisitStore::deletingTheOnlyLineZeroesTheHeader()
@@ -262,7 +262,7 @@ void TestVisitStore::twoWorkstationsSavingAtOnce()
     QCOMPARE(scalar(f.db(), QStringLiteral("select max(serv_no) from service")).toString(), QStringLiteral("SV011000100"));
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service1")).toInt(), 60);
     QCOMPARE(scalar(f.db(), QStringLiteral("select count(*) from service where sum = 150")).toInt(), 60);
-    QCOMPARE(StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("P1")), 0.0);
 }
 
 namespace {

@@ -34,6 +34,7 @@
 #include "trade/tradeprints.h"
 #include "trade/tradescreen.h"
 #include "visit/visitscreen.h"
+#include "platform/ui/failures.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -196,7 +197,10 @@ std::optional<ServerRun> PrepareServer(const QString& info, const QString& sourc
     {
         const Connection from(DatabaseLocation::embedded(source));
         const Connection to(run.location);
-        if (!CopyDatabase(from, to, &copies, error)) return std::nullopt;
+        if (const AttemptStatus copied = CopyDatabase(from, to, &copies); !copied) {
+            *error = RefusalMessage(copied.refusal());
+            return std::nullopt;
+        }
     }
     qint64 rows = 0;
     for (const TableCopy& c : copies) {
@@ -316,8 +320,8 @@ int main(int argc, char** argv)
         err << "velinka-bench: " << bare.lastError() << "\n";
         return 1;
     }
-    if (!LoadStartup(dir, &error)) {
-        err << "velinka-bench: " << error << "\n";
+    if (const AttemptStatus started = LoadStartup(dir); !started) {
+        err << "velinka-bench: " << RefusalMessage(started.refusal()) << "\n";
         return 1;
     }
     ScriptedMessageService msgs;
@@ -408,8 +412,7 @@ int main(int argc, char** argv)
 
     {
         Step s = step(QStringLiteral("start-up to main window"), [&] {
-            QString e;
-            LoadStartup(dir, &e);
+            (void)LoadStartup(dir);
             mainWindow = std::make_unique<MainWindow>();
             RegisterScreens(*mainWindow);
             mainWindow->showMaximized();

@@ -926,7 +926,10 @@ bool GenerateDemoData(const QString& folder, const DemoOptions& options, QString
         return false;
     }
     Connection c(file);
-    if (!CreateOrUpgradeDatabase(c, error)) return false;
+    if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made) {
+        if (error) *error = made.refusal().text;
+        return false;
+    }
     // A new file that nobody else opens yet: no need to sync every page, and
     // a large page cache keeps the indexes of millions of lines in memory.
     (void)Execute(c, QStringLiteral("PRAGMA synchronous=OFF"));

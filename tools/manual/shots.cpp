@@ -12,6 +12,7 @@
 #include "demogen/demodata.h"
 #include "platform/ui/messageservice.h"
 #include "visit/visitscreen.h"
+#include "platform/ui/failures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -158,9 +159,9 @@ QWidget* newestTopLevel(const MainWindow& w, const QWidgetList& before)
 void firstAdministrator(Camera& camera, const QString& folder)
 {
     const QString file = QDir(folder).filePath(QString::fromLatin1(DatabaseFileName));
-    QString error;
-    if (!QDir().mkpath(folder) || !CreateOrUpgradeDatabase(file, &error)) {
-        camera.problems << QStringLiteral("first-admin: cannot make a new database: %1").arg(error);
+    const AttemptStatus made = QDir().mkpath(folder) ? CreateOrUpgradeDatabase(file) : AttemptStatus(Refused(folder));
+    if (!made) {
+        camera.problems << QStringLiteral("first-admin: cannot make a new database: %1").arg(made.refusal().text);
         return;
     }
     Connection c(file);
@@ -300,7 +301,8 @@ QStringList TakeScreenshots(const ShotOptions& options)
 
     firstAdministrator(camera, work.filePath(QStringLiteral("fresh")));
 
-    if (!LoadStartup(work.path(), &error)) return camera.problems << QStringLiteral("start-up: %1").arg(error);
+    if (const AttemptStatus started = LoadStartup(work.path()); !started)
+        return camera.problems << QStringLiteral("start-up: %1").arg(RefusalMessage(started.refusal()));
     MainWindow w;
     w.setAskOnClose(false);
     RegisterScreens(w);

@@ -358,12 +358,12 @@ private:
         // A server's backup is pg_dump's, not a copy the rules can be checked on.
         if (shared().Database.isServer()) return addVisitLine();
         const QString target = QFileInfo(file_).absolutePath() + QStringLiteral("/backup/stress-%1.abs").arg(slot_);
-        QString error;
-        if (BackupDatabase(file_, target, &error)) {
+        const AttemptStatus made = BackupDatabase(file_, target);
+        if (made) {
             say("backup");
             return Outcome::Nothing;
         }
-        say("failed backup " + error.simplified().toUtf8());
+        say("failed backup " + made.refusal().text.simplified().toUtf8());
         return Outcome::Failed;
     }
 
@@ -494,9 +494,8 @@ private:
         QElapsedTimer clock;
         clock.start();
         if (op == Operation::Backup) {
-            QString error;
-            const bool made = BackupDatabase(file_, ownBackup(), &error);
-            tell(made ? "done" : "failed", name, clock, error);
+            const AttemptStatus made = BackupDatabase(file_, ownBackup());
+            tell(made ? "done" : "failed", name, clock, made ? QString() : made.refusal().text);
             return false;
         }
         if (op == Operation::Repair && plant_) return tell(name, repairWithByteCopy(), clock);
@@ -620,7 +619,10 @@ struct Figures {
 bool makeDatabase(const DatabaseLocation& where, QString* error)
 {
     Connection c(where, IfMissing::Create);
-    if (!CreateOrUpgradeDatabase(c, error)) return false;
+    if (const AttemptStatus made = CreateOrUpgradeDatabase(c); !made) {
+        if (error) *error = made.refusal().text;
+        return false;
+    }
     const auto failed = [error](const DbResult<int>& r) {
         if (!r && error) *error = r.failure().text;
         return !r;
@@ -666,17 +668,19 @@ public:
     int run()
     {
         file_ = databaseFileIn(o_.folder);
-        QString error;
         // A database.ini in the folder names a server database (an empty one) instead of the file.
-        if (!ReadDatabaseIni(o_.folder, file_, &where_, &error)) {
-            out_ << "velinka-stress: " << error << "\n";
+        const Attempt<DatabaseLocation> ini = ReadDatabaseIni(o_.folder, file_);
+        if (!ini) {
+            out_ << "velinka-stress: " << ini.refusal().text << "\n";
             return 2;
         }
+        where_ = *ini;
         if (!where_.isServer() && QFileInfo::exists(file_)) {
             out_ << "velinka-stress: " << file_ << " exists; give a folder without a database\n";
             return 2;
         }
         QDir().mkpath(o_.folder);
+        QString error;
         if (!makeDatabase(where_, &error)) {
             out_ << "velinka-stress: " << error << "\n";
             return 2;
@@ -1094,10 +1098,10 @@ bool useFolderOf(const QString& file)
 {
     shared().DataFolder = QFileInfo(file).absolutePath() + QLatin1Char('/');
     shared().DatabaseFile = file;
-    QString error;
-    const bool read = ReadDatabaseIni(shared().DataFolder, file, &shared().Database, &error);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(shared().DataFolder, file);
+    shared().Database = ini ? *ini : DatabaseLocation::embedded(file);
     SetCurrentDatabase(file, shared().Database);
-    return read;
+    return ini.ok();
 }
 
 // The options of a worker or the actor ("--worker FILE" or "--actor FILE"

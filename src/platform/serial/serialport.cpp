@@ -59,23 +59,23 @@ QString SerialErrorExplanation(int serialPortError)
     return QStringLiteral("เกิดข้อผิดพลาดที่พอร์ตโดยไม่ทราบสาเหตุ");
 }
 
-bool WriteToSerialPort(int comNumber, const QByteArray& bytes, QString* error)
+AttemptStatus WriteToSerialPort(int comNumber, const QByteArray& bytes)
 {
     const QString device = SerialDeviceFor(comNumber);
     QSerialPort port;
     port.setPortName(device);
     port.setReadBufferSize(4096);
-    if (!port.open(QIODevice::ReadWrite)) {
-        *error = serialFailure(QStringLiteral("ไม่สามารถเปิดพอร์ต COM%1 (%2) ได้").arg(comNumber).arg(device), port);
-        return false;
-    }
+    if (!port.open(QIODevice::ReadWrite))
+        return Refused(serialFailure(QStringLiteral("ไม่สามารถเปิดพอร์ต COM%1 (%2) ได้").arg(comNumber).arg(device), port));
     port.setBaudRate(QSerialPort::Baud9600);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);
     port.setStopBits(QSerialPort::OneStop);
     port.setFlowControl(QSerialPort::SoftwareControl);
     const bool ok = port.write(bytes) == bytes.size() && port.waitForBytesWritten(100);
-    if (!ok) *error = serialFailure(QStringLiteral("ส่งข้อมูลไปที่พอร์ต COM%1 (%2) ไม่สำเร็จ").arg(comNumber).arg(device), port);
+    const QString failure =
+        ok ? QString() : serialFailure(QStringLiteral("ส่งข้อมูลไปที่พอร์ต COM%1 (%2) ไม่สำเร็จ").arg(comNumber).arg(device), port);
     port.close();
-    return ok;
+    if (!ok) return Refused(failure);
+    return Done{};
 }
