@@ -1,5 +1,7 @@
 #include "platform/barcode/barcode.h"
 
+#include "data/attempt.h"
+
 #include <zint.h>
 
 #include <algorithm>
@@ -19,14 +21,11 @@ bool allDigits(const QString& text)
     });
 }
 
-// Encodes into a zint symbol; returns nullptr and sets *error on failure.
-SymbolPtr encode(int symbology, const QByteArray& data, bool showDigits, QString* error)
+// Encodes into a zint symbol, or refuses with libzint's words.
+Attempt<SymbolPtr> encode(int symbology, const QByteArray& data, bool showDigits)
 {
     SymbolPtr symbol(ZBarcode_Create());
-    if (!symbol) {
-        *error = QStringLiteral("out of memory");
-        return nullptr;
-    }
+    if (!symbol) return Refused(QStringLiteral("out of memory"));
     symbol->symbology = symbology;
     symbol->input_mode = DATA_MODE;
     symbol->show_hrt = showDigits ? 1 : 0;
@@ -36,10 +35,7 @@ SymbolPtr encode(int symbology, const QByteArray& data, bool showDigits, QString
     }
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
                                    int(data.size()));
-    if (rc >= ZINT_ERROR) {
-        *error = QString::fromLatin1(symbol->errtxt);
-        return nullptr;
-    }
+    if (rc >= ZINT_ERROR) return Refused(QString::fromLatin1(symbol->errtxt));
     return symbol;
 }
 
@@ -69,9 +65,12 @@ BarcodeSymbol encodeBarcode(Symbology symbology, const QString& text, bool showD
         result.error = QStringLiteral("only Latin-1 characters can be encoded");
         return result;
     }
-    SymbolPtr symbol = encode(zintSymbology, data.toLatin1(), showDigits, &result.error);
-    if (!symbol)
+    Attempt<SymbolPtr> encoded = encode(zintSymbology, data.toLatin1(), showDigits);
+    if (!encoded) {
+        result.error = encoded.refusal().text;
         return result;
+    }
+    SymbolPtr symbol = std::move(*encoded);
     if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
         result.error = QString::fromLatin1(symbol->errtxt);
         return result;
@@ -140,11 +139,10 @@ int Ean13CheckDigit(const QString& twelveDigits)
 {
     if (twelveDigits.size() != 12 || !allDigits(twelveDigits))
         return -1;
-    QString error;
-    SymbolPtr symbol = encode(BARCODE_EANX, twelveDigits.toLatin1(), true, &error);
+    const Attempt<SymbolPtr> symbol = encode(BARCODE_EANX, twelveDigits.toLatin1(), true);
     if (!symbol)
         return -1;
-    const QString encoded = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
+    const QString encoded = QString::fromUtf8(reinterpret_cast<const char*>((*symbol)->text));
     if (encoded.size() != 13 || !encoded.startsWith(twelveDigits))
         return -1;
     return encoded.at(12).digitValue();
