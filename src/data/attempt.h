@@ -8,6 +8,7 @@
 // line does the telling (platform/ui/failures.h: RefusalMessage).
 
 #include "data/dbresult.h"
+#include "data/valueor.h"
 
 #include <QString>
 
@@ -29,25 +30,10 @@ inline Refusal Refused(DbFailure failure, QString text = QString())
     return Refusal{std::move(text), std::move(failure)};
 }
 
-template <typename T> class [[nodiscard]] Attempt {
+template <typename T> class [[nodiscard]] Attempt : public ValueOr<T, Refusal> {
 public:
-    Attempt(T value) : v_(std::move(value)) {}
-    Attempt(Refusal refusal) : v_(std::move(refusal)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    const T& value() const { return std::get<0>(v_); }
-    T& value() { return std::get<0>(v_); }
-    const T& operator*() const { return value(); }
-    T& operator*() { return value(); }
-    const T* operator->() const { return &value(); }
-    T* operator->() { return &value(); }
-
-    const Refusal& refusal() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, Refusal> v_;
+    using ValueOr<T, Refusal>::ValueOr;
+    const Refusal& refusal() const { return this->why(); }
 };
 
 // Work that gives no value.

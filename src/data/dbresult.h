@@ -5,6 +5,8 @@
 // that fails is never "no row": a row that is not there is an empty
 // optional inside a successful result.
 
+#include "data/valueor.h"
+
 #include <QLoggingCategory>
 #include <QString>
 
@@ -55,25 +57,10 @@ QString FailureKindName(FailureKind kind);
 
 struct Done {};
 
-template <typename T> class [[nodiscard]] DbResult {
+template <typename T> class [[nodiscard]] DbResult : public ValueOr<T, DbFailure> {
 public:
-    DbResult(T value) : v_(std::move(value)) {}
-    DbResult(DbFailure failure) : v_(std::move(failure)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-
-    const T& value() const { return std::get<0>(v_); }
-    T& value() { return std::get<0>(v_); }
-    const T& operator*() const { return value(); }
-    T& operator*() { return value(); }
-    const T* operator->() const { return &value(); }
-    T* operator->() { return &value(); }
-
-    const DbFailure& failure() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, DbFailure> v_;
+    using ValueOr<T, DbFailure>::ValueOr;
+    const DbFailure& failure() const { return this->why(); }
 };
 
 // A write or check that gives no value.
