@@ -22,14 +22,6 @@
 
 namespace {
 
-std::unique_ptr<ProductSetScreen> open()
-{
-    auto s = std::make_unique<ProductSetScreen>();
-    s->show();
-    s->activateWindow();
-    if (!QTest::qWaitForWindowActive(s.get())) qWarning("the set editor did not become active");
-    return s;
-}
 
 QString text(ProductSetScreen& s, const char* name) { return child<QLineEdit>(s, name)->text(); }
 
@@ -86,6 +78,26 @@ void seed(const DataFolderFixture& f)
                    " ('A05', 'แอลกอฮอล์', 'ขวด', 'S', 7, '1', 35)");
 }
 
+// The set editor over a fresh folder, seeded as above unless told None:
+// what the test puts in the folder comes before open(), which shows the
+// editor, brings it to the front and names the parts:
+// auto& [f, msgs, s] = opening.open();
+struct SetEditor : OpenDocumentScreen<ProductSetScreen> {
+    enum Sets { Seeded, None };
+    explicit SetEditor(Sets sets = Seeded)
+    {
+        if (sets == Seeded) seed(folder);
+    }
+
+    OpenDocumentScreen& open()
+    {
+        OpenDocumentScreen::open();
+        screen->activateWindow();
+        if (!QTest::qWaitForWindowActive(screen.get())) qWarning("the set editor did not become active");
+        return *this;
+    }
+};
+
 const char* const kLineColumns = "select suit_no, qty, spr_no, descrip, u_name, \"group\", warn_term, warn_date, p_peru, disc,"
                                  " sum, tax_rate, tax, total, cut_stock, stk_post from suit1";
 
@@ -124,10 +136,8 @@ private Q_SLOTS:
 
 void TestProductSets::opensOnFirstSetWithItsLines()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     QCOMPARE(s->windowTitle(), QStringLiteral("สินค้าจัดเป็นชุด"));
     QCOMPARE(s->setCount(), 3);
     QCOMPARE(text(*s, "edSuitNo"), QStringLiteral("B1"));
@@ -172,10 +182,8 @@ void TestProductSets::commandsFollowTheModes()
     QFETCH(QString, lineMode);
     QFETCH(QString, page);
     QFETCH(QString, on);
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     if (!command.isEmpty()) click(*s, command.toLatin1().constData());
     QCOMPARE(s->setMode(), setMode);
     QCOMPARE(s->lineMode(), lineMode);
@@ -198,10 +206,8 @@ void TestProductSets::commandsFollowTheModes()
 
 void TestProductSets::duplicateCodeIsClearedOnLeaving()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnAdd");
     auto* code = child<QLineEdit>(*s, "edSuitNo");
     QCOMPARE(QApplication::focusWidget(), code);
@@ -226,9 +232,8 @@ void TestProductSets::duplicateCodeIsClearedOnLeaving()
 
 void TestProductSets::emptyCodeIsNotSaved()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    auto s = open();
+    SetEditor opening(SetEditor::None);
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnAdd");
     typeThai(*s, "edSuitName", QStringLiteral("ชุดใหม่"));
     click(*s, "btnSave");
@@ -239,10 +244,8 @@ void TestProductSets::emptyCodeIsNotSaved()
 
 void TestProductSets::setAddedBeforeTheLastCodeShowsTheLastSet()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnAdd");
     type(*s, "edSuitNo", QStringLiteral("C3"));
     typeThai(*s, "edSuitName", QStringLiteral("ชุดล้างแผล"));
@@ -257,10 +260,8 @@ void TestProductSets::setAddedBeforeTheLastCodeShowsTheLastSet()
 
 void TestProductSets::editChangesOnlyTheName()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnNext");
     click(*s, "btnNext");
     click(*s, "btnPrior"); // D4
@@ -288,10 +289,8 @@ void TestProductSets::deleteRefusedWhileTheSetHasLines_data()
 void TestProductSets::deleteRefusedWhileTheSetHasLines()
 {
     QFETCH(bool, addedElsewhere);
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     if (addedElsewhere) {
         click(*s, "btnNext"); // D4, no lines
         FIXTURE_SQL(f, "insert into suit1 (suit_no, spr_no, qty) values ('D4', 'A05', 1)");
@@ -323,11 +322,9 @@ void TestProductSets::deleteAsksAndTells()
     QFETCH(bool, fails);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, left);
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    if (fails) f.refuseWrites(QStringLiteral("suit"), QStringLiteral("delete"));
-    auto s = open();
+    SetEditor opening;
+    if (fails) opening.folder.refuseWrites(QStringLiteral("suit"), QStringLiteral("delete"));
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnNext"); // D4, no lines
     msgs.answer(yes);
     click(*s, "btnDelete");
@@ -339,10 +336,8 @@ void TestProductSets::deleteAsksAndTells()
 
 void TestProductSets::addAndChangeLines()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnNext"); // D4, no lines
     click(*s, "btnLineAdd");
     // Nothing picked yet in this window: the panel shows no item.
@@ -406,10 +401,8 @@ void TestProductSets::addAndChangeLines()
 // Changing a line whose item has left the registry keeps the line's item.
 void TestProductSets::lineOfAnItemNoLongerInTheRegistry()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnLast"); // F6: S20 is in no product row
     click(*s, "btnLineAdd");
     clickRow(*s, "items", itemRow(*s, QStringLiteral("A05")));
@@ -450,10 +443,8 @@ void TestProductSets::lineAmounts()
     QFETCH(QString, price);
     QFETCH(QString, message);
     QFETCH(QString, saved);
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnNext"); // D4
     click(*s, "btnLineAdd");
     clickRow(*s, "items", itemRow(*s, QStringLiteral("A05")));
@@ -479,10 +470,8 @@ void TestProductSets::lineAmounts()
 
 void TestProductSets::deleteLineAsks()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     s->setCurrentLine(1);
     msgs.answer(false);
     click(*s, "btnLineDelete");
@@ -498,10 +487,8 @@ void TestProductSets::deleteLineAsks()
 
 void TestProductSets::itemListFollowsTheSearchOption()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnLineAdd");
     clickRow(*s, "items", itemRow(*s, QStringLiteral("P10")));
     type(*s, "edQty", QStringLiteral("4"));
@@ -519,9 +506,8 @@ void TestProductSets::itemListFollowsTheSearchOption()
 
 void TestProductSets::noSetsNoLineCommands()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    auto s = open();
+    SetEditor opening(SetEditor::None);
+    auto& [f, msgs, s] = opening.open();
     QCOMPARE(s->setCount(), 0);
     click(*s, "btnFirst");
     QCOMPARE(enabledCommands(*s), QStringLiteral("btnAdd btnClose btnFirst btnLast"));
@@ -532,11 +518,9 @@ void TestProductSets::noSetsNoLineCommands()
 
 void TestProductSets::printPreviewsTheSetShown()
 {
-    DataFolderFixture f;
-    ScriptedMessageService msgs;
-    seed(f);
     PrintPreviewCapture capture;
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnPrint");
     QCOMPARE(capture.documents().size(), 1);
     const QStringList texts = capture.documents().first().pages.first().texts();
@@ -552,12 +536,10 @@ void TestProductSets::printPreviewsTheSetShown()
 void TestProductSets::openedUnderALockWorksOnceItGoes()
 {
     SKIP_READ_UNDER_LOCK_ON_SERVER();
-    DataFolderFixture f;
+    SetEditor opening;
     ShortBusyWait quick;
-    seed(f);
-    ScriptedMessageService msgs;
-    HeldLock lock(f);
-    auto s = open();
+    HeldLock lock(opening.folder);
+    auto& [f, msgs, s] = opening.open();
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
     QCOMPARE(s->setCount(), 0);
     // Commands say why they cannot work yet, and change nothing.
@@ -622,11 +604,9 @@ void TestProductSets::theLineTakesTheItemThePanelShows()
     QFETCH(QStringList, told);
     QFETCH(int, failures);
     if (steps.contains(QStringLiteral("lock"))) SKIP_READ_UNDER_LOCK_ON_SERVER();
-    DataFolderFixture f;
+    SetEditor opening;
     ShortBusyWait quick;
-    seed(f);
-    ScriptedMessageService msgs;
-    auto s = open();
+    auto& [f, msgs, s] = opening.open();
     click(*s, "btnNext"); // D4, no lines
     click(*s, "btnLineAdd");
     std::optional<HeldLock> lock;
@@ -665,10 +645,8 @@ void TestProductSets::noLineGoesIntoASetDeletedElsewhere_data()
 void TestProductSets::noLineGoesIntoASetDeletedElsewhere()
 {
     QFETCH(bool, changing);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     click(*s, changing ? "btnLast" : "btnNext");
     const QString set = s->currentSetCode();
     click(*s, changing ? "btnLineEdit" : "btnLineAdd");
@@ -700,10 +678,8 @@ void TestProductSets::aLineDeletedElsewhereIsTold_data()
 void TestProductSets::aLineDeletedElsewhereIsTold()
 {
     QFETCH(bool, changing);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    auto s = open();
+    SetEditor opening;
+    auto& [f, msgs, s] = opening.open();
     s->setCurrentLine(1); // C01 of B1
     FIXTURE_SQL(f, "delete from suit1 where suit_no = 'B1' and spr_no = 'C01'");
     const QString gone = QStringLiteral("ชุดสินค้าหรือรายการนี้ถูกลบจากเครื่องอื่นไปแล้ว ยังไม่ได้บันทึกรายการ"

@@ -59,6 +59,19 @@ std::unique_ptr<TradeScreen> openScreen(int mode)
     return w;
 }
 
+// A trade screen over a folder seed() filled: what the test adds to the
+// folder or scripts comes before open(mode), which names the parts:
+// auto& [f, msgs, w] = opening.open(mode);
+struct SeededTradeScreen : OpenDocumentScreen<TradeScreen> {
+    explicit SeededTradeScreen(bool vat) { seed(folder, vat); }
+
+    OpenDocumentScreen& open(int mode)
+    {
+        shared().TradeMode = mode;
+        return OpenDocumentScreen::open();
+    }
+};
+
 // A new document for a party, saved; the first number of a head answered.
 bool newDocument(TradeScreen& w, const QString& partyCode, const QString& terms = QString())
 {
@@ -142,10 +155,8 @@ void TestTradeScreen::kindsOfTheMenu()
     QFETCH(QString, partyLabel);
     QFETCH(QString, print1);
     QFETCH(QString, head);
-    DataFolderFixture f;
-    seed(f, vat);
-    ScriptedMessageService msgs;
-    auto w = openScreen(mode);
+    SeededTradeScreen opening(vat);
+    auto& [f, msgs, w] = opening.open(mode);
     QCOMPARE(w->windowTitle(), title);
     QCOMPARE(label(w.get(), "lblPartyCode"), partyLabel);
     QCOMPARE(button(w.get(), "btnPrint1")->text(), print1);
@@ -166,11 +177,9 @@ void TestTradeScreen::kindsOfTheMenu()
 
 void TestTradeScreen::firstNumberThenTheNext()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("001007"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("001007"));
+    auto& [f, msgs, w] = opening.open(3);
     QVERIFY(newDocument(*w, QStringLiteral("S01")));
     QCOMPARE(w->currentDocument(), QStringLiteral("RC013001007"));
     QVERIFY(newDocument(*w, QStringLiteral("S01")));
@@ -205,10 +214,8 @@ void TestTradeScreen::headerChecks()
     QFETCH(QString, terms);
     QFETCH(bool, party);
     QFETCH(QStringList, messages);
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    auto& [f, msgs, w] = opening.open(1);
     w->addDocument();
     if (party) {
         edit(w.get(), "edPartyCode")->setText(QStringLiteral("C01"));
@@ -228,11 +235,9 @@ void TestTradeScreen::headerChecks()
 // The party's terms and discount come with it; "สด" is paid at once.
 void TestTradeScreen::partyDiscountAndTerms()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QCOMPARE(f.rowsText(QStringLiteral("select cust_cre, fg_ok, discount, total, sum_total from invoice"), QStringLiteral("|")),
              QStringLiteral("สด|1|50|0|0"));
@@ -272,12 +277,10 @@ void TestTradeScreen::lineAmountsAndTotals()
     QFETCH(QString, party);
     QFETCH(QString, stored);
     QFETCH(QString, shown);
-    DataFolderFixture f;
-    seed(f, vat);
-    FIXTURE_SQL(f, "update product set pro_total = 100 where pro_no = 'P1'");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(vat);
+    FIXTURE_SQL(opening.folder, "update product set pro_total = 100 where pro_no = 'P1'");
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, party));
     QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("3"), QStringLiteral("100"), QStringLiteral("10")));
     QCOMPARE(f.rowsText(QStringLiteral("select round(price * 10000) / 10000, round(tax * 10000) / 10000,"
@@ -326,11 +329,9 @@ void TestTradeScreen::stockOfSalesAndQuotations()
 
 void TestTradeScreen::goodsReceivedRaiseStockAtOnce()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     QVERIFY(newDocument(*w, QStringLiteral("S01")));
     w->addLine();
     QLineEdit* search = edit(w.get(), "edItemSearch");
@@ -356,11 +357,9 @@ void TestTradeScreen::goodsReceivedRaiseStockAtOnce()
 
 void TestTradeScreen::saveWithoutAnItemIsRefused()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("1")));
     // A new line: the item of the last search is not offered again.
@@ -410,11 +409,9 @@ void TestTradeScreen::theLineTakesTheItemTheSearchShows()
     QFETCH(QStringList, steps);
     QFETCH(QString, stored);
     QFETCH(QStringList, told);
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     QVERIFY(newDocument(*w, QStringLiteral("S01")));
     w->addLine();
     msgs.clear();
@@ -428,11 +425,9 @@ void TestTradeScreen::theLineTakesTheItemTheSearchShows()
 // While a line is entered nothing changes which document is current.
 void TestTradeScreen::panelOpenLocksTheDocument()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     const QString shown = w->currentDocument();
@@ -461,11 +456,9 @@ void TestTradeScreen::panelOpenLocksTheDocument()
 void TestTradeScreen::refusedSaveKeepsTheEntry()
 {
     ShortBusyWait wait;
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     w->addDocument();
     edit(w.get(), "edPartyCode")->setText(QStringLiteral("S01"));
     w->enterPartyCode();
@@ -496,12 +489,10 @@ void TestTradeScreen::levelsAboveThreeCannotEditOrDelete()
 {
     QFETCH(int, level);
     QFETCH(bool, shown);
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
+    SeededTradeScreen opening(false);
     shared().UserLevel = level;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QCOMPARE(button(w.get(), "btnEdit")->isVisibleTo(w.get()), shown);
     QCOMPARE(button(w.get(), "btnDelete")->isVisibleTo(w.get()), shown);
@@ -510,12 +501,10 @@ void TestTradeScreen::levelsAboveThreeCannotEditOrDelete()
 
 void TestTradeScreen::deleteNeedsNoLines()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    FIXTURE_SQL(f, "update product set pro_total = 100 where pro_no = 'P1'");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    FIXTURE_SQL(opening.folder, "update product set pro_total = 100 where pro_no = 'P1'");
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QVERIFY(typeLine(*w, QStringLiteral("P1"), QStringLiteral("2")));
     msgs.clear();
@@ -536,11 +525,9 @@ void TestTradeScreen::deleteNeedsNoLines()
 
 void TestTradeScreen::searchPages()
 {
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C01")));
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     w->openSearchPage();
@@ -587,11 +574,9 @@ void TestTradeScreen::goodsReceivedLineSlipsAreRefused()
     QFETCH(QString, price);
     QFETCH(QString, discount);
     QFETCH(QString, message);
-    DataFolderFixture f;
-    seed(f, false); // 4 on hand of P1
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false); // 4 on hand of P1
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     QVERIFY(newDocument(*w, QStringLiteral("S01")));
     msgs.clear();
     QVERIFY(!typeLine(*w, QStringLiteral("P1"), qty, price, discount));
@@ -624,11 +609,9 @@ void TestTradeScreen::headerDiscountSlipsAreRefused()
     QFETCH(QString, discount);
     QFETCH(QString, message);
     QFETCH(QString, stored);
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(1);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(1);
     QVERIFY(newDocument(*w, QStringLiteral("C02")));
     QVERIFY(typeLine(*w, QStringLiteral("SV"), QStringLiteral("12"))); // 12 × 50.00
     msgs.clear();
@@ -665,11 +648,9 @@ void TestTradeScreen::aDueDateMustBeARealDay()
 {
     QFETCH(QString, due);
     QFETCH(QString, bill);
-    DataFolderFixture f;
-    seed(f, false);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     w->addDocument();
     edit(w.get(), "edPartyCode")->setText(QStringLiteral("S01"));
     w->enterPartyCode();
@@ -690,11 +671,9 @@ void TestTradeScreen::aDueDateMustBeARealDay()
 // the entry stays for a second try.
 void TestTradeScreen::aFirstNumberThatCannotBeIssuedIsTold()
 {
-    DataFolderFixture f;
-    seed(f, true);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("-00001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(true);
+    opening.messages.input(QStringLiteral("-00001"));
+    auto& [f, msgs, w] = opening.open(3);
     QCOMPARE(w->context().head, QStringLiteral("RV014"));
     QVERIFY(!newDocument(*w, QStringLiteral("S01")));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information),
@@ -711,12 +690,10 @@ void TestTradeScreen::aFirstNumberThatCannotBeIssuedIsTold()
 // first number asked; the user learns where to set the prefix right.
 void TestTradeScreen::aShortPrefixIsToldWhereToMendIt()
 {
-    DataFolderFixture f;
-    seed(f, true);
-    FIXTURE_SQL(f, "update quorvexsys set PREFIX4 = 'RV'");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    auto w = openScreen(3);
+    SeededTradeScreen opening(true);
+    FIXTURE_SQL(opening.folder, "update quorvexsys set PREFIX4 = 'RV'");
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
     w->addDocument();
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
                                "รหัสนำหน้าเลขที่ใบสำคัญ \"RV\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"

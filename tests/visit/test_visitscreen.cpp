@@ -30,6 +30,8 @@
 #include <QTextCursor>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 QLineEdit* edit(QWidget* w, const char* name) { return lineEdit(w, name); }
@@ -45,6 +47,19 @@ void seed(DataFolderFixture& f, const char* fPer1 = "0")
     FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, PRO_UNIT, PRO_SPRICE, PRO_TOTAL, CUT_STOCK, TAX_RATE) values"
                    " ('P1', 'พาราเซตามอล', 'เม็ด', 150, 10, '1', 7), ('FEE', 'ค่าตรวจ', 'ครั้ง', 200, 0, '0', 0)");
 }
+
+// The visit screen over a folder seed() filled (fPer1 as there): what the
+// test adds to the folder or scripts comes before open(), which names the
+// parts: auto [f, msgs, w] = opening.open();
+struct SeededVisitScreen : OpenDocumentScreen<VisitScreen> {
+    explicit SeededVisitScreen(const char* fPer1 = "0") { seed(folder, fPer1); }
+
+    std::tuple<DataFolderFixture&, ScriptedMessageService&, VisitScreen&> open()
+    {
+        OpenDocumentScreen::open();
+        return {folder, messages, *screen};
+    }
+};
 
 // A new visit of the first patient, saved.
 void newVisit(VisitScreen& w, const QString& date = QString())
@@ -107,12 +122,9 @@ private Q_SLOTS:
 
 void TestVisitScreen::firstNumberThenTheNext()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     QCOMPARE(w.head(), QStringLiteral("SV011"));
     QVERIFY(w.currentVisit().isEmpty());
     newVisit(w);
@@ -144,11 +156,8 @@ void TestVisitScreen::saveChecks()
     QFETCH(QString, date);
     QFETCH(bool, pickPatient);
     QFETCH(QString, message);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     if (pickPatient) w.choosePatient(QStringLiteral("000001"));
     edit(&w, "edDate")->setText(date);
@@ -172,12 +181,9 @@ void TestVisitScreen::linesInBothModes()
     QFETCH(QString, fPer1);
     QFETCH(QString, discount);
     QFETCH(QString, shown);
-    DataFolderFixture f;
-    seed(f, fPer1.toLatin1().constData());
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening(fPer1.toLatin1().constData());
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     edit(&w, "edDiscount")->setText(discount);
@@ -199,15 +205,12 @@ void TestVisitScreen::linesInBothModes()
 
 void TestVisitScreen::stockOnTheLinePanel()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into order1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 5, 2)");
-    FIXTURE_SQL(f, "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 3, 1)");
-    FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, QTY, STK_POST) values ('SV019000001', 'P1', 4, 1)");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into order1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 5, 2)");
+    FIXTURE_SQL(opening.folder, "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 3, 1)");
+    FIXTURE_SQL(opening.folder, "insert into service1 (SERV_NO, SPR_NO, QTY, STK_POST) values ('SV019000001', 'P1', 4, 1)");
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     msgs.clear();
     button(&w, "btnLineAdd")->click();
@@ -282,12 +285,9 @@ void TestVisitScreen::theLineTakesTheItemTheSearchShows()
     QFETCH(QStringList, steps);
     QFETCH(QString, stored);
     QFETCH(QStringList, told);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     w.addLine();
     msgs.clear();
@@ -299,12 +299,9 @@ void TestVisitScreen::theLineTakesTheItemTheSearchShows()
 
 void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     button(&w, "btnLineAdd")->click();
     typeLine(w, QStringLiteral("FEE"), QStringLiteral("1"));
@@ -334,12 +331,9 @@ void TestVisitScreen::deletingTheOnlyLineAndTheVisit()
 // what is stored now.
 void TestVisitScreen::aLineOrVisitDeletedElsewhereIsToldAsSuch()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     auto toldAsDeleted = [&msgs] {
         QStringList texts = msgs.texts();
@@ -389,13 +383,10 @@ void TestVisitScreen::levelsAboveThreeCannotEditOrDelete()
 {
     QFETCH(int, level);
     QFETCH(bool, mayChange);
-    DataFolderFixture f;
-    seed(f);
+    SeededVisitScreen opening;
     shared().UserLevel = level;
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w); // every level may add visits and lines
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000001"));
     QVERIFY(button(&w, "btnLineAdd")->isEnabled());
@@ -408,12 +399,9 @@ void TestVisitScreen::levelsAboveThreeCannotEditOrDelete()
 
 void TestVisitScreen::laboratoryPage()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w, QStringLiteral("05/03/2550"));
     w.openLabPage();
     QCOMPARE(w.page(), int(VisitScreen::LabPage));
@@ -489,12 +477,9 @@ void TestVisitScreen::certificates()
 
 void TestVisitScreen::appointmentPage()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     newVisit(w);
     w.openAppointmentPage();
@@ -527,12 +512,9 @@ void TestVisitScreen::appointmentPage()
 
 void TestVisitScreen::enterOrderOfTheMainPage()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     newVisit(w);
@@ -555,13 +537,10 @@ void TestVisitScreen::enterOrderOfTheMainPage()
 
 void TestVisitScreen::drugLabelPositions()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "update sevrsys set LABEL_TOP = 2, LABEL_LEFT = 6");
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     newVisit(w);
     button(&w, "btnLineAdd")->click();
     typeLine(w, QStringLiteral("P1"), QStringLiteral("1"));
@@ -587,12 +566,9 @@ void TestVisitScreen::drugLabelPositions()
 
 void TestVisitScreen::patientPageSearches()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME, CUST_CARD) values ('000003', 'สมปอง ทองดี', '3100000000003')");
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into customer (CUST_NO, CUST_NAME, CUST_CARD) values ('000003', 'สมปอง ทองดี', '3100000000003')");
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     QCOMPARE(w.page(), int(VisitScreen::PatientPage));
     QLineEdit* search = edit(&w, "edPatientSearch");
@@ -618,14 +594,11 @@ void TestVisitScreen::patientPageSearches()
 
 void TestVisitScreen::searchingAllVisits()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into service (SERV_NO, CUST_NAME, CUST_CARD, SERV_DATE) values"
-                   " ('SV011000001', 'ข', '3', '01/01/2550'), ('SV011000002', 'ก', '2', '02/01/2550'),"
-                   " ('SV022000001', 'ค', '1', '03/01/2550')");
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into service (SERV_NO, CUST_NAME, CUST_CARD, SERV_DATE) values"
+                                " ('SV011000001', 'ข', '3', '01/01/2550'), ('SV011000002', 'ก', '2', '02/01/2550'),"
+                                " ('SV022000001', 'ค', '1', '03/01/2550')");
+    auto [f, msgs, w] = opening.open();
     QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
     w.openSearchPage();
     auto* grid = w.findChild<QTableView*>(QStringLiteral("gridVisitsFound"));
@@ -655,15 +628,12 @@ void TestVisitScreen::searchingAllVisits()
 
 void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME, MAKER_PERC, CUST_CRE)"
-                   " values ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D099', 'นพ. ลาออกแล้ว', 25, 'สด')");
-    FIXTURE_SQL(f, "update sevrsys set PAPER1 = 4"); // the roll prints the doctor
-    ScriptedMessageService msgs;
     PrintPreviewCapture previews;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME, MAKER_PERC, CUST_CRE)"
+                                " values ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D099', 'นพ. ลาออกแล้ว', 25, 'สด')");
+    FIXTURE_SQL(opening.folder, "update sevrsys set PAPER1 = 4"); // the roll prints the doctor
+    auto [f, msgs, w] = opening.open();
     QCOMPARE(child<QComboBox>(&w, "cbDoctor")->currentText(), QStringLiteral("นพ. ลาออกแล้ว"));
     w.editVisit();
     edit(&w, "ed_DAMAGE")->setText(QStringLiteral("ไข้"));
@@ -685,12 +655,9 @@ void TestVisitScreen::aDoctorNoLongerListedStaysWithTheVisit()
 
 void TestVisitScreen::discountThatIsNoNumberSavesNothing()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     edit(&w, "edDiscount")->setText(QStringLiteral("2o"));
@@ -705,17 +672,14 @@ void TestVisitScreen::discountThatIsNoNumberSavesNothing()
 
 void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "update product set PRO_GROUP = 'G2' where PRO_NO = 'FEE'");
-    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME) values"
-                   " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D01', 'นพ. ใจดี')");
-    FIXTURE_SQL(f, "insert into service1 (SERV_NO, QTY, SPR_NO, DESCRIP, U_NAME, \"group\", P_PERU, DISC, SUM, TAX_RATE, TAX,"
-                   " TOTAL, CUT_STOCK, STK_POST) values ('SV011000001', 1, 'FEE', 'ค่าตรวจ (ราคาเดิม)', 'ชั่วโมง', 'G1', 100, 0,"
-                   " 100, 0, 0, 100, '0', 0)");
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "update product set PRO_GROUP = 'G2' where PRO_NO = 'FEE'");
+    FIXTURE_SQL(opening.folder, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NO, MAKER_NAME) values"
+                                " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'D01', 'นพ. ใจดี')");
+    FIXTURE_SQL(opening.folder, "insert into service1 (SERV_NO, QTY, SPR_NO, DESCRIP, U_NAME, \"group\", P_PERU, DISC, SUM, TAX_RATE, TAX,"
+                                " TOTAL, CUT_STOCK, STK_POST) values ('SV011000001', 1, 'FEE', 'ค่าตรวจ (ราคาเดิม)', 'ชั่วโมง', 'G1', 100, 0,"
+                                " 100, 0, 0, 100, '0', 0)");
+    auto [f, msgs, w] = opening.open();
     w.editLine();
     QCOMPARE(edit(&w, "edUnit")->text(), QStringLiteral("ชั่วโมง"));
     edit(&w, "edQty")->setText(QStringLiteral("2"));
@@ -726,15 +690,12 @@ void TestVisitScreen::aChangedLineKeepsItsNameAndUnit()
 
 void TestVisitScreen::theLaboratoryPrintoutIsWhatIsStored()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NAME) values"
-                   " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'นพ. ใจดี')");
-    FIXTURE_SQL(f, "insert into lap (SERV_NO, LAP_NO, LAP_REM) values ('SV011000001', 'L-1', 'ปกติ')");
-    ScriptedMessageService msgs;
     PrintPreviewCapture previews;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, MAKER_NAME) values"
+                                " ('SV011000001', '01/02/2569', '000001', 'สมชาย ใจดี', 'นพ. ใจดี')");
+    FIXTURE_SQL(opening.folder, "insert into lap (SERV_NO, LAP_NO, LAP_REM) values ('SV011000001', 'L-1', 'ปกติ')");
+    auto [f, msgs, w] = opening.open();
     w.openLabPage();
     button(&w, "btnLabEdit")->click();
     edit(&w, "ed_LAP_NO")->setText(QStringLiteral("ยังไม่บันทึก"));
@@ -747,11 +708,8 @@ void TestVisitScreen::theLaboratoryPrintoutIsWhatIsStored()
 
 void TestVisitScreen::typingStopsAtTheColumnWidth()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     QComboBox* credit = child<QComboBox>(&w, "cbCredit");
@@ -774,12 +732,9 @@ void TestVisitScreen::typingStopsAtTheColumnWidth()
 
 void TestVisitScreen::typedQuantityReplacesTheProposedOne()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     newVisit(w);
@@ -829,12 +784,9 @@ void TestVisitScreen::lineSlipsAreRefused()
     QFETCH(QString, disc);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     newVisit(w);
@@ -871,12 +823,9 @@ void TestVisitScreen::overallDiscountSlipsAreRefused()
     QFETCH(QString, discount);
     QFETCH(QString, message);
     QFETCH(QString, stored);
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     newVisit(w);
@@ -904,13 +853,10 @@ void TestVisitScreen::overallDiscountSlipsAreRefused()
 // that follow take it off only as far as they go.
 void TestVisitScreen::aDiscountBeforeTheLinesTakesNoMoreThanThey()
 {
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "update product set PRO_SPRICE = 10 where PRO_NO = 'FEE'");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "update product set PRO_SPRICE = 10 where PRO_NO = 'FEE'");
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     edit(&w, "edDiscount")->setText(QStringLiteral("20"));
@@ -944,13 +890,10 @@ void TestVisitScreen::aDiscountBeforeTheLinesTakesNoMoreThanThey()
 // learns what is wrong and where to set it right.
 void TestVisitScreen::aShortVatPrefixIsToldWhereToMendIt()
 {
-    DataFolderFixture f;
-    seed(f, "1");
-    FIXTURE_SQL(f, "update sevrsys set PREFIX2 = 'AB'");
-    ScriptedMessageService msgs;
-    msgs.input(QStringLiteral("000001"));
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening("1");
+    FIXTURE_SQL(opening.folder, "update sevrsys set PREFIX2 = 'AB'");
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     QCOMPARE(msgs.texts(), QStringList{QStringLiteral(
                                "รหัสนำหน้าเลขที่ใบสำคัญ \"AB\" ต้องมี 4 หลักพอดี จึงยังออกเลขที่ใบสำคัญใหม่ไม่ได้"
@@ -975,12 +918,9 @@ void TestVisitScreen::anAppointmentDateMustBeARealDay()
 {
     QFETCH(QString, date);
     QFETCH(bool, saved);
-    DataFolderFixture f;
-    seed(f);
-    FIXTURE_SQL(f, "insert into service (SERV_NO, SERV_DATE, CUST_NO, APP_DATE) values ('SV011000001', '01/02/2570', '000001', '01/03/2570')");
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder, "insert into service (SERV_NO, SERV_DATE, CUST_NO, APP_DATE) values ('SV011000001', '01/02/2570', '000001', '01/03/2570')");
+    auto [f, msgs, w] = opening.open();
     w.openAppointmentPage();
     button(&w, "btnAppEdit")->click();
     edit(&w, "ed_APP_DATE")->setText(date);
@@ -1026,11 +966,8 @@ void TestVisitScreen::panelsLeaveThePatientReadable()
 
 void TestVisitScreen::escapeDuringAnEntryAsks()
 {
-    DataFolderFixture f;
-    seed(f);
-    ScriptedMessageService msgs;
-    VisitScreen w;
-    w.show();
+    SeededVisitScreen opening;
+    auto [f, msgs, w] = opening.open();
     w.addVisit();
     w.choosePatient(QStringLiteral("000001"));
     msgs.answer(false);
