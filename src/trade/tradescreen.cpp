@@ -785,9 +785,6 @@ void TradeScreen::enterPartyCode()
 }
 
 // ---------------------------------------------------------------------------
-// The document search page
-
-// ---------------------------------------------------------------------------
 // Lines
 
 void TradeScreen::newLineOpened()

@@ -41,7 +41,6 @@ public:
     bool usePartyRow();
     // The party code typed in its field and Enter.
     void enterPartyCode();
-    // The document search page and "กลับรายการหลัก".
 
 protected:
     bool prepare() override;

@@ -954,7 +954,7 @@ void VisitScreen::printLabels()
 }
 
 // ---------------------------------------------------------------------------
-// Search and find
+// Find by number
 
 void VisitScreen::openFindPage()
 {

@@ -82,7 +82,7 @@ public:
     void printReceipt();
     void printCertificate();
 
-    // The search over all visits, and the find-by-number page of the head.
+    // The find-by-number page of the head (the search page is the shell's).
     void openFindPage();
 
 protected:
