@@ -98,16 +98,19 @@ void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
 
 void DocumentScreen::openSearchPage()
 {
-    if (refuse(DocCommand::Search)) return;
+    if (!searchPage_ || refuse(DocCommand::Search)) return;
     pages_->setCurrentWidget(searchPage_);
     searchPage_->open();
 }
 
-void DocumentScreen::searchEnter() { searchPage_->enterInSearch(); }
+void DocumentScreen::searchEnter()
+{
+    if (searchPage_) searchPage_->enterInSearch();
+}
 
 void DocumentScreen::searchBack()
 {
-    if (pages_->currentWidget() == searchPage_) searchPage_->goBack();
+    if (searchPage_ && pages_->currentWidget() == searchPage_) searchPage_->goBack();
 }
 
 QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
@@ -249,7 +252,7 @@ void DocumentScreen::setDueDateFields(QLineEdit* date, QComboBox* terms, QLineEd
 
 void DocumentScreen::recomputeDueDate()
 {
-    if (doc_.header() == HeaderState::Browse) return;
+    if (!dateField_ || doc_.header() == HeaderState::Browse) return;
     const QString date = dateField_->displayText();
     if (IsRealDate(date)) setTextWhole(dueField_, DueDate(date, termsField_->currentText()));
 }

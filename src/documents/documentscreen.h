@@ -92,7 +92,8 @@ public:
     void deleteLine();
 
     // The search page: opened by the search command; Enter in its text; back
-    // to the main page with the document of its list's current row.
+    // to the main page with the document of its list's current row. A
+    // screen without a search page does nothing.
     void openSearchPage();
     void searchEnter();
     void searchBack();
@@ -219,12 +220,12 @@ protected:
     QWidget* lineCommands_ = nullptr;
     LinePanel* linePanel_ = nullptr;
     ItemPicker* picker_ = nullptr;
-    DocumentSearchPage* searchPage_ = nullptr;
 
 private:
     void tellLineWriteFailure(const DbFailure& f) const;
 
     const DocumentStore* documentStore_ = nullptr;
+    DocumentSearchPage* searchPage_ = nullptr; // none on a screen without a search
     DocumentScreenConfig config_;
     QHBoxLayout* toolRow_;
     QList<int> numberColumns_;
