@@ -290,7 +290,12 @@ void DocumentScreen::closeEvent(QCloseEvent* e)
 
 void DocumentScreen::keyPressEvent(QKeyEvent* e)
 {
-    // Escape during an entry offers to close the window, as its close box does.
+    // Escape in the line panel cancels the line only; during the entry of
+    // a header it offers to close the window, as its close box does.
+    if (e->key() == Qt::Key_Escape && doc_.line() != LineState::Browse) {
+        closeLinePanel();
+        return;
+    }
     if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
         closeWindow(this);
         return;

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void anAppointmentDateMustBeARealDay();
     void panelsLeaveThePatientReadable();
     void escapeDuringAnEntryAsks();
+    void escapeInTheLinePanelCancelsTheLineOnly();
     void saveChecks_data();
     void saveChecks();
     void linesInBothModes_data();
@@ -980,6 +981,30 @@ void TestVisitScreen::escapeDuringAnEntryAsks()
     msgs.answer(true);
     QTest::keyClick(&w, Qt::Key_Escape);
     QVERIFY(!w.isVisible());
+}
+
+void TestVisitScreen::escapeInTheLinePanelCancelsTheLineOnly()
+{
+    SeededVisitScreen opening;
+    opening.messages.input(QStringLiteral("000001"));
+    auto [f, msgs, w] = opening.open();
+    newVisit(w);
+    w.addLine();
+    typeLine(w, QStringLiteral("FEE"), QStringLiteral("2"));
+    QCOMPARE(GridColumn(&w, "gridLines").size(), 1);
+    // A new line half typed, then a change of the saved line: Escape drops
+    // each without a question, and the window and the visit stay.
+    for (const bool changing : {false, true}) {
+        if (changing) w.editLine();
+        else w.addLine();
+        QCOMPARE(w.lineMode(), changing ? QStringLiteral("edit") : QStringLiteral("add"));
+        edit(&w, "edQty")->setText(QStringLiteral("9"));
+        QTest::keyClick(edit(&w, "edQty"), Qt::Key_Escape);
+        QCOMPARE(w.lineMode(), QStringLiteral("normal"));
+        QVERIFY(w.isVisible());
+        QVERIFY(msgs.texts(ScriptedMessageService::Entry::Question).isEmpty());
+    }
+    QCOMPARE(GridColumn(&w, "gridLines", 2), QStringList{QStringLiteral("2.00")});
 }
 
 QTEST_MAIN(TestVisitScreen)
