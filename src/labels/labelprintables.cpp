@@ -151,7 +151,7 @@ void RegisterLabelAndHistoryPrintables()
 QList<ScreenEntry> LabelAndHistoryScreens()
 {
     return {{QStringLiteral("actMedRecord"), [] { return new MedicalRecordScreen; }},
-            {QStringLiteral("actTreatHistory"), [] { return new Thistory_na; }, ScreenPlacement::Centred},
+            {QStringLiteral("actTreatHistory"), [] { return new TreatmentHistoryScreen; }, ScreenPlacement::Centred},
             {QStringLiteral("actBarcode"), [] { return new BarcodeLabelsScreen; }},
             {QStringLiteral("actCustomerLabels"), [] { return new CustomerLabelsScreen; }}};
 }

@@ -412,7 +412,7 @@ QString MedicalRecordScreen::recordText() const { return record_->toPlainText();
 
 // --- The history by name screen ---------------------------------------------
 
-Thistory_na::Thistory_na(QWidget* parent) : QWidget(parent)
+TreatmentHistoryScreen::TreatmentHistoryScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Thistory_na"));
     setWindowTitle(QStringLiteral(" ประวัติการรักษา ( โดยชื่อลูกค้า)"));
@@ -484,8 +484,8 @@ Thistory_na::Thistory_na(QWidget* parent) : QWidget(parent)
 
     onEnter(search_, [this] { search(false); });
     connect(process, &QPushButton::clicked, this, [this] { search(true); });
-    connect(find, &QPushButton::clicked, this, &Thistory_na::openCustomers);
-    connect(byNumber_, &QRadioButton::toggled, this, &Thistory_na::openCustomers);
+    connect(find, &QPushButton::clicked, this, &TreatmentHistoryScreen::openCustomers);
+    connect(byNumber_, &QRadioButton::toggled, this, &TreatmentHistoryScreen::openCustomers);
     connect(back, &QPushButton::clicked, this, [this] {
         search_->setText(customers_->text(currentRowOf(customerGrid_), 1));
         pages_->setCurrentIndex(HistoryPage);
@@ -533,11 +533,11 @@ Thistory_na::Thistory_na(QWidget* parent) : QWidget(parent)
     resize(900, 640);
 }
 
-Thistory_na::~Thistory_na() { QuietChildren(this); }
+TreatmentHistoryScreen::~TreatmentHistoryScreen() { QuietChildren(this); }
 
-int Thistory_na::page() const { return pages_->currentIndex(); }
+int TreatmentHistoryScreen::page() const { return pages_->currentIndex(); }
 
-void Thistory_na::search(bool exact)
+void TreatmentHistoryScreen::search(bool exact)
 {
     const DbStatus read = visits_->openAtStart(VisitsByNameQuery(search_->text(), exact));
     if (!read) {
@@ -548,13 +548,13 @@ void Thistory_na::search(bool exact)
     exact_ = exact;
     text_ = search_->text();
     if (grid_->selectionModel())
-        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Thistory_na::showCurrent,
+        connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TreatmentHistoryScreen::showCurrent,
                 Qt::UniqueConnection);
     goToRow(grid_, 0);
     showCurrent();
 }
 
-void Thistory_na::showCurrent()
+void TreatmentHistoryScreen::showCurrent()
 {
     const int row = currentRowOf(grid_);
     // The symptoms and the remark are listed after the four columns shown.
@@ -563,13 +563,13 @@ void Thistory_na::showCurrent()
     remark_->setPlainText(row < 0 ? QString() : visit.value(QStringLiteral("rem")).toString());
 }
 
-DbResult<QList<QVariantMap>> Thistory_na::listedVisits() const
+DbResult<QList<QVariantMap>> TreatmentHistoryScreen::listedVisits() const
 {
     if (!searched_) return QList<QVariantMap>();
     return ReadVisitsByName(db_, text_, exact_);
 }
 
-void Thistory_na::openCustomers()
+void TreatmentHistoryScreen::openCustomers()
 {
     // Each pair of number and name the visits hold, in the chosen order.
     const QString order = byNumber_->isChecked() ? QStringLiteral("cust_no, cust_name") : QStringLiteral("cust_name, cust_no");

@@ -87,13 +87,13 @@ private:
 };
 
 // The treatment history by patient name.
-class Thistory_na : public QWidget {
+class TreatmentHistoryScreen : public QWidget {
     Q_OBJECT
 public:
     enum Page { HistoryPage, CustomerPage };
 
-    explicit Thistory_na(QWidget* parent = nullptr);
-    ~Thistory_na() override;
+    explicit TreatmentHistoryScreen(QWidget* parent = nullptr);
+    ~TreatmentHistoryScreen() override;
 
     int page() const;
     // Enter in the search field (contains) and "ประมวลผล" (exact name).

@@ -146,7 +146,7 @@ void TestHistory::historyByName()
     DataFolderFixture f;
     seed(f);
     ScriptedMessageService msgs;
-    Thistory_na w;
+    TreatmentHistoryScreen w;
     w.show();
     QLineEdit* search = lineEdit(&w, "edSearch");
     // Enter with an empty field: every visit.
@@ -166,13 +166,13 @@ void TestHistory::historyByName()
     QCOMPARE(w.visits()->rowCount(), 2);
     // The customer page: the pairs the visits hold; a double click searches exactly.
     click(w, "btnFind");
-    QCOMPARE(w.page(), int(Thistory_na::CustomerPage));
+    QCOMPARE(w.page(), int(TreatmentHistoryScreen::CustomerPage));
     auto* customers = child<QTableView>(&w, "gridCustomers");
     QCOMPARE(customers->model()->rowCount(), 2);
     const QModelIndex second = customers->model()->index(1, 1);
     customers->setCurrentIndex(second);
     Q_EMIT customers->doubleClicked(second);
-    QCOMPARE(w.page(), int(Thistory_na::HistoryPage));
+    QCOMPARE(w.page(), int(TreatmentHistoryScreen::HistoryPage));
     QCOMPARE(search->text(), QStringLiteral("สมศรี มีสุข"));
     QCOMPARE(w.visits()->rowCount(), 1);
     QVERIFY(msgs.texts().isEmpty());
@@ -189,7 +189,7 @@ void TestHistory::reportOfHistory()
     QCOMPARE(empty.pages.first().named(QStringLiteral("footerRule")).size(), 1);
     ScriptedMessageService msgs;
     PrintPreviewCapture capture;
-    Thistory_na w;
+    TreatmentHistoryScreen w;
     w.show();
     lineEdit(&w, "edSearch")->setText(QStringLiteral("สม"));
     QTest::keyClick(lineEdit(&w, "edSearch"), Qt::Key_Return);
