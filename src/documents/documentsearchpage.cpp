@@ -61,11 +61,11 @@ int DocumentSearchPage::choice() const
 
 void DocumentSearchPage::open()
 {
-    text_->clear();
     if (setup_.openingChoice >= 0) {
-        choiceMade();
+        choiceMade(); // the list read again, the text emptied
         return;
     }
+    text_->clear();
     for (QRadioButton* r : std::as_const(by_)) {
         r->setAutoExclusive(false);
         r->setChecked(false);
