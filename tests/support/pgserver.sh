@@ -28,7 +28,7 @@ start_server() {
   # Durability is not what the tests measure: no syncs, for speed.
   as_server "$bindir/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 \
     -o "-p $2 -k $1 -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 ${PGSERVER_OPTIONS:-}" \
-    start >/dev/null || { cat "$1/server.log" >&2; exit 1; }
+    start >/dev/null
 }
 
 case "$cmd" in
@@ -39,12 +39,21 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; fi
   as_server "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || {
     cat "$dir/initdb.log" >&2; exit 1; }
-  port=""
-  for p in $(seq $((55000 + RANDOM % 2000)) 1 57999); do
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+  # A port no server listens on may still be taken when the server binds
+  # it (another server starting meanwhile, or a client's outgoing socket:
+  # these ports lie in the ephemeral range): then another one.
+  started=""
+  for attempt in 1 2 3 4 5; do
+    port=""
+    for p in $(seq $((55000 + RANDOM % 2000)) 1 57999); do
+      if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+    done
+    [ -n "$port" ] || { echo "pgserver: no free port" >&2; exit 1; }
+    rm -f "$dir/server.log"
+    if start_server "$dir" "$port"; then started=1; break; fi
+    grep -q "Address already in use" "$dir/server.log" || break
   done
-  [ -n "$port" ] || { echo "pgserver: no free port" >&2; exit 1; }
-  start_server "$dir" "$port"
+  [ -n "$started" ] || { cat "$dir/server.log" >&2; exit 1; }
   printf 'dir=%s\nport=%s\n' "$dir" "$port" >"$info"
   echo "pgserver: started on 127.0.0.1:$port ($dir)"
   ;;
@@ -62,7 +71,7 @@ restart)
   dir=$(sed -n 's/^dir=//p' "$info")
   port=$(sed -n 's/^port=//p' "$info")
   as_server "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null
-  start_server "$dir" "$port"
+  start_server "$dir" "$port" || { cat "$dir/server.log" >&2; exit 1; }
   echo "pgserver: restarted on 127.0.0.1:$port"
   ;;
 *)
