@@ -5,6 +5,7 @@
 #include "app/login.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 
@@ -211,6 +212,7 @@ bool MainWindow::opensWindow(const QString& entry) const
 QWidget* MainWindow::openChild(QWidget* w, const QPoint* topLeft)
 {
     w->setAttribute(Qt::WA_DeleteOnClose);
+    GiveCommandKeys(w);
     QMdiSubWindow* sub = area_->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (topLeft) sub->move(*topLeft);

@@ -72,6 +72,58 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
     return names;
 }
 
+QString PatientListColumns() { return QStringLiteral("cust_no, cust_name, cust_card, cust_birth, cust_tel"); }
+
+QStringList PatientListHeaders()
+{
+    return {QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน"),
+            QStringLiteral("วดป.เกิด"), QStringLiteral("โทร")};
+}
+
+DbResult<ValueTable> PatientsContaining(const Connection& c, const QString& text)
+{
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
+    Q_ASSERT(s);
+    QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
+    // Two patients of one name in the order of the list they are picked into.
+    const QString sql = ContainingSql(*s, PatientListColumns(), text, c.engine()) + QStringLiteral(", cust_no");
+    if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
+    return FetchValueTable(c, sql, bindings);
+}
+
+const QStringList& NameTitles()
+{
+    static const QStringList titles = {
+        QStringLiteral("นางสาว"), QStringLiteral("นาง"),     QStringLiteral("นาย"),     QStringLiteral("น.ส."),
+        QStringLiteral("เด็กชาย"), QStringLiteral("เด็กหญิง"), QStringLiteral("ด.ช."),    QStringLiteral("ด.ญ."),
+        QStringLiteral("ดร."),    QStringLiteral("คุณ"),     QStringLiteral("Mrs."),    QStringLiteral("Mr."),
+        QStringLiteral("Miss"),   QStringLiteral("Ms.")};
+    return titles;
+}
+
+DbResult<QString> FirstNameStartingWith(const Connection& c, const QString& text)
+{
+    const QString sql = QStringLiteral("select min(cust_name) from customer where cust_name >= :pfrom and cust_name < :pbelow");
+    auto first = [&](const QString& prefix) -> DbResult<QString> {
+        const TextRange r = PrefixRange(prefix);
+        const DbResult<std::optional<QVariant>> v =
+            FetchValue(c, sql, {{"pfrom", r.from}, {"pbelow", r.below}});
+        if (!v) return v.failure();
+        return v->value_or(QVariant()).toString();
+    };
+    if (text.isEmpty()) return QString();
+    const DbResult<QString> plain = first(text);
+    if (!plain || !plain->isEmpty()) return plain;
+    QString best;
+    for (const QString& title : NameTitles())
+        for (const QString& prefix : {title + text, title + QLatin1Char(' ') + text}) {
+            const DbResult<QString> found = first(prefix);
+            if (!found) return found;
+            if (!found->isEmpty() && (best.isEmpty() || *found < best)) best = *found;
+        }
+    return best;
+}
+
 TextRange PrefixRange(const QString& prefix)
 {
     // The first text after every text that starts with the prefix: the

@@ -44,6 +44,25 @@ DbResult<QList<QVariantMap>> RowsContaining(const Connection& c, const TextSearc
 // The patient names (customer.CUST_NAME) that contain the text, in name order.
 DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);
 
+// What a list of patients shows of each, so that two patients of one name
+// can be told apart: number, name, national ID, birth date, telephone.
+QString PatientListColumns();
+QStringList PatientListHeaders();
+
+// The patients (PatientListColumns()) whose name contains the text, in name
+// order, the number after the name.
+DbResult<ValueTable> PatientsContaining(const Connection& c, const QString& text);
+
+// The titles a patient's name may begin with, written in one field with
+// the name ("นายธนากร ทองคำ"): the longer of two that start alike first.
+const QStringList& NameTitles();
+
+// The first patient name, in name order, that starts with the text; when
+// none does, the first that starts with a title and then the text (with or
+// without a space between), so that "ธนากร" finds "นายธนากร ทองคำ". Empty
+// when there is none. Each try is one range of the name index.
+DbResult<QString> FirstNameStartingWith(const Connection& c, const QString& text);
+
 // Whether the trigram index can take Thai texts apart. The server's reads
 // letters by the character type (LC_CTYPE) its database was made with; under
 // "C" it finds no letters in Thai, and a search by part of a Thai name then

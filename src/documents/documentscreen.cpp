@@ -548,6 +548,9 @@ bool DocumentScreen::saveLine()
     }
     closeLinePanel();
     lineSaved(session);
+    // Ready for the next line: Enter (or Insert anywhere) adds it.
+    if (QPushButton* add = lineCommand("btnLineAdd"); add && add->isVisible() && add->isEnabled())
+        add->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

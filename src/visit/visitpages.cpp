@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,34 +61,50 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
     searchRow->addWidget(search_, 1);
     ok_ = makeButton(this, "btnPatientOk", QStringLiteral("&ตกลง"));
     QPushButton* cancel = makeButton(this, "btnPatientCancel", QStringLiteral("ยกเ&ลิก"));
-    ok_->setAutoDefault(true);
-    cancel->setAutoDefault(true);
-    searchRow->addWidget(ok_);
-    searchRow->addWidget(cancel);
+    add_ = makeButton(this, "btnPatientAdd", QStringLiteral("เพิ่มผู้ป่วยใหม่"));
+    for (QPushButton* b : {ok_, cancel, add_}) {
+        b->setAutoDefault(true);
+        searchRow->addWidget(b);
+    }
     layout->addLayout(searchRow);
-    auto* grids = new QHBoxLayout;
-    // A hundred thousand patients: read a page at a time in an indexed order.
-    customers_ = new KeysetModel(db_, {QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน")}, this);
+    // A hundred thousand patients: read a page at a time in an indexed
+    // order. Each row shows enough to tell two patients of one name apart.
+    customers_ = new KeysetModel(db_, PatientListHeaders(), this);
     grid_ = makeListView(this, "gridPatients", customers_);
     attachKeysetView(grid_, customers_);
-    names_ = new RowsModel({QStringLiteral("ชื่อ - สกุล")}, this);
+    QStringList nameHeaders = PatientListHeaders();
+    nameHeaders[1] = QStringLiteral("ชื่อ - สกุล");
+    names_ = new RowsModel(nameHeaders, this);
     nameGrid_ = makeListView(this, "gridNames", names_);
-    grids->addWidget(grid_, 3);
-    grids->addWidget(nameGrid_, 2);
-    layout->addLayout(grids, 1);
+    // The name takes the width the other columns leave.
+    for (QTableView* g : {grid_, nameGrid_}) {
+        g->horizontalHeader()->setStretchLastSection(false);
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    }
+    layout->addWidget(grid_, 3);
+    layout->addWidget(nameGrid_, 2);
+    nameGrid_->hide();
 
     onEnter(search_, [this] { enterInSearch(); });
     auto copyChosen = [this] { search_->setText(customers_->text(currentRowOf(grid_), patientColumn[choice()])); };
     connect(grid_, &QTableView::clicked, this, copyChosen);
     onEnter(grid_, copyChosen);
+    // The patient of the row picked, by number: names repeat.
     auto pickName = [this](bool focusOk) {
-        if (!goToPrefix(names_->text(currentRowOf(nameGrid_), 0))) return;
+        const int row = currentRowOf(nameGrid_);
+        if (row < 0) return;
+        const DbResult<int> at = customers_->seekKey(names_->text(row, 0));
+        if (!at) TellFailure(at.failure());
+        if (!at || *at < 0) return;
+        goToRow(grid_, *at);
         if (focusOk) ok_->setFocus();
     };
     connect(nameGrid_, &QTableView::clicked, this, [pickName] { pickName(false); });
     onEnter(nameGrid_, [pickName] { pickName(true); });
     connect(ok_, &QPushButton::clicked, this, [this] { Q_EMIT chosen(currentCustomer()); });
     connect(cancel, &QPushButton::clicked, this, &VisitPatientPage::cancelled);
+    connect(add_, &QPushButton::clicked, this, &VisitPatientPage::addRequested);
 }
 
 int VisitPatientPage::choice() const
@@ -104,43 +121,74 @@ void VisitPatientPage::open()
     else choiceChanged();
 }
 
+void VisitPatientPage::showPatient(const QString& number)
+{
+    const DbResult<int> at = customers_->seekKey(number);
+    if (!at) TellFailure(at.failure());
+    if (at && *at >= 0) goToRow(grid_, *at);
+}
+
 void VisitPatientPage::choiceChanged()
 {
     const int c = choice();
     const QStringList labels = {QStringLiteral("รหัส"), QStringLiteral("ชื่อ"), QStringLiteral("ส่วนหนึ่งชื่อ-สกุล"),
                                 QStringLiteral("เลขบัตรประชาชน")};
     searchLabel_->setText(labels.at(c));
-    customers_->setQuery({.columns = QStringLiteral("cust_no, cust_name, cust_card"), .from = QStringLiteral("customer"),
+    customers_->setQuery({.columns = PatientListColumns(), .from = QStringLiteral("customer"),
                           .lead = QString::fromLatin1(patientOrder[c]), .key = QStringLiteral("cust_no")});
     if (const DbStatus read = customers_->toStart(); !read) TellFailure(read.failure());
     names_->setRows({});
+    nameGrid_->setVisible(c == 2);
     goToRow(grid_, 0);
+    // The first row's value is a proposal: typing replaces it.
     search_->setText(c == 2 ? QString() : customers_->text(0, patientColumn[c]));
     search_->setFocus();
+    search_->selectAll();
 }
 
 void VisitPatientPage::enterInSearch()
 {
     const int c = choice();
     if (c == 2) {
-        const DbResult<QStringList> names = NamesContaining(db_, search_->text());
-        if (!names) {
-            TellFailure(names.failure());
+        const DbResult<ValueTable> found = PatientsContaining(db_, search_->text());
+        if (!found) {
+            TellFailure(found.failure());
             return;
         }
         QVector<QStringList> rows;
-        rows.reserve(names->size());
-        for (const QString& name : *names) rows << QStringList{name};
+        rows.reserve(found->rows.size());
+        for (const QVariantList& r : found->rows) {
+            QStringList row;
+            for (const QVariant& v : r) row << v.toString();
+            rows << row;
+        }
         names_->setRows(std::move(rows));
         if (names_->rowCount() == 0) {
             search_->clear();
+            messages().information(QStringLiteral("ไม่พบข้อมูล"));
             return;
         }
         goToRow(nameGrid_, 0);
         nameGrid_->setFocus();
         return;
     }
-    if (!goToPrefix(search_->text())) return;
+    QString text = search_->text();
+    bool found = goToPrefix(text);
+    if (!found && c == 1) {
+        // A name typed without its title ("ธนากร" for "นายธนากร ทองคำ").
+        const DbResult<QString> name = FirstNameStartingWith(db_, text);
+        if (!name) {
+            TellFailure(name.failure());
+            return;
+        }
+        found = !name->isEmpty() && goToPrefix(*name);
+    }
+    if (!found) {
+        messages().information(QStringLiteral("ไม่พบข้อมูล"));
+        search_->setFocus();
+        search_->selectAll();
+        return;
+    }
     search_->setText(customers_->text(currentRowOf(grid_), patientColumn[c]));
     ok_->setFocus();
 }

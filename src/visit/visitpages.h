@@ -37,10 +37,14 @@ public:
     // Opens with the search by name; the list re-read.
     void open();
     QString currentCustomer() const;
+    // Moves the list to a patient by number (one just added).
+    void showPatient(const QString& customerNo);
 
 Q_SIGNALS:
     void chosen(const QString& customerNo);
     void cancelled();
+    // "เพิ่มผู้ป่วยใหม่": a patient not yet in the registry.
+    void addRequested();
 
 private:
     int choice() const;
@@ -54,6 +58,7 @@ private:
     QLabel* searchLabel_;
     QLineEdit* search_;
     QPushButton* ok_;
+    QPushButton* add_;
     QTableView* grid_;
     KeysetModel* customers_;
     QTableView* nameGrid_;

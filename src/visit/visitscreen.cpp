@@ -16,6 +16,8 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
+#include "platform/ui/registryscreen.h"
+#include "registries/customers.h"
 #include "registries/itempicker.h"
 #include "visit/certificate.h"
 #include "visit/receipt.h"
@@ -38,6 +40,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -420,6 +423,7 @@ void VisitScreen::bindCommands()
 void VisitScreen::connectPages()
 {
     connect(patientPage_, &VisitPatientPage::chosen, this, &VisitScreen::choosePatient);
+    connect(patientPage_, &VisitPatientPage::addRequested, this, &VisitScreen::addPatient);
     connect(patientPage_, &VisitPatientPage::cancelled, this, [this] {
         pages_->setCurrentIndex(MainPage);
         for (QLineEdit* e : {patientFields_.birth, patientFields_.age, patientFields_.sex}) e->clear();
@@ -773,6 +777,37 @@ void VisitScreen::openPatientPage()
     if (refuse(DocCommand::HeaderTools)) return;
     pages_->setCurrentIndex(PatientPage);
     patientPage_->open();
+}
+
+RegistryScreen* VisitScreen::addPatient()
+{
+    if (refuse(DocCommand::HeaderTools)) return nullptr;
+    RegistryConfig config = CustomersRegistry();
+    auto added = std::make_shared<QString>();
+    const auto saved = config.onSaved;
+    config.onSaved = [saved, added](RegistryScreen& s) {
+        if (saved) saved(s);
+        if (s.mode() == QLatin1String("normal") && added->isEmpty()) {
+            *added = s.rowValue(QStringLiteral("CUST_NO")).toString();
+            // Closed once the save has returned to the window.
+            QTimer::singleShot(0, &s, [&s] { closeWindow(&s); });
+        }
+    };
+    auto* registry = new RegistryScreen(config);
+    // The visit waits for its patient: nothing else changes it meanwhile.
+    doc_.hold(registry);
+    windows_.append(registry);
+    connect(registry, &QObject::destroyed, this, [this, registry, added] {
+        windows_.removeAll(nullptr);
+        windows_.removeAll(registry);
+        doc_.release(registry);
+        if (added->isEmpty()) return;
+        patientPage_->showPatient(*added);
+        choosePatient(*added);
+    });
+    openBeside(this, registry);
+    registry->add();
+    return registry;
 }
 
 void VisitScreen::choosePatient(const QString& number)

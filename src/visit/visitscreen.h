@@ -27,6 +27,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class VisitTextPage;
+class RegistryScreen;
 class VisitLinePicker;
 class VisitFindPage;
 class VisitPatientPage;
@@ -59,6 +60,10 @@ public:
     // The patient page; choosing a customer by number confirms it as "&ตกลง" does.
     void openPatientPage();
     void choosePatient(const QString& customerNo);
+    // "เพิ่มผู้ป่วยใหม่" of the patient page: the patient registry opens
+    // beside the visit adding a patient; once saved, the visit takes that
+    // patient. Closed without saving, the patient page stays.
+    RegistryScreen* addPatient();
 
     enum Page { MainPage, PatientPage, DiseasePage, TextPage, LabPage, AppointmentPage, SearchPage, FindPage };
 

@@ -12,6 +12,8 @@
 #include "data/terms.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/registryscreen.h"
+#include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
 #include "visit/certificate.h"
 #include "visit/visitprints.h"
@@ -116,6 +118,11 @@ private Q_SLOTS:
     void certificates();
     void drugLabelPositions();
     void patientPageSearches();
+    void aNameIsFoundWithoutItsTitle();
+    void eachOfThreeNamesakesOpensItsOwnPatient_data();
+    void eachOfThreeNamesakesOpensItsOwnPatient();
+    void theProposedNumberIsReplacedByTyping();
+    void aPatientAddedFromTheVisitIsTheVisitsPatient();
     void searchingAllVisits();
     void levelsAboveThreeCannotEditOrDelete_data();
     void levelsAboveThreeCannotEditOrDelete();
@@ -591,6 +598,129 @@ void TestVisitScreen::patientPageSearches()
     // The patient's own credit term sets the due date.
     QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cbCredit"))->currentText(), QStringLiteral("30 ว."));
     QCOMPARE(edit(&w, "edDue")->text(), DueDate(TodayText(), QStringLiteral("30 ว.")));
+}
+
+// Three patients of one name, told apart by number, ID, birth and phone.
+void seedNamesakes(DataFolderFixture& f)
+{
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME, CUST_CARD, CUST_BIRTH, CUST_TEL) values"
+                   " ('000011', 'นายธนากร ทองคำ', '1100000000011', '01/02/2500', '0810000011'),"
+                   " ('000012', 'นายธนากร ทองคำ', '1100000000012', '02/03/2520', '0810000012'),"
+                   " ('000013', 'นายธนากร ทองคำ', '1100000000013', '03/04/2540', '0810000013'),"
+                   " ('000014', 'นางสาวธนาภา ศรีสุข', '', '', '')");
+}
+
+void TestVisitScreen::aNameIsFoundWithoutItsTitle()
+{
+    SeededVisitScreen opening;
+    seedNamesakes(opening.folder);
+    auto [f, msgs, w] = opening.open();
+    w.addVisit();
+    QLineEdit* search = edit(&w, "edPatientSearch");
+    struct Case {
+        const char* typed;
+        const char* found; // empty: told there is none
+    };
+    for (const Case& c : {Case{"ธนากร", "นายธนากร ทองคำ"}, Case{"ธนาภา", "นางสาวธนาภา ศรีสุข"},
+                          Case{"นายธนากร", "นายธนากร ทองคำ"}, Case{"สมชาย", "สมชาย ใจดี"}, Case{"ไม่มีใคร", ""}}) {
+        msgs.clear();
+        search->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(search, Qt::Key_Return);
+        if (*c.found) {
+            QCOMPARE(search->text(), QString::fromUtf8(c.found));
+            QVERIFY2(msgs.texts().isEmpty(), c.typed);
+        } else {
+            QCOMPARE(msgs.texts(), QStringList{QStringLiteral("ไม่พบข้อมูล")});
+        }
+    }
+}
+
+void TestVisitScreen::eachOfThreeNamesakesOpensItsOwnPatient_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("first") << 0 << QStringLiteral("000011");
+    QTest::newRow("second") << 1 << QStringLiteral("000012");
+    QTest::newRow("third") << 2 << QStringLiteral("000013");
+}
+
+void TestVisitScreen::eachOfThreeNamesakesOpensItsOwnPatient()
+{
+    QFETCH(int, row);
+    QFETCH(QString, number);
+    SeededVisitScreen opening;
+    seedNamesakes(opening.folder);
+    auto [f, msgs, w] = opening.open();
+    w.addVisit();
+    w.findChild<QRadioButton*>(QStringLiteral("rbPatientBy2"))->setChecked(true);
+    QLineEdit* search = edit(&w, "edPatientSearch");
+    search->setText(QStringLiteral("ธนากร"));
+    QTest::keyClick(search, Qt::Key_Return);
+    auto* names = w.findChild<QTableView*>(QStringLiteral("gridNames"));
+    QVERIFY(names->isVisible());
+    QCOMPARE(names->model()->rowCount(), 3);
+    // Each row tells its patient apart: number, name, national ID, birth date, telephone.
+    const QStringList shown = {names->model()->index(row, 0).data().toString(), names->model()->index(row, 2).data().toString(),
+                               names->model()->index(row, 3).data().toString(), names->model()->index(row, 4).data().toString()};
+    QCOMPARE(shown.at(0), number);
+    QCOMPARE(shown.at(1), QStringLiteral("11000000000") + number.right(2));
+    QVERIFY(!shown.at(2).isEmpty() && !shown.at(3).isEmpty());
+    names->setCurrentIndex(names->model()->index(row, 0));
+    QTest::keyClick(names, Qt::Key_Return);
+    button(&w, "btnPatientOk")->click();
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
+    QCOMPARE(edit(&w, "ed_CUST_NO")->text(), number);
+    QCOMPARE(edit(&w, "ed_CUST_CARD")->text(), shown.at(1));
+    // The main list of the page shows the same columns.
+    QCOMPARE(w.findChild<QTableView*>(QStringLiteral("gridPatients"))->model()->columnCount(), 5);
+}
+
+void TestVisitScreen::theProposedNumberIsReplacedByTyping()
+{
+    SeededVisitScreen opening;
+    auto [f, msgs, w] = opening.open();
+    w.addVisit();
+    w.findChild<QRadioButton*>(QStringLiteral("rbPatientBy0"))->setChecked(true);
+    QLineEdit* search = edit(&w, "edPatientSearch");
+    QCOMPARE(search->text(), QStringLiteral("000001"));
+    QCOMPARE(search->selectedText(), QStringLiteral("000001"));
+    QTest::keyClicks(search, QStringLiteral("000002"));
+    QCOMPARE(search->text(), QStringLiteral("000002"));
+    QTest::keyClick(search, Qt::Key_Return);
+    button(&w, "btnPatientOk")->click();
+    QCOMPARE(edit(&w, "ed_CUST_NO")->text(), QStringLiteral("000002"));
+}
+
+void TestVisitScreen::aPatientAddedFromTheVisitIsTheVisitsPatient()
+{
+    SeededVisitScreen opening;
+    auto [f, msgs, w] = opening.open();
+    w.addVisit();
+    // Closed without saving: the patient page stays, the visit still being added.
+    button(&w, "btnPatientAdd")->click();
+    auto* registry = w.findChild<RegistryScreen*>();
+    QVERIFY(registry);
+    QCOMPARE(registry->mode(), QStringLiteral("add"));
+    QVERIFY(!button(&w, "btnSave")->isEnabled()); // the visit waits meanwhile
+    msgs.answer(true); // close while adding: yes
+    closeWindow(registry);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w.findChild<RegistryScreen*>());
+    QCOMPARE(w.page(), int(VisitScreen::PatientPage));
+
+    button(&w, "btnPatientAdd")->click();
+    registry = w.findChild<RegistryScreen*>();
+    QVERIFY(registry);
+    registry->setValue(QStringLiteral("CUST_NO"), QStringLiteral("000099"));
+    registry->setValue(QStringLiteral("CUST_NAME"), QStringLiteral("นางมาใหม่ ใจเย็น"));
+    registry->setValue(QStringLiteral("CUST_HPS"), QStringLiteral("แพ้ยาแอสไพริน"));
+    QVERIFY(registry->save());
+    QTRY_VERIFY(!w.findChild<RegistryScreen*>());
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
+    QCOMPARE(edit(&w, "ed_CUST_NO")->text(), QStringLiteral("000099"));
+    QCOMPARE(edit(&w, "ed_CUST_HPS")->text(), QStringLiteral("แพ้ยาแอสไพริน"));
+    w.saveVisit();
+    QCOMPARE(scalar(f.db(), QStringLiteral("select CUST_NO from service")).toString(), QStringLiteral("000099"));
 }
 
 void TestVisitScreen::searchingAllVisits()

@@ -37,9 +37,11 @@ CommandState CommandStateOf(DocCommand command, const DocumentSituation& s)
     case DocCommand::Close: return {free, true};
     case DocCommand::Edit: return {free && s.hasDocument && s.mayChange, s.mayChange || !s.editHiddenWithoutRight};
     case DocCommand::Delete: return {free && s.hasDocument && s.mayChange, s.mayChange};
+    // A window that works for the entry (a patient being added) holds it:
+    // the entry is neither saved nor dropped before it is back.
     case DocCommand::Save:
     case DocCommand::Cancel:
-    case DocCommand::HeaderTools: return {headerEditing && lineBrowse, true};
+    case DocCommand::HeaderTools: return {headerEditing && lineBrowse && !s.held, true};
     case DocCommand::DocumentTool:
     case DocCommand::LineAdd: return {free && s.hasDocument, true};
     case DocCommand::LineChange: return {free && s.hasDocument && s.lineSelected, true};

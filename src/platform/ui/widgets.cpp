@@ -1,5 +1,6 @@
 #include "platform/ui/widgets.h"
 
+#include "platform/ui/commandkeys.h"
 #include "platform/ui/messageservice.h"
 
 #include <QAbstractItemView>
@@ -362,6 +363,7 @@ void closeWindow(QWidget* screen)
 void openBeside(QWidget* screen, QWidget* window)
 {
     window->setAttribute(Qt::WA_DeleteOnClose);
+    GiveCommandKeys(window);
     auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget());
     if (sub && sub->mdiArea()) {
         QMdiSubWindow* child = sub->mdiArea()->addSubWindow(window);
