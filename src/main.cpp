@@ -95,6 +95,8 @@ int main(int argc, char** argv)
             FirstAdminDialog first(c, &w);
             first.exec();
         }
+        // The day starts at the login.
+        w.openLogin();
     }
     return smoke.ended() ? 0 : app.exec();
 }

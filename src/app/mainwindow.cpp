@@ -14,9 +14,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QUrl>
 
 QString ExitQuestionText() { return QStringLiteral("ต้องการเลิกการทำงาน ?"); }
@@ -50,8 +52,37 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(QColor(0xC0, 0xC0, 0xC0));
     setCentralWidget(area_);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setSizeGripEnabled(false);
+    auto statusLabel = [bar](const char* name, int stretch) {
+        auto* l = new QLabel(bar);
+        l->setObjectName(QString::fromLatin1(name));
+        bar->addPermanentWidget(l, stretch);
+        return l;
+    };
+    status_.clinic = statusLabel("lblStatusClinic", 0);
+    status_.user = statusLabel("lblStatusUser", 0);
+    status_.data = statusLabel("lblStatusData", 1);
+    status_.data->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setStatusBar(bar);
+    // The clinic's name may have been changed in a window just used.
+    connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::showWhereYouAre);
     buildMenu();
     applyMenuState(MenuState::StartedUp);
+}
+
+void MainWindow::showWhereYouAre()
+{
+    const SharedState& s = shared();
+    status_.clinic->setText(s.Business.name.trimmed().isEmpty() ? QStringLiteral("(ยังไม่ได้ตั้งชื่อสถานประกอบการ)")
+                                                                : s.Business.name.trimmed());
+    status_.user->setText(s.UserLevel > 0 && !s.UserName.isEmpty()
+                              ? QStringLiteral("ผู้ใช้ : %1  ระดับ %2").arg(s.UserName).arg(s.UserLevel)
+                              : QStringLiteral("ยังไม่ได้เข้าสู่ระบบ"));
+    const QString where = s.Database.isServer() ? s.Database.display() : QDir::toNativeSeparators(s.DatabaseFile);
+    status_.data->setText(where.isEmpty() ? QString() : QStringLiteral("ข้อมูล : ") + where);
+    status_.data->setToolTip(where);
 }
 
 QAction* MainWindow::add(QMenu* m, const char* name, const QString& caption)
@@ -182,6 +213,7 @@ void MainWindow::applyMenuState(MenuState state, int level)
         // A hidden entry reports itself disabled; keep what it was given.
         a->setProperty("entryEnabled", rule == MenuRule::Enable);
     }
+    showWhereYouAre();
 }
 
 bool MainWindow::isEntryEnabled(const QString& objectName) const

@@ -47,6 +47,10 @@ public:
     void openLogin();
     void logoutFromMenu();
 
+    // The status bar: the clinic, who is logged in at what level, and where
+    // the data is (the file's path, or the server and database).
+    void showWhereYouAre();
+
     // Exit without the two questions (the program ends after a test, or
     // after a failed start); the next close asks again.
     void setAskOnClose(bool ask) { askOnClose_ = ask; }
@@ -62,6 +66,11 @@ private:
     void openManual();
 
     QMdiArea* area_ = nullptr;
+    struct {
+        class QLabel* clinic = nullptr;
+        class QLabel* user = nullptr;
+        class QLabel* data = nullptr;
+    } status_;
     struct Screen {
         ScreenFactory factory;
         Placement placement;

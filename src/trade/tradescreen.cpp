@@ -455,9 +455,10 @@ void TradeScreen::applyKind()
         {tools_.print1, k.print1Caption()}, {tools_.print2, k.print2Caption()}, {tools_.documentSet, k.documentSetCaption()}};
     for (const auto& [button, caption] : prints) {
         button->setText(caption);
-        button->setVisible(!caption.isEmpty());
+        // "------" marks a command the kind does not have: not shown.
+        button->setVisible(!caption.isEmpty() && caption != QLatin1String("------"));
     }
-    // "------" marks a command the kind does not have: it stays disabled.
+    // A command the kind does not have stays disabled.
     for (QPushButton* b : {tools_.print1, tools_.print2, tools_.documentSet}) b->setEnabled(false);
 }
 

@@ -357,11 +357,13 @@ void VisitScreen::buildLineArea(QWidget* page)
     takeLineFields({{&line_.stock, "edStock"}, {&line_.qty, "edQty"}, {&line_.unit, "edUnit"},
                     {&line_.price, "edPrice"}, {&line_.taxRate, "edTaxRate"}, {&line_.discount, "edDisc"}});
     setLineFields(line_.qty, line_.stock);
-    line_.allergy = new QLabel(linePanel_);
+    // Across the top of the panel, one line: the panel never grows past
+    // the screen for a long allergy (the whole of it in the tooltip and in
+    // the patient's field).
+    line_.allergy = new OneLineLabel(linePanel_);
     line_.allergy->setObjectName(QStringLiteral("lblAllergy"));
     line_.allergy->setStyleSheet(QStringLiteral("color: #d00000; font-weight: bold; font-size: 13pt"));
-    line_.allergy->setWordWrap(true);
-    linePanel_->addBelow(line_.allergy);
+    linePanel_->addAbove(line_.allergy);
 }
 
 void VisitScreen::bindCommands()
@@ -838,7 +840,7 @@ void VisitScreen::choosePatient(const QString& number)
 void VisitScreen::showAllergyWarning()
 {
     const QString allergy = text(patient_, "CUST_HPS").trimmed();
-    line_.allergy->setText(allergy.isEmpty() ? QString() : QStringLiteral("ผู้ป่วยแพ้ยา : ") + allergy);
+    line_.allergy->setWholeText(allergy.isEmpty() ? QString() : QStringLiteral("ผู้ป่วยแพ้ยา : ") + allergy);
     line_.allergy->setVisible(!allergy.isEmpty());
 }
 

@@ -24,6 +24,7 @@ class VisitLabPage;
 class QComboBox;
 class QLineEdit;
 class QLabel;
+class OneLineLabel;
 class QPlainTextEdit;
 class QPushButton;
 class VisitTextPage;
@@ -134,7 +135,7 @@ private:
     };
     struct LineFields {
         QLineEdit *stock, *qty, *unit, *price, *taxRate, *discount;
-        QLabel* allergy;
+        OneLineLabel* allergy;
     };
 
     QWidget* buildMainPage();

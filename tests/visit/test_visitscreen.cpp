@@ -12,6 +12,7 @@
 #include "data/terms.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/linepanel.h"
 #include "platform/ui/registryscreen.h"
 #include "platform/ui/widgets.h"
 #include "registries/itempicker.h"
@@ -199,7 +200,8 @@ void TestVisitScreen::linesInBothModes()
     button(&w, "btnLineAdd")->click();
     QCOMPARE(w.lineMode(), QStringLiteral("add"));
     // The patient's drug allergies stand in red while lines are entered.
-    QCOMPARE(label(&w, "lblAllergy"), QStringLiteral("ผู้ป่วยแพ้ยา : แพ้ยาเพนิซิลลิน"));
+    QCOMPARE(child<OneLineLabel>(&w, "lblAllergy")->wholeText(), QStringLiteral("ผู้ป่วยแพ้ยา : แพ้ยาเพนิซิลลิน"));
+    QVERIFY(child<OneLineLabel>(&w, "lblAllergy")->isVisible());
     typeLine(w, QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("150"), QStringLiteral("10"));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList());
     QCOMPARE(w.lineMode(), QStringLiteral("normal"));

@@ -28,6 +28,7 @@ QKeySequence CommandKey(const QString& buttonName)
         {QStringLiteral("btnAppSave"), QKeySequence(Qt::Key_F9)},
         {QStringLiteral("btnPrint"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("btnPrintReport"), QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {QStringLiteral("btnReport"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("btnLabPrint"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("btnLabelPrint"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("btnPrior"), QKeySequence(Qt::Key_PageUp)},

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +35,9 @@ public:
 LinePanel::LinePanel(const LinePanelConfig& config, QWidget* picker, QWidget* parent) : QGroupBox(config.title, parent)
 {
     setObjectName(QString::fromLatin1(config.objectName));
-    auto* layout = new QHBoxLayout(this);
+    top_ = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout;
+    top_->addLayout(layout, 1);
     if (picker) layout->addWidget(picker, 3);
     auto* right = new QVBoxLayout;
     form_ = new QGridLayout;
@@ -81,6 +84,41 @@ void LinePanel::addBelow(QWidget* w)
 {
     w->setParent(this);
     form_->addWidget(w, form_->rowCount(), 0, 1, form_->columnCount());
+}
+
+void LinePanel::addAbove(QWidget* w)
+{
+    w->setParent(this);
+    top_->insertWidget(0, w);
+}
+
+OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent)
+{
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+void OneLineLabel::setWholeText(const QString& text)
+{
+    whole_ = text;
+    setToolTip(text);
+    elide();
+}
+
+QSize OneLineLabel::minimumSizeHint() const { return {0, fontMetrics().height() + 2 * margin() + 2}; }
+
+QSize OneLineLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(whole_), minimumSizeHint().height()}; }
+
+void OneLineLabel::resizeEvent(QResizeEvent* e)
+{
+    QLabel::resizeEvent(e);
+    elide();
+}
+
+void OneLineLabel::elide()
+{
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, qMax(0, contentsRect().width()));
+    if (shown != text()) setText(shown);
 }
 
 void LinePanel::clearFields()

@@ -6,6 +6,7 @@
 // and fills and reads its fields; the panel itself keeps no document.
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,7 +15,6 @@
 #include <optional>
 
 class QGridLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -48,6 +48,24 @@ struct LinePanelConfig {
 std::optional<QList<double>> ReadLineFigures(QLineEdit* quantity, QLineEdit* price, QLineEdit* discountPercent,
                                              std::initializer_list<QLineEdit*> others = {});
 
+// A label of one line whatever its text: what does not fit its width ends in
+// "…", and the whole text is its tooltip. It never makes its window taller.
+class OneLineLabel : public QLabel {
+public:
+    explicit OneLineLabel(QWidget* parent = nullptr);
+    void setWholeText(const QString& text);
+    QString wholeText() const { return whole_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void elide();
+    QString whole_;
+};
+
 class LinePanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -56,8 +74,11 @@ public:
     QLineEdit* field(const char* objectName) const;
     QPushButton* saveButton() const { return save_; }
     QPushButton* cancelButton() const { return cancel_; }
-    // A widget of the screen's own under the fields (a warning, a note).
+    // A widget of the screen's own under the fields (a note).
     void addBelow(QWidget* w);
+    // A widget of the screen's own across the top of the panel, over the
+    // item pick and the fields (a warning that must be seen).
+    void addAbove(QWidget* w);
 
     // Shows the panel with its fields emptied.
     void open();
@@ -69,6 +90,7 @@ Q_SIGNALS:
     void cancelClicked();
 
 private:
+    class QVBoxLayout* top_;
     QHash<QString, QLineEdit*> fields_;
     QGridLayout* form_;
     QPushButton* save_;

@@ -72,6 +72,22 @@ public:
         painter->drawRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 3, 3);
         painter->restore();
     }
+
+    // A field the user cannot type in has the window's grey face, not the
+    // white of a field that takes typing.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        const auto* field = qobject_cast<const QLineEdit*>(widget);
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (element != PE_PanelLineEdit || !frame || !field || !field->isReadOnly()) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionFrame grey(*frame);
+        grey.palette.setBrush(QPalette::Base, frame->palette.brush(QPalette::Window));
+        QProxyStyle::drawPrimitive(element, &grey, painter, widget);
+    }
 };
 
 // Moves the focus on Enter / Return from any field kind to the next field
@@ -281,6 +297,8 @@ void setTextWhole(QLineEdit* e, const QString& text)
     const int limit = e->property(typingLimit).toInt();
     e->setMaxLength(qMax(limit, int(text.size())));
     e->setText(text);
+    // A field only shown is read from its start.
+    if (e->isReadOnly()) e->setCursorPosition(0);
 }
 
 void limitTyping(QPlainTextEdit* e, int limit)
