@@ -58,6 +58,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     auto statusLabel = [bar](const char* name, int stretch) {
         auto* l = new QLabel(bar);
         l->setObjectName(QString::fromLatin1(name));
+        l->setContentsMargins(6, 0, 6, 0);
+        l->setFrameShape(QFrame::StyledPanel);
         bar->addPermanentWidget(l, stretch);
         return l;
     };

@@ -101,27 +101,41 @@ const QStringList& NameTitles()
     return titles;
 }
 
-DbResult<QString> FirstNameStartingWith(const Connection& c, const QString& text)
+namespace {
+
+// The least value of a name column within a range of its index; empty when none.
+DbResult<QString> LeastStartingWith(const Connection& c, const QString& table, const QString& column, const QString& prefix)
 {
-    const QString sql = QStringLiteral("select min(cust_name) from customer where cust_name >= :pfrom and cust_name < :pbelow");
-    auto first = [&](const QString& prefix) -> DbResult<QString> {
-        const TextRange r = PrefixRange(prefix);
-        const DbResult<std::optional<QVariant>> v =
-            FetchValue(c, sql, {{"pfrom", r.from}, {"pbelow", r.below}});
-        if (!v) return v.failure();
-        return v->value_or(QVariant()).toString();
-    };
-    if (text.isEmpty()) return QString();
-    const DbResult<QString> plain = first(text);
-    if (!plain || !plain->isEmpty()) return plain;
+    const TextRange r = PrefixRange(prefix);
+    const DbResult<std::optional<QVariant>> v =
+        FetchValue(c, QStringLiteral("select min(%1) from %2 where %1 >= :pfrom and %1 < :pbelow").arg(column, table),
+                   {{"pfrom", r.from}, {"pbelow", r.below}});
+    if (!v) return v.failure();
+    return v->value_or(QVariant()).toString();
+}
+
+} // namespace
+
+DbResult<QString> FirstNameWithTitle(const Connection& c, const QString& table, const QString& column, const QString& text)
+{
     QString best;
+    if (text.isEmpty()) return best;
     for (const QString& title : NameTitles())
         for (const QString& prefix : {title + text, title + QLatin1Char(' ') + text}) {
-            const DbResult<QString> found = first(prefix);
+            const DbResult<QString> found = LeastStartingWith(c, table, column, prefix);
             if (!found) return found;
             if (!found->isEmpty() && (best.isEmpty() || *found < best)) best = *found;
         }
     return best;
+}
+
+DbResult<QString> FirstNameStartingWith(const Connection& c, const QString& text)
+{
+    const QString table = QStringLiteral("customer"), column = QStringLiteral("cust_name");
+    if (text.isEmpty()) return QString();
+    const DbResult<QString> plain = LeastStartingWith(c, table, column, text);
+    if (!plain || !plain->isEmpty()) return plain;
+    return FirstNameWithTitle(c, table, column, text);
 }
 
 TextRange PrefixRange(const QString& prefix)

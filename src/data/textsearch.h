@@ -62,6 +62,9 @@ const QStringList& NameTitles();
 // without a space between), so that "ธนากร" finds "นายธนากร ทองคำ". Empty
 // when there is none. Each try is one range of the name index.
 DbResult<QString> FirstNameStartingWith(const Connection& c, const QString& text);
+// The first name of a table's name column, in name order, that starts with
+// a title and then the text; empty when there is none.
+DbResult<QString> FirstNameWithTitle(const Connection& c, const QString& table, const QString& column, const QString& text);
 
 // Whether the trigram index can take Thai texts apart. The server's reads
 // letters by the character type (LC_CTYPE) its database was made with; under

@@ -374,6 +374,12 @@ RegistryConfig CustomersRegistry()
     RegistryConfig c = CodeRegistry(QStringLiteral("customer"), No, QStringLiteral("CUST_NAME"),
                                     QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"));
     c.objectName = QStringLiteral("TRef_Cust_Sql");
+    // Two patients of one name are told apart in the search list; a name
+    // is found typed without its title.
+    c.search[1].match = RegistrySearch::Match::NamePrefix;
+    c.searchColumns << RegistryColumn{.column = QStringLiteral("CUST_CARD"), .title = QStringLiteral("เลขประจำตัวประชาชน")}
+                    << RegistryColumn{.column = QStringLiteral("CUST_BIRTH"), .title = QStringLiteral("วดป.เกิด")}
+                    << RegistryColumn{.column = QStringLiteral("CUST_TEL"), .title = QStringLiteral("โทร")};
     c.title = QStringLiteral(" ทะเบียนผู้ป่วย / ลูกค้า");
     c.placeTopLeft = true;
     auto line = [](const char* column, const char* label, int limit) {

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -342,6 +343,9 @@ void TestCustomers::searchPanel_data()
     QTest::newRow("name prefix, letter case counts") << 1 << "bang" << "Z9";
     QTest::newRow("name prefix") << 1 << "Bang" << "C7";
     QTest::newRow("nothing matches: the list stays") << 1 << "ไม่มี" << "Z9";
+    QTest::newRow("a name without its title") << 1 << "ธนากร" << "T2";
+    QTest::newRow("a name without its title and blank") << 1 << "วิภา" << "T3";
+    QTest::newRow("the title typed too") << 1 << "นายธนากร" << "T2";
 }
 
 void TestCustomers::searchPanel()
@@ -351,7 +355,7 @@ void TestCustomers::searchPanel()
     QFETCH(QString, found);
     DataFolderFixture f;
     ScriptedMessageService msgs;
-    insertCustomers(f, {"Z9|สมหญิง", "AB01|สมชาย", "AB011|นที", "C7|Bangkok"});
+    insertCustomers(f, {"T2|นายธนากร ทองคำ", "T3|นางสาว วิภา ใจดี", "Z9|สมหญิง", "AB01|สมชาย", "AB011|นที", "C7|Bangkok"});
     auto s = openRegistry(CustomersRegistry());
     QCOMPARE(s->value(No).toString(), QStringLiteral("Z9"));
     click(s.get(), "btnSearch");
@@ -360,6 +364,14 @@ void TestCustomers::searchPanel()
     QVERIFY(child<QRadioButton>(s.get(), "rbSearch_1")->isChecked());
     auto* grid = child<QTableView>(s.get(), "searchGrid");
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("รหัสลูกค้า"));
+    // Enough of each patient to tell two of one name apart.
+    QStringList headers;
+    for (int v = 0; v < grid->model()->columnCount(); ++v) {
+        const int c = grid->horizontalHeader()->logicalIndex(v);
+        if (!grid->isColumnHidden(c)) headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    QCOMPARE(headers, (QStringList{QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน"),
+                                   QStringLiteral("วดป.เกิด"), QStringLiteral("โทร")}));
     if (by == 0) {
         child<QRadioButton>(s.get(), "rbSearch_0")->click();
         QCOMPARE(child<QLabel>(s.get(), "lblSearch")->text(), QStringLiteral("รหัสที่ต้องการค้นหา"));
@@ -373,7 +385,7 @@ void TestCustomers::searchPanel()
     // A click on a row copies its number or name into the text; the panel stays.
     click(s.get(), "btnSearch");
     if (by == 0) child<QRadioButton>(s.get(), "rbSearch_0")->click();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(3, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(5, 0)).center());
     QCOMPARE(search->text(), by == 0 ? QStringLiteral("Z9") : QStringLiteral("สมหญิง"));
     QVERIFY(child<QWidget>(s.get(), "searchPanel")->isVisible());
     QVERIFY(msgs.texts().isEmpty());

@@ -79,6 +79,7 @@ struct RegistrySearch {
     enum class Match {
         WholeIgnoringCase, // the row whose value equals the text, letter case aside
         Prefix,            // the first row whose value begins with the text (case counts)
+        NamePrefix,        // as Prefix; a person's name is also found typed without its title
     };
     QString title{}; // the entry of the choice, e.g. "ชื่อ"
     QString label{}; // the label of the search text for this entry

@@ -941,13 +941,23 @@ void RegistryScreen::locate(const QString& text)
     const KeysetQuery list = model_->query();
     const QString order = list.lead.isEmpty() ? list.key : list.lead + QStringLiteral(", ") + list.key;
     DbResult<std::optional<QVariant>> found = std::optional<QVariant>();
-    if (by.match == RegistrySearch::Match::Prefix) {
+    if (by.match != RegistrySearch::Match::WholeIgnoringCase) {
         if (text.isEmpty()) return;
-        const TextRange range = PrefixRange(text);
-        found = FetchValue(db_,
-                           QStringLiteral("select %1 from %2 where %3 >= :pfrom and %3 < :pbelow order by %4 limit 1")
-                               .arg(list.key, list.from, by.column, order),
-                           {{"pfrom", range.from}, {"pbelow", range.below}});
+        const auto first = [&](const QString& prefix) {
+            const TextRange range = PrefixRange(prefix);
+            return FetchValue(db_,
+                              QStringLiteral("select %1 from %2 where %3 >= :pfrom and %3 < :pbelow order by %4 limit 1")
+                                  .arg(list.key, list.from, by.column, order),
+                              {{"pfrom", range.from}, {"pbelow", range.below}});
+        };
+        found = first(text);
+        if (found && !found->has_value() && by.match == RegistrySearch::Match::NamePrefix) {
+            // Typed without its title: the first by the list's order among
+            // the names that begin with a title and then the text.
+            const DbResult<QString> name = FirstNameWithTitle(db_, list.from, by.column, text);
+            if (!name) found = name.failure();
+            else if (!name->isEmpty()) found = first(*name);
+        }
     } else {
         found = FetchValue(db_,
                            QStringLiteral("select %1 from %2 where %3 = :ptext collate nocase order by %4 limit 1")
