@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTextStream>
@@ -32,6 +34,13 @@ void SmokeRun::report()
         if (const auto* box = qobject_cast<QMessageBox*>(w)) out << ": " << box->text().simplified();
         out << "\n";
     }
+    // The windows open inside the frame (the login the day starts on).
+    if (frame_.isVisible())
+        for (const QMdiSubWindow* sub : frame_.area()->subWindowList()) {
+            const QWidget* w = sub->widget();
+            if (!w || !sub->isVisible()) continue;
+            out << "velinka: shown " << w->objectName() << " \"" << w->windowTitle().trimmed() << "\" in the frame\n";
+        }
     out << "velinka: manual " << ManualIndexFile(QDir::currentPath(), QCoreApplication::applicationDirPath()) << "\n";
     out.flush();
     frame_.setAskOnClose(false);

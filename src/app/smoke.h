@@ -4,6 +4,7 @@
 // first-administrator dialog, a start-up error), prints the windows it
 // shows on standard output, one line each ("velinka: shown <window>
 // "<caption>"", the window's object name or else its class, "(waiting)" after the one that has the user's attention)
+// then the windows open inside the frame ("... in the frame"),
 // and the manual its help menu would open ("velinka: manual <file>"), and
 // ends with exit code 0. An installed package is checked this way
 // without a display (QT_QPA_PLATFORM=offscreen).

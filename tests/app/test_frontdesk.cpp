@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -117,6 +118,7 @@ void picture(QWidget& w, const QString& name)
 class TestFrontDesk : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void theDayStartsAtTheLogin();
     void theFrameSaysWhereYouAre();
     void theAllergyWarningAndThePanelsCommandsStayInSight_data();
     void theAllergyWarningAndThePanelsCommandsStayInSight();
@@ -125,6 +127,24 @@ private Q_SLOTS:
     void noKeyPressesTwoButtonsOfOneWindow();
     void readOnlyFieldsLookReadOnly();
 };
+
+void TestFrontDesk::theDayStartsAtTheLogin()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("admin"), QStringLiteral("p"), 1);
+    f.closeConnection();
+    QProcess p;
+    p.setWorkingDirectory(f.workingFolder());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELINKA_SMOKE"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), QStringList());
+    QVERIFY(p.waitForFinished(60000));
+    const QString output = QString::fromUtf8(p.readAll());
+    QVERIFY2(p.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("velinka: shown Tpasswd \"Login\" in the frame")), qPrintable(output));
+}
 
 void TestFrontDesk::theFrameSaysWhereYouAre()
 {
