@@ -83,6 +83,11 @@ QWidget* DocumentScreen::newMainPage()
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
 
+void DocumentScreen::setEscapeButton(QWidget* page, const char* buttonName)
+{
+    escapeButtons_.insert(page, QString::fromLatin1(buttonName));
+}
+
 void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
 {
     searchPage_ = new DocumentSearchPage(db_, setup, this);
@@ -295,6 +300,14 @@ void DocumentScreen::keyPressEvent(QKeyEvent* e)
     if (e->key() == Qt::Key_Escape && doc_.line() != LineState::Browse) {
         closeLinePanel();
         return;
+    }
+    if (e->key() == Qt::Key_Escape && page() != 0) {
+        QWidget* shown = pages_->currentWidget();
+        const auto* b = shown->findChild<QPushButton*>(escapeButtons_.value(shown));
+        if (b && b->isVisible() && b->isEnabled()) {
+            const_cast<QPushButton*>(b)->click();
+            return;
+        }
     }
     if (e->key() == Qt::Key_Escape && doc_.isEntering()) {
         closeWindow(this);

@@ -17,6 +17,7 @@
 #include "platform/ui/documentstate.h"
 
 #include <QVariantMap>
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -109,6 +110,9 @@ protected:
     // toolbar on a screen smaller than they need, and the toolbar belongs
     // to the main page.
     void addPage(QWidget* page);
+    // The button Escape presses while the page is shown (its cancel or
+    // close): a page left by Escape, not the window.
+    void setEscapeButton(QWidget* page, const char* buttonName);
     // The search page over the screen's documents, a page of the stack.
     void addSearchPage(const DocumentSearchSetup& setup);
     // The line area of the main page: the grid, its command buttons
@@ -214,6 +218,7 @@ protected:
 
     QWidget* toolbar_;
     QStackedWidget* pages_;
+    QHash<QWidget*, QString> escapeButtons_;
     QStackedWidget* linesArea_ = nullptr;
     QHBoxLayout* linesRow_ = nullptr; // the grid and its commands, side by side
     QTableWidget* linesGrid_ = nullptr;

@@ -133,6 +133,9 @@ VisitScreen::VisitScreen(QWidget* parent) : DocumentScreen(visitConfig(), parent
                    .openingChoice = 2,
                    .foundFocusesList = true});
     addPage(findPage_);
+    setEscapeButton(patientPage_, "btnPatientCancel");
+    setEscapeButton(textPage_, "btnTextBack");
+    setEscapeButton(findPage_, "btnFindClose");
 
     bindCommands();
     connectPages();

@@ -83,11 +83,12 @@ struct Frame {
     // Opens a menu entry's window; the screen in it.
     template <typename Screen = QWidget> Screen* open(const char* entry)
     {
+        const QList<QMdiSubWindow*> before = window.area()->subWindowList();
         window.entry(QString::fromLatin1(entry))->trigger();
         QCoreApplication::processEvents();
-        QMdiSubWindow* sub = window.area()->activeSubWindow();
-        if (!sub) sub = window.area()->subWindowList().value(0);
-        return sub ? qobject_cast<Screen*>(sub->widget()) : nullptr;
+        for (QMdiSubWindow* sub : window.area()->subWindowList())
+            if (!before.contains(sub)) return qobject_cast<Screen*>(sub->widget());
+        return nullptr;
     }
 
     QWidget* viewport() const { return window.area()->viewport(); }
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void theAllergyWarningAndThePanelsCommandsStayInSight();
     void theVisitAnswersItsKeys();
     void aRegistryAnswersItsKeys();
+    void escapeLeavesThePageNotTheWindow();
     void noKeyPressesTwoButtonsOfOneWindow();
     void readOnlyFieldsLookReadOnly();
 };
@@ -139,7 +141,8 @@ void TestFrontDesk::theDayStartsAtTheLogin()
     env.insert(QStringLiteral("VELINKA_SMOKE"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), QStringList());
+    const QString built = qEnvironmentVariable("VELINKA_BINARY_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    p.start(built + QStringLiteral("/velinka"), QStringList());
     QVERIFY(p.waitForFinished(60000));
     const QString output = QString::fromUtf8(p.readAll());
     QVERIFY2(p.exitCode() == 0, qPrintable(output));
@@ -281,6 +284,34 @@ void TestFrontDesk::aRegistryAnswersItsKeys()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
     QCOMPARE(registry->mode(), QStringLiteral("normal"));
     QCOMPARE(scalar(f.folder.db(), QStringLiteral("select count(*) from sickness where sickness = 'ไข้หวัด'")).toInt(), 1);
+}
+
+void TestFrontDesk::escapeLeavesThePageNotTheWindow()
+{
+    Frame f;
+    seedVisit(f.folder, QString());
+    QVERIFY(f.show());
+    f.logIn();
+    auto* visit = f.open<VisitScreen>("actVisit");
+    QVERIFY(visit);
+    visit->addVisit();
+    QCOMPARE(visit->page(), int(VisitScreen::PatientPage));
+    QTest::keyClick(lineEdit(visit, "edPatientSearch"), Qt::Key_Escape);
+    QCOMPARE(visit->page(), int(VisitScreen::MainPage));
+    QVERIFY(pushButton(visit, "btnSave")->isEnabled()); // the visit is still being added
+    QVERIFY(f.messages.texts().isEmpty());
+    QCOMPARE(f.window.area()->subWindowList().size(), 1);
+    visit->cancelVisit();
+
+    auto* registry = f.open<RegistryScreen>("actCustomer");
+    QVERIFY(registry);
+    registry->openSearch();
+    QWidget* panel = child<QWidget>(registry, "searchPanel");
+    QVERIFY(panel->isVisible());
+    QTest::keyClick(lineEdit(registry, "edSearch"), Qt::Key_Escape);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(pushButton(registry, "btnAdd")->isEnabled());
+    QCOMPARE(f.window.area()->subWindowList().size(), 2);
 }
 
 // Two buttons of one window answering one key at once answer neither.

@@ -443,6 +443,11 @@ void RegistryScreen::closeEvent(QCloseEvent* e)
 
 void RegistryScreen::keyPressEvent(QKeyEvent* e)
 {
+    // Escape on a page (the search panel, the pictures) leaves the page only.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && openPage_) {
+        closePage();
+        return;
+    }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && mode_ != Normal) {
         closeWindow(this);
         return;
