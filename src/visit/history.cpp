@@ -1,5 +1,7 @@
 #include "visit/history.h"
 
+#include "visit/patientlists.h"
+
 #include "data/schema.h"
 #include "data/textsearch.h"
 #include "platform/print/printpreview.h"
@@ -188,11 +190,12 @@ MedicalRecordScreen::MedicalRecordScreen(QWidget* parent) : QWidget(parent)
     searchRow->addWidget(searchLabel_);
     searchRow->addWidget(search_, 1);
     layout->addLayout(searchRow);
-    auto* lists = new QHBoxLayout;
-    patientRows_ = new KeysetModel(db_, {QStringLiteral("รหัสลูกค้า"), QStringLiteral("ชื่อลูกค้า"), QStringLiteral("เลขประจำตัวประชาชน")}, this);
+    // One above the other: each list wide enough to read its columns.
+    auto* lists = new QVBoxLayout;
+    patientRows_ = NewPatientList(db_, this);
     patients_ = makeListView(choice, "gridPatients", patientRows_);
     attachKeysetView(patients_, patientRows_);
-    lists->addWidget(patients_, 2);
+    lists->addWidget(patients_, 3);
     partPanel_ = new QWidget(choice);
     partPanel_->setObjectName(QStringLiteral("partPanel"));
     auto* partLayout = new QVBoxLayout(partPanel_);
@@ -204,10 +207,11 @@ MedicalRecordScreen::MedicalRecordScreen(QWidget* parent) : QWidget(parent)
     partRow->addWidget(part_, 1);
     partRow->addWidget(partOk_);
     partLayout->addLayout(partRow);
-    partRows_ = new RowsModel({QStringLiteral("ชื่อ - สกุล")}, this);
+    partRows_ = NewPatientRows(QStringLiteral("ชื่อ - สกุล"), this);
     partGrid_ = makeListView(partPanel_, "gridPart", partRows_);
+    for (QTableView* g : {patients_, partGrid_}) SizePatientColumns(g);
     partLayout->addWidget(partGrid_, 1);
-    lists->addWidget(partPanel_, 1);
+    lists->addWidget(partPanel_, 2);
     layout->addLayout(lists, 1);
     pages_->addWidget(choice);
 
@@ -294,10 +298,8 @@ void MedicalRecordScreen::modeChanged()
     static const QString labels[] = {QStringLiteral("รหัส"), QStringLiteral("ชื่อ"), QStringLiteral("ส่วนหนึ่งชื่อ-สกุล"),
                                      QStringLiteral("เลขบัตรประชาชน")};
     searchLabel_->setText(labels[m]);
-    const DbStatus read = patientRows_->openAtStart({.columns = QStringLiteral("cust_no, cust_name, cust_card"),
-                                                     .from = QStringLiteral("customer"),
-                                                     .lead = QString::fromLatin1(PatientLeads[m]),
-                                                     .key = QStringLiteral("cust_no")});
+    OrderPatientList(patientRows_, QString::fromLatin1(PatientLeads[m]));
+    const DbStatus read = patientRows_->toStart();
     if (!read) TellFailure(read.failure());
     goToRow(patients_, 0);
     search_->setText(patientRows_->text(0, 1));
@@ -310,7 +312,9 @@ void MedicalRecordScreen::modeChanged()
         partRows_->setRows({});
         part_->setFocus();
     } else {
+        // The first row's value is a proposal: typing replaces it.
         search_->setFocus();
+        search_->selectAll();
     }
 }
 
@@ -319,7 +323,9 @@ void MedicalRecordScreen::enterInSearch()
     if (mode() == ByPartOfName) return;
     // When nothing matches, the list stays on the patient it stood on.
     const KeysetModel::Place before = patientRows_->placeOf(currentRowOf(patients_));
-    const DbResult<int> row = patientRows_->seekPrefix(search_->text());
+    // By name, also a name typed without its title.
+    const DbResult<int> row = mode() == ByName ? SeekPatientName(db_, patientRows_, search_->text())
+                                               : patientRows_->seekPrefix(search_->text());
     if (!row) {
         TellFailure(row.failure());
         return;
@@ -345,45 +351,26 @@ void MedicalRecordScreen::copyRow(int row)
 
 void MedicalRecordScreen::findPart()
 {
-    const DbResult<QStringList> names = NamesContaining(db_, part_->text());
-    if (!names) {
-        TellFailure(names.failure());
+    const DbResult<int> found = FillPatientsContaining(db_, partRows_, part_->text());
+    if (!found) {
+        TellFailure(found.failure());
         return;
     }
-    QVector<QStringList> rows;
-    rows.reserve(names->size());
-    for (const QString& n : *names) rows << QStringList{n};
-    partRows_->setRows(rows);
     goToRow(partGrid_, 0);
     partGrid_->setFocus();
 }
 
+// The patient of the row, by number: two patients may share a name.
 void MedicalRecordScreen::choosePart(int row)
 {
     if (row < 0) return;
-    const QString name = partRows_->text(row, 0);
-    part_->setText(name);
-    // The first patient of that whole name: one index seek, and a search
-    // with letter case aside when the name is stored in another case.
-    const DbResult<int> at = patientRows_->seek(name);
+    part_->setText(partRows_->text(row, 1));
+    const DbResult<int> at = SeekPatientOfRow(patientRows_, partRows_, row);
     if (!at) {
         TellFailure(at.failure());
         return;
     }
-    if (*at >= 0 && patientRows_->text(*at, 1) == name) {
-        goToRow(patients_, *at);
-        return;
-    }
-    const DbResult<std::optional<QVariant>> number = FetchValue(
-        db_, QStringLiteral("select cust_no from customer where lower(cust_name) = lower(:pcust_name) order by cust_name, cust_no"),
-        {{"pcust_name", name}});
-    if (!number) {
-        TellFailure(number.failure());
-        return;
-    }
-    if (!*number) return;
-    const DbResult<int> found = patientRows_->seekKey(**number);
-    if (found && *found >= 0) goToRow(patients_, *found);
+    if (*at >= 0) goToRow(patients_, *at);
 }
 
 QString MedicalRecordScreen::currentPatient() const { return patientRows_->text(currentRowOf(patients_), 0); }

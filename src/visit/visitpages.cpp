@@ -3,7 +3,7 @@
 
 #include "visit/visitpages.h"
 
-#include "data/textsearch.h"
+#include "visit/patientlists.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/keysetmodel.h"
@@ -11,7 +11,6 @@
 #include "platform/ui/widgets.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,21 +66,12 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
         searchRow->addWidget(b);
     }
     layout->addLayout(searchRow);
-    // A hundred thousand patients: read a page at a time in an indexed
-    // order. Each row shows enough to tell two patients of one name apart.
-    customers_ = new KeysetModel(db_, PatientListHeaders(), this);
+    customers_ = NewPatientList(db_, this);
     grid_ = makeListView(this, "gridPatients", customers_);
     attachKeysetView(grid_, customers_);
-    QStringList nameHeaders = PatientListHeaders();
-    nameHeaders[1] = QStringLiteral("ชื่อ - สกุล");
-    names_ = new RowsModel(nameHeaders, this);
+    names_ = NewPatientRows(QStringLiteral("ชื่อ - สกุล"), this);
     nameGrid_ = makeListView(this, "gridNames", names_);
-    // The name takes the width the other columns leave.
-    for (QTableView* g : {grid_, nameGrid_}) {
-        g->horizontalHeader()->setStretchLastSection(false);
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        g->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    }
+    for (QTableView* g : {grid_, nameGrid_}) SizePatientColumns(g);
     layout->addWidget(grid_, 3);
     layout->addWidget(nameGrid_, 2);
     nameGrid_->hide();
@@ -92,9 +82,7 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
     onEnter(grid_, copyChosen);
     // The patient of the row picked, by number: names repeat.
     auto pickName = [this](bool focusOk) {
-        const int row = currentRowOf(nameGrid_);
-        if (row < 0) return;
-        const DbResult<int> at = customers_->seekKey(names_->text(row, 0));
+        const DbResult<int> at = SeekPatientOfRow(customers_, names_, currentRowOf(nameGrid_));
         if (!at) TellFailure(at.failure());
         if (!at || *at < 0) return;
         goToRow(grid_, *at);
@@ -134,8 +122,7 @@ void VisitPatientPage::choiceChanged()
     const QStringList labels = {QStringLiteral("รหัส"), QStringLiteral("ชื่อ"), QStringLiteral("ส่วนหนึ่งชื่อ-สกุล"),
                                 QStringLiteral("เลขบัตรประชาชน")};
     searchLabel_->setText(labels.at(c));
-    customers_->setQuery({.columns = PatientListColumns(), .from = QStringLiteral("customer"),
-                          .lead = QString::fromLatin1(patientOrder[c]), .key = QStringLiteral("cust_no")});
+    OrderPatientList(customers_, QString::fromLatin1(patientOrder[c]));
     if (const DbStatus read = customers_->toStart(); !read) TellFailure(read.failure());
     names_->setRows({});
     nameGrid_->setVisible(c == 2);
@@ -150,20 +137,12 @@ void VisitPatientPage::enterInSearch()
 {
     const int c = choice();
     if (c == 2) {
-        const DbResult<ValueTable> found = PatientsContaining(db_, search_->text());
+        const DbResult<int> found = FillPatientsContaining(db_, names_, search_->text());
         if (!found) {
             TellFailure(found.failure());
             return;
         }
-        QVector<QStringList> rows;
-        rows.reserve(found->rows.size());
-        for (const QVariantList& r : found->rows) {
-            QStringList row;
-            for (const QVariant& v : r) row << v.toString();
-            rows << row;
-        }
-        names_->setRows(std::move(rows));
-        if (names_->rowCount() == 0) {
+        if (*found == 0) {
             search_->clear();
             messages().information(QStringLiteral("ไม่พบข้อมูล"));
             return;
@@ -172,34 +151,21 @@ void VisitPatientPage::enterInSearch()
         nameGrid_->setFocus();
         return;
     }
-    QString text = search_->text();
-    bool found = goToPrefix(text);
-    if (!found && c == 1) {
-        // A name typed without its title ("ธนากร" for "นายธนากร ทองคำ").
-        const DbResult<QString> name = FirstNameStartingWith(db_, text);
-        if (!name) {
-            TellFailure(name.failure());
-            return;
-        }
-        found = !name->isEmpty() && goToPrefix(*name);
+    // By name, also a name typed without its title ("ธนากร" for "นายธนากร ทองคำ").
+    const DbResult<int> row = c == 1 ? SeekPatientName(db_, customers_, search_->text()) : customers_->seekPrefix(search_->text());
+    if (!row) {
+        TellFailure(row.failure());
+        return;
     }
-    if (!found) {
+    if (*row < 0) {
         messages().information(QStringLiteral("ไม่พบข้อมูล"));
         search_->setFocus();
         search_->selectAll();
         return;
     }
-    search_->setText(customers_->text(currentRowOf(grid_), patientColumn[c]));
-    ok_->setFocus();
-}
-
-bool VisitPatientPage::goToPrefix(const QString& text)
-{
-    const DbResult<int> row = customers_->seekPrefix(text);
-    if (!row) TellFailure(row.failure());
-    if (!row || *row < 0) return false;
     goToRow(grid_, *row);
-    return true;
+    search_->setText(customers_->text(*row, patientColumn[c]));
+    ok_->setFocus();
 }
 
 // ---------------------------------------------------------------------------

@@ -50,8 +50,6 @@ private:
     int choice() const;
     void choiceChanged();
     void enterInSearch();
-    // Goes to the first customer whose shown column starts with the text.
-    bool goToPrefix(const QString& text);
 
     const Connection& db_;
     QList<QRadioButton*> by_;

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void rowsKeepTheirPlaceWhenTheFileIsCompacted();
     void failedReadIsAFailure_data();
     void failedReadIsAFailure();
+    void aNameIsFoundWithOrWithoutItsTitle_data();
+    void aNameIsFoundWithOrWithoutItsTitle();
 };
 
 void TestTextSearch::indexedPattern_data()
@@ -396,6 +398,38 @@ void TestTextSearch::failedReadIsAFailure()
     QVERIFY(execSql(f.db(), QStringLiteral("drop table \"%1\"").arg(dropped)));
     const DbResult<QStringList> found = NamesContaining(f.db(), text);
     QVERIFY(!found.ok());
+}
+
+void TestTextSearch::aNameIsFoundWithOrWithoutItsTitle_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("the name as stored") << "นายธนากร" << "นายธนากร ทองคำ";
+    QTest::newRow("without นาย") << "ธนากร" << "นายธนากร ทองคำ";
+    QTest::newRow("without นางสาว, a blank after it") << "วิภา" << "นางสาว วิภา ใจดี";
+    QTest::newRow("without ด.ญ.") << "มะลิ" << "ด.ญ.มะลิ หอม";
+    QTest::newRow("a name with no title") << "สมชาย" << "สมชาย ใจดี";
+    QTest::newRow("a name stored as typed comes first") << "สม" << "สมชาย ใจดี";
+    QTest::newRow("nobody") << "ไม่มีใคร" << "";
+    QTest::newRow("a title alone") << "นาย" << "นายธนากร ทองคำ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestTextSearch::aNameIsFoundWithOrWithoutItsTitle()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('1', 'นายธนากร ทองคำ'), ('2', 'นางสาว วิภา ใจดี'),"
+                   " ('3', 'ด.ญ.มะลิ หอม'), ('4', 'สมชาย ใจดี'), ('5', 'นางสมศรี ใจดี')");
+    const DbResult<QString> name = FirstNameStartingWith(f.db(), typed);
+    QVERIFY(name);
+    QCOMPARE(*name, found);
+    // The list of a search by part of the name tells the rows apart by number.
+    const DbResult<ValueTable> rows = PatientsContaining(f.db(), QStringLiteral("ใจดี"));
+    QVERIFY(rows);
+    QCOMPARE(rows->rows.size(), 3);
+    QCOMPARE(rows->rows.first().size(), 5);
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)

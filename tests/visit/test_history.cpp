@@ -35,6 +35,7 @@ private Q_SLOTS:
     void noVisitsAndSecondPatient();
     void nationalIdModeLeavesTheName();
     void partOfName();
+    void namesakesAreToldApartAndTitlesAreOptional();
     void historyByName();
     void reportOfHistory();
 };
@@ -139,6 +140,36 @@ void TestHistory::partOfName()
     QCOMPARE(lineEdit(&w, "edSearch")->text(), QStringLiteral("สมศรี มีสุข"));
     w.process();
     QCOMPARE(w.page(), int(MedicalRecordScreen::RecordPage));
+}
+
+void TestHistory::namesakesAreToldApartAndTitlesAreOptional()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME, CUST_CARD, CUST_TEL) values"
+                   " ('000021', 'นายธนากร ทองคำ', '1100000000021', '0810000021'),"
+                   " ('000022', 'นายธนากร ทองคำ', '1100000000022', '0810000022')");
+    ScriptedMessageService msgs;
+    MedicalRecordScreen w;
+    w.show();
+    // By name, without the title.
+    QLineEdit* search = lineEdit(&w, "edSearch");
+    search->setText(QStringLiteral("ธนากร"));
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(search->text(), QStringLiteral("นายธนากร ทองคำ"));
+    QCOMPARE(w.currentPatient(), QStringLiteral("000021"));
+    // By part of the name: the second of two namesakes is the second.
+    w.setMode(MedicalRecordScreen::ByPartOfName);
+    QLineEdit* part = lineEdit(&w, "edPart");
+    part->setText(QStringLiteral("ทองคำ"));
+    QTest::keyClick(part, Qt::Key_Return);
+    auto* grid = child<QTableView>(&w, "gridPart");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(1, 2).data().toString(), QStringLiteral("1100000000022"));
+    QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("0810000022"));
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(w.currentPatient(), QStringLiteral("000022"));
 }
 
 void TestHistory::historyByName()

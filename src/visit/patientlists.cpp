@@ -1,0 +1,66 @@
+#include "visit/patientlists.h"
+
+#include "data/textsearch.h"
+#include "platform/ui/keysetmodel.h"
+#include "platform/ui/rowsmodel.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+KeysetModel* NewPatientList(const Connection& c, QObject* parent)
+{
+    // A hundred thousand patients: read a page at a time in an indexed order.
+    return new KeysetModel(c, PatientListHeaders(), parent);
+}
+
+void OrderPatientList(KeysetModel* list, const QString& lead)
+{
+    list->setQuery({.columns = PatientListColumns(), .from = QStringLiteral("customer"), .lead = lead,
+                    .key = QStringLiteral("cust_no")});
+}
+
+RowsModel* NewPatientRows(const QString& nameTitle, QObject* parent)
+{
+    QStringList headers = PatientListHeaders();
+    headers[1] = nameTitle;
+    return new RowsModel(headers, parent);
+}
+
+DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, const QString& text)
+{
+    const DbResult<ValueTable> found = PatientsContaining(c, text);
+    if (!found) return found.failure();
+    QVector<QStringList> shown;
+    shown.reserve(found->rows.size());
+    for (const QVariantList& r : found->rows) {
+        QStringList row;
+        for (const QVariant& v : r) row << v.toString();
+        shown << row;
+    }
+    rows->setRows(std::move(shown));
+    return rows->rowCount();
+}
+
+void SizePatientColumns(QTableView* grid)
+{
+    QHeaderView* h = grid->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(QHeaderView::ResizeToContents);
+    h->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+DbResult<int> SeekPatientName(const Connection& c, KeysetModel* list, const QString& text)
+{
+    const DbResult<int> row = list->seekPrefix(text);
+    if (!row || *row >= 0) return row;
+    const DbResult<QString> name = FirstNameStartingWith(c, text);
+    if (!name) return name.failure();
+    if (name->isEmpty()) return -1;
+    return list->seekPrefix(*name);
+}
+
+DbResult<int> SeekPatientOfRow(KeysetModel* list, const RowsModel* rows, int row)
+{
+    if (row < 0 || row >= rows->rowCount()) return -1;
+    return list->seekKey(rows->text(row, 0));
+}
