@@ -47,7 +47,7 @@ reports and label sheets, on one database file that several computers
 may share. Every screen and printout is in Thai, with dates of the
 Buddhist era. The manual (in Thai) opens from the help menu.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-thai-tlwg")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-thai-tlwg, libxlsxwriter4")
 # The help menu opens the manual with the desktop's browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Server mode talks to PostgreSQL through Qt's driver.

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
   libgl-dev libzint-dev libsqlite3-dev libssl-dev
   libcairo2-dev libpango1.0-dev
+  libxlsxwriter-dev zlib1g-dev
   fonts-thai-tlwg
   xvfb xauth poppler-utils zbar-tools
   dpkg-dev

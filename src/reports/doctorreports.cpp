@@ -7,6 +7,7 @@
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "reports/visitreports.h"
 
@@ -215,12 +216,16 @@ DbResult<QString> ReadAppointmentContact(const Connection& c)
 
 QString AppointmentExportFile() { return shared().DataFolder + QStringLiteral("Appointment.txt"); }
 
+QString AppointmentSheetFile() { return SpreadsheetPathFor(AppointmentExportFile()); }
+
 DoctorWorkScreen::DoctorWorkScreen(QWidget* parent) : PeriodReportScreen(DoctorWorkReport(), parent) {}
 
 AppointmentReportScreen::AppointmentReportScreen(QWidget* parent) : PeriodReportScreen(AppointmentReport(), parent)
 {
     QPushButton* exportButton = addButton("btnExport", S("E&xport"));
     connect(exportButton, &QPushButton::clicked, this, [this] { exportAppointments(); });
+    QPushButton* sheetButton = addButton("btnExportXlsx", QStringLiteral("Excel (.xlsx)"));
+    connect(sheetButton, &QPushButton::clicked, this, [this] { exportSheet(); });
 
     auto* panel = new QGroupBox(this);
     panel->setObjectName(QStringLiteral("pnlExport"));
@@ -265,6 +270,15 @@ bool AppointmentReportScreen::exportAppointments()
     return true;
 }
 
+bool AppointmentReportScreen::exportSheet()
+{
+    if (!lastRunFoundRows()) {
+        messages().information(NoDataText());
+        return false;
+    }
+    return ExportSpreadsheet(AppointmentSheetFile(), PeriodSheet(report(), rows()));
+}
+
 namespace {
 
 AttemptStatus writeAppointments(const Connection& c, const PeriodRows& rows, const PeriodPrintContext&, const QString& file)
@@ -283,7 +297,7 @@ void RegisterDoctorReportPrintables()
     RegisterPeriodPrintable(QStringLiteral("doctors-work"), S("รายงานผลงานแพทย์ (--doctor ชื่อหรือรหัสแพทย์: เฉพาะราย)"),
                             DoctorWorkReport(), QStringLiteral("doctor"), {}, doctorName);
     RegisterPeriodPrintable(QStringLiteral("appointments"),
-                            S("รายงานการนัดพบแพทย์ (--doctor: เฉพาะราย), --export เขียนแฟ้มนัด"), AppointmentReport(),
+                            S("รายงานการนัดพบแพทย์ (--doctor: เฉพาะราย), --export เขียนแฟ้มนัด (หรือ .xlsx)"), AppointmentReport(),
                             QStringLiteral("doctor"), writeAppointments, doctorName);
     RegisterPeriodExport(QStringLiteral("appointments"), S("แฟ้มนัด Appointment.txt ในโฟลเดอร์ข้อมูล (--doctor: เฉพาะราย)"),
                          AppointmentReport(), QStringLiteral("doctor"), writeAppointments, AppointmentExportFile,

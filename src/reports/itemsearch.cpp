@@ -8,6 +8,7 @@
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 
 #include <QApplication>
@@ -193,6 +194,23 @@ QStringList ItemListExportLines(const QList<ItemListRow>& rows)
 QString ItemListExportName() { return QStringLiteral("Report_Product.csv"); }
 QString ItemListExportFile() { return shared().DataFolder + ItemListExportName(); }
 
+SheetTable ItemListSheet(const QList<ItemListRow>& rows)
+{
+    SheetTable table;
+    table.name = QStringLiteral("ทะเบียนค่าตรวจ - รักษา - ยา - เวชภัณฑ์");
+    table.addColumn(QStringLiteral("รหัส"));
+    table.addColumn(QStringLiteral("ชื่อ"));
+    table.addColumn(QStringLiteral("กลุ่ม"));
+    table.addColumn(QStringLiteral("ราคาซื้อ"), CellKind::Money);
+    table.addColumn(QStringLiteral("ราคาขาย"), CellKind::Money);
+    table.addColumn(QStringLiteral("คงเหลือ"), CellKind::Number, 2);
+    table.addColumn(QStringLiteral("หน่วยนับ"));
+    for (const ItemListRow& r : rows) table.rows << QVariantList{r.code, r.name, r.group, r.buyPrice, r.salePrice, r.balance, r.unit};
+    return table;
+}
+
+QString ItemListSheetFile() { return SpreadsheetPathFor(ItemListExportFile()); }
+
 // --- The list's model ---------------------------------------------------------
 
 ItemBalanceModel::ItemBalanceModel(KeysetModel* source, QObject* parent) : QIdentityProxyModel(parent), source_(source)
@@ -224,6 +242,8 @@ ItemSearchScreen::ItemSearchScreen(QWidget* parent) : QWidget(parent)
     auto* close = makeButton(this, "btnClose", QStringLiteral("เลิก"));
     connect(print_, &QPushButton::clicked, this, [this] { print(); });
     connect(export_, &QPushButton::clicked, this, [this] { exportList(); });
+    exportSheet_ = makeButton(this, "btnExportXlsx", QStringLiteral("Excel (.xlsx)"));
+    connect(exportSheet_, &QPushButton::clicked, this, [this] { exportSheet(); });
     connect(close, &QPushButton::clicked, this, [this] { closeWindow(this); });
 
     auto* optionBox = new QGroupBox(QStringLiteral(" ค้นหาโดย "), this);
@@ -276,6 +296,7 @@ ItemSearchScreen::ItemSearchScreen(QWidget* parent) : QWidget(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print_);
     buttons->addWidget(export_);
+    buttons->addWidget(exportSheet_);
     buttons->addWidget(close);
     buttons->addStretch();
     auto* searchRow = new QVBoxLayout;
@@ -299,6 +320,7 @@ ItemSearchScreen::ItemSearchScreen(QWidget* parent) : QWidget(parent)
     }
     print_->setEnabled(false);
     export_->setEnabled(false);
+    exportSheet_->setEnabled(false);
     resize(780, 560);
 }
 
@@ -314,6 +336,7 @@ void ItemSearchScreen::showEvent(QShowEvent* e)
     label_->setText(ItemSearchLabel(1));
     print_->setEnabled(false);
     export_->setEnabled(false);
+    exportSheet_->setEnabled(false);
     text_->setFocus();
 }
 
@@ -370,6 +393,7 @@ void ItemSearchScreen::listChanged()
     const bool any = list_->rowCount() > 0;
     print_->setEnabled(any);
     export_->setEnabled(any);
+    exportSheet_->setEnabled(any);
 }
 
 void ItemSearchScreen::cellClicked(const QModelIndex& index)
@@ -427,4 +451,17 @@ bool ItemSearchScreen::exportList()
     // The list is left on its last row.
     if (list_->toEnd() && list_->rowCount() > 0) goToRow(grid_, list_->rowCount() - 1);
     return true;
+}
+
+bool ItemSearchScreen::exportSheet()
+{
+    if (list_->rowCount() == 0) return false;
+    // The rows the text export reads: every item of the search, not only
+    // those the list has loaded so far.
+    const auto rows = ReadItemList(db_, shown_, model_->sums());
+    if (!rows) {
+        TellFailure(rows.failure());
+        return false;
+    }
+    return ExportSpreadsheet(ItemListSheetFile(), ItemListSheet(*rows));
 }

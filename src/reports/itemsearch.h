@@ -6,6 +6,7 @@
 // moment the window was opened: the movement sums are read once, by two
 // grouped statements, when it is created.
 
+#include "data/spreadsheet.h"
 #include "data/stock.h"
 #include "platform/print/pagemodel.h"
 #include "platform/ui/keysetmodel.h"
@@ -56,6 +57,11 @@ PageDocument ItemListDocument(const QList<ItemListRow>& rows);
 QStringList ItemListExportLines(const QList<ItemListRow>& rows);
 QString ItemListExportName(); // "Report_Product.csv"
 QString ItemListExportFile();
+// The spreadsheet of the same rows: the export's columns under their
+// headings, prices as amounts and the balance as a number, and its file
+// beside the text export ("Report_Product.xlsx").
+SheetTable ItemListSheet(const QList<ItemListRow>& rows);
+QString ItemListSheetFile();
 
 // The list's model: the rows of a KeysetModel with the balance worked out
 // from the sums in the third column.
@@ -86,6 +92,8 @@ public:
     std::optional<PageDocument> printDocument();
     void print();
     bool exportList();
+    // "Excel (.xlsx)": true when the spreadsheet was written.
+    bool exportSheet();
     int rowCount() const;
 
 protected:
@@ -112,4 +120,5 @@ private:
     QTableView* grid_ = nullptr;
     QPushButton* print_ = nullptr;
     QPushButton* export_ = nullptr;
+    QPushButton* exportSheet_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 
 #include <QGridLayout>
@@ -355,6 +356,42 @@ QString MovementExportName(MovementKind kind)
 
 QString MovementExportFile(MovementKind kind) { return shared().DataFolder + MovementExportName(kind); }
 
+SheetTable MovementSheet(MovementKind kind, const PeriodRows& rows)
+{
+    const MovementColumns c = MovementColumnsOf(kind);
+    const bool drugs = isDrugUse(kind);
+    SheetTable table;
+    table.name = MovementCaption(kind);
+    QList<int> indexes;
+    const auto add = [&](const QString& caption, const QString& column, CellKind cellKind) {
+        table.addColumn(caption, cellKind);
+        indexes << rows.columnIndex(column);
+    };
+    add(QStringLiteral("ใบสำคัญ"), c.number, CellKind::Text);
+    add(QStringLiteral("วันที่"), c.date, CellKind::Date);
+    add(QStringLiteral("รหัสลูกค้า"), c.party, CellKind::Text);
+    add(drugs ? QStringLiteral("รหัสยา-เวชภัณฑ์") : QStringLiteral("รหัสสินค้า"), c.code, CellKind::Text);
+    add(drugs ? QStringLiteral("ชื่อยา-เวชภัณฑ์") : QStringLiteral("ชื่อสินค้า"), c.name, CellKind::Text);
+    add(QStringLiteral("จำนวน"), c.qty, CellKind::Number);
+    add(QStringLiteral("หน่วยนับ"), c.unit, CellKind::Text);
+    if (c.extended.isEmpty())
+        add(QStringLiteral("ราคา/หน่วย"), c.unitPrice, CellKind::Money);
+    else
+        add(QStringLiteral("เป็นเงิน"), c.extended, CellKind::Money);
+    add(QStringLiteral("ลด %"), c.disc, CellKind::Number);
+    add(QStringLiteral("รวม"), c.amount, CellKind::Money);
+    add(QStringLiteral("มูลค่าภาษี"), c.tax, CellKind::Money);
+    add(QStringLiteral("รวมสุทธิ"), c.total, CellKind::Money);
+    for (const QVariantList& r : rows.rows) {
+        QVariantList values;
+        for (int i : indexes) values << (i < 0 ? QVariant() : r.value(i));
+        table.rows << values;
+    }
+    return table;
+}
+
+QString MovementSheetFile(MovementKind kind) { return SpreadsheetPathFor(MovementExportFile(kind)); }
+
 MovementKind BuySaleReportMovement()
 {
     return shared().BuySaleReportKind == QLatin1String("1") ? MovementKind::Sales : MovementKind::Purchases;
@@ -393,6 +430,7 @@ PeriodReport MovementReport(MovementKind kind)
                    {"btnSummary1", QStringLiteral("รายงานสรุป 1"), build(false, true)},
                    {"btnReport2", QStringLiteral("รายงาน 2"), build(true, false)},
                    {"btnSummary2", QStringLiteral("รายงานสรุป 2"), build(true, true)}};
+    r.sheet = [kind](const PeriodRows& rows) { return MovementSheet(kind, rows); };
     r.printNeedsRows = true;
     r.width = 1060;
     r.height = 600;
@@ -406,6 +444,8 @@ MovementScreen::MovementScreen(MovementKind kind, QWidget* parent)
 {
     export_ = addButton("btnExport", QStringLiteral("Export"));
     connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
+    exportSheet_ = addButton("btnExportXlsx", QStringLiteral("Excel (.xlsx)"));
+    connect(exportSheet_, &QPushButton::clicked, this, [this] { exportSheet(); });
 
     auto* amounts = new QHBoxLayout;
     amounts->addStretch();
@@ -452,6 +492,7 @@ void MovementScreen::rowsChanged()
     for (const PeriodPrintout& p : report().printouts)
         if (auto* b = findChild<QPushButton*>(QString::fromLatin1(p.objectName))) b->setVisible(any);
     export_->setEnabled(any);
+    exportSheet_->setEnabled(any);
     const MovementTotals t = any ? totals() : MovementTotals();
     sum_.value->setText(FormatNumber(t.beforeTax(), AmountPattern));
     discount_.value->setText(FormatNumber(t.discount, AmountPattern));
@@ -472,6 +513,12 @@ bool MovementScreen::exportCsv()
     }
     messages().information(QStringLiteral("Export ข้อมูล TO : ") + MovementExportName(kind_) + QStringLiteral(" เรียบร้อยแล้ว..."));
     return true;
+}
+
+bool MovementScreen::exportSheet()
+{
+    if (!lastRunFoundRows()) return false;
+    return ExportSpreadsheet(MovementSheetFile(kind_), MovementSheet(kind_, rows()));
 }
 
 DrugUseReportScreen::DrugUseReportScreen(QWidget* parent) : MovementScreen(MovementKind::DrugUse, parent) {}

@@ -58,6 +58,11 @@ PageDocument MovementDocument(MovementKind kind, const PeriodRows& rows, const P
 QStringList MovementExportLines(MovementKind kind, const PeriodRows& rows);
 QString MovementExportName(MovementKind kind); // "Report_Use.csv", "Report_Buy.csv", "Report_Sale.csv"
 QString MovementExportFile(MovementKind kind); // in the data folder
+// The spreadsheet of the same rows: the export's twelve columns under its
+// headings, one header row, numbers typed (the report's PeriodSheet), and
+// its file beside the text export ("Report_Use.xlsx", ...).
+SheetTable MovementSheet(MovementKind kind, const PeriodRows& rows);
+QString MovementSheetFile(MovementKind kind);
 
 // The purchases or sales, by the shared state's BuySaleReportKind ("1" sales).
 MovementKind BuySaleReportMovement();
@@ -71,6 +76,8 @@ public:
     MovementTotals totals() const;
     // "Export": true when the file was written.
     bool exportCsv();
+    // "Excel (.xlsx)": true when the spreadsheet was written.
+    bool exportSheet();
 
 protected:
     MovementScreen(MovementKind kind, QWidget* parent);
@@ -81,6 +88,7 @@ private:
 
     MovementKind kind_;
     QPushButton* export_ = nullptr;
+    QPushButton* exportSheet_ = nullptr;
     QRadioButton* valueAdded_ = nullptr;
     struct Amount {
         QLabel* caption = nullptr;

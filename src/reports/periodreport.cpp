@@ -224,8 +224,10 @@ Attempt<PageDocument> BuildPeriodDocument(const PeriodReport& report, const Prin
     const QString exportFile = options.value(QStringLiteral("export"));
     if (!exportFile.isEmpty()) {
         if (!exporter) return Refused(QStringLiteral("this report has no export"));
-        if (const AttemptStatus written = exporter(c, run->rows, run->context, exportFile); !written)
-            return written.refusal();
+        const AttemptStatus written = IsSpreadsheetPath(exportFile)
+                                          ? WriteSpreadsheet(exportFile, PeriodSheet(report, run->rows))
+                                          : exporter(c, run->rows, run->context, exportFile);
+        if (!written) return written.refusal();
     }
     return report.printouts.at(index).build(run->rows, run->context);
 }
@@ -260,7 +262,39 @@ void RegisterPeriodExport(const QString& name, const QString& description, const
                 return written.refusal();
             return path;
         },
-        {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); });
+        {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); },
+        [report, filterOption, filterValue, noRowsText](const PrintOptions& o) -> Attempt<SheetTable> {
+            Connection c;
+            const Attempt<PeriodRun> run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText);
+            if (!run) return run.refusal();
+            return PeriodSheet(report, run->rows);
+        });
+}
+
+SheetTable PeriodSheet(const PeriodReport& report, const PeriodRows& rows)
+{
+    if (report.sheet) return report.sheet(rows);
+    SheetTable table;
+    table.name = report.caption;
+    QList<int> indexes;
+    for (const PeriodGridColumn& g : report.grid) {
+        const int dot = g.pattern.indexOf(u'.');
+        const int decimals = dot < 0 ? 0 : int(g.pattern.size() - dot - 1);
+        if (!g.pattern.isEmpty())
+            table.addColumn(g.heading.trimmed(),
+                            decimals == 0 && !g.pattern.contains(u',') ? CellKind::Integer : CellKind::Number, decimals);
+        else if (g.column.endsWith(QLatin1String("DATE"), Qt::CaseInsensitive))
+            table.addColumn(g.heading.trimmed(), CellKind::Date);
+        else
+            table.addColumn(g.heading.trimmed());
+        indexes << rows.columnIndex(g.column);
+    }
+    for (const QVariantList& r : rows.rows) {
+        QVariantList values;
+        for (int i : indexes) values << (i < 0 ? QVariant() : r.value(i));
+        table.rows << values;
+    }
+    return table;
 }
 
 void RegisterPeriodPrintable(const QString& name, const QString& description, const PeriodReport& report,

@@ -11,6 +11,7 @@
 // the tests all call it.
 
 #include "data/connection.h"
+#include "data/spreadsheet.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
@@ -158,6 +159,9 @@ struct PeriodReport {
     int footerTotal = -1;
     QString footerPattern = QStringLiteral("##,###,##0.00");
     QList<PeriodPrintout> printouts;
+    // The spreadsheet of a run's rows (PeriodSheet); empty: the grid's
+    // columns with their headings.
+    std::function<SheetTable(const PeriodRows&)> sheet;
     // The printouts are refused ("ไม่มีข้อมูล...") before the first run, and
     // with printNeedsRows also while the last run found no rows; reports
     // without a grid run and print at once.
@@ -210,12 +214,19 @@ DbResult<QString> ReadReportCategory(const Connection& c);
 // themselves (statements add " escape '\'").
 QString LikeLiteral(const QString& text);
 
+// The spreadsheet of a run: the report's own (PeriodReport::sheet), else
+// the grid's columns with their headings, in the grid's order: a column
+// with a number pattern a number with the pattern's decimals, a date column
+// (a name ending in DATE) the Buddhist-era date text, any other the text.
+SheetTable PeriodSheet(const PeriodReport& report, const PeriodRows& rows);
+
 // Headless printing of a period report:
 //   --from DD/MM/YYYY --to DD/MM/YYYY   the period (default: this month)
 //   --report N                          the printout (1 the first)
 // plus the filter option of the report (`filterOption`, when given: the
 // filter is "one" with that text). `exporter`, when given, writes the file
-// named by --export from the rows; a refusal to write fails the command.
+// named by --export from the rows (a FILE ending in .xlsx is PeriodSheet's
+// spreadsheet instead); a refusal to write fails the command.
 // A run that finds no rows prints and writes nothing: the command tells
 // NoDataText() (an export, noRowsText) and exits 1.
 using PeriodExporter = std::function<AttemptStatus(const Connection&, const PeriodRows&, const PeriodPrintContext&,
@@ -224,7 +235,8 @@ void RegisterPeriodPrintable(const QString& name, const QString& description, co
                              const QString& filterOption = QString(), PeriodExporter exporter = {},
                              std::function<QString(const Connection&, const QString&)> filterValue = {});
 // The same run for "velinka export <name>": the exporter writes the rows to
-// --file, or to defaultFile() (where the screen writes) without it.
+// --file, or to defaultFile() (where the screen writes) without it; a
+// --file ending in .xlsx takes PeriodSheet's spreadsheet.
 void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
                           const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
                           std::function<QString(const Connection&, const QString&)> filterValue = {},

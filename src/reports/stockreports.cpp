@@ -97,7 +97,7 @@ void registerMovement(MovementKind kind)
     const QString name = movementName(kind);
     registerPrintableDocument(
         name, QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY] [--vat] [--layout 1|2|summary1|summary2] [--export FILE]"),
-        MovementCaption(kind) + QStringLiteral(": รายงาน 1, 2 หรือรายงานสรุป 1, 2 ของภาษีเหมาจ่าย หรือภาษีมูลค่าเพิ่ม (--vat)"),
+        MovementCaption(kind) + QStringLiteral(": รายงาน 1, 2 หรือรายงานสรุป 1, 2 ของภาษีเหมาจ่าย หรือภาษีมูลค่าเพิ่ม (--vat); --export เขียนแฟ้ม CSV (หรือ .xlsx)"),
         [kind](const PrintOptions& o) -> Attempt<PageDocument> {
             const QString layout = o.value(QStringLiteral("layout"), QStringLiteral("1"));
             if (!Layouts.contains(layout)) return Refused(QStringLiteral("--layout must be 1, 2, summary1 or summary2"));
@@ -128,7 +128,12 @@ void registerMovement(MovementKind kind)
                                    return written.refusal();
                                return path;
                            },
-                           {QStringLiteral("vat")}, OptionPeriodProblem);
+                           {QStringLiteral("vat")}, OptionPeriodProblem,
+                           [kind](const PrintOptions& o) -> Attempt<SheetTable> {
+                               const Attempt<PeriodRows> rows = runMovement(kind, o);
+                               if (!rows) return rows.refusal();
+                               return MovementSheet(kind, *rows);
+                           });
 }
 
 } // namespace
@@ -204,6 +209,11 @@ void RegisterStockPrintables()
                                if (const AttemptStatus written = writeLines(path, ItemListExportLines(*rows)); !written)
                                    return written.refusal();
                                return path;
+                           },
+                           {}, {}, [](const PrintOptions& o) -> Attempt<SheetTable> {
+                               const Attempt<QList<ItemListRow>> rows = readItemList(o);
+                               if (!rows) return rows.refusal();
+                               return ItemListSheet(*rows);
                            });
 
     registerPrintableDocument(

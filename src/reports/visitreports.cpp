@@ -7,6 +7,7 @@
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 
 #include <QPushButton>
@@ -364,6 +365,8 @@ QString TreatmentExportFolder() { return shared().DataFolder + QStringLiteral("C
 
 QString TreatmentExportFile() { return TreatmentExportFolder() + S("รายงานการตรวจรักษา.csv"); }
 
+QString TreatmentSheetFile() { return SpreadsheetPathFor(TreatmentExportFile()); }
+
 IncomeReportScreen::IncomeReportScreen(QWidget* parent) : PeriodReportScreen(IncomeReport(), parent) {}
 
 TreatmentSummaryScreen::TreatmentSummaryScreen(QWidget* parent) : PeriodReportScreen(TreatmentSummaryReport(), parent) {}
@@ -372,6 +375,8 @@ TreatmentDetailScreen::TreatmentDetailScreen(QWidget* parent) : PeriodReportScre
 {
     export_ = addButton("btnExport", QStringLiteral("Export CSV"));
     connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
+    exportSheet_ = addButton("btnExportXlsx", QStringLiteral("Excel (.xlsx)"));
+    connect(exportSheet_, &QPushButton::clicked, this, [this] { exportSheet(); });
     rowsChanged();
 }
 
@@ -380,6 +385,7 @@ void TreatmentDetailScreen::rowsChanged()
     // The report and the export want rows.
     const bool any = lastRunFoundRows();
     export_->setEnabled(any);
+    exportSheet_->setEnabled(any);
     if (auto* report = findChild<QPushButton*>(QStringLiteral("btnReport"))) report->setEnabled(any);
 }
 
@@ -399,6 +405,15 @@ bool TreatmentDetailScreen::exportCsv()
     return true;
 }
 
+bool TreatmentDetailScreen::exportSheet()
+{
+    if (!lastRunFoundRows()) {
+        messages().information(S("ไม่สามารถดำเนินการได้..."));
+        return false;
+    }
+    return ExportSpreadsheet(TreatmentSheetFile(), PeriodSheet(report(), rows()));
+}
+
 DiseaseReportScreen::DiseaseReportScreen(QWidget* parent) : PeriodReportScreen(DiseaseReport(), parent) {}
 
 DiseaseGroupReportScreen::DiseaseGroupReportScreen(QWidget* parent) : PeriodReportScreen(DiseaseGroupReport(), parent) {}
@@ -409,7 +424,7 @@ void RegisterVisitReportPrintables()
     RegisterPeriodPrintable(QStringLiteral("treatments"), S("การตรวจ - รักษา (สรุป): รายงาน 1 หรือ 2 (มีอาการ)"),
                             TreatmentSummaryReport());
     RegisterPeriodPrintable(
-        QStringLiteral("treatments-detail"), S("การตรวจ - รักษา (รายละเอียด), --export เขียนแฟ้ม CSV"),
+        QStringLiteral("treatments-detail"), S("การตรวจ - รักษา (รายละเอียด), --export เขียนแฟ้ม CSV (หรือ .xlsx)"),
         TreatmentDetailReport(), QStringLiteral("customer"),
         [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file) {
             return writeTreatmentExport(rows, file);

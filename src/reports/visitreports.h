@@ -36,6 +36,9 @@ QStringList TreatmentExportLines(const PeriodRows& rows);
 // Its file: "รายงานการตรวจรักษา.csv" in the folder "CSV" of the data folder.
 QString TreatmentExportFolder();
 QString TreatmentExportFile();
+// The spreadsheet of the same rows (the grid's columns, PeriodSheet) goes
+// beside it: "รายงานการตรวจรักษา.xlsx".
+QString TreatmentSheetFile();
 
 class IncomeReportScreen : public PeriodReportScreen {
     Q_OBJECT
@@ -55,12 +58,15 @@ public:
     explicit TreatmentDetailScreen(QWidget* parent = nullptr);
     // "Export CSV": true when the file was written.
     bool exportCsv();
+    // "Excel (.xlsx)": true when the spreadsheet was written.
+    bool exportSheet();
 
 protected:
     void rowsChanged() override;
 
 private:
     QPushButton* export_ = nullptr;
+    QPushButton* exportSheet_ = nullptr;
 };
 
 class DiseaseReportScreen : public PeriodReportScreen {
@@ -85,6 +91,9 @@ QStringList AppointmentExportLines(const PeriodRows& rows, const QString& contac
 // The contact line of the export: the business name and telephone number.
 DbResult<QString> ReadAppointmentContact(const Connection& c);
 QString AppointmentExportFile();
+// The spreadsheet of the same rows (the grid's columns): "Appointment.xlsx"
+// in the data folder.
+QString AppointmentSheetFile();
 
 class DoctorWorkScreen : public PeriodReportScreen {
     Q_OBJECT
@@ -98,6 +107,9 @@ public:
     explicit AppointmentReportScreen(QWidget* parent = nullptr);
     // "E&xport": true when the file was written.
     bool exportAppointments();
+    // "Excel (.xlsx)": true when the spreadsheet was written; refused
+    // before a run that found appointments.
+    bool exportSheet();
 
 private:
     QWidget* exportPanel_ = nullptr;

@@ -17,7 +17,8 @@ QMap<QString, ExportableFile>& registry()
 void exportUsage(QTextStream& stream)
 {
     stream << "usage: velinka export --list\n"
-              "       velinka export <name> [--key value ...] [--file FILE]\n";
+              "       velinka export <name> [--key value ...] [--file FILE]\n"
+              "A FILE whose name ends in .xlsx is written as a spreadsheet (Excel).\n";
 }
 
 void fileUsage(QTextStream& stream, const ExportableFile& f)
@@ -36,9 +37,11 @@ void registerExportableFile(ExportableFile file)
 }
 
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
-                            decltype(ExportableFile::write) write, const QStringList& flags, OptionCheck check)
+                            decltype(ExportableFile::write) write, const QStringList& flags, OptionCheck check,
+                            decltype(ExportableFile::sheet) sheet)
 {
-    registerExportableFile(ExportableFile{name, arguments, description, std::move(write), flags, std::move(check)});
+    registerExportableFile(
+        ExportableFile{name, arguments, description, std::move(write), flags, std::move(check), std::move(sheet)});
 }
 
 QList<ExportableFile> exportableFiles() { return registry().values(); }
@@ -56,6 +59,7 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
             if (!f.arguments.isEmpty()) out << ' ' << f.arguments;
             out << " [--file FILE]\n";
             if (!f.description.isEmpty()) out << "    " << f.description << '\n';
+            if (f.sheet) out << "    --file FILE.xlsx: the same rows as a spreadsheet (Excel)\n";
         }
         out.flush();
         return 0;
@@ -77,6 +81,9 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     declared.append(DeclaredOption{QStringLiteral("file"), QStringLiteral("FILE"), false});
     QStringList problems = OptionProblems(declared, options, QStringLiteral("velinka export --list"));
     const QString file = options.take(QStringLiteral("file"));
+    const bool spreadsheet = IsSpreadsheetPath(file);
+    if (problems.isEmpty() && spreadsheet && !found->sheet)
+        problems << QStringLiteral("this export has no spreadsheet form: give a --file that does not end in .xlsx");
     if (problems.isEmpty() && found->check) problems << found->check(options);
     problems.removeAll(QString());
     if (!problems.isEmpty()) {
@@ -85,7 +92,15 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err.flush();
         return 2;
     }
-    const Attempt<QString> written = found->write ? found->write(options, file) : Attempt<QString>(Refused(QString()));
+    Attempt<QString> written = Refused(QString());
+    if (spreadsheet) {
+        const Attempt<SheetTable> table = found->sheet(options);
+        if (!table) written = table.refusal();
+        else if (const AttemptStatus done = WriteSpreadsheet(file, *table); !done) written = done.refusal();
+        else written = file;
+    } else if (found->write) {
+        written = found->write(options, file);
+    }
     const QString message = written ? QString() : RefusalMessage(written.refusal());
     if (!written || written->isEmpty()) {
         err << name << ": " << (message.isEmpty() ? QStringLiteral("the file cannot be written") : message) << '\n';

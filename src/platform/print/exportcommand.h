@@ -1,9 +1,12 @@
 #pragma once
 // Headless exports: "velinka export <name> [--key value ...] [--file FILE]"
 // writes the file a screen's export button writes (a CSV in the data
-// folder's CSV folder, Appointment.txt, ...), without a window. Each module
-// registers its exports at start-up, beside its printable documents.
+// folder's CSV folder, Appointment.txt, ...), without a window; a FILE
+// whose name ends in ".xlsx" is written as the spreadsheet the screen's
+// "Excel (.xlsx)" button writes. Each module registers its exports at
+// start-up, beside its printable documents.
 
+#include "data/spreadsheet.h"
 #include "platform/print/printcommand.h"
 
 #include <QList>
@@ -23,22 +26,26 @@ struct ExportableFile {
     // Options that stand alone ("--vat"): given, they read "yes".
     QStringList flags = {};
     OptionCheck check = {};
+    // The spreadsheet of the same rows, for a --file ending in ".xlsx";
+    // refuses as `write` does. An export without one takes no such file.
+    std::function<Attempt<SheetTable>(const PrintOptions& options)> sheet = {};
 };
 
 // Registers (or replaces, by name) an export.
 void registerExportableFile(ExportableFile file);
 void registerExportableFile(const QString& name, const QString& arguments, const QString& description,
                             decltype(ExportableFile::write) write, const QStringList& flags = {},
-                            OptionCheck check = {});
+                            OptionCheck check = {}, decltype(ExportableFile::sheet) sheet = {});
 // The registered exports, ordered by name.
 QList<ExportableFile> exportableFiles();
 
 // Runs the arguments that follow "velinka export":
 //   --list                                   each export with its arguments
-//   <name> [--key value ...] [--file FILE]   writes the file
+//   <name> [--key value ...] [--file FILE]   writes the file; FILE.xlsx the spreadsheet
 // Returns 0 on success; 1 when there is nothing to export or the file
 // cannot be written; 2 for a usage error (unknown name, an option without a
 // value, an option the export does not declare, a value its declaration or
-// check does not take), with the usage and nothing written. Messages go to
+// check does not take, a .xlsx file for an export without a spreadsheet),
+// with the usage and nothing written. Messages go to
 // err.
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -3,10 +3,14 @@
 #include "data/bahttext.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
+#include "data/spreadsheet.h"
 #include "data/terms.h"
 #include "data/textexport.h"
 #include "data/thaidate.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+
+#include <QDir>
 
 namespace {
 
@@ -60,6 +64,20 @@ bool ExportQueryToFile(const QString& path, QSqlQuery& query)
     const ExportOutcome outcome = WriteQueryExport(path, query);
     messages().information(ExportOutcomeText(outcome, path));
     return outcome == ExportOutcome::Written;
+}
+
+bool ExportSpreadsheet(const QString& path, const SheetTable& table)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (const AttemptStatus written = WriteSpreadsheet(path, table); !written) {
+        messages().error(QStringLiteral("สร้างแฟ้ม Excel %1 ไม่ได้ ตรวจดูว่าโฟลเดอร์เขียนได้ และแฟ้มไม่ได้เปิดค้างอยู่ในโปรแกรมอื่น"
+                                        " แล้วลองอีกครั้ง")
+                             .arg(shown) +
+                         QStringLiteral("\n\n") + RefusalMessage(written.refusal()));
+        return false;
+    }
+    messages().information(QStringLiteral("สร้างแฟ้ม Excel ") + shown + QStringLiteral(" เรียบร้อยแล้ว..."));
+    return true;
 }
 
 QString AskFirstDocumentNumber(const QString& head)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QSqlQuery;
+struct SheetTable;
 
 // Yes when the text reads as a number (ReadNumber); otherwise tells the
 // user so ("ตัวเลข...ไม่ถูกต้อง ").
@@ -34,6 +35,11 @@ QString BahtTextTold(const QString& amountText);
 // tells the user when there are no rows (nothing written), when the file
 // was saved and when it could not be. True when the file was written.
 bool ExportQueryToFile(const QString& path, QSqlQuery& query);
+
+// Writes the table as a spreadsheet (WriteSpreadsheet of data/spreadsheet.h)
+// and tells the user where it was saved, or that it could not be with the
+// reason under it (the earlier file then stays as it was). True when written.
+bool ExportSpreadsheet(const QString& path, const SheetTable& table);
 
 // Asks the user for the first running part of a head (cancelling gives
 // "000001") and tells at once when the answer is not a whole number or not
