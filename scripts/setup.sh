@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   fonts-thai-tlwg
   xvfb xauth poppler-utils zbar-tools
-  dpkg-dev
+  dpkg-dev lintian
   postgresql postgresql-client libpq-dev
 )
 
