@@ -38,6 +38,23 @@ const QtOption* qtOption(const QString& argument)
     return nullptr;
 }
 
+bool isHelp(const QString& argument)
+{
+    return argument == QLatin1String("--help") || argument == QLatin1String("-h");
+}
+
+// The usage lines of one command, "usage: velinka <command> ..." first.
+QString commandUsage(const QString& command)
+{
+    QString usage;
+    const QString start = QStringLiteral("velinka ") + command + u' ';
+    for (const QString& line : ProgramUsage().split(u'\n', Qt::SkipEmptyParts)) {
+        const QString text = line.mid(line.indexOf(QLatin1String("velinka ")));
+        if (text.startsWith(start)) usage += (usage.isEmpty() ? QStringLiteral("usage: ") : QStringLiteral("       ")) + text + u'\n';
+    }
+    return usage;
+}
+
 int mistake(const QString& message)
 {
     QTextStream err(stderr);
@@ -61,24 +78,29 @@ QString ProgramUsage()
 
 std::optional<int> AnswerCommandLine(const QStringList& arguments)
 {
-    if (Commands.contains(arguments.value(0))) return std::nullopt;
+    if (Commands.contains(arguments.value(0))) {
+        // "velinka print --help": the command's usage, without a data folder.
+        if (arguments.size() != 2 || !isHelp(arguments.at(1))) return std::nullopt;
+        QTextStream(stdout) << commandUsage(arguments.at(0));
+        return 0;
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        if (isHelp(a)) {
             QTextStream out(stdout);
             out << ProgramUsage() << "\n"
                 << QStringLiteral(
-                       "เปิดโปรแกรมโดยไม่มีคำสั่ง: หน้าต่างของโปรแกรม ใช้ข้อมูลในโฟลเดอร์ที่แฟ้ม app_path.txt\n"
-                       "ในโฟลเดอร์ที่เปิดโปรแกรมระบุไว้ (ฐานข้อมูล dat_clinic.abs)\n"
+                       "ถ้าไม่ระบุคำสั่ง โปรแกรมจะเปิดหน้าต่าง และใช้โฟลเดอร์ข้อมูลที่แฟ้ม app_path.txt\n"
+                       "ในโฟลเดอร์ที่เรียกโปรแกรมระบุไว้ (ฐานข้อมูล dat_clinic.abs อยู่ในโฟลเดอร์ข้อมูลนั้น)\n"
                        "คำสั่งต่อไปนี้ทำงานโดยไม่เปิดหน้าต่าง บนโฟลเดอร์ข้อมูลเดียวกัน:\n"
                        "  print     พิมพ์เอกสารหรือรายงานลงแฟ้ม PDF (--list: เอกสารทั้งหมดและตัวเลือกของแต่ละเอกสาร)\n"
                        "  export    เขียนแฟ้มส่งออกของหน้าจอ (--list: แฟ้มทั้งหมดและตัวเลือกของแต่ละแฟ้ม)\n"
                        "  maintain  ตรวจ บีบอัด ซ่อมฐานข้อมูล ปรับปรุงเลขที่เอกสาร สร้างฐานข้อมูลใหม่\n"
                        "            หรือนำแฟ้มสำรองกลับมาใช้\n"
                        "  migrate   ย้ายข้อมูลจากแฟ้มไปยังเซิร์ฟเวอร์ PostgreSQL ที่ database.ini ระบุ หรือกลับมาเป็นแฟ้ม\n"
-                       "  --help    ข้อความนี้\n"
+                       "  --help    ข้อความนี้ (หลังชื่อคำสั่ง เช่น velinka print --help: วิธีใช้คำสั่งนั้น)\n"
                        "  --version รุ่นของโปรแกรม\n"
-                       "ทางออก: 0 สำเร็จ, 1 ทำไม่ได้ (เหตุผลอยู่ใน standard error), 2 พิมพ์คำสั่งผิด\n"
+                       "รหัสจบการทำงาน: 0 สำเร็จ, 1 ทำไม่ได้ (เหตุผลอยู่ใน standard error), 2 พิมพ์คำสั่งผิด\n"
                        "คู่มือ: man velinka\n");
             return 0;
         }

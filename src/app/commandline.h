@@ -4,7 +4,8 @@
 //   velinka --version        "velinka <version>"; exit 0
 //   velinka print|export|maintain|migrate ...
 //                            a command without the window: its arguments are
-//                            its own and it reads them itself
+//                            its own and it reads them itself, but for
+//                            "velinka <command> --help", its usage lines
 //   velinka [Qt options]     the window; Qt's own window-system options
 //                            (-platform NAME, -display NAME, -style NAME,
 //                            -reverse ...) go on to Qt

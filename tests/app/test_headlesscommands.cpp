@@ -351,6 +351,13 @@ void TestHeadlessCommands::programAnswersBeforeAnyWindow_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << version << "";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "{help}" << "";
     QTest::newRow("short help") << QStringList{"-h"} << 0 << "{help}" << "";
+    QTest::newRow("help of a command") << QStringList{"print", "--help"} << 0
+                                       << "usage: velinka print --list\n"
+                                          "       velinka print <document> [--key value ...] --pdf FILE\n"
+                                       << "";
+    QTest::newRow("help of maintain") << QStringList{"maintain", "-h"} << 0
+                                      << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE\n"
+                                      << "";
     QTest::newRow("version after a Qt option") << QStringList{"-platform", "xcb", "--version"} << 0 << version << "";
     QTest::newRow("misspelt --version") << QStringList{"--verison"} << 2 << "" << "ไม่รู้จักตัวเลือก --verison";
     QTest::newRow("misspelt command") << QStringList{"prnit", "income"} << 2 << "" << "ไม่รู้จักคำสั่ง prnit";
