@@ -10,13 +10,40 @@
 #   /usr/share/velinka/clinic_book/   the manual with this build's
 #                                     screenshots; the help menu falls back
 #                                     to it when the working folder has none
+#   /usr/share/man/man1/velinka.1.gz  the manual page (velinka-start.1.gz and
+#                                     velinka-demo.1.gz link to it)
+#   /usr/share/doc/velinka/           copyright, changelog.gz
 # The libraries the programs link come from dpkg-shlibdeps; what is loaded
-# at run time is named here: Qt's SQLite driver plugin and the Thai fonts.
+# at run time is named here: Qt's SQLite driver and platform plugins and the
+# Thai fonts. The version is the program's own (project(VERSION)).
 
 install(TARGETS velinka velinka-demo RUNTIME DESTINATION bin)
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/velinka-start DESTINATION bin)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/velinka.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/velinka.svg DESTINATION share/icons/hicolor/scalable/apps)
+
+# The manual page and the changelog go in compressed as Debian keeps them
+# (gzip -9n: no name or time in the header, so the same files give the same
+# package). The changelog is the program's own: the package is native.
+set(VELINKA_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/velinka.1.in ${VELINKA_PACKAGE_DOCS}/velinka.1 @ONLY)
+add_custom_command(
+  OUTPUT ${VELINKA_PACKAGE_DOCS}/velinka.1.gz ${VELINKA_PACKAGE_DOCS}/changelog.gz
+         ${VELINKA_PACKAGE_DOCS}/velinka-start.1.gz ${VELINKA_PACKAGE_DOCS}/velinka-demo.1.gz
+  COMMAND gzip -9nkf ${VELINKA_PACKAGE_DOCS}/velinka.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/changelog ${VELINKA_PACKAGE_DOCS}/changelog
+  COMMAND gzip -9nkf ${VELINKA_PACKAGE_DOCS}/changelog
+  COMMAND ${CMAKE_COMMAND} -E create_symlink velinka.1.gz ${VELINKA_PACKAGE_DOCS}/velinka-start.1.gz
+  COMMAND ${CMAKE_COMMAND} -E create_symlink velinka.1.gz ${VELINKA_PACKAGE_DOCS}/velinka-demo.1.gz
+  DEPENDS ${VELINKA_PACKAGE_DOCS}/velinka.1 ${CMAKE_CURRENT_LIST_DIR}/changelog
+  VERBATIM)
+add_custom_target(velinka-package-docs ALL
+  DEPENDS ${VELINKA_PACKAGE_DOCS}/velinka.1.gz ${VELINKA_PACKAGE_DOCS}/changelog.gz)
+install(FILES ${VELINKA_PACKAGE_DOCS}/velinka.1.gz ${VELINKA_PACKAGE_DOCS}/velinka-start.1.gz
+              ${VELINKA_PACKAGE_DOCS}/velinka-demo.1.gz
+        DESTINATION share/man/man1)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${VELINKA_PACKAGE_DOCS}/changelog.gz
+        DESTINATION share/doc/velinka)
 
 # The manual goes in only when its screenshots are of the program going in.
 install(CODE "
@@ -47,11 +74,14 @@ reports and label sheets, on one database file that several computers
 may share. Every screen and printout is in Thai, with dates of the
 Buddhist era. The manual (in Thai) opens from the help menu.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-thai-tlwg, libxlsxwriter4")
+# Qt loads its SQLite driver and its platform plugin (xcb, wayland,
+# offscreen) at run time: no library link names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-thai-tlwg, libxlsxwriter4")
 # The help menu opens the manual with the desktop's browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
-# Server mode talks to PostgreSQL through Qt's driver.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
+# Server mode talks to PostgreSQL through Qt's driver, and the exit backup
+# of a server is pg_dump's.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql, postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Quick to make and to check; apt installs it as any other.
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)

@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev zlib1g-dev
   fonts-thai-tlwg
   xvfb xauth poppler-utils zbar-tools
-  dpkg-dev
+  dpkg-dev lintian
   postgresql postgresql-client libpq-dev
 )
 

@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/firstadmin.h"
 #include "app/maintenance.h"
 #include "app/mainwindow.h"
@@ -62,6 +63,12 @@ int runHeadless(const QString& command, const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a mistyped command line are answered here,
+    // before any window, display or data folder.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    if (const std::optional<int> answered = AnswerCommandLine(arguments)) return *answered;
+
     const bool headless = argc > 1 && (std::strcmp(argv[1], "print") == 0 || std::strcmp(argv[1], "export") == 0 ||
                                        std::strcmp(argv[1], "maintain") == 0 || std::strcmp(argv[1], "migrate") == 0);
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/version.h"
 #include "platform/print/fonts.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -10,7 +11,7 @@
 
 VelinkaApplication::VelinkaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Velinka 5.0"));
+    setApplicationName(QStringLiteral("Velinka ") + VelinkaVersion());
     setOrganizationName(QStringLiteral("Velinka"));
     setUpButtonKeys(this);
 }

@@ -5,6 +5,7 @@
 #include "app/login.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "app/version.h"
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -47,7 +48,7 @@ QString screenOf(const QString& entry)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral(" Quorvex Velinka 5.02  < โปรแกรมบริหารคลินิกและสถานเสริมความงาม >"));
+    setWindowTitle(QStringLiteral(" Quorvex Velinka %1  < โปรแกรมบริหารคลินิกและสถานเสริมความงาม >").arg(VelinkaVersion()));
     area_ = new QMdiArea(this);
     area_->setObjectName(QStringLiteral("mdiArea"));
     area_->setBackground(QColor(0xC0, 0xC0, 0xC0));

@@ -1,9 +1,11 @@
 // velinka print and velinka export over every registered document and
 // export: a command that cannot do exactly what was asked refuses, with
 // exit 2 for what was typed wrong and exit 1 for nothing to print, and
-// writes nothing; the built program reads its command line before Qt does.
+// writes nothing; the built program reads its command line before Qt does,
+// and answers --help, --version and a mistyped one before any window.
 
 #include "app/printables.h"
+#include "app/version.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
 
@@ -54,11 +56,13 @@ QMap<QString, QByteArray> filesUnder(const QString& folder)
 
 struct ProgramRun {
     int code = -1;
+    QString out;
     QString err;
 };
 
 // The built program in a working folder whose app_path.txt names the data
-// folder, on a platform plugin (and X display, for xcb).
+// folder, on a platform plugin (and X display, for xcb; without one, no
+// display at all).
 ProgramRun runProgram(const QString& workFolder, const QStringList& args, const QString& platform,
                       const QString& display = QString())
 {
@@ -71,6 +75,8 @@ ProgramRun runProgram(const QString& workFolder, const QStringList& args, const 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workFolder);
@@ -82,6 +88,7 @@ ProgramRun runProgram(const QString& workFolder, const QStringList& args, const 
         return r;
     }
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
@@ -128,6 +135,8 @@ private Q_SLOTS:
     void commandsRefuse_data();
     void commandsRefuse();
     void qtTakesNoneOfTheCommandsArguments();
+    void programAnswersBeforeAnyWindow_data();
+    void programAnswersBeforeAnyWindow();
 };
 
 void TestHeadlessCommands::commandsRefuse_data()
@@ -329,6 +338,68 @@ void TestHeadlessCommands::qtTakesNoneOfTheCommandsArguments()
     r = runProgram(work.path(), {"print", "history", "--name", "สมชาย", "--pdf", pdf}, QStringLiteral("xcb"), x.display());
     QVERIFY2(r.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
     QVERIFY(QFileInfo(pdf).size() > 0);
+}
+
+void TestHeadlessCommands::programAnswersBeforeAnyWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out"); // the whole standard output, or "{help}"
+    QTest::addColumn<QString>("err"); // a text of standard error
+
+    const QString version = QStringLiteral("velinka ") + VelinkaVersion() + u'\n';
+    QTest::newRow("version") << QStringList{"--version"} << 0 << version << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "{help}" << "";
+    QTest::newRow("short help") << QStringList{"-h"} << 0 << "{help}" << "";
+    QTest::newRow("help of a command") << QStringList{"print", "--help"} << 0
+                                       << "usage: velinka print --list\n"
+                                          "       velinka print <document> [--key value ...] --pdf FILE\n"
+                                       << "";
+    QTest::newRow("help of maintain") << QStringList{"maintain", "-h"} << 0
+                                      << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE\n"
+                                      << "";
+    QTest::newRow("version after a Qt option") << QStringList{"-platform", "xcb", "--version"} << 0 << version << "";
+    QTest::newRow("misspelt --version") << QStringList{"--verison"} << 2 << "" << "ไม่รู้จักตัวเลือก --verison";
+    QTest::newRow("misspelt command") << QStringList{"prnit", "income"} << 2 << "" << "ไม่รู้จักคำสั่ง prnit";
+    QTest::newRow("command in capitals") << QStringList{"PRINT", "--list"} << 2 << "" << "ไม่รู้จักคำสั่ง PRINT";
+    QTest::newRow("unknown option after a Qt option") << QStringList{"-style", "fusion", "--verbose"} << 2 << ""
+                                                      << "ไม่รู้จักตัวเลือก --verbose";
+    QTest::newRow("Qt option without its value") << QStringList{"-reverse", "--platform"} << 2 << ""
+                                                 << "--platform ต้องตามด้วยค่า";
+}
+
+// In a folder without app_path.txt and with no display: a window, a data
+// folder or Qt's display connection would end the program otherwise.
+void TestHeadlessCommands::programAnswersBeforeAnyWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QTemporaryDir empty;
+    const ProgramRun r = runProgram(empty.path(), args, QStringLiteral("xcb"));
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
+    QVERIFY(QDir(empty.path()).isEmpty());
+    if (code != 0) {
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("\nusage: velinka [--help | --version]\n")), qPrintable(r.err));
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    if (out != QLatin1String("{help}")) {
+        QCOMPARE(r.out, out);
+        return;
+    }
+    // Every command with its usage, as the command itself gives it.
+    for (const char* usage : {"velinka print --list", "velinka print <document> [--key value ...] --pdf FILE",
+                              "velinka export --list", "velinka export <name> [--key value ...] [--file FILE]",
+                              "velinka maintain compact|repair|check|check-numbers|create|restore FILE",
+                              "velinka migrate --to-server | --to-file"})
+        QVERIFY2(r.out.contains(QStringLiteral(" %1\n").arg(QLatin1String(usage))), usage);
+    for (const char* command : {"print", "export", "maintain", "migrate", "--version"})
+        QVERIFY2(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
 }
 
 QTEST_MAIN(TestHeadlessCommands)

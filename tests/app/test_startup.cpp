@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "app/version.h"
 #include "data/connection.h"
 #include "data/fileusers.h"
 #include "platform/ui/failures.h"
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void exitWithBackupWritesTodaysCopy();
     void failedBackupIsToldAndTheProgramStillEnds();
     void enterPressesTheFocusedButtonOfAChildWindow();
+    void titlesCarryTheBuildsVersion();
 };
 
 void TestStartup::dataFolderIsTheWholeFile_data()
@@ -448,6 +450,20 @@ void TestStartup::enterPressesTheFocusedButtonOfAChildWindow()
     QSignalSpy clicked(button, &QPushButton::clicked);
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
+}
+
+// The window's caption and the name the task bar shows carry the build's
+// one version, the one of `velinka --version` and of the package.
+void TestStartup::titlesCarryTheBuildsVersion()
+{
+    const QString version = VelinkaVersion();
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+$")).match(version).hasMatch(), qPrintable(version));
+    QCOMPARE(QApplication::applicationName(), QStringLiteral("Velinka ") + version);
+    DataFolderFixture f;
+    MainWindow w;
+    w.setAskOnClose(false);
+    QCOMPARE(w.windowTitle(),
+             QStringLiteral(" Quorvex Velinka ") + version + QStringLiteral("  < โปรแกรมบริหารคลินิกและสถานเสริมความงาม >"));
 }
 
 int main(int argc, char** argv)
