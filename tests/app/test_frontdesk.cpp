@@ -114,6 +114,15 @@ void picture(QWidget& w, const QString& name)
     if (!folder.isEmpty()) w.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// The visit window of a frame over seedVisit()'s folder, the administrator logged in.
+VisitScreen* openSeededVisit(Frame& f, const QString& allergy)
+{
+    seedVisit(f.folder, allergy);
+    if (!f.show()) return nullptr;
+    f.logIn();
+    return f.open<VisitScreen>("actVisit");
+}
+
 } // namespace
 
 class TestFrontDesk : public QObject {
@@ -179,10 +188,7 @@ void TestFrontDesk::theAllergyWarningAndThePanelsCommandsStayInSight()
 {
     QFETCH(QString, allergy);
     Frame f;
-    seedVisit(f.folder, allergy);
-    QVERIFY(f.show());
-    f.logIn();
-    auto* visit = f.open<VisitScreen>("actVisit");
+    auto* visit = openSeededVisit(f, allergy);
     QVERIFY(visit);
     QCOMPARE(visit->currentVisit(), QStringLiteral("SV011000002"));
     QVERIFY(inSight(pushButton(visit, "btnLineAdd"), f.viewport()));
@@ -221,10 +227,7 @@ void TestFrontDesk::theAllergyWarningAndThePanelsCommandsStayInSight()
 void TestFrontDesk::theVisitAnswersItsKeys()
 {
     Frame f;
-    seedVisit(f.folder, QString());
-    QVERIFY(f.show());
-    f.logIn();
-    auto* visit = f.open<VisitScreen>("actVisit");
+    auto* visit = openSeededVisit(f, QString());
     QVERIFY(visit);
     QWidget* focus = visit->focusWidget() ? visit->focusWidget() : visit;
     focus->setFocus();
@@ -289,10 +292,7 @@ void TestFrontDesk::aRegistryAnswersItsKeys()
 void TestFrontDesk::escapeLeavesThePageNotTheWindow()
 {
     Frame f;
-    seedVisit(f.folder, QString());
-    QVERIFY(f.show());
-    f.logIn();
-    auto* visit = f.open<VisitScreen>("actVisit");
+    auto* visit = openSeededVisit(f, QString());
     QVERIFY(visit);
     visit->addVisit();
     QCOMPARE(visit->page(), int(VisitScreen::PatientPage));
