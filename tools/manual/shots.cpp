@@ -255,11 +255,11 @@ QList<Shot> shots()
          }},
         {"stock-in", "actStockIn", nullptr},
         {"items", "actItems", nullptr},
-        {"debtors", "actDebtors", process, window},
+        {"debtors", "actDebtors", process},
         {"creditors", "actCreditors", process, window},
         {"income", "actIncome", process, window},
         {"treatments", "actTreatSummary", process, window},
-        {"drug-use", "actDrugUse", process, window},
+        {"drug-use", "actDrugUse", process},
         {"reorder", "actReorder",
          [](MainWindow& w, QWidget* screen, QStringList& problems) -> QWidget* {
              return previewOf(w, screen, "btnReport", problems);

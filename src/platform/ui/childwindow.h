@@ -1,0 +1,27 @@
+#pragma once
+// The size and place of a child window of the frame: as large as its
+// screen wants within the frame's work area (a window with grids as wide as
+// their columns want and as tall as the area), and, once the user moved or
+// sized it, where the user left it the last time a window of that screen
+// closed. The places are kept per screen (the window's object name) in the
+// program's settings (QSettings of the application's organisation and
+// name, ini format); a program without a name keeps none.
+
+class QMdiSubWindow;
+class QRect;
+class QString;
+
+// Sizes a child window that has just been shown for a work area: a
+// window with fitted grids (gridlayout.h) grows across until their columns
+// have their natural widths (as far as the area lets it) and takes the
+// area's height; any other window keeps the size its screen asked for.
+void SizeChildWindow(QMdiSubWindow* sub, const QRect& area);
+
+// Puts the window where the last window of its screen was left; false when
+// none was kept. The caller then keeps it inside the work area.
+bool RestoreChildWindowPlace(QMdiSubWindow* sub);
+// Keeps the window's size and place when it closes.
+void RememberChildWindowPlace(QMdiSubWindow* sub);
+
+// The settings key of a screen's kept place.
+QString ChildWindowPlaceKey(const QString& screenName);
