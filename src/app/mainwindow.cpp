@@ -220,8 +220,8 @@ QWidget* MainWindow::openChild(QWidget* w, const QPoint* topLeft)
     // the last window of the screen; kept when it closes.
     SizeChildWindow(sub, workArea());
     RestoreChildWindowPlace(sub);
-    RememberChildWindowPlace(sub);
     fitIntoWorkArea(sub);
+    RememberChildWindowPlace(sub);
     return w;
 }
 

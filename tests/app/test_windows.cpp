@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "data/database.h"
 #include "demogen/demodata.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/gridlayout.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -395,6 +396,7 @@ void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
         closed();
         msgs.answers.clear();
     }
+    for (const QString& p : std::as_const(problems)) qWarning("%s", qPrintable(p)); // each whole, however many
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The windows the clinic's staff found their figures cut in had amounts to show.
     for (const char* entry : {"actDebtors", "actCreditors", "actDrugUse", "actItems", "actTreatSummary", "actIncome"})
@@ -444,10 +446,20 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
         const QList<QMdiSubWindow*> subs = w.area()->subWindowList();
         return subs.size() == 1 ? subs.first() : nullptr;
     };
+    // A window closed as it opened keeps nothing: it opens as the program opens it.
     QMdiSubWindow* sub = open();
     QVERIFY(sub);
     const QRect opened = sub->geometry();
     QVERIFY2(opened != left, "the window opened where the user is to leave it");
+    const QString key = ChildWindowPlaceKey(sub->widget()->objectName());
+    sub->close();
+    closed();
+    QVERIFY(!QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName())
+                 .contains(key));
+    sub = open();
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), opened);
     sub->setGeometry(left);
     settle();
     QCOMPARE(sub->geometry(), left);

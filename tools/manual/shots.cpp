@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTextStream>
 
@@ -288,6 +289,9 @@ QStringList TakeScreenshots(const ShotOptions& options)
     // A working folder as an installed program has it: app_path.txt naming
     // the data folder, the demo clinic's database in it.
     const QDir work(options.workFolder);
+    // The windows open as the program opens them, not where a user of this
+    // computer left them.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     const QString dataFolder = work.filePath(QStringLiteral("data")) + QLatin1Char('/');
     DemoOptions demo;
     demo.months = options.months;

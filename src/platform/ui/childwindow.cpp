@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRect>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
@@ -16,8 +17,7 @@
 
 namespace {
 
-const char* const KeeperName = "velinkaPlaceKeeper";
-const char* const SizerName = "velinkaChildSizer";
+const char* const PlaceName = "velinkaChildPlace";
 
 std::unique_ptr<QSettings> placeSettings()
 {
@@ -29,41 +29,18 @@ std::unique_ptr<QSettings> placeSettings()
 
 QString screenName(const QMdiSubWindow* sub) { return sub->widget() ? sub->widget()->objectName() : QString(); }
 
-// Keeps the place when the window closes.
-class PlaceKeeper : public QObject {
+// The size and place of one child window. The program sizes it as its
+// screen needs: wide enough for its commands (a run that shows further
+// buttons asks for more) and, until the user sizes the window, for the
+// natural widths of its grids' columns (a run that fills a grid asks for
+// more); never larger than the work area. Once the user moved or sized it,
+// its place is kept when it closes.
+class ChildPlace : public QObject {
 public:
-    explicit PlaceKeeper(QMdiSubWindow* sub) : QObject(sub), sub_(sub)
+    explicit ChildPlace(QMdiSubWindow* sub) : QObject(sub), sub_(sub)
     {
-        setObjectName(QLatin1String(KeeperName));
+        setObjectName(QLatin1String(PlaceName));
         sub->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == sub_ && e->type() == QEvent::Close) keep();
-        return false;
-    }
-
-private:
-    void keep() const
-    {
-        const QString name = screenName(sub_);
-        if (name.isEmpty() || sub_->isMinimized() || sub_->isMaximized()) return;
-        if (auto s = placeSettings()) s->setValue(ChildWindowPlaceKey(name), sub_->geometry());
-    }
-
-    QMdiSubWindow* sub_;
-};
-
-// Keeps a child window as large as its screen needs: wide enough for its
-// commands (a run that shows further buttons asks for more) and, until the
-// user sizes the window, for the natural widths of its grids' columns (a
-// run that fills a grid asks for more); never larger than the work area.
-class ChildSizer : public QObject {
-public:
-    explicit ChildSizer(QMdiSubWindow* sub) : QObject(sub), sub_(sub)
-    {
-        setObjectName(QLatin1String(SizerName));
         sub->widget()->installEventFilter(this);
         for (QTableView* grid : sub->widget()->findChildren<QTableView*>()) {
             if (!grid->model()) continue;
@@ -72,46 +49,51 @@ public:
         }
     }
 
-    void userPlaced() { userSized_ = true; }
+    // From now on a move or a size not made here is the user's.
+    void watchUser() { watching_ = true; }
+    void placedByUser() { byUser_ = true; }
 
     void size(bool opening)
     {
         waiting_ = false;
         QWidget* screen = sub_->widget();
         const QRect area = sub_->mdiArea() ? sub_->mdiArea()->viewport()->rect() : QRect();
-        if (!screen || area.isEmpty()) return;
-        if (!opening && sub_->size() != setSize_) userSized_ = true;
+        if (!screen || area.isEmpty() || sub_->isMaximized() || sub_->isMinimized()) return;
+        const QScopedValueRollback<bool> mine(placing_, true);
         const bool grids = !FittedGrids(screen).isEmpty();
         if (opening && grids) sub_->resize(qMin(sub_->width(), area.width()), area.height());
-        // What the screen's layout needs as the window's frame adds to it.
+        // What the screen's layout needs, with what the window's frame adds to it.
         const QSize frame = sub_->size() - screen->size();
-        const QSize least = screen->minimumSizeHint() + frame;
-        QSize wanted = sub_->size().expandedTo(least);
+        QSize wanted = sub_->size().expandedTo(screen->minimumSizeHint() + frame);
         if (opening) wanted = wanted.expandedTo(screen->sizeHint() + frame);
-        if (grids && !userSized_) {
-            int missing = 0;
-            for (const QTableView* grid : FittedGrids(screen))
-                missing += qMax(0, GridWidthsOf(grid).natural - grid->viewport()->width());
-            wanted.rwidth() += missing;
-        }
-        wanted = wanted.boundedTo(area.size());
-        if (wanted != sub_->size()) {
-            sub_->resize(wanted);
-            setSize_ = sub_->size();
+        for (int step = 0; step < 4; ++step) {
+            if (grids && !byUser_) {
+                int missing = 0;
+                for (const QTableView* grid : FittedGrids(screen))
+                    missing += qMax(0, GridWidthsOf(grid).natural - grid->viewport()->width());
+                wanted.rwidth() += missing;
+            }
+            wanted = wanted.boundedTo(area.size());
+            if (wanted == sub_->size()) break;
             // Laid out again at the new width, the grids may still miss some.
-            if (grids && !userSized_ && step_++ < 3) return size(false);
+            sub_->resize(wanted);
         }
-        step_ = 0;
-        setSize_ = sub_->size();
         QPoint at = sub_->pos();
         at.setX(qMax(0, qMin(at.x(), area.width() - sub_->width())));
         at.setY(qMax(0, qMin(at.y(), area.height() - sub_->height())));
         if (at != sub_->pos()) sub_->move(at);
     }
 
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::LayoutRequest) later();
+        if (watched == sub_) {
+            if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && watching_ && !placing_ &&
+                !sub_->isMaximized() && !sub_->isMinimized())
+                byUser_ = true;
+            if (e->type() == QEvent::Close) keep();
+        } else if (e->type() == QEvent::LayoutRequest) {
+            later();
+        }
         return false;
     }
 
@@ -123,16 +105,25 @@ private:
         QTimer::singleShot(0, this, [this] { size(false); });
     }
 
+    void keep() const
+    {
+        const QString name = screenName(sub_);
+        if (!byUser_ || name.isEmpty() || sub_->isMinimized() || sub_->isMaximized()) return;
+        if (auto s = placeSettings()) s->setValue(ChildWindowPlaceKey(name), sub_->geometry());
+    }
+
     QMdiSubWindow* sub_;
-    QSize setSize_;
-    bool userSized_ = false;
+    bool watching_ = false;
+    bool byUser_ = false;
+    bool placing_ = false;
     bool waiting_ = false;
-    int step_ = 0;
 };
 
-ChildSizer* sizerOf(const QMdiSubWindow* sub)
+ChildPlace* placeOf(QMdiSubWindow* sub)
 {
-    return static_cast<ChildSizer*>(sub->findChild<QObject*>(QLatin1String(SizerName), Qt::FindDirectChildrenOnly));
+    if (auto* p = sub->findChild<QObject*>(QLatin1String(PlaceName), Qt::FindDirectChildrenOnly))
+        return static_cast<ChildPlace*>(p);
+    return sub->widget() ? new ChildPlace(sub) : nullptr;
 }
 
 } // namespace
@@ -141,10 +132,8 @@ QString ChildWindowPlaceKey(const QString& screenName) { return QStringLiteral("
 
 void SizeChildWindow(QMdiSubWindow* sub, const QRect& area)
 {
-    if (area.isEmpty() || !sub->widget()) return;
-    auto* sizer = sizerOf(sub);
-    if (!sizer) sizer = new ChildSizer(sub);
-    sizer->size(true);
+    if (area.isEmpty()) return;
+    if (ChildPlace* p = placeOf(sub)) p->size(true);
 }
 
 bool RestoreChildWindowPlace(QMdiSubWindow* sub)
@@ -157,11 +146,11 @@ bool RestoreChildWindowPlace(QMdiSubWindow* sub)
     if (!kept.isValid()) return false;
     sub->resize(kept.size());
     sub->move(kept.topLeft());
-    if (ChildSizer* sizer = sizerOf(sub)) sizer->userPlaced();
+    if (ChildPlace* p = placeOf(sub)) p->placedByUser();
     return true;
 }
 
 void RememberChildWindowPlace(QMdiSubWindow* sub)
 {
-    if (!sub->findChild<QObject*>(QLatin1String(KeeperName), Qt::FindDirectChildrenOnly)) new PlaceKeeper(sub);
+    if (ChildPlace* p = placeOf(sub)) p->watchUser();
 }

@@ -20,7 +20,10 @@ void SizeChildWindow(QMdiSubWindow* sub, const QRect& area);
 // Puts the window where the last window of its screen was left; false when
 // none was kept. The caller then keeps it inside the work area.
 bool RestoreChildWindowPlace(QMdiSubWindow* sub);
-// Keeps the window's size and place when it closes.
+// Called once the window is placed: from now on, a move or a size that the
+// program does not make is the user's, and a window the user placed (or
+// that was put back where the user left one) keeps its size and place
+// when it closes. A window the user left as it opened keeps nothing.
 void RememberChildWindowPlace(QMdiSubWindow* sub);
 
 // The settings key of a screen's kept place.
