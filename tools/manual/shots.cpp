@@ -229,6 +229,11 @@ QList<Shot> shots()
         {"business", "actBusiness", nullptr, window},
         {"settings", "actSettings", nullptr},
         {"customers", "actCustomer", nullptr},
+        {"customers-search", "actCustomer",
+         [](MainWindow&, QWidget* screen, QStringList& problems) -> QWidget* {
+             click(screen, "btnSearch", problems);
+             return nullptr;
+         }},
         {"visit", "actVisit", nullptr},
         {"visit-patient", "actVisit",
          [](MainWindow&, QWidget* screen, QStringList& problems) -> QWidget* {

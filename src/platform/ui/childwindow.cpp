@@ -65,7 +65,7 @@ public:
         // What the screen's layout needs, with what the window's frame adds to it.
         const QSize frame = sub_->size() - screen->size();
         QSize wanted = sub_->size().expandedTo(screen->minimumSizeHint() + frame);
-        if (opening) wanted = wanted.expandedTo(screen->sizeHint() + frame);
+        if (opening || !byUser_) wanted = wanted.expandedTo(screen->sizeHint() + frame);
         for (int step = 0; step < 4; ++step) {
             if (grids && !byUser_) {
                 int missing = 0;
