@@ -11,10 +11,13 @@ class QMdiSubWindow;
 class QRect;
 class QString;
 
-// Sizes a child window that has just been shown for a work area: a
-// window with fitted grids (gridlayout.h) grows across until their columns
-// have their natural widths (as far as the area lets it) and takes the
-// area's height; any other window keeps the size its screen asked for.
+// Sizes a child window that has just been shown for a work area, and
+// keeps it sized as its screen changes: never narrower or shorter than its
+// screen's layout needs (a run that shows further commands widens it);
+// until the user sizes it, as large as the screen would like, and a window
+// with fitted grids (gridlayout.h) as tall as the area and wide enough for
+// their columns' natural widths (a run that fills a grid widens it); never
+// larger than the area, and moved back inside it.
 void SizeChildWindow(QMdiSubWindow* sub, const QRect& area);
 
 // Puts the window where the last window of its screen was left; false when
