@@ -6,6 +6,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -252,7 +253,12 @@ QWidget* MainWindow::openChild(QWidget* w, const QPoint* topLeft)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (topLeft) sub->move(*topLeft);
     sub->show(); // a screen may place itself as it first shows
+    // As large as its screen wants within the area, or where the user left
+    // the last window of the screen; kept when it closes.
+    SizeChildWindow(sub, workArea());
+    RestoreChildWindowPlace(sub);
     fitIntoWorkArea(sub);
+    RememberChildWindowPlace(sub);
     return w;
 }
 

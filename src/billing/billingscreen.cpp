@@ -7,6 +7,7 @@
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
@@ -100,8 +101,7 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
     billModel_ = new RowsModel(config_.billTitles, this);
     billModel_->setAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     billList_ = makeListView(this, "grdBills", billModel_);
-    billList_->setColumnWidth(0, 130);
-    billList_->setColumnWidth(1, 230);
+    FitGridColumns(billList_, {ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Money});
     grandTotal_ = new QLabel(QStringLiteral("0.00"), this);
     grandTotal_->setObjectName(QStringLiteral("lblGrandTotal"));
     auto* left = new QVBoxLayout;
@@ -119,10 +119,7 @@ BillingScreen::BillingScreen(BillingConfig config, QWidget* parent) : QWidget(pa
     documentModel_->setAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     documentModel_->setAlignment(4, Qt::AlignCenter);
     documentList_ = makeListView(documentsBox, "grdDocuments", documentModel_);
-    documentList_->setColumnWidth(0, 110);
-    documentList_->setColumnWidth(1, 90);
-    documentList_->setColumnWidth(2, 90);
-    documentList_->setColumnWidth(3, 110);
+    FitGridColumns(documentList_, {ColumnFit::Content, ColumnFit::Content, ColumnFit::Content, ColumnFit::Money, ColumnFit::Flag});
     billTotal_ = new QLabel(QStringLiteral("0.00"), documentsBox);
     billTotal_->setObjectName(QStringLiteral("lblBillTotal"));
     auto* documentsLayout = new QVBoxLayout(documentsBox);

@@ -1,6 +1,7 @@
 #include "registries/itempicker.h"
 
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/keysetmodel.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -69,6 +70,7 @@ ItemPicker::ItemPicker(const Connection& db, const ItemPickerConfig& config, QWi
     list_ = makeListView(this, config_.listName, items_);
     attachKeysetView(list_, items_);
     list_->setMinimumHeight(120);
+    FitGridColumns(list_, {ColumnFit::Content, ColumnFit::Stretch});
     layout->addWidget(list_, 1);
 
     connect(group, &QButtonGroup::buttonClicked, this, [this] {

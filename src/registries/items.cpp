@@ -331,11 +331,12 @@ RegistryConfig ItemRegistryConfig()
         c.fields.append({.column = level, .kind = Kind::Number, .hidden = true, .addValue = QStringLiteral("0")});
 
     c.columns = {{.column = QStringLiteral("PRO_NO"), .title = S("รหัส")},
-                 {.column = QStringLiteral("PRO_NAME"), .title = S("ชื่อ")},
+                 {.column = QStringLiteral("PRO_NAME"), .title = S("ชื่อ"), .fit = ColumnFit::Stretch},
                  {.column = QStringLiteral("PRO_UNIT"), .title = S("หน่วยนับ")},
                  {.column = QStringLiteral("PRO_GROUP"), .title = S("กลุ่มสินค้า")},
-                 {.column = QStringLiteral("PRO_SPRICE"), .title = S("ราคาขาย"), .alignment = Qt::AlignRight | Qt::AlignVCenter},
-                 {.column = QStringLiteral("CUT_STOCK"), .title = S("ตัด STOCK"), .alignment = Qt::AlignCenter}};
+                 {.column = QStringLiteral("PRO_SPRICE"), .title = S("ราคาขาย"), .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                  .fit = ColumnFit::Money},
+                 {.column = QStringLiteral("CUT_STOCK"), .title = S("ตัด STOCK"), .alignment = Qt::AlignCenter, .fit = ColumnFit::Flag}};
     c.rowSelection = true;
 
     const QString columns = QStringLiteral(
@@ -371,7 +372,7 @@ RegistryConfig ItemRegistryConfig()
                 {S("ชื่อ"), searchLabel, QStringLiteral("PRO_NAME"), RegistrySearch::Match::Prefix}};
     c.searchPreset = 0;
     c.searchColumns = {{.column = QStringLiteral("PRO_NO"), .title = S("รหัส")},
-                       {.column = QStringLiteral("PRO_NAME"), .title = S("ค่าตรวจ-รักษา-ยา-เวชภัณฑ์")}};
+                       {.column = QStringLiteral("PRO_NAME"), .title = S("ค่าตรวจ-รักษา-ยา-เวชภัณฑ์"), .fit = ColumnFit::Stretch}};
     c.searchBeside = QStringLiteral("PRO_NO");
     c.searchMaxLength = 40;
     c.searchAsTyped = true;

@@ -59,8 +59,9 @@ RegistryConfig DiseasesRegistry()
     c.table = QStringLiteral("sickness");
     c.fields = {{.column = QStringLiteral("SICKNESS"), .label = QStringLiteral("ชื่อโรค")},
                 {.column = QStringLiteral("SICK_GROUP"), .label = QStringLiteral("กลุ่มโรค"), .keptOnCancel = true}};
-    c.columns = {{.column = QStringLiteral("SICKNESS"), .title = QStringLiteral("ประเภท")},
-                 {.column = QStringLiteral("SICK_GROUP"), .title = QStringLiteral("กลุ่มโรค"), .alignment = Qt::AlignCenter}};
+    c.columns = {{.column = QStringLiteral("SICKNESS"), .title = QStringLiteral("ประเภท"), .fit = ColumnFit::Stretch},
+                 {.column = QStringLiteral("SICK_GROUP"), .title = QStringLiteral("กลุ่มโรค"), .alignment = Qt::AlignCenter,
+                  .fit = ColumnFit::Flag}};
     c.rowSelection = true;
     c.sortLabel = QStringLiteral("  จัดเรียงโดย  ");
     c.sorts = {{QStringLiteral("ชื่อโรค"), QStringLiteral("SICKNESS")}, {QStringLiteral("กลุ่มโรค"), QStringLiteral("SICK_GROUP")}};

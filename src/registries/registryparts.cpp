@@ -28,7 +28,7 @@ RegistryConfig CodeRegistry(const QString& table, const QString& key, const QStr
                  RegistrySearch::Match::WholeIgnoringCase},
                 {QStringLiteral("ชื่อ"), QStringLiteral("ชื่อที่ต้องการค้นหา"), nameColumn, RegistrySearch::Match::Prefix}};
     c.searchPreset = 1;
-    c.searchColumns = {{.column = key, .title = codeTitle}, {.column = nameColumn, .title = nameTitle}};
+    c.searchColumns = {{.column = key, .title = codeTitle}, {.column = nameColumn, .title = nameTitle, .fit = ColumnFit::Stretch}};
     c.searchBeside = nameColumn;
     return c;
 }

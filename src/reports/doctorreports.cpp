@@ -156,9 +156,9 @@ PeriodReport DoctorWorkReport()
     };
     r.totalColumns = {QStringLiteral("TOTAL"), QStringLiteral("FOR_MAKER")};
     doctorChoice(r.choice, S("แสดง"), QStringLiteral("SERV_DATE"), QString());
-    r.grid = {{S("เลฃที่"), "SERV_NO", {}, 110},        {S("แพทย์"), "MAKER_NAME", {}, 180},
-              {S("ลูกค้า"), "CUST_NAME", {}, 220},       {S("เป็นเงินรวม"), "TOTAL", MoneyPattern, 110},
-              {S("อัตรา %"), "MAKER_PERC", MoneyPattern, 70}, {S("% แพทย์"), "FOR_MAKER", MoneyPattern, 110}};
+    r.grid = {{S("เลฃที่"), "SERV_NO", {}},        {S("แพทย์"), "MAKER_NAME", {}},
+              {S("ลูกค้า"), "CUST_NAME", {}, ColumnFit::Stretch},       {S("เป็นเงินรวม"), "TOTAL", MoneyPattern},
+              {S("อัตรา %"), "MAKER_PERC", MoneyPattern}, {S("% แพทย์"), "FOR_MAKER", MoneyPattern}};
     r.footerTotal = 1;
     r.printouts = {{"btnReport", S("&รายงาน"), doctorWorkDocument}};
     return r;
@@ -184,10 +184,10 @@ PeriodReport AppointmentReport()
         return PeriodStatement{sql, b};
     };
     doctorChoice(r.choice, S("  เลือกชื่อแพทย์  "), QStringLiteral("APP_DATE"), present);
-    r.grid = {{S("แพทย์"), "MAKER_NAME", {}, 160},  {S("ชื่อลูกค้า"), "CUST_NAME", {}, 200},
-              {S("วันที่นัด"), "APP_DATE", {}, 80},   {S("เวลานัด"), "APP_TIME", {}, 60},
-              {S("วัตถุประสงค์"), "APP_FOR", {}, 200}, {S("เลขที่ใบสำคัญ"), "SERV_NO", {}, 100},
-              {S("วันที่รักษา"), "SERV_DATE", {}, 80}};
+    r.grid = {{S("แพทย์"), "MAKER_NAME", {}},  {S("ชื่อลูกค้า"), "CUST_NAME", {}, ColumnFit::Stretch},
+              {S("วันที่นัด"), "APP_DATE", {}},   {S("เวลานัด"), "APP_TIME", {}},
+              {S("วัตถุประสงค์"), "APP_FOR", {}}, {S("เลขที่ใบสำคัญ"), "SERV_NO", {}},
+              {S("วันที่รักษา"), "SERV_DATE", {}}};
     r.printouts = {{"btnReport", S("&รายงาน"), appointmentDocument}};
     r.width = 960;
     return r;

@@ -6,6 +6,7 @@
 #include "platform/print/printpreview.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
@@ -177,8 +178,7 @@ DrugUseHistoryScreen::DrugUseHistoryScreen(QWidget* parent) : QWidget(parent)
                              this);
     grid_ = makeListView(main, "grdHistory", lines_);
     attachKeysetView(grid_, lines_);
-    const QList<int> widths{100, 260, 70, 70, 80, 110, 90};
-    for (int i = 0; i < widths.size(); ++i) grid_->setColumnWidth(i, widths.at(i));
+    FitGridColumns(grid_, {ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Money, ColumnFit::Content, ColumnFit::Money, ColumnFit::Content, ColumnFit::Content});
 
     auto* toolbar = new QHBoxLayout;
     for (QPushButton* b : {first, prior, next, last}) {
@@ -214,8 +214,7 @@ DrugUseHistoryScreen::DrugUseHistoryScreen(QWidget* parent) : QWidget(parent)
     orderRow->addWidget(itemsByName_);
     items_ = new RowsModel({QStringLiteral("รหัส"), QStringLiteral("ชื่อยา-เวชภัณฑ์")}, this);
     itemGrid_ = makeListView(list, "grdItems", items_);
-    itemGrid_->setColumnWidth(0, 120);
-    itemGrid_->setColumnWidth(1, 360);
+    FitGridColumns(itemGrid_, {ColumnFit::Content, ColumnFit::Stretch});
     auto* back = makeButton(list, "btnBack", QStringLiteral("กลับ"));
     auto* listTop = new QHBoxLayout;
     listTop->addWidget(order);

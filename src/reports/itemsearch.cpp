@@ -7,6 +7,7 @@
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
@@ -284,10 +285,9 @@ ItemSearchScreen::ItemSearchScreen(QWidget* parent) : QWidget(parent)
     model_ = new ItemBalanceModel(list_, this);
     grid_ = makeListView(this, "grdItems", model_);
     attachKeysetView(grid_, list_);
-    const QList<int> widths{110, 340, 110, 80, 70};
-    for (int i = 0; i < widths.size(); ++i) grid_->setColumnWidth(i, widths.at(i));
     // Only the five columns of the list are shown; the prices are read for the export.
     for (int c = 5; c < 7; ++c) grid_->setColumnHidden(c, true);
+    FitGridColumns(grid_, {ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Money, ColumnFit::Content, ColumnFit::Flag});
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) { cellClicked(i); });
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { rowDoubleClicked(i); });
     connect(list_, &QAbstractItemModel::modelReset, this, [this] { listChanged(); });

@@ -411,16 +411,16 @@ PeriodReport MovementReport(MovementKind kind)
     ch.field = PeriodChoice::Field::Options;
     ch.options = {LumpSumTaxText(), ValueAddedTaxText()};
     ch.optionColumns = 2;
-    r.grid = {{QStringLiteral("เลขใบสำคัญ"), c.number, {}, 100},
-              {QStringLiteral("วันที่"), c.date, {}, 80},
-              {isDrugUse(kind) ? QStringLiteral("ลูกค้า") : partyHeading(kind), c.party, {}, 80},
-              {QStringLiteral("รายการสินค้า"), c.name, {}, 220},
-              {QStringLiteral("จำนวน"), c.qty, QStringLiteral("###,##0.00"), 70},
-              {QStringLiteral("ราคา/หน่วย"), c.unitPrice, AmountPattern, 90},
-              {QStringLiteral("ลด%"), c.disc, QStringLiteral("##0.00"), 50},
-              {QStringLiteral("รวม"), c.amount, AmountPattern, 90},
-              {QStringLiteral("มูลค่าภาษี"), c.tax, AmountPattern, 80},
-              {QStringLiteral("รวมสุทธิ"), c.total, AmountPattern, 90}};
+    r.grid = {{QStringLiteral("เลขใบสำคัญ"), c.number, {}},
+              {QStringLiteral("วันที่"), c.date, {}},
+              {isDrugUse(kind) ? QStringLiteral("ลูกค้า") : partyHeading(kind), c.party, {}},
+              {QStringLiteral("รายการสินค้า"), c.name, {}, ColumnFit::Stretch},
+              {QStringLiteral("จำนวน"), c.qty, QStringLiteral("###,##0.00")},
+              {QStringLiteral("ราคา/หน่วย"), c.unitPrice, AmountPattern},
+              {QStringLiteral("ลด%"), c.disc, QStringLiteral("##0.00")},
+              {QStringLiteral("รวม"), c.amount, AmountPattern},
+              {QStringLiteral("มูลค่าภาษี"), c.tax, AmountPattern},
+              {QStringLiteral("รวมสุทธิ"), c.total, AmountPattern}};
     auto build = [kind](bool landscape, bool summary) {
         return [kind, landscape, summary](const PeriodRows& rows, const PeriodPrintContext& ctx) {
             return MovementDocument(kind, rows, ctx, landscape, summary);

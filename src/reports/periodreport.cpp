@@ -402,8 +402,10 @@ PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : Q
         model_ = new PeriodRowsModel(report_.grid, this);
         model_->setRows(&rows_);
         grid_ = makeListView(this, "grdReport", model_);
-        for (int i = 0; i < report_.grid.size(); ++i)
-            if (report_.grid.at(i).width > 0) grid_->setColumnWidth(i, report_.grid.at(i).width);
+        QList<ColumnFit> fits;
+        for (const PeriodGridColumn& c : report_.grid)
+            fits << (c.fit == ColumnFit::Content && !c.pattern.isEmpty() ? ColumnFit::Money : c.fit);
+        FitGridColumns(grid_, fits);
         layout_->addWidget(grid_, 1);
         connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this] { currentRowChanged(); });

@@ -15,6 +15,7 @@
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/periodpanel.h"
 
 #include <QAbstractTableModel>
@@ -106,7 +107,10 @@ struct PeriodGridColumn {
     QString heading;
     QString column;
     QString pattern; // FormatNumber pattern; empty: the value as stored
-    int width = 0;   // pixels; 0 the grid's default
+    // How the grid sizes the column (gridlayout.h): Stretch for the name the
+    // row is about; a column with a pattern is a number, shown whole and
+    // right-aligned.
+    ColumnFit fit = ColumnFit::Content;
 };
 
 // The report's own filter on the screen.

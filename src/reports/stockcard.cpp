@@ -9,6 +9,7 @@
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/periodpanel.h"
 #include "platform/ui/rowsmodel.h"
 #include "platform/ui/widgets.h"
@@ -294,8 +295,7 @@ StockCardScreen::StockCardScreen(QWidget* parent) : QWidget(parent)
                            this);
     for (int c = 5; c < 10; ++c) model_->setAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grid_ = makeListView(this, "grdCard", model_);
-    const QList<int> widths{100, 80, 180, 90, 180, 70, 90, 70, 70, 80};
-    for (int i = 0; i < widths.size(); ++i) grid_->setColumnWidth(i, widths.at(i));
+    FitGridColumns(grid_, {ColumnFit::Content, ColumnFit::Content, ColumnFit::Content, ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Money, ColumnFit::Money, ColumnFit::Money, ColumnFit::Money, ColumnFit::Money});
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         item_->setEditText(model_->text(index.row(), 3));
     });

@@ -10,6 +10,7 @@
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/periodpanel.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
@@ -211,10 +212,7 @@ TaxLedgerScreen::TaxLedgerScreen(TaxLedgerKind kind, QWidget* parent) : QWidget(
                                        QStringLiteral("เลขที่"), QStringLiteral("รายการ"),
                                        QStringLiteral("มูลค่าสินค้า/บริการ"), QStringLiteral("ภาษีมูลค่าเพิ่ม")});
     grid_ = makeListView(this, "grdTax", model_);
-    grid_->setColumnWidth(0, 90);
-    grid_->setColumnWidth(1, 110);
-    grid_->setColumnWidth(2, 260);
-    grid_->setColumnWidth(3, 140);
+    FitGridColumns(grid_, {ColumnFit::Content, ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Money, ColumnFit::Money});
 
     grand_ = new QLabel(QStringLiteral("0.00"), this);
     grand_->setObjectName(QStringLiteral("lblGrandTotal"));

@@ -39,12 +39,12 @@ const QString SummaryColumns = QStringLiteral(
 
 QList<PeriodGridColumn> summaryGrid(bool withGroup)
 {
-    QList<PeriodGridColumn> g{{S("เลขที่"), "SERV_NO", {}, 100},   {S("วันที่"), "SERV_DATE", {}, 80},
-                              {S("แพทย์"), "MAKER_NO", {}, 70},    {S("ลูกค้า"), "CUST_NAME", {}, 200},
-                              {S("อาการป่วย"), "SICKNESS", {}, 160}};
-    if (withGroup) g.append({S("กลุ่มโรค"), "SICK_GROUP", {}, 60});
-    g.append({S("จำนวนเงิน"), "TOTAL", MoneyPattern, 100});
-    g.append({S("อาการ"), "REM2", {}, 200});
+    QList<PeriodGridColumn> g{{S("เลขที่"), "SERV_NO", {}},   {S("วันที่"), "SERV_DATE", {}},
+                              {S("แพทย์"), "MAKER_NO", {}},    {S("ลูกค้า"), "CUST_NAME", {}, ColumnFit::Stretch},
+                              {S("อาการป่วย"), "SICKNESS", {}}};
+    if (withGroup) g.append({S("กลุ่มโรค"), "SICK_GROUP", {}});
+    g.append({S("จำนวนเงิน"), "TOTAL", MoneyPattern});
+    g.append({S("อาการ"), "REM2", {}});
     return g;
 }
 
@@ -207,10 +207,10 @@ PeriodReport IncomeReport()
                                {}};
     };
     r.totalColumns = {QStringLiteral("TOTAL")};
-    r.grid = {{S("เลขที่"), "SERV_NO", {}, 110},
-              {S("วันที่"), "SERV_DATE", {}, 90},
-              {S("ลูกค้า"), "CUST_NAME", {}, 320},
-              {S("จำนวนเงิน"), "TOTAL", FooterPattern, 120}};
+    r.grid = {{S("เลขที่"), "SERV_NO", {}},
+              {S("วันที่"), "SERV_DATE", {}},
+              {S("ลูกค้า"), "CUST_NAME", {}, ColumnFit::Stretch},
+              {S("จำนวนเงิน"), "TOTAL", FooterPattern}};
     r.footerLabel = S("รวมเป็นเงิน");
     r.footerTotal = 0;
     r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument}};
@@ -268,21 +268,21 @@ PeriodReport TreatmentDetailReport()
     c.oneCaption = S("เฉพาะราย");
     c.fieldLabel = S("ชิ่อลูกค้า ( ส่วนหนึ่งของชื่อ )");
     c.maxLength = ColumnWidth(QStringLiteral("service"), QStringLiteral("CUST_NAME"));
-    r.grid = {{S("เลขที่"), "SERV_NO", {}, 100},
-              {S("วันที่"), "SERV_DATE", {}, 80},
-              {S("แพทย์"), "MAKER_NAME", {}, 120},
-              {S("ลูกค้า"), "CUST_NAME", {}, 160},
-              {S("อาการป่วย"), "SICKNESS", {}, 120},
-              {S("รหัสยา"), "SPR_NO", {}, 90},
-              {S("ชื่อยา  - เวชภัณฑ์"), "DESCRIP", {}, 160},
-              {S("จำนวน"), "QTY", S("###,###,##0.00"), 70},
-              {S("หน่วยนับ"), "U_NAME", {}, 60},
-              {S("ราคา / หน่วย"), "P_PERU", MoneyPattern, 80},
-              {S("ลด %"), "DISC", S("##0.00"), 50},
-              {S("เป็นเงิน"), "SUM", MoneyPattern, 90},
-              {S("อ.ภาษี"), "TAX_RATE", S("##0.00"), 50},
-              {S("ภาษี"), "TAX", MoneyPattern, 70},
-              {S("รวมสุทธิ"), "TOTAL_1", MoneyPattern, 90}};
+    r.grid = {{S("เลขที่"), "SERV_NO", {}},
+              {S("วันที่"), "SERV_DATE", {}},
+              {S("แพทย์"), "MAKER_NAME", {}},
+              {S("ลูกค้า"), "CUST_NAME", {}, ColumnFit::Stretch},
+              {S("อาการป่วย"), "SICKNESS", {}},
+              {S("รหัสยา"), "SPR_NO", {}},
+              {S("ชื่อยา  - เวชภัณฑ์"), "DESCRIP", {}},
+              {S("จำนวน"), "QTY", S("###,###,##0.00")},
+              {S("หน่วยนับ"), "U_NAME", {}},
+              {S("ราคา / หน่วย"), "P_PERU", MoneyPattern},
+              {S("ลด %"), "DISC", S("##0.00")},
+              {S("เป็นเงิน"), "SUM", MoneyPattern},
+              {S("อ.ภาษี"), "TAX_RATE", S("##0.00")},
+              {S("ภาษี"), "TAX", MoneyPattern},
+              {S("รวมสุทธิ"), "TOTAL_1", MoneyPattern}};
     r.printouts = {{"btnReport", S("&รายงาน"), detailDocument}};
     r.printNeedsRows = true;
     r.copyOnRowChange = QStringLiteral("CUST_NAME");

@@ -1,21 +1,38 @@
 // Every window the menu opens fits the frame of a 1366 x 768 screen: the
 // child window lies wholly inside the work area and each of its commands
-// can be seen and clicked without moving the window.
+// can be seen and clicked without moving the window; on a clinic's data,
+// every amount of every grid is seen whole without scrolling across and no
+// caption is cut. A window the user moved or sized opens there again.
 
 #include "app/login.h"
 #include "app/mainwindow.h"
 #include "app/screens.h"
 #include "app/sharedstate.h"
+#include "app/startup.h"
+#include "data/database.h"
+#include "demogen/demodata.h"
+#include "platform/ui/childwindow.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
 #include "support/widgetdriver.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -90,16 +107,133 @@ QList<QAction*> entriesOf(const QList<QAction*>& actions)
 // Windows closed are gone from the frame.
 void closed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void logInAsAdministrator(MainWindow& w)
+void logInAsAdministrator(MainWindow& w, const QString& password = QStringLiteral("p"))
 {
     w.openLogin();
     auto* login = w.findChildren<LoginScreen*>().last();
     QCoreApplication::processEvents();
     lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
-    lineEdit(login, "edPassword")->setText(QStringLiteral("p"));
+    lineEdit(login, "edPassword")->setText(password);
     pushButton(login, "btnLogin")->click();
     closeWindow(login);
     closed();
+}
+
+// Lets windows lay themselves out again (a window sizes itself after a run).
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString withoutMnemonic(QString text)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
+    return text.remove(mnemonic).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+int widestLine(const QFontMetrics& fm, const QString& text)
+{
+    int w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+// The texts of a grid column in the rows at hand.
+QStringList columnTexts(const QTableView* grid, int column)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < qMin(m->rowCount(), 200); ++r) out << m->index(r, column).data(Qt::DisplayRole).toString();
+    return out;
+}
+
+// A column of amounts: marked so by the grid's set-up, or holding numbers
+// with two decimals ("1,234.50") in every row that shows something.
+bool isAmountColumn(const QTableView* grid, int column)
+{
+    if (ColumnFitOf(grid, column) == ColumnFit::Money) return true;
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{2}$"));
+    bool any = false;
+    for (const QString& t : columnTexts(grid, column)) {
+        if (t.trimmed().isEmpty()) continue;
+        if (!amount.match(t.trimmed()).hasMatch()) return false;
+        any = true;
+    }
+    return any;
+}
+
+// The amounts of a window's grids that cannot be read whole where the grid
+// stands: a column off the grid's visible width (to be scrolled to), or
+// narrower than its widest amount.
+QStringList hiddenAmounts(const QString& entry, QMdiSubWindow* sub)
+{
+    QStringList out;
+    for (QTableView* grid : sub->findChildren<QTableView*>()) {
+        if (!grid->isVisible() || !grid->model()) continue;
+        const QHeaderView* h = grid->horizontalHeader();
+        const int scrolled = grid->horizontalScrollBar()->value();
+        const QFontMetrics fm = grid->fontMetrics();
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (h->isSectionHidden(c) || !isAmountColumn(grid, c)) continue;
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int left = h->sectionPosition(c);
+            const int right = left + h->sectionSize(c);
+            if (scrolled != 0 || right > grid->viewport()->width())
+                out << QStringLiteral("%1: %2 column \"%3\" at %4-%5 lies past the grid's visible width %6")
+                           .arg(entry, grid->objectName(), heading)
+                           .arg(left).arg(right).arg(grid->viewport()->width());
+            int widest = 0;
+            for (const QString& t : columnTexts(grid, c)) widest = qMax(widest, fm.horizontalAdvance(t));
+            if (widest + 4 > h->sectionSize(c))
+                out << QStringLiteral("%1: %2 column \"%3\" is %4 px, its amounts need %5")
+                           .arg(entry, grid->objectName(), heading)
+                           .arg(h->sectionSize(c)).arg(widest + 4);
+        }
+    }
+    return out;
+}
+
+// The captions of buttons, choices and labels that are cut: wider, in the
+// widget's own font, than the widget.
+QStringList cutCaptions(const QString& entry, QMdiSubWindow* sub)
+{
+    QStringList out;
+    auto cut = [&](const QWidget* w, const QString& text, int needed) {
+        if (needed > w->width())
+            out << QStringLiteral("%1: %2 \"%3\" is %4 px wide, its caption needs %5")
+                       .arg(entry, w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                            text)
+                       .arg(w->width()).arg(needed);
+    };
+    for (const QPushButton* b : sub->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        const QString text = withoutMnemonic(b->text());
+        // The caption is drawn inside the button's bevel (and its default frame).
+        int bevel = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        if (b->autoDefault() || b->isDefault()) bevel += b->style()->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, b);
+        cut(b, text, widestLine(b->fontMetrics(), text) + 2 * bevel);
+    }
+    for (const QAbstractButton* b : sub->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        if (!qobject_cast<const QRadioButton*>(b) && !qobject_cast<const QCheckBox*>(b)) continue;
+        cut(b, withoutMnemonic(b->text()), b->sizeHint().width());
+    }
+    for (const QLabel* l : sub->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()))
+            continue;
+        if (l->wordWrap()) {
+            if (l->heightForWidth(l->width()) > l->height())
+                out << QStringLiteral("%1: %2 \"%3\" wraps to more lines than its height shows")
+                           .arg(entry, l->objectName(), l->text());
+            continue;
+        }
+        const int frame = 2 * (l->frameWidth() + l->margin()) + (l->indent() > 0 ? l->indent() : 0);
+        cut(l, l->text(), widestLine(l->fontMetrics(), withoutMnemonic(l->text())) + frame);
+    }
+    return out;
 }
 
 } // namespace
@@ -110,6 +244,9 @@ private Q_SLOTS:
     void everyWindowFitsTheWorkArea();
     void childWindowIsMovedAndShrunkIntoTheWorkArea_data();
     void childWindowIsMovedAndShrunkIntoTheWorkArea();
+    void everyAmountAndCaptionIsSeenWholeOnAClinicsData();
+    void windowOpensWhereTheUserLeftIt_data();
+    void windowOpensWhereTheUserLeftIt();
 };
 
 void TestWindows::everyWindowFitsTheWorkArea()
@@ -194,6 +331,158 @@ void TestWindows::childWindowIsMovedAndShrunkIntoTheWorkArea()
     // It moves only as far as it must.
     QCOMPARE(sub->x(), qBound(0, placed.x(), area.width() - sub->width()));
     QCOMPARE(sub->y(), qBound(0, placed.y(), area.height() - sub->height()));
+}
+
+// A demo clinic's months of visits, bills and goods received: every
+// report finds rows in its opening period.
+void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString data = work.filePath(QStringLiteral("data")) + QLatin1Char('/');
+    DemoOptions demo;
+    demo.months = 2;
+    QString error;
+    QVERIFY2(GenerateDemoData(data, demo, &error), qPrintable(error));
+    QFile appPath(work.filePath(QString::fromLatin1(AppPathFileName)));
+    QVERIFY(appPath.open(QIODevice::WriteOnly));
+    appPath.write(data.toUtf8());
+    appPath.close();
+    const AttemptStatus started = LoadStartup(work.path());
+    QVERIFY2(started, started ? "" : qPrintable(started.refusal().text));
+
+    ScriptedMessageService msgs;
+    MainWindow w;
+    w.setAskOnClose(false);
+    RegisterScreens(w);
+    w.resize(screenSize);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    logInAsAdministrator(w, QString::fromLatin1(DemoAdminPassword));
+    QCOMPARE(shared().UserLevel, 1);
+
+    QStringList problems;
+    QStringList amountsSeen;
+    for (QAction* a : entriesOf(w.menuBar()->actions())) {
+        const QString entry = a->objectName();
+        if (!w.opensWindow(entry) || !a->isEnabled() || entry == QLatin1String("actLogin")) continue;
+        a->trigger();
+        settle();
+        const QList<QMdiSubWindow*> subs = w.area()->subWindowList();
+        if (subs.size() != 1) {
+            problems << QStringLiteral("%1: %2 windows open").arg(entry).arg(subs.size());
+            for (QMdiSubWindow* sub : subs) sub->close();
+            closed();
+            continue;
+        }
+        QMdiSubWindow* sub = subs.first();
+        // A report lists its rows (and shows its print commands) after a run.
+        if (auto* run = sub->findChild<QPushButton*>(QStringLiteral("btnProcess")); run && run->isVisible() && run->isEnabled()) {
+            for (int i = 0; i < 4; ++i) msgs.answer(false);
+            run->click();
+            settle();
+        }
+        problems << misfits(entry, sub, w.area()->viewport());
+        problems << hiddenAmounts(entry, sub);
+        problems << cutCaptions(entry, sub);
+        for (const QTableView* grid : sub->findChildren<QTableView*>())
+            for (int c = 0; grid->isVisible() && c < grid->model()->columnCount(); ++c)
+                if (!grid->horizontalHeader()->isSectionHidden(c) && grid->model()->rowCount() > 0 && isAmountColumn(grid, c))
+                    amountsSeen << entry;
+        msgs.answers.clear();
+        msgs.clear();
+        for (int i = 0; i < 4; ++i) msgs.answer(true);
+        sub->close();
+        closed();
+        msgs.answers.clear();
+    }
+    for (const QString& p : std::as_const(problems)) qWarning("%s", qPrintable(p)); // each whole, however many
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    // The windows the clinic's staff found their figures cut in had amounts to show.
+    for (const char* entry : {"actDebtors", "actCreditors", "actDrugUse", "actItems", "actTreatSummary", "actIncome"})
+        QVERIFY2(amountsSeen.contains(QString::fromLatin1(entry)), entry);
+}
+
+void TestWindows::windowOpensWhereTheUserLeftIt_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QRect>("left");
+    // A window that places itself at the top left, and one that grows to its grids.
+    QTest::newRow("customers") << QStringLiteral("actCustomer") << QRect(120, 60, 1180, 560);
+    QTest::newRow("debtors") << QStringLiteral("actDebtors") << QRect(200, 40, 1000, 600);
+    QTest::newRow("drug types") << QStringLiteral("actDrugTypes") << QRect(30, 90, 1000, 400);
+}
+
+void TestWindows::windowOpensWhereTheUserLeftIt()
+{
+    QFETCH(QString, entry);
+    QFETCH(QRect, left);
+    QTemporaryDir settings;
+    QVERIFY(settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Velinka"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velinka test"));
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::setOrganizationName(organisation);
+        QCoreApplication::setApplicationName(application);
+    });
+
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("admin"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
+    ScriptedMessageService msgs;
+    MainWindow w;
+    w.setAskOnClose(false);
+    RegisterScreens(w);
+    w.resize(screenSize);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    logInAsAdministrator(w);
+
+    auto open = [&]() -> QMdiSubWindow* {
+        w.entry(entry)->trigger();
+        settle();
+        const QList<QMdiSubWindow*> subs = w.area()->subWindowList();
+        return subs.size() == 1 ? subs.first() : nullptr;
+    };
+    // A window closed as it opened keeps nothing: it opens as the program opens it.
+    QMdiSubWindow* sub = open();
+    QVERIFY(sub);
+    const QRect opened = sub->geometry();
+    QVERIFY2(opened != left, "the window opened where the user is to leave it");
+    const QString key = ChildWindowPlaceKey(sub->widget()->objectName());
+    sub->close();
+    closed();
+    QVERIFY(!QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName())
+                 .contains(key));
+    sub = open();
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), opened);
+    sub->setGeometry(left);
+    settle();
+    QCOMPARE(sub->geometry(), left);
+    sub->close();
+    closed();
+
+    sub = open();
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), left);
+    // Left again elsewhere, and it follows; a window of another screen does not.
+    const QRect again = left.translated(-10, 15);
+    sub->setGeometry(again);
+    sub->close();
+    closed();
+    sub = open();
+    QVERIFY(sub);
+    QCOMPARE(sub->geometry(), again);
+    sub->close();
+    closed();
+    w.entry(QStringLiteral("actUsage"))->trigger();
+    settle();
+    QCOMPARE(w.area()->subWindowList().size(), 1);
+    QVERIFY(w.area()->subWindowList().first()->geometry() != again);
 }
 
 QTEST_MAIN(TestWindows)

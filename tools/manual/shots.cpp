@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPixmap>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTextStream>
 
@@ -228,6 +229,11 @@ QList<Shot> shots()
         {"business", "actBusiness", nullptr, window},
         {"settings", "actSettings", nullptr},
         {"customers", "actCustomer", nullptr},
+        {"customers-search", "actCustomer",
+         [](MainWindow&, QWidget* screen, QStringList& problems) -> QWidget* {
+             click(screen, "btnSearch", problems);
+             return nullptr;
+         }},
         {"visit", "actVisit", nullptr},
         {"visit-patient", "actVisit",
          [](MainWindow&, QWidget* screen, QStringList& problems) -> QWidget* {
@@ -255,11 +261,11 @@ QList<Shot> shots()
          }},
         {"stock-in", "actStockIn", nullptr},
         {"items", "actItems", nullptr},
-        {"debtors", "actDebtors", process, window},
+        {"debtors", "actDebtors", process},
         {"creditors", "actCreditors", process, window},
         {"income", "actIncome", process, window},
         {"treatments", "actTreatSummary", process, window},
-        {"drug-use", "actDrugUse", process, window},
+        {"drug-use", "actDrugUse", process},
         {"reorder", "actReorder",
          [](MainWindow& w, QWidget* screen, QStringList& problems) -> QWidget* {
              return previewOf(w, screen, "btnReport", problems);
@@ -288,6 +294,9 @@ QStringList TakeScreenshots(const ShotOptions& options)
     // A working folder as an installed program has it: app_path.txt naming
     // the data folder, the demo clinic's database in it.
     const QDir work(options.workFolder);
+    // The windows open as the program opens them, not where a user of this
+    // computer left them.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     const QString dataFolder = work.filePath(QStringLiteral("data")) + QLatin1Char('/');
     DemoOptions demo;
     demo.months = options.months;

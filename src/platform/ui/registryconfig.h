@@ -22,6 +22,7 @@
 // index range where the column has an index.
 
 #include "data/connection.h"
+#include "platform/ui/gridlayout.h"
 
 #include <QList>
 #include <QString>
@@ -68,6 +69,9 @@ struct RegistryColumn {
     QString column{}; // of the list query
     QString title{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // How the grid sizes it (gridlayout.h): the name takes the spare width
+    // (Stretch), a price is shown whole (Money), a 0 / 1 stays narrow (Flag).
+    ColumnFit fit = ColumnFit::Content;
 };
 
 struct RegistrySort {

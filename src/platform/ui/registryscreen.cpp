@@ -74,6 +74,7 @@ std::optional<DbFailure> readFailure(const QSqlQuery& q, const QString& sql)
 namespace {
 
 const QString Normal = QStringLiteral("normal");
+constexpr int ListRowsAtLeast = 10;
 const QString Adding = QStringLiteral("add");
 const QString Editing = QStringLiteral("edit");
 
@@ -91,6 +92,17 @@ public:
         if (role == Qt::TextAlignmentRole) {
             if (const RegistryColumn* c = column(index.column())) return int(c->alignment.toInt());
         }
+        // An amount shows as money: thousands grouped, two decimals.
+        if (role == Qt::DisplayRole) {
+            const RegistryColumn* c = column(index.column());
+            if (c && c->fit == ColumnFit::Money) {
+                const QVariant v = QIdentityProxyModel::data(index, role);
+                bool number = false;
+                const double d = v.toDouble(&number);
+                if (!v.isNull() && number) return FormatNumber(d, QStringLiteral("###,###,##0.00"));
+                return v;
+            }
+        }
         return QIdentityProxyModel::data(index, role);
     }
 
@@ -98,6 +110,9 @@ public:
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
             if (const RegistryColumn* c = column(section)) return c->title;
+        }
+        if (orientation == Qt::Horizontal && role == ColumnFitRole) {
+            if (const RegistryColumn* c = column(section)) return int(c->fit);
         }
         return QIdentityProxyModel::headerData(section, orientation, role);
     }
@@ -123,7 +138,8 @@ QTableView* makeGrid(QWidget* parent, const char* objectName, QAbstractItemModel
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setSelectionBehavior(rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     v->verticalHeader()->hide();
-    v->horizontalHeader()->setStretchLastSection(true);
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
+    FitGridColumns(v);
     return v;
 }
 
@@ -139,6 +155,7 @@ void showColumns(QTableView* v, const QSqlRecord& record, const QList<RegistryCo
         h->setSectionHidden(logical, false);
         h->moveSection(h->visualIndex(logical), visual++);
     }
+    RefitGridColumns(v);
 }
 
 // The parameter names of a statement, as spelt there, each once.
@@ -186,6 +203,10 @@ RegistryScreen::RegistryScreen(RegistryConfig config, QWidget* parent)
     attachKeysetView(grid_, model_);
     top->addWidget(grid_, 1);
     grid_->setVisible(config_.listGrid);
+    // The list shows a good part of itself however many fields the window
+    // has: the fields scroll rather than squeeze it to a few rows.
+    grid_->setMinimumHeight(grid_->horizontalHeader()->sizeHint().height() +
+                            ListRowsAtLeast * grid_->verticalHeader()->defaultSectionSize() + 2 * grid_->frameWidth());
     pages_ = top;
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { if (!moving_) currentRowChanged(); });

@@ -442,6 +442,13 @@ FittingScrollArea::FittingScrollArea(QWidget* parent) : QScrollArea(parent)
     });
 }
 
+// The page asks for more room (a note under a field got its text): so does the area.
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == widget() && e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QScrollArea::eventFilter(watched, e);
+}
+
 // The focus moves while the page goes: no scrolling then.
 FittingScrollArea::~FittingScrollArea() { disconnect(qApp, nullptr, this, nullptr); }
 

@@ -92,4 +92,7 @@ public:
     explicit FittingScrollArea(QWidget* parent = nullptr);
     ~FittingScrollArea() override;
     QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 };
