@@ -5,6 +5,7 @@
 #include "data/stock.h"
 #include "data/thaidate.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/linepanel.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/toldrules.h"
@@ -82,6 +83,16 @@ QWidget* DocumentScreen::newMainPage()
 }
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
+
+void DocumentScreen::setNumberColumns(const QList<int>& columns)
+{
+    numberColumns_ = columns;
+    // The item's name takes the spare width (the second column of every lines grid).
+    QList<ColumnFit> kinds;
+    for (int c = 0; c < linesGrid_->columnCount(); ++c)
+        kinds << (columns.contains(c) ? ColumnFit::Money : c == 1 ? ColumnFit::Stretch : ColumnFit::Content);
+    FitGridColumns(linesGrid_, kinds);
+}
 
 void DocumentScreen::setEscapeButton(QWidget* page, const char* buttonName)
 {

@@ -134,7 +134,8 @@ protected:
     // due date follows the other two (recomputeDueDate).
     void setDueDateFields(QLineEdit* date, QComboBox* terms, QLineEdit* due);
     // The grid's columns that hold numbers (right-aligned).
-    void setNumberColumns(const QList<int>& columns) { numberColumns_ = columns; }
+    // The figures of the lines grid: right-aligned and never squeezed.
+    void setNumberColumns(const QList<int>& columns);
     // After an item is picked: the list when it was searched by name, else
     // the next field of the panel.
     void focusAfterPick(bool fromSearchText, QWidget* next);

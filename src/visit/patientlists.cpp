@@ -1,10 +1,10 @@
 #include "visit/patientlists.h"
 
 #include "data/textsearch.h"
+#include "platform/ui/gridlayout.h"
 #include "platform/ui/keysetmodel.h"
 #include "platform/ui/rowsmodel.h"
 
-#include <QHeaderView>
 #include <QTableView>
 
 KeysetModel* NewPatientList(const Connection& c, QObject* parent)
@@ -43,10 +43,7 @@ DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, const
 
 void SizePatientColumns(QTableView* grid)
 {
-    QHeaderView* h = grid->horizontalHeader();
-    h->setStretchLastSection(false);
-    h->setSectionResizeMode(QHeaderView::ResizeToContents);
-    h->setSectionResizeMode(1, QHeaderView::Stretch);
+    FitGridColumns(grid, {ColumnFit::Content, ColumnFit::Stretch, ColumnFit::Content, ColumnFit::Content, ColumnFit::Content});
 }
 
 DbResult<int> SeekPatientName(const Connection& c, KeysetModel* list, const QString& text)
