@@ -96,6 +96,10 @@ void TerminalProgress::print(const Progress& p)
 {
     if (!shown_) return;
     const Progress::State s = p.state();
+    if (s.text.isEmpty()) {
+        finish(); // a step of no words: the line goes (before other output)
+        return;
+    }
     const int percent = s.total > 0 ? int(std::clamp<qint64>(s.done * 100 / s.total, 0, 100)) : -1;
     if (s.text == lastText_ && percent == lastPercent_ && (percent >= 0 || s.done == 0)) return;
     // Of an unknown total: the count, at most every 1000.
