@@ -152,7 +152,7 @@ AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& targ
     // transaction across steps); finished before the last, it rolls back.
     int rc = SQLITE_OK;
     do {
-        rc = sqlite3_backup_step(copy, Cancelled(progress) ? 0 : (progress ? 1024 : -1));
+        rc = sqlite3_backup_step(copy, Cancelled(progress) ? 0 : (progress ? 256 : -1));
         const int pages = sqlite3_backup_pagecount(copy);
         Report(progress, pages - sqlite3_backup_remaining(copy), pages);
     } while (rc == SQLITE_OK && !Cancelled(progress));
