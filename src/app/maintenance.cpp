@@ -116,7 +116,7 @@ MaintenanceOutcome keepCopy(const Connection& c, const QString& what, Progress* 
     OutputFile out(copy, OutputKind::Backup);
     // The engine's own words: the copy is what failed here, not the file.
     std::optional<QString> error;
-    Step(progress, QStringLiteral("กำลังเก็บสำเนาแฟ้มข้อมูลไว้ก่อนที่ %1 ...").arg(shown(copy)));
+    ProgressStep(progress, QStringLiteral("กำลังเก็บสำเนาแฟ้มข้อมูลไว้ก่อนที่ %1 ...").arg(shown(copy)));
     if (!out.open(OutputFile::Folder::MakeMissing)) {
         error = out.errorString();
     } else if (const AttemptStatus copied = CopyDatabaseOnline(c, out.temporaryPath(), nullptr, 10000, progress); !copied) {
@@ -218,7 +218,7 @@ MaintenanceOutcome CompactDatabase(const QString& file, Progress* progress)
     }
     // VACUUM runs outside a transaction and takes the file's lock itself;
     // stopped, it rolls back whole.
-    Step(progress, QStringLiteral("กำลังจัดแฟ้มข้อมูลใหม่ (Compact) ..."));
+    ProgressStep(progress, QStringLiteral("กำลังจัดแฟ้มข้อมูลใหม่ (Compact) ..."));
     const StopsWith stops(EngineHandle(c), progress);
     QSqlQuery q(c.db());
     if (!q.exec(QStringLiteral("VACUUM"))) {
@@ -285,7 +285,7 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     if (!state) return failedWith(state.failure());
     if (const QString refusal = DatabaseStateRefusal(*state, DatabaseLocation::embedded(backupFile)); !refusal.isEmpty())
         return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่นำแฟ้ม %1 กลับมา: ").arg(shown(backupFile)) + refusal);
-    Step(progress, QStringLiteral("กำลังตรวจแฟ้มสำรอง %1 ...").arg(shown(backupFile)));
+    ProgressStep(progress, QStringLiteral("กำลังตรวจแฟ้มสำรอง %1 ...").arg(shown(backupFile)));
     const DbResult<QStringList> findings = IntegrityFindings(backupFile, progress);
     if (!findings && IsCancelled(findings.failure())) return stopped();
     if (!findings) return failedWith(findings.failure());
@@ -306,7 +306,7 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
         if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) {
             q.finish();
             if (o = keepCopy(*alone.c, QStringLiteral("restore"), progress); o.result != MaintenanceOutcome::Done) return o;
-            Step(progress, QStringLiteral("กำลังนำข้อมูลสำรองกลับมา ..."));
+            ProgressStep(progress, QStringLiteral("กำลังนำข้อมูลสำรองกลับมา ..."));
             if (const AttemptStatus placed = CopyFileIntoDatabase(backupFile, *alone.c, progress); !placed) {
                 const QString copy = o.copy;
                 o = IsCancelled(placed.refusal())

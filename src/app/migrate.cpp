@@ -101,7 +101,7 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     }
     qint64 total = 0;
     if (progress) {
-        Step(progress, QStringLiteral("กำลังย้ายตาราง %1 ...").arg(t.name));
+        ProgressStep(progress, QStringLiteral("กำลังย้ายตาราง %1 ...").arg(t.name));
         const Attempt<qint64> n = countOf(from, t.name);
         if (!n) return n.refusal();
         total = *n;
@@ -142,7 +142,7 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
         copied.add(in);
         if (pending.size() == batch * width) {
             if (AttemptStatus w = write(full); !w) return w;
-            Report(progress, copied.rows, total);
+            ProgressReport(progress, copied.rows, total);
             if (Cancelled(progress)) return CancelledRefusal(); // the transaction rolls back
         }
     }
@@ -219,7 +219,7 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
             return r;
         }
         copies->append(copy);
-        Step(progress, QString()); // the terminal's progress line goes first
+        ProgressStep(progress, QString()); // the terminal's progress line goes first
         if (log) {
             // Told as each table is done, also to a pipe or a log file.
             *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";

@@ -158,12 +158,12 @@ AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupF
     if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
     {
-        Step(progress, QStringLiteral("กำลังสำรองข้อมูลไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
+        ProgressStep(progress, QStringLiteral("กำลังสำรองข้อมูลไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
         Connection c(databaseFile, IfMissing::Fail);
         if (!c.isOpen()) return Refused(c.openFailure(), c.lastError());
         if (const AttemptStatus copied = CopyDatabaseOnline(c, partial, nullptr, 120000, progress); !copied) return copied;
     }
-    Step(progress, QStringLiteral("กำลังตรวจความถูกต้องของข้อมูลสำรอง ..."));
+    ProgressStep(progress, QStringLiteral("กำลังตรวจความถูกต้องของข้อมูลสำรอง ..."));
     const DbResult<QStringList> findings = IntegrityFindings(partial, progress);
     if (!findings && IsCancelled(findings.failure())) return CancelledRefusal();
     if (!findings || !findings->isEmpty()) {
@@ -195,7 +195,7 @@ AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString
     OutputFile out(backupFile, OutputKind::Backup);
     if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
-    Step(progress, QStringLiteral("กำลังสำรองข้อมูลของเซิร์ฟเวอร์ไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
+    ProgressStep(progress, QStringLiteral("กำลังสำรองข้อมูลของเซิร์ฟเวอร์ไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
     QProcess dump;
     dump.start(pgDump, {QStringLiteral("--host=%1").arg(server.host), QStringLiteral("--port=%1").arg(server.port),
                         QStringLiteral("--username=%1").arg(server.user), QStringLiteral("--no-password"),
@@ -205,7 +205,7 @@ AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString
     QElapsedTimer clock;
     clock.start();
     while (!dump.waitForFinished(100) && dump.state() != QProcess::NotRunning) {
-        Report(progress, QFileInfo(partial).size(), 0);
+        ProgressReport(progress, QFileInfo(partial).size(), 0);
         if (Cancelled(progress)) {
             dump.kill();
             dump.waitForFinished();
@@ -217,6 +217,8 @@ AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString
             return Refused(QStringLiteral("pg_dump: ไม่เสร็จภายใน 30 นาที"));
         }
     }
+    if (dump.error() == QProcess::FailedToStart)
+        return Refused(QStringLiteral("pg_dump: เริ่มโปรแกรมไม่ได้ : %1").arg(dump.errorString()));
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
         return Refused(QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed()));
     if (!out.commit()) return Refused(out.errorString());
@@ -232,7 +234,7 @@ AttemptStatus copyBackupFile(const QString& from, const QString& to, Progress* p
     if (!in.open(QIODevice::ReadOnly)) return Refused(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้ : %2").arg(from, in.errorString()));
     OutputFile out(to, OutputKind::Backup);
     if (!out.open(OutputFile::Folder::MustExist)) return Refused(out.errorString());
-    Step(progress, QStringLiteral("กำลังสำเนาข้อมูลสำรองไปที่ %1 ...").arg(QDir::toNativeSeparators(to)));
+    ProgressStep(progress, QStringLiteral("กำลังสำเนาข้อมูลสำรองไปที่ %1 ...").arg(QDir::toNativeSeparators(to)));
     const qint64 total = in.size();
     qint64 done = 0;
     QByteArray chunk;
@@ -240,7 +242,7 @@ AttemptStatus copyBackupFile(const QString& from, const QString& to, Progress* p
         if (out.file().write(chunk) != chunk.size())
             return Refused(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ : %2").arg(QDir::toNativeSeparators(to), out.file().errorString()));
         done += chunk.size();
-        Report(progress, done, total);
+        ProgressReport(progress, done, total);
         if (Cancelled(progress)) return CancelledRefusal();
     }
     if (done != total) return Refused(QStringLiteral("อ่านแฟ้ม %1 ไม่ครบ").arg(from));

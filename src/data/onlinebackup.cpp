@@ -102,7 +102,7 @@ AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target
         if (lastRemaining >= 0 && remaining > lastRemaining) ++counted.restarts;
         lastRemaining = remaining;
         const int pages = sqlite3_backup_pagecount(copy);
-        Report(progress, pages - remaining, pages);
+        ProgressReport(progress, pages - remaining, pages);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
         if (Cancelled(progress)) break;
@@ -154,7 +154,7 @@ AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& targ
     do {
         rc = sqlite3_backup_step(copy, Cancelled(progress) ? 0 : (progress ? 256 : -1));
         const int pages = sqlite3_backup_pagecount(copy);
-        Report(progress, pages - sqlite3_backup_remaining(copy), pages);
+        ProgressReport(progress, pages - sqlite3_backup_remaining(copy), pages);
     } while (rc == SQLITE_OK && !Cancelled(progress));
     const int finished = sqlite3_backup_finish(copy);
     const int code = sqlite3_extended_errcode(to);

@@ -52,11 +52,11 @@ private:
 
 // Whether the work was asked to stop (false without a Progress).
 inline bool Cancelled(const Progress* p) { return p && p->cancelled(); }
-inline void Step(Progress* p, const QString& text)
+inline void ProgressStep(Progress* p, const QString& text)
 {
     if (p) p->step(text);
 }
-inline void Report(Progress* p, qint64 done, qint64 total)
+inline void ProgressReport(Progress* p, qint64 done, qint64 total)
 {
     if (p) p->report(done, total);
 }

@@ -335,7 +335,7 @@ bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* pr
                 return false;
             drawer.draw(page, paper);
             cairo_show_page(cr.get());
-            Report(progress, ++done, pages);
+            ProgressReport(progress, ++done, pages);
         }
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
             return false;

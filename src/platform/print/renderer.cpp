@@ -135,7 +135,7 @@ AttemptStatus writePdf(const PageDocument& document, const QString& file, Progre
     OutputFile out(file);
     if (!out.open())
         return Refused(out.errorString());
-    Step(progress, QStringLiteral("กำลังบันทึก PDF %1 ...").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    ProgressStep(progress, QStringLiteral("กำลังบันทึก PDF %1 ...").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
     if (!writeCairoPdf(document, out.file(), progress)) {
         if (Cancelled(progress))
             return CancelledRefusal();
