@@ -10,6 +10,7 @@
 #include "data/outputfile.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/ui/widgets.h"
 
 #include <QCoreApplication>
@@ -20,15 +21,18 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +52,8 @@ MaintenanceOutcome outcome(MaintenanceOutcome::Result r, const QString& message 
 }
 
 MaintenanceOutcome inUse() { return outcome(MaintenanceOutcome::InUse, FileInUseText()); }
+
+MaintenanceOutcome stopped() { return outcome(MaintenanceOutcome::Stopped, StoppedText()); }
 
 QString shown(const QString& file) { return QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()); }
 
@@ -103,16 +109,18 @@ private:
 
 // The copy kept before an operation, through the engine from the open
 // connection (a damaged page copies as it is).
-MaintenanceOutcome keepCopy(const Connection& c, const QString& what)
+MaintenanceOutcome keepCopy(const Connection& c, const QString& what, Progress* progress = nullptr)
 {
     QString copy = MaintenanceCopyFile(c.file(), what);
     for (int n = 2; QFileInfo::exists(copy); ++n) copy = MaintenanceCopyFile(c.file(), what).replace(QStringLiteral(".abs"), QStringLiteral("-%1.abs").arg(n));
     OutputFile out(copy, OutputKind::Backup);
     // The engine's own words: the copy is what failed here, not the file.
     std::optional<QString> error;
+    ProgressStep(progress, QStringLiteral("กำลังเก็บสำเนาแฟ้มข้อมูลไว้ก่อนที่ %1 ...").arg(shown(copy)));
     if (!out.open(OutputFile::Folder::MakeMissing)) {
         error = out.errorString();
-    } else if (const AttemptStatus copied = CopyDatabaseOnline(c, out.temporaryPath(), nullptr, 10000); !copied) {
+    } else if (const AttemptStatus copied = CopyDatabaseOnline(c, out.temporaryPath(), nullptr, 10000, progress); !copied) {
+        if (IsCancelled(copied.refusal())) return stopped();
         error = copied.refusal().text;
     } else if (!out.commit()) {
         error = out.errorString();
@@ -196,7 +204,7 @@ QString FileInUseText()
                           "กรุณาปิดโปรแกรมที่เครื่องอื่นและหน้าต่างอื่นก่อน แล้วทำใหม่อีกครั้ง ...");
 }
 
-MaintenanceOutcome CompactDatabase(const QString& file)
+MaintenanceOutcome CompactDatabase(const QString& file, Progress* progress)
 {
     MaintenanceOutcome o = refusedUnlessOwn(file, false);
     if (o.result != MaintenanceOutcome::Done) return o;
@@ -206,13 +214,16 @@ MaintenanceOutcome CompactDatabase(const QString& file)
     {
         HeldForReading held(c);
         if (o = held.take(); o.result != MaintenanceOutcome::Done) return o;
-        if (o = keepCopy(c, QStringLiteral("compact")); o.result != MaintenanceOutcome::Done) return o;
+        if (o = keepCopy(c, QStringLiteral("compact"), progress); o.result != MaintenanceOutcome::Done) return o;
     }
-    // VACUUM runs outside a transaction and takes the file's lock itself.
+    // VACUUM runs outside a transaction and takes the file's lock itself;
+    // stopped, it rolls back whole.
+    ProgressStep(progress, QStringLiteral("กำลังจัดแฟ้มข้อมูลใหม่ (Compact) ..."));
+    const StopsWith stops(EngineHandle(c), progress);
     QSqlQuery q(c.db());
     if (!q.exec(QStringLiteral("VACUUM"))) {
         const QString copy = o.copy;
-        o = failedWith(q.lastError(), QStringLiteral("VACUUM"));
+        o = Cancelled(progress) ? stopped() : failedWith(q.lastError(), QStringLiteral("VACUUM"));
         o.copy = copy;
     }
     return o;
@@ -258,7 +269,7 @@ MaintenanceOutcome RepairDatabase(const QString& file)
     return o;
 }
 
-MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFile)
+MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFile, Progress* progress)
 {
     const QFileInfo backup(backupFile);
     if (!backup.isFile())
@@ -274,7 +285,9 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
     if (!state) return failedWith(state.failure());
     if (const QString refusal = DatabaseStateRefusal(*state, DatabaseLocation::embedded(backupFile)); !refusal.isEmpty())
         return outcome(MaintenanceOutcome::Failed, QStringLiteral("ไม่นำแฟ้ม %1 กลับมา: ").arg(shown(backupFile)) + refusal);
-    const DbResult<QStringList> findings = IntegrityFindings(backupFile);
+    ProgressStep(progress, QStringLiteral("กำลังตรวจแฟ้มสำรอง %1 ...").arg(shown(backupFile)));
+    const DbResult<QStringList> findings = IntegrityFindings(backupFile, progress);
+    if (!findings && IsCancelled(findings.failure())) return stopped();
     if (!findings) return failedWith(findings.failure());
     if (!findings->isEmpty())
         return outcome(MaintenanceOutcome::Failed,
@@ -292,11 +305,14 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
         QSqlQuery q(alone.c->db());
         if (q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next()) {
             q.finish();
-            if (o = keepCopy(*alone.c, QStringLiteral("restore")); o.result != MaintenanceOutcome::Done) return o;
-            if (const AttemptStatus placed = CopyFileIntoDatabase(backupFile, *alone.c); !placed) {
+            if (o = keepCopy(*alone.c, QStringLiteral("restore"), progress); o.result != MaintenanceOutcome::Done) return o;
+            ProgressStep(progress, QStringLiteral("กำลังนำข้อมูลสำรองกลับมา ..."));
+            if (const AttemptStatus placed = CopyFileIntoDatabase(backupFile, *alone.c, progress); !placed) {
                 const QString copy = o.copy;
-                o = outcome(MaintenanceOutcome::Failed,
-                            QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(placed.refusal().text));
+                o = IsCancelled(placed.refusal())
+                        ? stopped()
+                        : outcome(MaintenanceOutcome::Failed,
+                                  QStringLiteral("นำข้อมูลสำรองกลับมาไม่สำเร็จ แฟ้มข้อมูลยังเป็นข้อมูลเดิม\n\n%1").arg(placed.refusal().text));
                 o.copy = copy;
                 return o;
             }
@@ -308,6 +324,9 @@ MaintenanceOutcome RestoreDatabase(const QString& file, const QString& backupFil
             return o;
         }
     }
+    // From here on the file is moved aside and the backup put in its place
+    // as one piece of work, not stopped halfway.
+    if (Cancelled(progress)) return stopped();
     alone.c.reset();
     const QString kept = MaintenanceCopyFile(file, QStringLiteral("restore"));
     if (const AttemptStatus made = MakeOutputFolder(QFileInfo(kept).absolutePath()); !made)
@@ -372,19 +391,42 @@ MaintenanceScreen::MaintenanceScreen(const QString& workingFolder, QWidget* pare
     compact_ = makeButton(this, "btnCompact", QStringLiteral("Compact"));
     repair_ = makeButton(this, "btnRepair", QStringLiteral("Repair"));
     restore_ = makeButton(this, "btnRestore", QStringLiteral("Restore"));
+    backup_ = makeButton(this, "btnBackup", QStringLiteral("Backup"));
     layout->addWidget(compact_, 0, 0);
     layout->addWidget(new QLabel(QStringLiteral("สำหรับแก้ไขฐานข้อมูลที่มีขนาดโตผิดปกติ"), this), 0, 1);
     layout->addWidget(repair_, 1, 0);
     layout->addWidget(new QLabel(QStringLiteral("สำหรับแก้ไขฐานข้อมูลที่มีปัญหา Index ไม่สามารถค้นหาข้อมูลได้"), this), 1, 1);
     layout->addWidget(restore_, 2, 0);
     layout->addWidget(new QLabel(QStringLiteral("นำข้อมูลสำรองกลับมาแทนข้อมูลปัจจุบัน (ผู้ดูแลระบบ ระดับ 1)"), this), 2, 1);
-    layout->addWidget(new QLabel(QStringLiteral("สถานประกอบการ"), this), 3, 0);
+    layout->addWidget(backup_, 3, 0);
+    layout->addWidget(new QLabel(QStringLiteral("สำรองข้อมูลตอนนี้ (โฟลเดอร์ backup และโฟลเดอร์สำรองที่ 2 ของการตั้งค่า)"), this), 3, 1);
+    layout->addWidget(new QLabel(QStringLiteral("สถานประกอบการ"), this), 4, 0);
     business_ = makeLineEdit(this, "edBusiness");
     business_->setReadOnly(true);
-    layout->addWidget(business_, 3, 1);
+    layout->addWidget(business_, 4, 1);
+    // The backups there are, newest first: a clinic sees that they are
+    // made, and picks the one to restore (double click).
+    layout->addWidget(new QLabel(QStringLiteral("ข้อมูลสำรองที่มี"), this), 5, 0, Qt::AlignTop);
+    backups_ = new QTableWidget(0, 3, this);
+    backups_->setObjectName(QStringLiteral("backupList"));
+    backups_->setHorizontalHeaderLabels({QStringLiteral("แฟ้ม"), QStringLiteral("วันที่บันทึก"), QStringLiteral("ขนาด")});
+    backups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    backups_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    backups_->setSelectionMode(QAbstractItemView::SingleSelection);
+    backups_->verticalHeader()->hide();
+    backups_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    backups_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    backups_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    backups_->setMinimumHeight(180);
+    layout->addWidget(backups_, 5, 1);
+    layout->setRowStretch(5, 1);
     QPushButton* close = makeButton(this, "btnClose", QStringLiteral("เลิก"));
-    layout->addWidget(close, 4, 1, Qt::AlignRight);
-    for (QPushButton* b : {compact_, repair_, restore_, close}) b->setAutoDefault(true);
+    layout->addWidget(close, 6, 1, Qt::AlignRight);
+    for (QPushButton* b : {compact_, repair_, restore_, backup_, close}) b->setAutoDefault(true);
+    connect(backup_, &QPushButton::clicked, this, &MaintenanceScreen::backupNow);
+    connect(backups_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (const QTableWidgetItem* item = backups_->item(row, 0)) restoreFrom(item->data(Qt::UserRole).toString());
+    });
     connect(compact_, &QPushButton::clicked, this, &MaintenanceScreen::compact);
     connect(repair_, &QPushButton::clicked, this, &MaintenanceScreen::repair);
     connect(restore_, &QPushButton::clicked, this, &MaintenanceScreen::restore);
@@ -395,6 +437,7 @@ MaintenanceScreen::MaintenanceScreen(const QString& workingFolder, QWidget* pare
 void MaintenanceScreen::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    listBackups();
     // The user may have logged in or out since the window was opened.
     if (compact_->isEnabled()) enableButtons(true);
 }
@@ -403,6 +446,7 @@ void MaintenanceScreen::enableButtons(bool on)
 {
     compact_->setEnabled(on);
     repair_->setEnabled(on);
+    backup_->setEnabled(on);
     restore_->setEnabled(on && shared().UserLevel == 1);
 }
 
@@ -459,6 +503,7 @@ void MaintenanceScreen::finish(const MaintenanceOutcome& o, bool repairing)
         return;
     case MaintenanceOutcome::InUse:
     case MaintenanceOutcome::NoCopy:
+    case MaintenanceOutcome::Stopped:
         // Nothing was done: the user may try again.
         messages().information(o.message);
         enableButtons(true);
@@ -475,11 +520,14 @@ void MaintenanceScreen::compact()
 {
     const QString file = prepare();
     if (file.isEmpty()) return;
-    const MaintenanceOutcome o =
-        shared().Database.isServer() ? MaintainServerDatabase(shared().Database, false) : CompactDatabase(file);
+    const DatabaseLocation where = shared().Database;
+    const MaintenanceOutcome o = RunWithProgressFor(this, QStringLiteral("Compact"), [&](Progress& p) {
+        return where.isServer() ? MaintainServerDatabase(where, false) : CompactDatabase(file, &p);
+    });
     // A file in use was not touched (and cannot be read now).
     if (o.result != MaintenanceOutcome::InUse && !o.damaged) showBusinessName(file);
     finish(o, false);
+    listBackups();
 }
 
 void MaintenanceScreen::repair()
@@ -524,7 +572,9 @@ void MaintenanceScreen::restoreFrom(const QString& backupFile)
         enableButtons(true);
         return;
     }
-    const MaintenanceOutcome o = RestoreDatabase(file, backupFile);
+    const MaintenanceOutcome o = RunWithProgressFor(this, QStringLiteral("Restore"),
+                                                    [&](Progress& p) { return RestoreDatabase(file, backupFile, &p); });
+    listBackups();
     if (o.result == MaintenanceOutcome::Done && !o.damaged) {
         showBusinessName(file);
         messages().information(QStringLiteral("เสร็จแล้ว ... แฟ้มข้อมูลเดิมเก็บไว้ที่ %1").arg(QDir::toNativeSeparators(o.copy)));
@@ -537,6 +587,63 @@ void MaintenanceScreen::restoreFrom(const QString& backupFile)
         return;
     }
     finish(o, true);
+}
+
+QString MaintenanceScreen::secondBackupFolder() const
+{
+    const Attempt<QString> folder = ReadDataFolder(workingFolder_);
+    if (!folder) return {};
+    const QString file = *folder + QString::fromLatin1(DatabaseFileName);
+    const Attempt<DatabaseLocation> ini = ReadDatabaseIni(*folder, file);
+    if (!ini || (!ini->isServer() && !QFileInfo::exists(file))) return {};
+    const Connection c(*ini);
+    const DbResult<ClinicSettings> settings = ReadClinicSettings(c);
+    return settings ? settings->secondBackupFolder : QString();
+}
+
+void MaintenanceScreen::backupNow()
+{
+    const QString file = prepare();
+    if (file.isEmpty()) return;
+    const DatabaseLocation where = shared().Database;
+    const QStringList files = TodaysBackupFiles(shared().DataFolder, where, secondBackupFolder(), QDate::currentDate());
+    const Attempt<QList<BackupCopy>> saved = RunWithProgressFor(
+        this, QStringLiteral("Backup"), [&](Progress& p) { return BackupToPlaces(where, file, files, &p); });
+    if (saved)
+        messages().information(BackupDoneText(*saved));
+    else if (IsCancelled(saved.refusal()))
+        messages().information(QStringLiteral("ยกเลิกการสำรองข้อมูลแล้ว ข้อมูลสำรองเดิมยังอยู่ครบ"));
+    else
+        messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1")
+                             .arg(saved.refusal().text.isEmpty() ? RefusalMessage(saved.refusal()) : saved.refusal().text));
+    enableButtons(true);
+    listBackups();
+}
+
+void MaintenanceScreen::listBackups()
+{
+    backups_->setRowCount(0);
+    const Attempt<QString> folder = ReadDataFolder(workingFolder_);
+    if (!folder) return;
+    QStringList places{*folder + QStringLiteral("backup")};
+    if (const QString second = secondBackupFolder(); !second.isEmpty()) places << second;
+    QFileInfoList found;
+    for (const QString& place : places)
+        found << QDir(place).entryInfoList({QStringLiteral("*.abs"), QStringLiteral("*.dump")}, QDir::Files);
+    std::sort(found.begin(), found.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (const QFileInfo& f : found) {
+        const int row = backups_->rowCount();
+        backups_->insertRow(row);
+        auto* name = new QTableWidgetItem(QDir::toNativeSeparators(f.absoluteFilePath()));
+        name->setData(Qt::UserRole, f.absoluteFilePath());
+        backups_->setItem(row, 0, name);
+        backups_->setItem(row, 1, new QTableWidgetItem(DateToText(f.lastModified().date()) + QLatin1Char(' ') +
+                                                       f.lastModified().time().toString(QStringLiteral("HH:mm"))));
+        auto* size = new QTableWidgetItem(SizeText(f.size()));
+        size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        backups_->setItem(row, 2, size);
+    }
 }
 
 MaintenanceOutcome MaintainServerDatabase(const DatabaseLocation& server, bool repair)
@@ -655,8 +762,20 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     static const QStringList single{QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check"),
                                     QStringLiteral("check-numbers"), QStringLiteral("create")};
     const bool restoring = what == QLatin1String("restore");
-    if (!(restoring ? args.size() == 2 && !args.at(1).startsWith(QLatin1String("--")) : args.size() == 1 && single.contains(what))) {
-        err << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE\n";
+    const bool backingUp = what == QLatin1String("backup");
+    // backup [--to FOLDER | --to=FOLDER]
+    std::optional<QString> backupTo;
+    bool usable = restoring ? args.size() == 2 && !args.at(1).startsWith(QLatin1String("--"))
+                            : args.size() == 1 && (single.contains(what) || backingUp);
+    if (backingUp && args.size() == 3 && args.at(1) == QLatin1String("--to") && !args.at(2).isEmpty()) {
+        backupTo = args.at(2);
+        usable = true;
+    } else if (backingUp && args.size() == 2 && args.at(1).startsWith(QLatin1String("--to=")) && args.at(1).size() > 5) {
+        backupTo = args.at(1).mid(5);
+        usable = true;
+    }
+    if (!usable) {
+        err << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE|backup [--to FOLDER]\n";
         return 2;
     }
     const QString command = QStringLiteral("velinka maintain ") + what + QStringLiteral(": ");
@@ -689,6 +808,36 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
 
+    if (backingUp) {
+        QStringList files;
+        if (backupTo) {
+            // A folder that is not there is a drive not plugged in or a
+            // mistyped path: told, never made anew.
+            if (const QString refusal = BackupFolderRefusal(*backupTo, file); !refusal.isEmpty()) return failed(refusal);
+            files << BackupFileIn(*backupTo, QDate::currentDate(), where);
+        } else {
+            QString second;
+            if (where.isServer() || QFileInfo::exists(file)) {
+                const Connection c(where);
+                if (const DbResult<ClinicSettings> settings = ReadClinicSettings(c); settings) second = settings->secondBackupFolder;
+            }
+            files = TodaysBackupFiles(s.DataFolder, where, second, QDate::currentDate());
+        }
+        TerminalProgress progress;
+        const Attempt<QList<BackupCopy>> saved = BackupToPlaces(where, file, files, progress);
+        progress.finish();
+        if (!saved) return failed(IsCancelled(saved.refusal()) ? StoppedText() : RefusalMessage(saved.refusal()));
+        int code = 0;
+        for (const BackupCopy& c : *saved) {
+            if (c.refused.isEmpty()) {
+                out << "backup " << QFileInfo(c.file).absoluteFilePath() << " " << c.size << " bytes (" << SizeText(c.size) << ")\n";
+            } else {
+                err << command << QFileInfo(c.file).absoluteFilePath() << ": " << c.refused << "\n";
+                code = 1;
+            }
+        }
+        return code;
+    }
     if (what == QLatin1String("create")) {
         if (const AttemptStatus made = CreateNewDatabase(where); !made) return failed(RefusalMessage(made.refusal()));
         out << "created " << (where.isServer() ? where.display() : QFileInfo(file).absoluteFilePath()) << "\n";
@@ -706,13 +855,15 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
         }
         o = MaintainServerDatabase(where, what == QLatin1String("repair"));
     } else if (what == QLatin1String("compact")) {
-        o = CompactDatabase(file);
+        TerminalProgress progress;
+        o = CompactDatabase(file, progress);
     } else if (what == QLatin1String("repair")) {
         o = RepairDatabase(file);
     } else if (what == QLatin1String("check")) {
         o = CheckDatabase(file);
     } else {
-        o = RestoreDatabase(file, args.at(1));
+        TerminalProgress progress;
+        o = RestoreDatabase(file, args.at(1), progress);
     }
     if (!o.copy.isEmpty()) out << "copy kept: " << QFileInfo(o.copy).absoluteFilePath() << "\n";
     if (o.result != MaintenanceOutcome::Done) return failed(o.message);

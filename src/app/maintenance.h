@@ -10,6 +10,7 @@
 // "velinka maintain compact|repair|restore FILE|check|check-numbers|create".
 
 #include "data/connection.h"
+#include "data/progress.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,6 +29,7 @@ struct MaintenanceOutcome {
         InUse,     // another computer or window is using the file: nothing was done
         NoCopy,    // the copy could not be written: nothing was done
         Failed,    // the file cannot be opened, is not the program's, or the operation failed (message)
+        Stopped,   // stopped at the user's request: the file is as it was (a copy kept before may stay)
     } result = Failed;
     QString message; // Thai, for InUse, NoCopy and Failed
     QString log;     // repair: what the check found, what the repair mended and what is left
@@ -43,7 +45,11 @@ QString MaintenanceCopyFile(const QString& databaseFile, const QString& what,
 // The text told when another connection holds the file.
 QString FileInUseText();
 
-MaintenanceOutcome CompactDatabase(const QString& databaseFile);
+// The long ones report to progress (the copy kept, the rebuild, the
+// backup's check and its pages put in place) and stop there when asked,
+// the file then as it was; they run on any thread (their connections are
+// their own).
+MaintenanceOutcome CompactDatabase(const QString& databaseFile, Progress* progress = nullptr);
 MaintenanceOutcome RepairDatabase(const QString& databaseFile);
 // Puts the backup `backupFile` in place of the database file: refused while
 // any computer or window uses the file, and for a backup that is not a
@@ -51,7 +57,7 @@ MaintenanceOutcome RepairDatabase(const QString& databaseFile);
 // journal (an interrupted save rolled back) and is kept in backup/; the
 // backup is then written into it through the engine, so no journal left
 // beside the file can ever be played into the restored data.
-MaintenanceOutcome RestoreDatabase(const QString& databaseFile, const QString& backupFile);
+MaintenanceOutcome RestoreDatabase(const QString& databaseFile, const QString& backupFile, Progress* progress = nullptr);
 // The engine's full integrity check of the database; damaged with the
 // findings in log.
 MaintenanceOutcome CheckDatabase(const QString& databaseFile);
@@ -74,6 +80,10 @@ public:
     void restore();
     // Puts that backup in place, after the user confirmed it (administrators only).
     void restoreFrom(const QString& backupFile);
+    // "Backup": today's backup, into backup/ and the second backup folder.
+    void backupNow();
+    // The backups there are (backup/ and the second backup folder), newest first.
+    void listBackups();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -84,13 +94,17 @@ private:
     QString prepare();
     void showBusinessName(const QString& file);
     void finish(const MaintenanceOutcome& outcome, bool repairing);
+    // The second backup folder the settings of the file name (empty when none or unread).
+    QString secondBackupFolder() const;
     void enableButtons(bool on);
 
     QString workingFolder_;
     QPushButton* compact_;
     QPushButton* repair_;
     QPushButton* restore_;
+    QPushButton* backup_;
     QLineEdit* business_;
+    class QTableWidget* backups_;
 };
 
 // The data folder chosen for the next start: the content of app_path.txt,
@@ -117,7 +131,12 @@ private:
     QLabel* result_;
 };
 
-// "velinka maintain compact|repair|restore FILE|check|check-numbers|create"
-// on the data folder of app_path.txt in workingFolder: 0 done (for check: the
-// file is sound), 1 refused or failed (check: damaged), 2 a usage error.
+// "velinka maintain compact|repair|restore FILE|check|check-numbers|create|
+// backup [--to FOLDER]" on the data folder of app_path.txt in workingFolder:
+// 0 done (for check: the file is sound), 1 refused or failed (check:
+// damaged), 2 a usage error. Long work shows its progress on stderr when
+// that is a terminal, and Ctrl+C stops it cleanly.
+// "backup" writes today's backup into backup/ of the data folder and the
+// second backup folder of the settings; with --to, into that folder only
+// (one that is there: a drive not plugged in is refused).
 int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err);

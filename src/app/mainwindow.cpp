@@ -6,10 +6,12 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "data/clinicsettings.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/progressdialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,10 +27,14 @@
 
 QString ExitQuestionText() { return QStringLiteral("ต้องการเลิกการทำงาน ?"); }
 
-QString BackupQuestionText()
+QString BackupQuestionText(const QStringList& files)
 {
-    return QStringLiteral("ต้องการสำรองข้อมูลนี้ตอนนี้ หรือไม่ ? ข้อมูลจะเก็บอยู่ที่ c:\\Velinka50\\backup\\dat_clinicxx.abs "
-                          "อักษร xx คือวันที่ ที่ Backup เวลานำกลับมา Restore จะต้องลบ xx ออกก่อนจึงจะใช้ได้ ");
+    QStringList shown;
+    for (const QString& f : files) shown << QDir::toNativeSeparators(f);
+    return QStringLiteral("ต้องการสำรองข้อมูลนี้ตอนนี้ หรือไม่ ? ข้อมูลจะเก็บอยู่ที่ %1\n"
+                          "(ตัวเลขท้ายชื่อแฟ้มคือวันที่ของเดือน แฟ้มของวันเดียวกันในเดือนก่อนจะถูกแทนที่"
+                          " เวลานำกลับมาใช้ ให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Restore)")
+        .arg(shown.join(QStringLiteral(" และ ")));
 }
 
 namespace {
@@ -363,15 +369,27 @@ void MainWindow::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    if (messages().question(BackupQuestionText())) {
-        const SharedState& s = shared();
-        const AttemptStatus saved =
-            s.Database.isServer()
-                ? BackupServerDatabase(s.Database, ServerBackupFileName(s.DataFolder, s.Database.database, QDate::currentDate()))
-                : BackupDatabase(s.DatabaseFile, BackupFileName(s.DataFolder, QDate::currentDate()));
+    // Today's files: the data folder's backup/, and the second backup
+    // folder as the settings name it now (another computer may have set it).
+    const SharedState& s = shared();
+    QString secondFolder = s.Settings.secondBackupFolder;
+    {
+        const Connection c;
+        if (const DbResult<ClinicSettings> now = ReadClinicSettings(c); now) secondFolder = now->secondBackupFolder;
+    }
+    const QStringList files = TodaysBackupFiles(s.DataFolder, s.Database, secondFolder, QDate::currentDate());
+    if (messages().questionDefaultYes(BackupQuestionText(files))) {
+        const Attempt<QList<BackupCopy>> saved =
+            RunWithProgressFor(this, QStringLiteral("สำรองข้อมูล"), [&](Progress& p) {
+                return BackupToPlaces(s.Database, s.DatabaseFile, files, &p);
+            });
         // The backup's own words say what to do with a damaged file, and
         // that the older copy stays.
-        if (!saved)
+        if (saved)
+            messages().information(BackupDoneText(*saved));
+        else if (IsCancelled(saved.refusal()))
+            messages().information(QStringLiteral("ยกเลิกการสำรองข้อมูลแล้ว ข้อมูลสำรองเดิมยังอยู่ครบ"));
+        else
             messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1")
                                  .arg(saved.refusal().text.isEmpty() ? RefusalMessage(saved.refusal()) : saved.refusal().text));
     }

@@ -85,6 +85,8 @@ private:
 // When there is none, the working folder's, which the error then names.
 QString ManualIndexFile(const QString& workingFolder, const QString& programFolder);
 
-// The questions of the exit sequence, and the backup it makes.
+// The questions of the exit sequence, and the backup it makes: the
+// question names the files today's backup writes (startup.h:
+// TodaysBackupFiles) and is answered Yes by default.
 QString ExitQuestionText();
-QString BackupQuestionText();
+QString BackupQuestionText(const QStringList& files);

@@ -3,11 +3,14 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "data/database.h"
+#include "data/fileusers.h"
 #include "data/schema.h"
 #include "data/textsearch.h"
 #include "platform/ui/failures.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
@@ -16,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +86,7 @@ QStringList numberColumns(const TableDef& t, const QStringList& columns)
     return numbers;
 }
 
-AttemptStatus copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy)
+AttemptStatus copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, Progress* progress)
 {
     // The columns both hold: an older source may lack the newest ones.
     const QSet<QString> source = ExistingColumns(from, t.name);
@@ -93,6 +98,13 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     for (int i = 0; i < columns.size(); ++i) {
         read << from.dialect().quote(columns.at(i));
         written << to.dialect().quote(columns.at(i));
+    }
+    qint64 total = 0;
+    if (progress) {
+        ProgressStep(progress, QStringLiteral("กำลังย้ายตาราง %1 ...").arg(t.name));
+        const Attempt<qint64> n = countOf(from, t.name);
+        if (!n) return n.refusal();
+        total = *n;
     }
     WriteTransaction tx(to);
     if (!tx.isActive()) return Refused(tx.failure(), tx.lastError());
@@ -128,8 +140,11 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     while (in.next()) {
         for (int i = 0; i < width; ++i) pending << in.value(i);
         copied.add(in);
-        if (pending.size() == batch * width)
+        if (pending.size() == batch * width) {
             if (AttemptStatus w = write(full); !w) return w;
+            ProgressReport(progress, copied.rows, total);
+            if (Cancelled(progress)) return CancelledRefusal(); // the transaction rolls back
+        }
     }
     if (!pending.isEmpty()) {
         QSqlQuery rest(to.db());
@@ -174,7 +189,8 @@ DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QSt
     return totals.text();
 }
 
-AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log)
+AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log,
+                           Progress* progress)
 {
     for (const Connection* c : {&from, &to})
         if (!c->isOpen()) return Refused(c->openFailure());
@@ -195,13 +211,20 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
         if (t.memory) continue;
         TableCopy copy;
         copy.table = t.name;
-        if (const AttemptStatus copied = copyTable(from, to, t, &copy); !copied) {
+        if (Cancelled(progress)) return CancelledRefusal();
+        if (const AttemptStatus copied = copyTable(from, to, t, &copy, progress); !copied) {
+            if (IsCancelled(copied.refusal())) return copied;
             Refusal r = copied.refusal();
             r.text = QStringLiteral("ย้ายตาราง %1 ไม่สำเร็จ: %2").arg(t.name, r.text);
             return r;
         }
         copies->append(copy);
-        if (log) *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";
+        ProgressStep(progress, QString()); // the terminal's progress line goes first
+        if (log) {
+            // Told as each table is done, also to a pipe or a log file.
+            *log << t.name << " " << copy.rows << (copy.checked ? " ok" : " DIFFERS " + copy.difference) << "\n";
+            log->flush();
+        }
     }
     // The server plans its statements from statistics that a copy leaves
     // empty until its autovacuum comes round: gather them now.
@@ -241,29 +264,76 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         return 1;
     }
     const Connection from(toServer ? file : server);
-    // --to-file makes the file (checked above to be not there).
-    const Connection to(toServer ? server : file, toFile ? IfMissing::Create : IfMissing::Fail);
-    QList<TableCopy> copies;
-    if (const AttemptStatus copied = CopyDatabase(from, to, &copies, &out); !copied) {
-        err << "velinka migrate: " << RefusalMessage(copied.refusal()) << "\n";
-        return 1;
+    // --to-file makes the new file beside its place (checked above to be
+    // not there) and puts it there only once it is all copied and checked.
+    const QString partial = QStringLiteral("%1/.%2.migrate-%3")
+                                .arg(QFileInfo(s.DatabaseFile).absolutePath(), QFileInfo(s.DatabaseFile).fileName())
+                                .arg(QCoreApplication::applicationPid());
+    if (toFile) {
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
     }
+    const auto removePartial = [&] {
+        for (const QString& f : {partial, partial + QStringLiteral("-journal"), UsersFileOf(partial)}) QFile::remove(f);
+    };
+    std::optional<Connection> to;
+    to.emplace(toServer ? server : DatabaseLocation::embedded(partial), toFile ? IfMissing::Create : IfMissing::Fail);
+    const QString target = toServer ? server.display() : s.DatabaseFile;
+    QList<TableCopy> copies;
+    TerminalProgress progress;
+    const AttemptStatus copied = CopyDatabase(from, *to, &copies, &out, progress);
+    progress.finish();
     int differing = 0;
     qint64 rows = 0;
     for (const TableCopy& c : copies) {
         rows += c.rows;
         if (!c.checked) ++differing;
     }
-    out << "ย้ายข้อมูล " << copies.size() << " ตาราง " << rows << " แถว จาก " << from.location().display() << " ไปยัง "
-        << to.location().display() << "\n";
-    if (differing) {
-        err << "velinka migrate: " << differing << " ตาราง จำนวนแถวหรือยอดรวมไม่ตรงกัน\n";
+    if (!copied || differing) {
+        // Nothing is left half-written: the new file goes; the server's
+        // tables filled so far are emptied again (it held no clinic's data).
+        if (toFile) {
+            to.reset();
+            removePartial();
+        } else if (!copies.isEmpty()) {
+            WriteTransaction tx(*to);
+            DbStatus emptied = tx.isActive() ? DbStatus(Succeeded()) : DbStatus(tx.failure());
+            for (const TableCopy& c : copies)
+                if (emptied)
+                    if (const DbResult<int> n = Execute(*to, QStringLiteral("DELETE FROM %1").arg(to->dialect().quote(c.table))); !n)
+                        emptied = n.failure();
+            if (emptied) emptied = tx.commitStatus();
+            if (!emptied)
+                err << "velinka migrate: ล้างตารางที่ย้ายไปแล้วบน " << target << " ไม่สำเร็จ ให้ล้างเองก่อนย้ายใหม่: "
+                    << FailureMessage(emptied.failure()) << "\n";
+        }
+        if (!copied)
+            err << "velinka migrate: "
+                << (IsCancelled(copied.refusal()) ? StoppedText() + QStringLiteral(" (ปลายทางว่างเหมือนก่อนย้าย)")
+                                                  : RefusalMessage(copied.refusal()))
+                << "\n";
+        else
+            err << "velinka migrate: " << differing << " ตาราง จำนวนแถวหรือยอดรวมไม่ตรงกัน ไม่ได้ใช้ข้อมูลที่ย้าย\n";
         return 1;
     }
-    out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
     // A check that could not be read warns as one that failed (its failure is in the log).
-    if (const DbResult<bool> seen = TrigramsSeeThai(to); !seen || !*seen)
-        err << "velinka migrate: คำเตือน: ฐานข้อมูล " << to.location().display()
+    const DbResult<bool> seen = TrigramsSeeThai(*to);
+    if (toFile) {
+        to.reset();
+        QFile::remove(UsersFileOf(partial));
+        // Linked in only where no file has come to be meanwhile.
+        const bool placed = ::link(QFile::encodeName(partial).constData(), QFile::encodeName(s.DatabaseFile).constData()) == 0;
+        QFile::remove(partial);
+        if (!placed) {
+            err << "velinka migrate: วางแฟ้ม " << QDir::toNativeSeparators(s.DatabaseFile) << " ไม่ได้ (มีแฟ้มชื่อนี้เกิดขึ้นระหว่างย้าย?)\n";
+            return 1;
+        }
+    }
+    out << "ย้ายข้อมูล " << copies.size() << " ตาราง " << rows << " แถว จาก " << from.location().display() << " ไปยัง "
+        << target << "\n";
+    out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
+    if (!seen || !*seen)
+        err << "velinka migrate: คำเตือน: ฐานข้อมูล " << target
             << " สร้างด้วย LC_CTYPE ที่ไม่รู้จักอักษรไทย การค้นหาด้วยบางส่วนของชื่อจะอ่านทุกแถว (ช้า):"
                " ควรสร้างฐานข้อมูลด้วย locale C.UTF-8 หรือ th_TH.UTF-8 แล้วย้ายข้อมูลใหม่\n";
     return 0;

@@ -9,6 +9,7 @@
 
 #include "data/attempt.h"
 #include "data/connection.h"
+#include "data/progress.h"
 #include "data/schema.h"
 
 #include <QList>
@@ -28,7 +29,11 @@ struct TableCopy {
 // table cannot be copied (its transaction is rolled back; the statement's
 // failure kept) or when the target already holds data; the copies made so
 // far are in *copies.
-AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log = nullptr);
+// Each table's rows are reported to progress as they are written; stopped
+// there, the table under way rolls back and the refusal is
+// CancelledRefusal() (the tables copied before it stay in *copies).
+AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<TableCopy>* copies, QTextStream* log = nullptr,
+                           Progress* progress = nullptr);
 
 // The row count of a table and the total of each of its number columns
 // (those of columns), as one text. Each value is taken to the satang before
@@ -39,5 +44,9 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
 DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns);
 
 // The arguments after "velinka migrate"; 0 when copied and checked, 1 on a
-// failure, 2 for a usage error.
+// failure, 2 for a usage error. Each table is told as it is done, and the
+// rows of the one under way show on stderr when that is a terminal. Stopped
+// (Ctrl+C) or failed, nothing is left half-written: --to-file writes the
+// new file beside its place and puts it there only when all is copied and
+// checked; --to-server empties again the tables it had filled.
 int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err);

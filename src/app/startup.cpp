@@ -6,9 +6,11 @@
 #include "data/fileusers.h"
 #include "data/onlinebackup.h"
 #include "data/outputfile.h"
+#include "data/progress.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -141,7 +143,13 @@ QString BackupFileName(const QString& dataFolder, const QDate& today)
     return dataFolder + QStringLiteral("backup/dat_clinic%1.abs").arg(today.day());
 }
 
-AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile)
+QString BackupFileIn(const QString& folder, const QDate& today, const DatabaseLocation& where)
+{
+    if (where.isServer()) return WithFinalSeparator(folder) + QStringLiteral("%1%2.dump").arg(where.database).arg(today.day());
+    return WithFinalSeparator(folder) + QStringLiteral("dat_clinic%1.abs").arg(today.day());
+}
+
+AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile, Progress* progress)
 {
     if (!QFileInfo::exists(databaseFile)) return Refused(QStringLiteral("ไม่พบแฟ้มข้อมูล %1").arg(databaseFile));
     // The snapshot goes to a temporary file beside the older copy and
@@ -150,11 +158,14 @@ AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupF
     if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
     {
+        ProgressStep(progress, QStringLiteral("กำลังสำรองข้อมูลไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
         Connection c(databaseFile, IfMissing::Fail);
         if (!c.isOpen()) return Refused(c.openFailure(), c.lastError());
-        if (const AttemptStatus copied = CopyDatabaseOnline(c, partial); !copied) return copied;
+        if (const AttemptStatus copied = CopyDatabaseOnline(c, partial, nullptr, 120000, progress); !copied) return copied;
     }
-    const DbResult<QStringList> findings = IntegrityFindings(partial);
+    ProgressStep(progress, QStringLiteral("กำลังตรวจความถูกต้องของข้อมูลสำรอง ..."));
+    const DbResult<QStringList> findings = IntegrityFindings(partial, progress);
+    if (!findings && IsCancelled(findings.failure())) return CancelledRefusal();
     if (!findings || !findings->isEmpty()) {
         const QString told = QStringLiteral("สำเนาที่ได้ไม่ผ่านการตรวจสอบความถูกต้องของฐานข้อมูล จึงไม่เก็บไว้ (สำเนาเดิมยังอยู่)"
                                             " แฟ้มข้อมูลอาจเสียหาย ให้ผู้ดูแลระบบใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair\n\n");
@@ -165,6 +176,7 @@ AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupF
         LogFailure(damaged);
         return Refused(damaged, told + found);
     }
+    if (Cancelled(progress)) return CancelledRefusal();
     if (!out.commit()) return Refused(out.errorString());
     return Done{};
 }
@@ -174,7 +186,7 @@ QString ServerBackupFileName(const QString& dataFolder, const QString& database,
     return dataFolder + QStringLiteral("backup/%1%2.dump").arg(database).arg(today.day());
 }
 
-AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile)
+AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile, Progress* progress)
 {
     const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     if (pgDump.isEmpty())
@@ -183,12 +195,112 @@ AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString
     OutputFile out(backupFile, OutputKind::Backup);
     if (!out.open(OutputFile::Folder::MakeMissing)) return Refused(out.errorString());
     const QString partial = out.temporaryPath();
+    ProgressStep(progress, QStringLiteral("กำลังสำรองข้อมูลของเซิร์ฟเวอร์ไปที่ %1 ...").arg(QDir::toNativeSeparators(backupFile)));
     QProcess dump;
     dump.start(pgDump, {QStringLiteral("--host=%1").arg(server.host), QStringLiteral("--port=%1").arg(server.port),
                         QStringLiteral("--username=%1").arg(server.user), QStringLiteral("--no-password"),
                         QStringLiteral("--format=custom"), QStringLiteral("--file=%1").arg(partial), server.database});
-    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+    // The bytes written so far are what can be told (the dump's size is not
+    // known before it ends).
+    QElapsedTimer clock;
+    clock.start();
+    while (!dump.waitForFinished(100) && dump.state() != QProcess::NotRunning) {
+        ProgressReport(progress, QFileInfo(partial).size(), 0);
+        if (Cancelled(progress)) {
+            dump.kill();
+            dump.waitForFinished();
+            return CancelledRefusal();
+        }
+        if (clock.elapsed() > 30 * 60 * 1000) {
+            dump.kill();
+            dump.waitForFinished();
+            return Refused(QStringLiteral("pg_dump: ไม่เสร็จภายใน 30 นาที"));
+        }
+    }
+    if (dump.error() == QProcess::FailedToStart)
+        return Refused(QStringLiteral("pg_dump: เริ่มโปรแกรมไม่ได้ : %1").arg(dump.errorString()));
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
         return Refused(QStringLiteral("pg_dump: %1").arg(QString::fromLocal8Bit(dump.readAllStandardError()).trimmed()));
     if (!out.commit()) return Refused(out.errorString());
     return Done{};
+}
+
+namespace {
+
+// A copy of a finished backup file into another place, whole or not at all.
+AttemptStatus copyBackupFile(const QString& from, const QString& to, Progress* progress)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) return Refused(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้ : %2").arg(from, in.errorString()));
+    OutputFile out(to, OutputKind::Backup);
+    if (!out.open(OutputFile::Folder::MustExist)) return Refused(out.errorString());
+    ProgressStep(progress, QStringLiteral("กำลังสำเนาข้อมูลสำรองไปที่ %1 ...").arg(QDir::toNativeSeparators(to)));
+    const qint64 total = in.size();
+    qint64 done = 0;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        if (out.file().write(chunk) != chunk.size())
+            return Refused(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ : %2").arg(QDir::toNativeSeparators(to), out.file().errorString()));
+        done += chunk.size();
+        ProgressReport(progress, done, total);
+        if (Cancelled(progress)) return CancelledRefusal();
+    }
+    if (done != total) return Refused(QStringLiteral("อ่านแฟ้ม %1 ไม่ครบ").arg(from));
+    if (!out.commit()) return Refused(out.errorString());
+    return Done{};
+}
+
+QString refusalText(const Refusal& r) { return r.text.isEmpty() && r.failure ? r.failure->text : r.text; }
+
+} // namespace
+
+Attempt<QList<BackupCopy>> BackupToPlaces(const DatabaseLocation& where, const QString& databaseFile,
+                                          const QStringList& files, Progress* progress)
+{
+    if (files.isEmpty()) return Refused(QStringLiteral("ไม่ได้ระบุที่เก็บข้อมูลสำรอง"));
+    const QString first = files.first();
+    const AttemptStatus made =
+        where.isServer() ? BackupServerDatabase(where, first, progress) : BackupDatabase(databaseFile, first, progress);
+    if (!made) return made.refusal();
+    QList<BackupCopy> copies{BackupCopy{first, QFileInfo(first).size(), {}}};
+    for (const QString& file : files.mid(1)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        BackupCopy copy{file, 0, Cancelled(progress) ? StoppedText() : BackupFolderRefusal(folder, databaseFile)};
+        if (copy.refused.isEmpty()) {
+            // Stopped here, the first place keeps its new, whole copy; this
+            // one keeps what it had.
+            const AttemptStatus copied = copyBackupFile(first, file, progress);
+            if (copied)
+                copy.size = QFileInfo(file).size();
+            else
+                copy.refused = refusalText(copied.refusal());
+        }
+        copies.append(copy);
+    }
+    return copies;
+}
+
+QStringList TodaysBackupFiles(const QString& dataFolder, const DatabaseLocation& where, const QString& secondFolder,
+                              const QDate& today)
+{
+    QStringList files{where.isServer() ? ServerBackupFileName(dataFolder, where.database, today) : BackupFileName(dataFolder, today)};
+    if (!secondFolder.trimmed().isEmpty()) files << BackupFileIn(secondFolder.trimmed(), today, where);
+    return files;
+}
+
+QString BackupDoneText(const QList<BackupCopy>& copies)
+{
+    QStringList lines;
+    bool allWritten = true;
+    for (const BackupCopy& c : copies) {
+        if (c.refused.isEmpty())
+            lines << QStringLiteral("%1  ขนาด %2").arg(QDir::toNativeSeparators(c.file), SizeText(c.size));
+        else {
+            allWritten = false;
+            lines << QStringLiteral("%1  ไม่สำเร็จ: %2").arg(QDir::toNativeSeparators(c.file), c.refused);
+        }
+    }
+    const QString head = allWritten ? QStringLiteral("สำรองข้อมูลเรียบร้อยแล้ว")
+                                    : QStringLiteral("สำรองข้อมูลได้ไม่ครบทุกที่ ให้แก้ตามที่แจ้งแล้วสำรองอีกครั้ง");
+    return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }

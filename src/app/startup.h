@@ -55,6 +55,13 @@ QString NewDatabaseQuestion(const DatabaseLocation& where);
 
 // DataFolder + "backup/dat_clinic" + the day of the month + ".abs".
 QString BackupFileName(const QString& dataFolder, const QDate& today);
+// The backup of today in another folder (the second backup folder, or one
+// named on the command line): the folder, given with or without its final
+// separator, + "dat_clinic" + the day of the month + ".abs" (a server's:
+// + the database + the day + ".dump").
+QString BackupFileIn(const QString& folder, const QDate& today, const DatabaseLocation& where = {});
+
+class Progress;
 
 // Writes a consistent snapshot of the database (taken through SQLite, so a
 // write in progress on another computer is never half copied) to the backup
@@ -63,12 +70,41 @@ QString BackupFileName(const QString& dataFolder, const QDate& today);
 // and not kept: the older copy stays). Creates the backup folder when it is
 // missing; the copy takes no wider permissions than the database. Refused
 // in the program's words; a copy found damaged, or an engine's failure,
-// keeps its failure (Damaged for damage), the older copy untouched.
-AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile);
+// keeps its failure (Damaged for damage), the older copy untouched. Runs on
+// any thread (its connection is its own); the pages copied and the check
+// are reported to progress, and stopped there nothing is kept
+// (CancelledRefusal()).
+AttemptStatus BackupDatabase(const QString& databaseFile, const QString& backupFile, Progress* progress = nullptr);
 
 // The backup of a server database: pg_dump's custom format into
 // DataFolder + "backup/" + the database + the day of the month + ".dump",
 // the password read by pg_dump as by every PostgreSQL client. Refused when
-// pg_dump is not installed or fails.
+// pg_dump is not installed or fails; stopped through progress, pg_dump is
+// ended and nothing is kept.
 QString ServerBackupFileName(const QString& dataFolder, const QString& database, const QDate& today);
-AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile);
+AttemptStatus BackupServerDatabase(const DatabaseLocation& server, const QString& backupFile, Progress* progress = nullptr);
+
+// One backup copy written: the file and its size in bytes, or why it was not.
+struct BackupCopy {
+    QString file;
+    qint64 size = 0;
+    QString refused; // empty when written
+};
+
+// Today's backup in every place: the first file is made from the database
+// (the file through the engine, a server by pg_dump); each other one is a
+// copy of that finished first file (another disk, a USB drive). Refused
+// when the first cannot be made (or the work was stopped: then no place
+// keeps a new copy); an other place that fails is told in its BackupCopy
+// and does not undo the first.
+Attempt<QList<BackupCopy>> BackupToPlaces(const DatabaseLocation& where, const QString& databaseFile,
+                                          const QStringList& files, Progress* progress = nullptr);
+
+// The backup files of today for the data folder: backup/ under it, and the
+// second backup folder when one is set (the clinic's settings).
+QStringList TodaysBackupFiles(const QString& dataFolder, const DatabaseLocation& where, const QString& secondFolder,
+                              const QDate& today);
+
+// What the person is told after a backup: each file with its size, and
+// each place that failed with its reason.
+QString BackupDoneText(const QList<BackupCopy>& copies);

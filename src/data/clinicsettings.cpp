@@ -26,11 +26,18 @@ ClinicSettings ClinicSettingsFromRow(const QVariantMap& row)
 
 DbResult<ClinicSettings> ReadClinicSettings(const Connection& c)
 {
-    const DbResult<std::optional<QVariant>> fPer1 = FetchValue(c, QStringLiteral("select F_PER1 from sevrsys"));
-    if (!fPer1) return fPer1.failure();
+    // Every column: a file of an older version may lack the newest ones.
+    const DbResult<std::optional<QVariantMap>> system = FetchRow(c, QStringLiteral("select * from sevrsys"));
+    if (!system) return system.failure();
     const DbResult<std::optional<QVariantMap>> row = FetchRow(c, QStringLiteral("select * from quorvexsys order by OF_NO"));
     if (!row) return row.failure();
     ClinicSettings s = ClinicSettingsFromRow(row->value_or(QVariantMap()));
-    s.vatRegistered = fPer1->value_or(QVariant()).toString() == QLatin1String("1");
+    const QVariantMap sys = system->value_or(QVariantMap());
+    for (auto it = sys.cbegin(); it != sys.cend(); ++it) {
+        if (it.key().compare(QLatin1String("F_PER1"), Qt::CaseInsensitive) == 0)
+            s.vatRegistered = it.value().toString() == QLatin1String("1");
+        else if (it.key().compare(QLatin1String("BACKUP_DIR2"), Qt::CaseInsensitive) == 0)
+            s.secondBackupFolder = it.value().toString().trimmed();
+    }
     return s;
 }

@@ -39,6 +39,9 @@ struct ClinicSettings {
     bool stockCardShowsBalance = true; // PACK other than "0"
     double printTop = 0;  // PRN_TOP, mm
     double printLeft = 0; // PRN_LEFT, mm
+    // sevrsys.BACKUP_DIR2: a second folder that every backup is copied to
+    // as well (another disk, a USB drive); empty for none.
+    QString secondBackupFolder;
 
     QString prefix(int digit) const { return digit >= 1 && digit <= 9 ? prefixes.at(digit) : QString(); }
 };
@@ -47,6 +50,6 @@ struct ClinicSettings {
 // case); an empty map gives the defaults with stored false.
 ClinicSettings ClinicSettingsFromRow(const QVariantMap& row);
 
-// Reads the row and sevrsys.F_PER1; without a quorvexsys row, the defaults
+// Reads the row and sevrsys (F_PER1, BACKUP_DIR2); without a quorvexsys row, the defaults
 // (stored false).
 DbResult<ClinicSettings> ReadClinicSettings(const Connection& c);

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QThread>
 
 #include <cerrno>
@@ -25,6 +27,13 @@ QHash<QString, Entry>& entries()
 {
     static QHash<QString, Entry> all;
     return all;
+}
+
+// Long work opens its own connections on a thread of its own.
+QMutex& entriesMutex()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 QString keyOf(const QString& databaseFile)
@@ -72,6 +81,7 @@ QString UsersFileOf(const QString& databaseFile) { return databaseFile + QString
 
 QStringList DatabaseFilesOpened()
 {
+    const QMutexLocker guard(&entriesMutex());
     QStringList open;
     for (auto e = entries().cbegin(); e != entries().cend(); ++e)
         if (e->users > 0 || e->alone) open << e.key();
@@ -80,43 +90,46 @@ QStringList DatabaseFilesOpened()
 
 bool FileUsedHere(const QString& databaseFile)
 {
+    const QMutexLocker guard(&entriesMutex());
     const auto e = entries().constFind(keyOf(databaseFile));
     return e != entries().constEnd() && (e->users > 0 || e->alone);
 }
 
 FileUse::FileUse(const QString& databaseFile, int waitMs) : key_(keyOf(databaseFile))
 {
-    Entry& e = entries()[key_];
-    if (e.users == 0 && !e.alone) {
+    QMutexLocker guard(&entriesMutex());
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        Entry& e = entries()[key_];
+        if (e.users > 0 || e.alone) break;
         if (e.fd < 0) e.fd = openUsersFile(key_);
-        if (e.fd >= 0) {
-            QElapsedTimer clock;
-            clock.start();
-            while (!lock(e.fd, F_RDLCK)) {
-                // Any failure but another's exclusive lock: no one to wait
-                // for (a file system without record locks); use the file.
-                if (!heldByAnother()) break;
-                if (clock.elapsed() >= waitMs) {
-                    closeUsersFile(e);
-                    return;
-                }
-                QThread::msleep(20);
-            }
+        // Any failure but another's exclusive lock: no one to wait for (a
+        // file system without record locks); use the file.
+        if (e.fd < 0 || lock(e.fd, F_RDLCK) || !heldByAnother()) break;
+        if (clock.elapsed() >= waitMs) {
+            closeUsersFile(e);
+            return;
         }
+        guard.unlock();
+        QThread::msleep(20);
+        guard.relock();
     }
-    ++e.users;
+    ++entries()[key_].users;
     granted_ = true;
 }
 
 FileUse::~FileUse()
 {
     if (!granted_) return;
+    const QMutexLocker guard(&entriesMutex());
     Entry& e = entries()[key_];
     if (--e.users == 0 && !e.alone) closeUsersFile(e);
 }
 
 FileAlone::FileAlone(const QString& databaseFile) : key_(keyOf(databaseFile))
 {
+    const QMutexLocker guard(&entriesMutex());
     Entry& e = entries()[key_];
     if (e.users > 0 || e.alone) return; // InUse: this process still has it open
     if (e.fd < 0) e.fd = openUsersFile(key_);
@@ -136,6 +149,7 @@ FileAlone::FileAlone(const QString& databaseFile) : key_(keyOf(databaseFile))
 FileAlone::~FileAlone()
 {
     if (result_ != Alone) return;
+    const QMutexLocker guard(&entriesMutex());
     Entry& e = entries()[key_];
     e.alone = false;
     // Connections opened meanwhile keep their shared use.

@@ -31,12 +31,9 @@ int pagesPerStep(int restarts)
     return pages;
 }
 
-sqlite3* handleOf(const Connection& c)
-{
-    const QVariant v = c.db().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+sqlite3* handleOf(const Connection& c) { return EngineHandle(c); }
+
+int stopWhenCancelled(void* progress) { return Cancelled(static_cast<Progress*>(progress)) ? 1 : 0; }
 
 // The engine's words for what failed, with the failure its result code
 // tells (busy, damaged, ...), logged.
@@ -51,8 +48,27 @@ Refusal notOpen(const Connection& c) { return Refused(c.openFailure(), c.lastErr
 
 } // namespace
 
+sqlite3* EngineHandle(const Connection& c)
+{
+    const QVariant v = c.db().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+StopsWith::StopsWith(sqlite3* db, Progress* progress) : db_(progress ? db : nullptr)
+{
+    // Asked every thousand steps of the engine's machine: well under a
+    // tenth of a second.
+    if (db_) sqlite3_progress_handler(db_, 1000, stopWhenCancelled, progress);
+}
+
+StopsWith::~StopsWith()
+{
+    if (db_) sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+}
+
 AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target, OnlineCopyFigures* figures,
-                                 int patienceMs)
+                                 int patienceMs, Progress* progress)
 {
     const QString where = QStringLiteral("online copy to ") + target;
     if (!source.isOpen()) return notOpen(source);
@@ -85,8 +101,11 @@ AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target
         const int remaining = sqlite3_backup_remaining(copy);
         if (lastRemaining >= 0 && remaining > lastRemaining) ++counted.restarts;
         lastRemaining = remaining;
+        const int pages = sqlite3_backup_pagecount(copy);
+        ProgressReport(progress, pages - remaining, pages);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        if (Cancelled(progress)) break;
         if (clock.elapsed() > patienceMs) {
             rc = SQLITE_BUSY;
             break;
@@ -101,13 +120,14 @@ AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target
     if (figures) *figures = counted;
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
         QFile::remove(target);
+        if (rc != SQLITE_DONE && Cancelled(progress)) return CancelledRefusal();
         if (rc == SQLITE_BUSY) return engineRefusal(SQLITE_BUSY, QStringLiteral("the file stayed busy; the copy could not finish"), where);
         return engineRefusal(rc != SQLITE_DONE ? rc : code, why, where);
     }
     return Done{};
 }
 
-AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& target)
+AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& target, Progress* progress)
 {
     const QString where = QStringLiteral("copy of ") + source;
     if (!target.isOpen()) return notOpen(target);
@@ -127,12 +147,20 @@ AttemptStatus CopyFileIntoDatabase(const QString& source, const Connection& targ
         sqlite3_close(from);
         return engineRefusal(code, why, where);
     }
-    // One step: the target is written under one lock, in one transaction.
-    const int rc = sqlite3_backup_step(copy, -1);
+    // The target is written under one lock, in one transaction, from its
+    // first step to the last (the engine holds the target's write lock and
+    // transaction across steps); finished before the last, it rolls back.
+    int rc = SQLITE_OK;
+    do {
+        rc = sqlite3_backup_step(copy, Cancelled(progress) ? 0 : (progress ? 256 : -1));
+        const int pages = sqlite3_backup_pagecount(copy);
+        ProgressReport(progress, pages - sqlite3_backup_remaining(copy), pages);
+    } while (rc == SQLITE_OK && !Cancelled(progress));
     const int finished = sqlite3_backup_finish(copy);
     const int code = sqlite3_extended_errcode(to);
     const QString why = QString::fromUtf8(sqlite3_errmsg(to));
     sqlite3_close(from);
+    if (rc != SQLITE_DONE && Cancelled(progress)) return CancelledRefusal();
     if (rc != SQLITE_DONE || finished != SQLITE_OK) return engineRefusal(rc != SQLITE_DONE ? rc : code, why, where);
     return Done{};
 }
@@ -149,7 +177,7 @@ QStringList findingsOf(QStringList lines)
 
 } // namespace
 
-DbResult<QStringList> IntegrityFindings(const QString& file)
+DbResult<QStringList> IntegrityFindings(const QString& file, Progress* progress)
 {
     sqlite3* db = nullptr;
     const QString where = QStringLiteral("integrity_check ") + file;
@@ -161,12 +189,18 @@ DbResult<QStringList> IntegrityFindings(const QString& file)
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     QStringList lines;
     sqlite3_stmt* st = nullptr;
+    // The handle goes with the check: its handler need not be taken off.
+    if (rc == SQLITE_OK && progress) sqlite3_progress_handler(db, 1000, stopWhenCancelled, progress);
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
     if (rc == SQLITE_OK)
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_finalize(st);
+    if (rc == SQLITE_INTERRUPT && Cancelled(progress)) {
+        sqlite3_close(db);
+        return CancelledFailure();
+    }
     sqlite3_close(db);
     if (rc != SQLITE_DONE) {
         const int primary = rc & 0xff;

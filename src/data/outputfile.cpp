@@ -153,6 +153,30 @@ QString OutputRefusal(const QString& target, OutputKind kind)
     return {};
 }
 
+QString BackupFolderRefusal(const QString& folder, const QString& databaseFile)
+{
+    if (folder.trimmed().isEmpty()) return QStringLiteral("ไม่ได้ระบุโฟลเดอร์ที่จะเก็บข้อมูลสำรอง");
+    const QString shown = QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath());
+    struct stat f {};
+    if (::stat(local(folder).constData(), &f) != 0)
+        return QStringLiteral("ไม่พบโฟลเดอร์ %1 (ตรวจว่าเสียบแฟลชไดรฟ์หรือต่อดิสก์แล้ว และพิมพ์ชื่อถูกต้อง) ยังไม่ได้สำรองข้อมูล")
+            .arg(shown);
+    struct stat db {};
+    const bool dbThere = ::stat(local(databaseFile).constData(), &db) == 0;
+    if (!S_ISDIR(f.st_mode)) {
+        if (dbThere && sameFile(f, db))
+            return QStringLiteral("%1 คือแฟ้มฐานข้อมูลเอง ไม่ใช่โฟลเดอร์ ให้ระบุโฟลเดอร์ที่จะเก็บข้อมูลสำรอง (อีกดิสก์หรือแฟลชไดรฟ์)")
+                .arg(shown);
+        return QStringLiteral("%1 เป็นแฟ้ม ไม่ใช่โฟลเดอร์ ให้ระบุโฟลเดอร์ที่จะเก็บข้อมูลสำรอง").arg(shown);
+    }
+    struct stat home {};
+    if (::stat(local(QFileInfo(databaseFile).absolutePath()).constData(), &home) == 0 && sameFile(f, home))
+        return QStringLiteral("%1 คือโฟลเดอร์ของแฟ้มฐานข้อมูลเอง สำเนาที่วางข้างแฟ้มข้อมูลไม่ใช่ข้อมูลสำรอง"
+                              " ให้เลือกโฟลเดอร์อื่น (อีกดิสก์หรือแฟลชไดรฟ์)")
+            .arg(shown);
+    return {};
+}
+
 QFileDevice::Permissions OutputPermissions(bool folder) { return permissionsOf(outputMode(folder)); }
 
 AttemptStatus MakeOutputFolder(const QString& folder)

@@ -33,6 +33,13 @@ QString OutputRefusal(const QString& target, OutputKind kind = OutputKind::Docum
 // files the data folder does not show).
 QFileDevice::Permissions OutputPermissions(bool folder = false);
 
+// Why backups must not be written into `folder` (a Thai sentence naming
+// it), or an empty text when they may: it must be a folder that is there
+// (a drive not plugged in is told, never made anew on the disk that holds
+// the data), neither the database file itself nor the folder that holds it
+// (a copy beside the file is no backup of it).
+QString BackupFolderRefusal(const QString& folder, const QString& databaseFile);
+
 // Makes a folder and its missing parents with OutputPermissions(true);
 // refused with a Thai sentence naming the folder that could not be made.
 AttemptStatus MakeOutputFolder(const QString& folder);

@@ -237,7 +237,9 @@ QList<TableDef> declareTables()
           T("F_PER2", 1), T("F_PER3", 1), T("MAKER_NO", 5), T("HEAD1", 80), T("HEAD2", 80), T("HEAD3", 80),
           T("HEAD4", 80), S("PAPER"), S("PAPER1"), S("TYPE1"), S("TYPE2"), S("LOGO"), T("PRN_PREVIEW", 1),
           T("PRN_LOGO", 1), F("PRN_TOP"), F("PRN_LEFT"), T("COM_PORT", 1), T("SKIN_SERVICE", 1),
-          F("LABEL_TOP"), F("LABEL_LEFT"), T("CARD_TYPE", 1)
+          F("LABEL_TOP"), F("LABEL_LEFT"), T("CARD_TYPE", 1),
+          // A second folder every backup is copied to (another disk, a USB drive).
+          T("BACKUP_DIR2", 250)
          },
          {}},
         // How the money of a bill was paid, one row each time its status is

@@ -4,6 +4,7 @@
 #include "billing/paymentqr.h"
 #include "data/promptpay.h"
 #include "data/numbers.h"
+#include "data/outputfile.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -310,6 +311,17 @@ SystemSettingsScreen::SystemSettingsScreen(QWidget* parent)
     qr->addRow(QString(), qrPrint_);
     left->addWidget(qrBox);
 
+    // Every backup (at exit, on the maintenance window, the scheduled one)
+    // is copied into this folder too: another disk or a USB drive.
+    auto* backupBox = new QGroupBox(QStringLiteral("ข้อมูลสำรอง"), this);
+    auto* backup = new QFormLayout(backupBox);
+    QLineEdit* backupDir2 = columnEdit(backupBox, t, "BACKUP_DIR2");
+    fields_.insert(QStringLiteral("BACKUP_DIR2"), backupDir2);
+    addEditable(backupDir2);
+    backup->addRow(QStringLiteral("โฟลเดอร์สำรองข้อมูลที่ 2"), backupDir2);
+    backup->addRow(QString(), new QLabel(QStringLiteral("อีกดิสก์หรือแฟลชไดรฟ์ เช่น /media/usb/velinka (ว่าง = ไม่สำเนา)"), backupBox));
+    left->addWidget(backupBox);
+
     auto* right = new QGridLayout;
     columns->addLayout(right);
     addChoice(right, 0, QStringLiteral("  รูปแบบใบ ตรวจ-รักษา   "), "PAPER1",
@@ -326,7 +338,7 @@ SystemSettingsScreen::SystemSettingsScreen(QWidget* parent)
                 fields_.value(QStringLiteral("PREFIX3")), fields_.value(QStringLiteral("PREFIX4")),
                 fields_.value(QStringLiteral("PRN_TOP")), fields_.value(QStringLiteral("PRN_LEFT")), comPort_,
                 fields_.value(QStringLiteral("LABEL_TOP")), fields_.value(QStringLiteral("LABEL_LEFT")), line2, qrId_,
-                qrPrint_},
+                qrPrint_, backupDir2},
                save_);
     addCommands();
 }
@@ -434,6 +446,15 @@ bool SystemSettingsScreen::store()
         qrId_->setFocus();
         return false;
     }
+    // The second backup folder: one that is there now, not the data's own.
+    const QString backupDir2 = text("BACKUP_DIR2");
+    if (!backupDir2.isEmpty()) {
+        if (const QString refusal = BackupFolderRefusal(backupDir2, CurrentDatabaseFile()); !refusal.isEmpty()) {
+            messages().information(refusal);
+            fields_.value(QStringLiteral("BACKUP_DIR2"))->setFocus();
+            return false;
+        }
+    }
     auto choice = [this](const char* c) { return qMax(0, choices_.value(QString::fromLatin1(c))->checkedId()); };
     const QString blank = QStringLiteral("");
     const QString comPort = comPort_->currentText();
@@ -447,7 +468,8 @@ bool SystemSettingsScreen::store()
                        " remark1=:premark1, remark2=:premark2, remark3=:premark3, prefix1=:pprefix1, prefix2=:pprefix2,"
                        " prefix3=:pprefix3, prefix4=:pprefix4, blank=:pblank, logo=:plogo, line1=:pline1, line2=:pline2,"
                        " line3=:pline3, prn_top=:pprn_top, prn_left=:pprn_left, com_port=:pcom_port,"
-                       " label_top=:plabel_top, label_left=:plabel_left, card_type=:pcard_type where serv_no =:pserv_no"),
+                       " label_top=:plabel_top, label_left=:plabel_left, card_type=:pcard_type, backup_dir2=:pbackup_dir2"
+                       " where serv_no =:pserv_no"),
         {{"ppaper", kept_.value(QStringLiteral("PAPER")).toInt()}, {"ppaper1", choice("PAPER1")},
          {"pcatagory", kept_.value(QStringLiteral("CATAGORY")).toString()}, {"pf_per1", QString::number(choice("F_PER1"))},
          {"premark1", blank}, {"premark2", kept_.value(QStringLiteral("REMARK2")).toString()}, {"premark3", blank},
@@ -457,6 +479,7 @@ bool SystemSettingsScreen::store()
          {"pprn_top", mmValues.value(QStringLiteral("PRN_TOP"))}, {"pprn_left", mmValues.value(QStringLiteral("PRN_LEFT"))},
          {"pcom_port", comPort}, {"plabel_top", mmValues.value(QStringLiteral("LABEL_TOP"))},
          {"plabel_left", mmValues.value(QStringLiteral("LABEL_LEFT"))}, {"pcard_type", QString::number(choice("CARD_TYPE"))},
+         {"pbackup_dir2", backupDir2},
          {"pserv_no", kept_.value(QStringLiteral("SERV_NO")).toString()}});
     if (saved) saved = ExecuteOnRow(db_,
         QStringLiteral("update quorvexsys set prefix1=:pprefix1, prefix2=:pprefix2, prefix3=:pprefix3, prefix4=:pprefix4,"

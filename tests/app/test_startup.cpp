@@ -8,6 +8,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "data/progress.h"
 #include "data/connection.h"
 #include "data/fileusers.h"
 #include "platform/ui/failures.h"
@@ -407,10 +408,18 @@ void TestStartup::exitWithBackupWritesTodaysCopy()
     msgs.answer(true);
     msgs.answer(true);
     QVERIFY(w.close());
-    QCOMPARE(msgs.texts(), (QStringList{ExitQuestionText(), BackupQuestionText()}));
     // On a server the exit backup is pg_dump's.
-    QVERIFY(QFile::exists(OnTestServer() ? ServerBackupFileName(f.folder(), f.location().database, QDate::currentDate())
-                                         : BackupFileName(f.folder(), QDate::currentDate())));
+    const QString file = OnTestServer() ? ServerBackupFileName(f.folder(), f.location().database, QDate::currentDate())
+                                        : BackupFileName(f.folder(), QDate::currentDate());
+    QVERIFY(QFile::exists(file));
+    // The question names the real file (not a folder of another computer)
+    // and Enter answers it Yes; what was written is confirmed with its size.
+    QCOMPARE(msgs.texts(), (QStringList{ExitQuestionText(), BackupQuestionText({file}),
+                                        BackupDoneText({BackupCopy{file, QFileInfo(file).size(), {}}})}));
+    QVERIFY(msgs.texts().at(1).contains(QDir::toNativeSeparators(file)));
+    QVERIFY(!msgs.entries.at(0).yesByDefault);
+    QVERIFY(msgs.entries.at(1).yesByDefault);
+    QVERIFY(msgs.texts().at(2).contains(SizeText(QFileInfo(file).size())));
 }
 
 void TestStartup::failedBackupIsToldAndTheProgramStillEnds()

@@ -528,6 +528,7 @@ private:
         case MaintenanceOutcome::InUse:
             tell("inuse", name, clock);
             return true;
+        case MaintenanceOutcome::Stopped: // never asked to stop here
         case MaintenanceOutcome::NoCopy:
         case MaintenanceOutcome::Failed:
             // A server's maintenance is refused as a save is when the

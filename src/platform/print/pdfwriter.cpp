@@ -2,6 +2,8 @@
 
 #include "platform/print/fonts.h"
 
+#include "data/progress.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIODevice>
@@ -315,7 +317,7 @@ void PageDrawer::setPen(const PageItem& item)
 
 } // namespace
 
-bool writeCairoPdf(const PageDocument& document, QIODevice& device)
+bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress)
 {
     const QSizeF paper = document.paperSizeMm();
     const Surface surface(cairo_pdf_surface_create_for_stream(writeToDevice, &device, paper.width() * PointsPerMm,
@@ -326,9 +328,14 @@ bool writeCairoPdf(const PageDocument& document, QIODevice& device)
         const Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), PointsPerMm, PointsPerMm);
         PageDrawer drawer(cr.get());
+        const qint64 pages = document.pages.size();
+        qint64 done = 0;
         for (const DocumentPage& page : document.pages) {
+            if (Cancelled(progress))
+                return false;
             drawer.draw(page, paper);
             cairo_show_page(cr.get());
+            ProgressReport(progress, ++done, pages);
         }
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
             return false;

@@ -13,9 +13,12 @@
 
 #include "platform/print/pagemodel.h"
 
+class Progress;
 class QIODevice;
 
 // Writes every page of document, one PDF page each of the document's
 // paper, into device (open for writing). False when cairo fails, a failed
-// write to the device included.
-bool writeCairoPdf(const PageDocument& document, QIODevice& device);
+// write to the device included, or when progress was asked to stop (the
+// pages written are reported to it after each page). Runs on any thread:
+// its fonts are the thread's own.
+bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress = nullptr);

@@ -1,5 +1,7 @@
 #include "platform/print/printcommand.h"
 
+#include "data/progress.h"
+
 #include "data/thaidate.h"
 #include "platform/print/renderer.h"
 #include "platform/ui/failures.h"
@@ -338,8 +340,12 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         err.flush();
         return 1;
     }
-    if (const AttemptStatus written = writePdf(*document, pdf); !written) {
-        err << name << ": " << RefusalMessage(written.refusal()) << '\n';
+    // The pages written show on a terminal; Ctrl+C stops with no file left.
+    TerminalProgress progress;
+    const AttemptStatus written = writePdf(*document, pdf, progress);
+    progress.finish();
+    if (!written) {
+        err << name << ": " << (IsCancelled(written.refusal()) ? StoppedText() : RefusalMessage(written.refusal())) << '\n';
         err.flush();
         return 1;
     }

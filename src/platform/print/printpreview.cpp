@@ -2,6 +2,7 @@
 
 #include "platform/print/renderer.h"
 #include "platform/ui/failures.h"
+#include "platform/ui/progressdialog.h"
 #include "platform/ui/widgets.h"
 
 #include <QDir>
@@ -180,9 +181,19 @@ bool PrintPreview::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-AttemptStatus PrintPreview::savePdf(const QString& file)
+AttemptStatus PrintPreview::savePdf(const QString& file, Progress* progress)
 {
-    return writePdf(document_, file);
+    return writePdf(document_, file, progress);
+}
+
+AttemptStatus PrintPreview::savePdfWithProgress(const QString& file)
+{
+    // The document is only read while the page shown is painted meanwhile.
+    const AttemptStatus saved = RunWithProgressFor(this, QStringLiteral("บันทึก PDF"),
+                                                   [&](Progress& p) { return savePdf(file, &p); });
+    if (!saved && !IsCancelled(saved.refusal()))
+        TellRefusal(saved.refusal());
+    return saved;
 }
 
 QFileDialog* PrintPreview::pdfFileDialog()
@@ -210,8 +221,7 @@ void PrintPreview::choosePdfFile()
         return;
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         file += QStringLiteral(".pdf");
-    if (const AttemptStatus saved = savePdf(file); !saved)
-        TellRefusal(saved.refusal());
+    (void)savePdfWithProgress(file);
 }
 
 void PrintPreview::print()

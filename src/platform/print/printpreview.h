@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 
+class Progress;
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -34,8 +35,13 @@ public:
     void setZoom(double zoom);
     void fitWidth();
     void fitPage();
-    // Writes the PDF; the "บันทึก PDF" button calls it with the chosen file.
-    AttemptStatus savePdf(const QString& file);
+    // Writes the PDF, reporting its pages to progress; stopped there, no
+    // file is left.
+    AttemptStatus savePdf(const QString& file, Progress* progress = nullptr);
+    // What the "บันทึก PDF" button does with the chosen file: writes it off
+    // the interface thread, with the progress dialog once it takes a
+    // moment ("ยกเลิก" leaves no file), and tells a failure.
+    AttemptStatus savePdfWithProgress(const QString& file);
     // The Thai file dialog "บันทึก PDF" opens (not yet shown; the caller owns
     // it): in the documents folder, named after the document's title.
     QFileDialog* pdfFileDialog();

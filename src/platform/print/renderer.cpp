@@ -1,11 +1,14 @@
 #include "platform/print/renderer.h"
 
+#include "data/progress.h"
+
 #include "data/outputfile.h"
 
 #include "platform/print/fonts.h"
 #include "platform/print/pdfwriter.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -123,7 +126,7 @@ QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsP
     return image;
 }
 
-AttemptStatus writePdf(const PageDocument& document, const QString& file)
+AttemptStatus writePdf(const PageDocument& document, const QString& file, Progress* progress)
 {
     if (document.pages.isEmpty())
         return Refused(QStringLiteral("the document has no pages"));
@@ -132,8 +135,12 @@ AttemptStatus writePdf(const PageDocument& document, const QString& file)
     OutputFile out(file);
     if (!out.open())
         return Refused(out.errorString());
-    if (!writeCairoPdf(document, out.file()))
+    ProgressStep(progress, QStringLiteral("กำลังบันทึก PDF %1 ...").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    if (!writeCairoPdf(document, out.file(), progress)) {
+        if (Cancelled(progress))
+            return CancelledRefusal();
         return Refused(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
+    }
     if (!out.commit())
         return Refused(out.errorString());
     return Done{};

@@ -23,10 +23,14 @@ void paintPage(QPainter& painter, const PageDocument& document, int pageIndex);
 // The page as an image at dotsPerInch (the preview).
 QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsPerInch);
 
+class Progress;
+
 // Writes every page into a PDF file whose page size is the document's paper
 // (through pdfwriter.h). Refused with "the document has no pages", "cannot
-// write <absolute path>" or the output file's reason, the file left as it was.
-AttemptStatus writePdf(const PageDocument& document, const QString& file);
+// write <absolute path>" or the output file's reason, the file left as it
+// was; stopped through progress (the pages written are reported to it),
+// with CancelledRefusal() and no file.
+AttemptStatus writePdf(const PageDocument& document, const QString& file, Progress* progress = nullptr);
 
 // Sets the printer's paper to the document's; the print dialog starts from it.
 void preparePrinter(const PageDocument& document, QPrinter& printer);

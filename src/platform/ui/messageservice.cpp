@@ -42,15 +42,21 @@ void QtMessageService::error(const QString& text)
     box.exec();
 }
 
-bool QtMessageService::question(const QString& text)
+namespace {
+bool ask(const QString& text, QMessageBox::StandardButton preset)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Velinka"), text,
                     QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setButtonText(QMessageBox::Yes, QStringLiteral("ใช่"));
     box.setButtonText(QMessageBox::No, QStringLiteral("ไม่ใช่"));
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(preset);
     return box.exec() == QMessageBox::Yes;
 }
+} // namespace
+
+bool QtMessageService::question(const QString& text) { return ask(text, QMessageBox::No); }
+
+bool QtMessageService::questionDefaultYes(const QString& text) { return ask(text, QMessageBox::Yes); }
 
 QString QtMessageService::inputBox(const QString& title, const QString& prompt, const QString& preset)
 {
@@ -78,6 +84,12 @@ void ScriptedMessageService::error(const QString& text) { entries.append({Entry:
 bool ScriptedMessageService::question(const QString& text)
 {
     entries.append({Entry::Question, text, {}});
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
+
+bool ScriptedMessageService::questionDefaultYes(const QString& text)
+{
+    entries.append({Entry::Question, text, {}, true});
     return answers.isEmpty() ? false : answers.takeFirst();
 }
 

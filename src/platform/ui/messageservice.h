@@ -19,6 +19,9 @@ public:
     virtual void error(const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool question(const QString& text) = 0;
+    // The same with Yes as the answer Enter gives (work that is safer done
+    // than not: the backup at exit).
+    virtual bool questionDefaultYes(const QString& text) { return question(text); }
     // An input box; cancelling it gives the preset.
     virtual QString inputBox(const QString& title, const QString& prompt, const QString& preset) = 0;
 };
@@ -38,6 +41,7 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text) override;
+    bool questionDefaultYes(const QString& text) override;
     QString inputBox(const QString& title, const QString& prompt, const QString& preset) override;
 };
 
@@ -50,6 +54,7 @@ public:
         enum Kind { Information, Error, Question, Input } kind;
         QString text;  // for an input box: its prompt
         QString title; // input box title
+        bool yesByDefault = false; // a question whose default answer is Yes
     };
 
     ScriptedMessageService();  // installs itself
@@ -58,6 +63,7 @@ public:
     void information(const QString& text) override;
     void error(const QString& text) override;
     bool question(const QString& text) override;
+    bool questionDefaultYes(const QString& text) override;
     QString inputBox(const QString& title, const QString& prompt, const QString& preset) override;
 
     void answer(bool yes) { answers.append(yes); }
