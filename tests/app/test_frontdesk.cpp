@@ -12,6 +12,7 @@
 #include "platform/ui/registryscreen.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/framedriver.h"
 #include "support/sql.h"
 #include "support/widgetdriver.h"
 #include "visit/visitscreen.h"
@@ -23,6 +24,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -32,8 +35,6 @@
 namespace {
 
 const QSize screenSize(1366, 768);
-
-void closed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Whether the whole widget can be seen in the frame's work area: not cut off
 // by the area nor by any widget it lies in (a scrolled area included: a
@@ -68,17 +69,7 @@ struct Frame {
         return QTest::qWaitForWindowActive(&window);
     }
 
-    void logIn()
-    {
-        window.openLogin();
-        auto* login = window.findChildren<LoginScreen*>().last();
-        QCoreApplication::processEvents();
-        lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
-        lineEdit(login, "edPassword")->setText(QStringLiteral("p"));
-        pushButton(login, "btnLogin")->click();
-        closeWindow(login);
-        closed();
-    }
+    void logIn() { LogInToFrame(window); }
 
     // Opens a menu entry's window; the screen in it.
     template <typename Screen = QWidget> Screen* open(const char* entry)
@@ -132,6 +123,8 @@ private Q_SLOTS:
     void theFrameSaysWhereYouAre();
     void theAllergyWarningAndThePanelsCommandsStayInSight_data();
     void theAllergyWarningAndThePanelsCommandsStayInSight();
+    void eachKeyPressesItsCommand_data();
+    void eachKeyPressesItsCommand();
     void theVisitAnswersItsKeys();
     void aRegistryAnswersItsKeys();
     void escapeLeavesThePageNotTheWindow();
@@ -222,6 +215,70 @@ void TestFrontDesk::theAllergyWarningAndThePanelsCommandsStayInSight()
         QVERIFY(!a->verticalScrollBar()->isVisible());
     // The big total and the lines stay too.
     QVERIFY(inSight(child<QLabel>(visit, "lblBigTotal"), f.viewport()));
+}
+
+void TestFrontDesk::eachKeyPressesItsCommand_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("F2 adds") << "btnAdd" << QKeySequence(Qt::Key_F2);
+    QTest::newRow("F2 adds a patient") << "btnPatientAdd" << QKeySequence(Qt::Key_F2);
+    QTest::newRow("F3 searches") << "btnSearch" << QKeySequence(Qt::Key_F3);
+    QTest::newRow("F5 refreshes") << "btnRefresh" << QKeySequence(Qt::Key_F5);
+    QTest::newRow("F5 runs a report") << "btnProcess" << QKeySequence(Qt::Key_F5);
+    QTest::newRow("F9 saves") << "btnSave" << QKeySequence(Qt::Key_F9);
+    QTest::newRow("F9 saves a line") << "btnLineSave" << QKeySequence(Qt::Key_F9);
+    QTest::newRow("Ctrl+P prints") << "btnPrint" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Ctrl+P prints a report") << "btnReport" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("Page Up: the one before") << "btnPrior" << QKeySequence(Qt::Key_PageUp);
+    QTest::newRow("Page Down: the one after") << "btnNext" << QKeySequence(Qt::Key_PageDown);
+    QTest::newRow("Ctrl+Page Up: the first") << "btnFirst" << QKeySequence(Qt::CTRL | Qt::Key_PageUp);
+    QTest::newRow("Ctrl+Page Down: the last") << "btnLast" << QKeySequence(Qt::CTRL | Qt::Key_PageDown);
+    QTest::newRow("Insert: a new line") << "btnLineAdd" << QKeySequence(Qt::Key_Insert);
+}
+
+// A key presses its command wherever the focus is in the window, whatever
+// the keyboard's layout; not while the command is off or out of sight, and
+// not in another window.
+void TestFrontDesk::eachKeyPressesItsCommand()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QCOMPARE(CommandKey(button), key);
+    Frame f;
+    QVERIFY(f.show());
+    auto makeScreen = [&](const QString& name) {
+        auto* screen = new QWidget;
+        screen->setObjectName(name);
+        auto* layout = new QVBoxLayout(screen);
+        auto* field = new QLineEdit(screen);
+        field->setObjectName(QStringLiteral("field"));
+        auto* b = new QPushButton(QStringLiteral("คำสั่ง"), screen);
+        b->setObjectName(button);
+        layout->addWidget(field);
+        layout->addWidget(b);
+        f.window.openChild(screen);
+        return screen;
+    };
+    QWidget* other = makeScreen(QStringLiteral("other"));
+    QWidget* screen = makeScreen(QStringLiteral("screen"));
+    auto* b = child<QPushButton>(screen, button.toLatin1().constData());
+    QSignalSpy pressed(b, &QPushButton::clicked);
+    QSignalSpy otherPressed(child<QPushButton>(other, button.toLatin1().constData()), &QPushButton::clicked);
+    QVERIFY(b->toolTip().contains(key.toString(QKeySequence::NativeText)));
+    QLineEdit* field = child<QLineEdit>(screen, "field");
+    f.window.area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(screen->parentWidget()));
+    field->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTest::keySequence(field, key);
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(otherPressed.count(), 0);
+    b->setEnabled(false);
+    QTest::keySequence(field, key);
+    b->setEnabled(true);
+    b->hide();
+    QTest::keySequence(field, key);
+    QCOMPARE(pressed.count(), 1);
 }
 
 void TestFrontDesk::theVisitAnswersItsKeys()
@@ -321,14 +378,7 @@ void TestFrontDesk::noKeyPressesTwoButtonsOfOneWindow()
     QVERIFY(f.show());
     f.logIn();
     QStringList problems;
-    QList<QAction*> entries;
-    std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
-        for (QAction* a : actions) {
-            if (a->menu()) collect(a->menu()->actions());
-            else if (!a->objectName().isEmpty()) entries << a;
-        }
-    };
-    collect(f.window.menuBar()->actions());
+    const QList<QAction*> entries = MenuEntries(f.window);
     int keyed = 0;
     for (QAction* a : entries) {
         const QString entry = a->objectName();
@@ -347,7 +397,7 @@ void TestFrontDesk::noKeyPressesTwoButtonsOfOneWindow()
                     problems << QStringLiteral("%1: %2 on %3").arg(entry, it.key().toString(), it->join(QLatin1Char(',')));
             sub->close();
         }
-        closed();
+        WindowsClosed();
     }
     QVERIFY(keyed > 0);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));

@@ -16,6 +16,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/framedriver.h"
 #include "support/widgetdriver.h"
 
 #include <QAbstractScrollArea>
@@ -91,32 +92,6 @@ QStringList misfits(const QString& entry, QMdiSubWindow* sub, const QWidget* vie
                    .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
     return out;
-}
-
-// Every entry of the menu bar, menus inside menus included, in menu order.
-QList<QAction*> entriesOf(const QList<QAction*>& actions)
-{
-    QList<QAction*> out;
-    for (QAction* a : actions) {
-        if (a->menu()) out << entriesOf(a->menu()->actions());
-        else if (!a->isSeparator() && !a->objectName().isEmpty()) out << a;
-    }
-    return out;
-}
-
-// Windows closed are gone from the frame.
-void closed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-void logInAsAdministrator(MainWindow& w, const QString& password = QStringLiteral("p"))
-{
-    w.openLogin();
-    auto* login = w.findChildren<LoginScreen*>().last();
-    QCoreApplication::processEvents();
-    lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
-    lineEdit(login, "edPassword")->setText(password);
-    pushButton(login, "btnLogin")->click();
-    closeWindow(login);
-    closed();
 }
 
 // Lets windows lay themselves out again (a window sizes itself after a run).
@@ -260,13 +235,13 @@ void TestWindows::everyWindowFitsTheWorkArea()
     w.resize(screenSize);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    logInAsAdministrator(w);
+    LogInToFrame(w);
     QCOMPARE(shared().UserLevel, 1);
     QVERIFY(w.area()->subWindowList().isEmpty());
 
     QStringList opened;
     QStringList problems;
-    for (QAction* a : entriesOf(w.menuBar()->actions())) {
+    for (QAction* a : MenuEntries(w)) {
         const QString entry = a->objectName();
         if (!w.opensWindow(entry) || !a->isEnabled()) continue;
         a->trigger();
@@ -275,15 +250,15 @@ void TestWindows::everyWindowFitsTheWorkArea()
         if (subs.size() != 1) {
             problems << QStringLiteral("%1: %2 windows open").arg(entry).arg(subs.size());
             for (QMdiSubWindow* sub : subs) sub->close();
-            closed();
+            WindowsClosed();
             continue;
         }
         opened << entry;
         problems << misfits(entry, subs.first(), w.area()->viewport());
         subs.first()->close();
-        closed();
+        WindowsClosed();
         // The login window of the round opened as level 0; the next entries want the administrator.
-        if (entry == QLatin1String("actLogin")) logInAsAdministrator(w);
+        if (entry == QLatin1String("actLogin")) LogInToFrame(w);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     // The login, the registries, the visit and both settings screens at least.
@@ -358,12 +333,12 @@ void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
     w.resize(screenSize);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    logInAsAdministrator(w, QString::fromLatin1(DemoAdminPassword));
+    LogInToFrame(w, QString::fromLatin1(DemoAdminPassword));
     QCOMPARE(shared().UserLevel, 1);
 
     QStringList problems;
     QStringList amountsSeen;
-    for (QAction* a : entriesOf(w.menuBar()->actions())) {
+    for (QAction* a : MenuEntries(w)) {
         const QString entry = a->objectName();
         if (!w.opensWindow(entry) || !a->isEnabled() || entry == QLatin1String("actLogin")) continue;
         a->trigger();
@@ -372,7 +347,7 @@ void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
         if (subs.size() != 1) {
             problems << QStringLiteral("%1: %2 windows open").arg(entry).arg(subs.size());
             for (QMdiSubWindow* sub : subs) sub->close();
-            closed();
+            WindowsClosed();
             continue;
         }
         QMdiSubWindow* sub = subs.first();
@@ -393,7 +368,7 @@ void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
         msgs.clear();
         for (int i = 0; i < 4; ++i) msgs.answer(true);
         sub->close();
-        closed();
+        WindowsClosed();
         msgs.answers.clear();
     }
     for (const QString& p : std::as_const(problems)) qWarning("%s", qPrintable(p)); // each whole, however many
@@ -438,7 +413,7 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
     w.resize(screenSize);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    logInAsAdministrator(w);
+    LogInToFrame(w);
 
     auto open = [&]() -> QMdiSubWindow* {
         w.entry(entry)->trigger();
@@ -453,7 +428,7 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
     QVERIFY2(opened != left, "the window opened where the user is to leave it");
     const QString key = ChildWindowPlaceKey(sub->widget()->objectName());
     sub->close();
-    closed();
+    WindowsClosed();
     QVERIFY(!QSettings(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
                        QCoreApplication::applicationName())
                  .contains(key));
@@ -464,7 +439,7 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
     settle();
     QCOMPARE(sub->geometry(), left);
     sub->close();
-    closed();
+    WindowsClosed();
 
     sub = open();
     QVERIFY(sub);
@@ -473,12 +448,12 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
     const QRect again = left.translated(-10, 15);
     sub->setGeometry(again);
     sub->close();
-    closed();
+    WindowsClosed();
     sub = open();
     QVERIFY(sub);
     QCOMPARE(sub->geometry(), again);
     sub->close();
-    closed();
+    WindowsClosed();
     w.entry(QStringLiteral("actUsage"))->trigger();
     settle();
     QCOMPARE(w.area()->subWindowList().size(), 1);

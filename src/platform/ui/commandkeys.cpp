@@ -33,8 +33,8 @@ QKeySequence CommandKey(const QString& buttonName)
         {QStringLiteral("btnLabelPrint"), QKeySequence(Qt::CTRL | Qt::Key_P)},
         {QStringLiteral("btnPrior"), QKeySequence(Qt::Key_PageUp)},
         {QStringLiteral("btnNext"), QKeySequence(Qt::Key_PageDown)},
-        {QStringLiteral("btnFirst"), QKeySequence(Qt::CTRL | Qt::Key_Home)},
-        {QStringLiteral("btnLast"), QKeySequence(Qt::CTRL | Qt::Key_End)},
+        {QStringLiteral("btnFirst"), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+        {QStringLiteral("btnLast"), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
         {QStringLiteral("btnLineAdd"), QKeySequence(Qt::Key_Insert)},
     };
     return keys.value(buttonName);

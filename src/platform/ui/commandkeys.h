@@ -2,7 +2,7 @@
 // Keys for the common commands that work on any keyboard layout (the Alt
 // mnemonics of Thai captions need the Thai layout): F2 add, F3 search, F5
 // refresh or run, F9 save, Ctrl+P print, Page Up / Page Down the previous
-// and next record, Ctrl+Home / Ctrl+End the first and last, Insert a new
+// and next record, Ctrl+Page Up / Ctrl+Page Down the first and last, Insert a new
 // line. A key presses its button only while the button can be seen and
 // pressed in the window that has the focus, so the same key serves the
 // command of whichever page or panel is showing. The key is shown in the

@@ -1,0 +1,41 @@
+#include "support/framedriver.h"
+
+#include "app/login.h"
+#include "app/mainwindow.h"
+#include "platform/ui/widgets.h"
+#include "support/widgetdriver.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QList<QAction*> entriesOf(const QList<QAction*>& actions)
+{
+    QList<QAction*> out;
+    for (QAction* a : actions) {
+        if (a->menu()) out << entriesOf(a->menu()->actions());
+        else if (!a->isSeparator() && !a->objectName().isEmpty()) out << a;
+    }
+    return out;
+}
+
+} // namespace
+
+void WindowsClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void LogInToFrame(MainWindow& w, const QString& password)
+{
+    w.openLogin();
+    auto* login = w.findChildren<LoginScreen*>().last();
+    QCoreApplication::processEvents();
+    lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
+    lineEdit(login, "edPassword")->setText(password);
+    pushButton(login, "btnLogin")->click();
+    closeWindow(login);
+    WindowsClosed();
+}
+
+QList<QAction*> MenuEntries(const MainWindow& w) { return entriesOf(w.menuBar()->actions()); }

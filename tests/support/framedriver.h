@@ -1,0 +1,19 @@
+#pragma once
+// Driving the program's frame in tests: logging in through its login
+// window and walking its menu.
+
+#include <QList>
+#include <QString>
+
+class MainWindow;
+class QAction;
+
+// Logs in through the frame's login window as "admin" with the password,
+// then closes the window.
+void LogInToFrame(MainWindow& w, const QString& password = QStringLiteral("p"));
+
+// Every entry of the frame's menu bar, menus inside menus included, in menu order.
+QList<QAction*> MenuEntries(const MainWindow& w);
+
+// Windows closed are gone from the frame.
+void WindowsClosed();
