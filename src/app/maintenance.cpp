@@ -601,14 +601,13 @@ QString MaintenanceScreen::secondBackupFolder() const
     return settings ? settings->secondBackupFolder : QString();
 }
 
-void MaintenanceScreen::backupNow()
+bool BackUpAndTell(QWidget* parent, const QString& title, const DatabaseLocation& where, const QString& databaseFile,
+                   const QStringList& files)
 {
-    const QString file = prepare();
-    if (file.isEmpty()) return;
-    const DatabaseLocation where = shared().Database;
-    const QStringList files = TodaysBackupFiles(shared().DataFolder, where, secondBackupFolder(), QDate::currentDate());
-    const Attempt<QList<BackupCopy>> saved = RunWithProgressFor(
-        this, QStringLiteral("Backup"), [&](Progress& p) { return BackupToPlaces(where, file, files, &p); });
+    const Attempt<QList<BackupCopy>> saved =
+        RunWithProgressFor(parent, title, [&](Progress& p) { return BackupToPlaces(where, databaseFile, files, &p); });
+    // The backup's own words say what to do with a damaged file, and that
+    // the older copy stays.
     if (saved)
         messages().information(BackupDoneText(*saved));
     else if (IsCancelled(saved.refusal()))
@@ -616,6 +615,16 @@ void MaintenanceScreen::backupNow()
     else
         messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1")
                              .arg(saved.refusal().text.isEmpty() ? RefusalMessage(saved.refusal()) : saved.refusal().text));
+    return bool(saved);
+}
+
+void MaintenanceScreen::backupNow()
+{
+    const QString file = prepare();
+    if (file.isEmpty()) return;
+    const DatabaseLocation where = shared().Database;
+    const QStringList files = TodaysBackupFiles(shared().DataFolder, where, secondBackupFolder(), QDate::currentDate());
+    BackUpAndTell(this, QStringLiteral("Backup"), where, file, files);
     enableButtons(true);
     listBackups();
 }

@@ -58,6 +58,12 @@ MaintenanceOutcome RepairDatabase(const QString& databaseFile);
 // backup is then written into it through the engine, so no journal left
 // beside the file can ever be played into the restored data.
 MaintenanceOutcome RestoreDatabase(const QString& databaseFile, const QString& backupFile, Progress* progress = nullptr);
+
+// Makes today's backup in the places given, with the progress dialog over
+// `parent` (titled `title`), and tells the person how it went: each file
+// with its size, a stop (the older copies stay), or why it failed.
+bool BackUpAndTell(QWidget* parent, const QString& title, const DatabaseLocation& where, const QString& databaseFile,
+                   const QStringList& files);
 // The engine's full integrity check of the database; damaged with the
 // findings in log.
 MaintenanceOutcome CheckDatabase(const QString& databaseFile);

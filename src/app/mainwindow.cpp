@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/login.h"
+#include "app/maintenance.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "app/version.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
-#include "platform/ui/progressdialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -378,21 +378,8 @@ void MainWindow::closeEvent(QCloseEvent* e)
         if (const DbResult<ClinicSettings> now = ReadClinicSettings(c); now) secondFolder = now->secondBackupFolder;
     }
     const QStringList files = TodaysBackupFiles(s.DataFolder, s.Database, secondFolder, QDate::currentDate());
-    if (messages().questionDefaultYes(BackupQuestionText(files))) {
-        const Attempt<QList<BackupCopy>> saved =
-            RunWithProgressFor(this, QStringLiteral("สำรองข้อมูล"), [&](Progress& p) {
-                return BackupToPlaces(s.Database, s.DatabaseFile, files, &p);
-            });
-        // The backup's own words say what to do with a damaged file, and
-        // that the older copy stays.
-        if (saved)
-            messages().information(BackupDoneText(*saved));
-        else if (IsCancelled(saved.refusal()))
-            messages().information(QStringLiteral("ยกเลิกการสำรองข้อมูลแล้ว ข้อมูลสำรองเดิมยังอยู่ครบ"));
-        else
-            messages().error(QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n%1")
-                                 .arg(saved.refusal().text.isEmpty() ? RefusalMessage(saved.refusal()) : saved.refusal().text));
-    }
+    if (messages().questionDefaultYes(BackupQuestionText(files)))
+        BackUpAndTell(this, QStringLiteral("สำรองข้อมูล"), s.Database, s.DatabaseFile, files);
     area_->closeAllSubWindows();
     e->accept();
 }
