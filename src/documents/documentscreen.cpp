@@ -314,9 +314,9 @@ void DocumentScreen::keyPressEvent(QKeyEvent* e)
     }
     if (e->key() == Qt::Key_Escape && page() != 0) {
         QWidget* shown = pages_->currentWidget();
-        const auto* b = shown->findChild<QPushButton*>(escapeButtons_.value(shown));
+        QPushButton* b = shown->findChild<QPushButton*>(escapeButtons_.value(shown));
         if (b && b->isVisible() && b->isEnabled()) {
-            const_cast<QPushButton*>(b)->click();
+            b->click();
             return;
         }
     }
