@@ -58,11 +58,19 @@ DbResult<LoginResult> LookUpLogin(const Connection& c, const QString& user, cons
     if (!row) return row.failure();
     LoginResult r;
     r.level = currentLevel;
-    if (!*row) return r;
+    if (!*row) {
+        // An unknown name is answered after the same work as a known one,
+        // so that the time of the answer does not tell which names exist.
+        static const QString unknownUsersHash = HashPassword(QStringLiteral("-"));
+        (void)PasswordMatches(unknownUsersHash, password);
+        return r;
+    }
     const QVariantMap& u = **row;
     const QString stored = u.value(QStringLiteral("PASSWD")).toString();
     r.found = true;
-    r.passwordOk = PasswordMatches(stored, password);
+    // A user stored without a password (by an older program) never logs
+    // in: the administrator gives them one in the user panel.
+    r.passwordOk = !stored.isEmpty() && PasswordMatches(stored, password);
     if (r.passwordOk) {
         const int ac1 = u.value(QStringLiteral("AC1")).toInt();
         r.level = ac1 >= 1 && ac1 <= 5 ? ac1 : 0;

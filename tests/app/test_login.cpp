@@ -111,6 +111,9 @@ void TestLogin::checkLogin_data()
     // A row with an empty name and password (stored by an older program) is never found.
     QTest::newRow("empty name") << "" << "" << 2 << false << 2;
     QTest::newRow("blank name") << "  " << "" << 2 << false << 2;
+    // A user stored without a password never logs in, not even with none typed.
+    QTest::newRow("no stored password, none typed") << "nopass" << "" << 2 << false << 0;
+    QTest::newRow("no stored password, one typed") << "nopass" << "x" << 2 << false << 0;
 }
 
 void TestLogin::checkLogin()
@@ -127,6 +130,7 @@ void TestLogin::checkLogin()
     f.addUser(QStringLiteral("zero"), QStringLiteral("z"), 0);
     f.addUser(QStringLiteral("six"), QStringLiteral("s"), 6);
     f.addUser(QString(), QString(), 1, QStringLiteral("ว่าง"));
+    f.addUser(QStringLiteral("nopass"), QString(), 1, QStringLiteral("ไม่มีรหัส"));
     const LoginResult r = CheckLogin(f.db(), user, password, before);
     QCOMPARE(r.found && r.passwordOk, ok);
     QCOMPARE(r.level, level);
