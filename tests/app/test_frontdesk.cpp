@@ -4,7 +4,6 @@
 
 #include "app/login.h"
 #include "app/mainwindow.h"
-#include "app/screens.h"
 #include "app/sharedstate.h"
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/linepanel.h"
@@ -34,7 +33,6 @@
 
 namespace {
 
-const QSize screenSize(1366, 768);
 
 // Whether the whole widget can be seen in the frame's work area: not cut off
 // by the area nor by any widget it lies in (a scrolled area included: a
@@ -58,16 +56,9 @@ struct Frame {
     Frame()
     {
         folder.addUser(QStringLiteral("admin"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
-        window.setAskOnClose(false);
-        RegisterScreens(window);
-        window.resize(screenSize);
     }
 
-    bool show()
-    {
-        window.show();
-        return QTest::qWaitForWindowActive(&window);
-    }
+    bool show() { return ShowFrame(window) && QTest::qWaitForWindowActive(&window); }
 
     void logIn() { LogInToFrame(window); }
 

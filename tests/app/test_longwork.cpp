@@ -12,6 +12,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/progressdialog.h"
 #include "support/fixture.h"
+#include "support/sql.h"
 #include "support/refusal.h"
 
 #include <QCryptographicHash>
@@ -55,18 +56,7 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-QByteArray digest(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return "(none)";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
 
-void sql(const Connection& c, const QString& statement)
-{
-    QSqlQuery q(c.db());
-    if (!q.exec(statement)) qFatal("%s", qPrintable(statement));
-}
 
 QStringList customerNames(const QString& file)
 {
@@ -81,7 +71,7 @@ QStringList customerNames(const QString& file)
 // Enough rows that the copies take many steps of the engine.
 void addCustomers(const Connection& c, int count)
 {
-    sql(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+    execOrDie(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
                           " INSERT INTO customer (CUST_NO, CUST_NAME, CUST_ADD1) SELECT printf('%06d', i), 'ลูกค้า ' || i,"
                           " hex(randomblob(400)) FROM n")
                .arg(count));
@@ -142,12 +132,12 @@ void TestLongWork::stoppedPdfLeavesNoFile()
     QCOMPARE(filesIn(dir.path()), QStringList());
 
     QVERIFY(writePdf(longDocument(2), file));
-    const QByteArray before = digest(file);
+    const QByteArray before = FileDigest(file);
     Progress again([](const Progress& p) {
         if (p.state().done >= 1) const_cast<Progress&>(p).cancel();
     });
     QVERIFY(IsCancelled(writePdf(longDocument(20), file, &again).refusal()));
-    QCOMPARE(digest(file), before);
+    QCOMPARE(FileDigest(file), before);
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("long.pdf")});
 }
 
@@ -203,8 +193,8 @@ void TestLongWork::stoppedBackupKeepsTheOlderCopy()
     addCustomers(f.db(), 3000);
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 7));
     QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
-    const QByteArray before = digest(backup);
-    sql(f.db(), QStringLiteral("update customer set CUST_NAME = 'changed'"));
+    const QByteArray before = FileDigest(backup);
+    execOrDie(f.db(), QStringLiteral("update customer set CUST_NAME = 'changed'"));
     // Stopped while the pages are copied, and while the copy is checked.
     for (const bool duringCheck : {false, true}) {
         Progress progress([duringCheck](const Progress& p) {
@@ -215,7 +205,7 @@ void TestLongWork::stoppedBackupKeepsTheOlderCopy()
         const AttemptStatus made = BackupDatabase(f.databaseFile(), backup, &progress);
         QVERIFY(!made);
         QVERIFY2(IsCancelled(made.refusal()), qPrintable(WhyRefused(made)));
-        QCOMPARE(digest(backup), before);
+        QCOMPARE(FileDigest(backup), before);
         QCOMPARE(filesIn(f.folder() + QStringLiteral("backup")), QStringList{QFileInfo(backup).fileName()});
     }
 }
@@ -225,7 +215,7 @@ void TestLongWork::stoppedCompactLeavesTheFileAsItWas()
     if (OnTestServer()) QSKIP("the file's compact");
     DataFolderFixture f;
     addCustomers(f.db(), 3000);
-    sql(f.db(), QStringLiteral("delete from customer where CUST_NO > '001500'"));
+    execOrDie(f.db(), QStringLiteral("delete from customer where CUST_NO > '001500'"));
     const QStringList names = customerNames(f.databaseFile());
     f.closeConnection();
     const qint64 size = QFileInfo(f.databaseFile()).size();
@@ -251,7 +241,7 @@ void TestLongWork::stoppedRestoreLeavesTheFileAsItWas()
     addCustomers(f.db(), 3000);
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 9));
     QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
-    sql(f.db(), QStringLiteral("update customer set CUST_NAME = 'after the backup'"));
+    execOrDie(f.db(), QStringLiteral("update customer set CUST_NAME = 'after the backup'"));
     const QStringList now = customerNames(f.databaseFile());
     f.closeConnection();
     // Stopped while the backup's pages go in: one transaction, rolled back.
@@ -302,7 +292,7 @@ void TestLongWork::backupCommand()
         a.replace(QStringLiteral("DATA/"), f.folder()).replace(QStringLiteral("DATA"), QDir(f.folder()).absolutePath());
     }
     f.closeConnection();
-    const QByteArray database = digest(f.databaseFile());
+    const QByteArray database = FileDigest(f.databaseFile());
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     QCOMPARE(RunMaintainCommand(f.workingFolder(), QStringList{QStringLiteral("backup")} + args, out, err), code);
@@ -321,7 +311,7 @@ void TestLongWork::backupCommand()
                  qPrintable(outText));
     }
     if (!told.isEmpty()) QVERIFY2(errText.contains(told), qPrintable(errText));
-    QCOMPARE(digest(f.databaseFile()), database);
+    QCOMPARE(FileDigest(f.databaseFile()), database);
 }
 
 // The second backup folder of the settings gets the same copy, at exit,
@@ -332,14 +322,14 @@ void TestLongWork::secondFolderGetsItsCopy()
     if (OnTestServer()) QSKIP("the file's backup");
     DataFolderFixture f;
     QTemporaryDir usb;
-    sql(f.db(), QStringLiteral("update sevrsys set BACKUP_DIR2 = '%1'").arg(usb.path()));
+    execOrDie(f.db(), QStringLiteral("update sevrsys set BACKUP_DIR2 = '%1'").arg(usb.path()));
     f.closeConnection();
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("backup")}, out, err), 0);
     const QString first = BackupFileName(f.folder(), QDate::currentDate());
     const QString second = BackupFileIn(usb.path(), QDate::currentDate());
-    QCOMPARE(digest(second), digest(first));
+    QCOMPARE(FileDigest(second), FileDigest(first));
     QVERIFY(QFileInfo(second).size() > 0);
 
     // The maintenance window's "Backup" does the same and confirms both.
@@ -352,7 +342,7 @@ void TestLongWork::secondFolderGetsItsCopy()
         screen.backupNow();
         QCOMPARE(msgs.texts(), QStringList{BackupDoneText({BackupCopy{first, QFileInfo(first).size(), {}},
                                                            BackupCopy{second, QFileInfo(second).size(), {}}})});
-        QCOMPARE(digest(second), digest(first));
+        QCOMPARE(FileDigest(second), FileDigest(first));
         // Both are listed with their dates.
         auto* list = screen.findChild<QTableWidget*>(QStringLiteral("backupList"));
         QVERIFY(list);

@@ -11,6 +11,7 @@
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/sql.h"
 #include "support/othercomputer.h"
 #include "support/refusal.h"
 #include "support/registrydriver.h"
@@ -45,23 +46,11 @@ QStringList copiesKept(const DataFolderFixture& f, const QString& what)
         .entryList({QStringLiteral("dat_clinic_before_%1_*.abs").arg(what)}, QDir::Files, QDir::Name);
 }
 
-// The bytes of a file, to show it was left as it was.
-QByteArray digest(const QString& file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return "(none)";
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
 
-void sql(const Connection& c, const QString& statement)
-{
-    QSqlQuery q(c.db());
-    if (!q.exec(statement)) qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
-}
 
 void addCustomers(const Connection& c, int from, int count)
 {
-    sql(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
+    execOrDie(c, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)"
                           " INSERT INTO customer (CUST_NO, CUST_NAME, CUST_ADD1) SELECT printf('%06d', i), 'ลูกค้า ' || i,"
                           " hex(randomblob(100)) FROM n")
                .arg(from)
@@ -200,7 +189,7 @@ void TestMaintenance::refusedWhileAnotherComputerHasItOpen()
     f.closeConnection();
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 1));
     QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
-    const QByteArray before = digest(f.databaseFile());
+    const QByteArray before = FileDigest(f.databaseFile());
     {
         OtherComputer other(f.databaseFile());
         QCOMPARE(CompactDatabase(f.databaseFile()).result, MaintenanceOutcome::InUse);
@@ -213,7 +202,7 @@ void TestMaintenance::refusedWhileAnotherComputerHasItOpen()
         QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("repair")}, out, err), 1);
         err.flush();
         QVERIFY2(errText.contains(FileInUseText()), qPrintable(errText));
-        QCOMPARE(digest(f.databaseFile()), before);
+        QCOMPARE(FileDigest(f.databaseFile()), before);
         QCOMPARE(QDir(f.folder() + QStringLiteral("backup")).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
         // The program's own windows still work beside it.
         QCOMPARE(customers(f.databaseFile()), QStringList{QStringLiteral("000001 ก")});
@@ -227,15 +216,15 @@ void TestMaintenance::repairSaysWhatItFoundAndMended()
     DataFolderFixture f;
     // An index that misses rows, as one left by a broken write: the engine
     // is made to forget the index while rows are added, then shown it again.
-    sql(f.db(), QStringLiteral("CREATE TABLE junk (x TEXT)"));
-    sql(f.db(), QStringLiteral("CREATE INDEX junk_x ON junk (x)"));
-    sql(f.db(), QStringLiteral("INSERT INTO junk VALUES ('a'), ('b')"));
-    sql(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
-    sql(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x) WHERE 0' WHERE name = 'junk_x'"));
+    execOrDie(f.db(), QStringLiteral("CREATE TABLE junk (x TEXT)"));
+    execOrDie(f.db(), QStringLiteral("CREATE INDEX junk_x ON junk (x)"));
+    execOrDie(f.db(), QStringLiteral("INSERT INTO junk VALUES ('a'), ('b')"));
+    execOrDie(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
+    execOrDie(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x) WHERE 0' WHERE name = 'junk_x'"));
     f.closeConnection();
-    sql(f.db(), QStringLiteral("INSERT INTO junk VALUES ('c'), ('d')"));
-    sql(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
-    sql(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x)' WHERE name = 'junk_x'"));
+    execOrDie(f.db(), QStringLiteral("INSERT INTO junk VALUES ('c'), ('d')"));
+    execOrDie(f.db(), QStringLiteral("PRAGMA writable_schema = ON"));
+    execOrDie(f.db(), QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX junk_x ON junk (x)' WHERE name = 'junk_x'"));
     f.closeConnection();
     const DbResult<QStringList> before = IntegrityFindings(f.databaseFile());
     QVERIFY(before);
@@ -273,7 +262,7 @@ void TestMaintenance::damagedFileIsToldAsDamage()
     f.closeConnection();
     const QString backup = BackupFileName(f.folder(), QDate(2026, 12, 5));
     QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
-    const QByteArray goodCopy = digest(backup);
+    const QByteArray goodCopy = FileDigest(backup);
     damage(f.databaseFile());
 
     // The check finds it and says what to do; the command fails.
@@ -295,7 +284,7 @@ void TestMaintenance::damagedFileIsToldAsDamage()
     // The kind reaches the caller: damage, never a moment's lock to try again.
     QVERIFY(damagedBackup.refusal().failure);
     QCOMPARE(damagedBackup.refusal().failure->kind, FailureKind::Damaged);
-    QCOMPARE(digest(backup), goodCopy);
+    QCOMPARE(FileDigest(backup), goodCopy);
     QCOMPARE(QDir(f.folder() + QStringLiteral("backup")).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(backup).fileName()});
 
     // The engine's word for damage is told as damage, never "try again",
@@ -386,11 +375,11 @@ void TestMaintenance::restoreRefusesWhatIsNoSoundBackup()
         QCOMPARE(WhyRefused(BackupDatabase(f.databaseFile(), backup)), QString());
         damage(backup);
     }
-    const QByteArray before = digest(f.databaseFile());
+    const QByteArray before = FileDigest(f.databaseFile());
     const MaintenanceOutcome o = RestoreDatabase(f.databaseFile(), backup);
     QCOMPARE(o.result, MaintenanceOutcome::Failed);
     QVERIFY2(o.message.contains(told), qPrintable(o.message));
-    QCOMPARE(digest(f.databaseFile()), before);
+    QCOMPARE(FileDigest(f.databaseFile()), before);
     QVERIFY(copiesKept(f, QStringLiteral("restore")).isEmpty());
 }
 
@@ -409,11 +398,11 @@ void TestMaintenance::restoreOverAFileThatIsNoDatabase()
         QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
         db.write("%PDF-1.5\nnot a database\n");
     }
-    const QByteArray overwritten = digest(f.databaseFile());
+    const QByteArray overwritten = FileDigest(f.databaseFile());
     const MaintenanceOutcome o = RestoreDatabase(f.databaseFile(), backup);
     QCOMPARE(o.result, MaintenanceOutcome::Done);
     QCOMPARE(customers(f.databaseFile()), customers(backup));
-    QCOMPARE(digest(o.copy), overwritten);
+    QCOMPARE(FileDigest(o.copy), overwritten);
     QString outText, errText;
     QTextStream out(&outText), err(&errText);
     QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("check")}, out, err), 0);
@@ -583,9 +572,9 @@ void TestMaintenance::createMakesANewClinicOnlyWhereNoneIs()
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("dat_clinic.abs"), QStringLiteral("dat_clinic.abs-users")}));
     // Never where a file of that name is, whatever it holds.
-    const QByteArray made = digest(file);
+    const QByteArray made = FileDigest(file);
     QCOMPARE(run(), 1);
-    QCOMPARE(digest(file), made);
+    QCOMPARE(FileDigest(file), made);
     QVERIFY(QFile::resize(file, 0));
     QCOMPARE(run(), 1);
     QCOMPARE(QFileInfo(file).size(), 0);

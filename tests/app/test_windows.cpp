@@ -6,7 +6,6 @@
 
 #include "app/login.h"
 #include "app/mainwindow.h"
-#include "app/screens.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "data/database.h"
@@ -39,7 +38,7 @@
 
 namespace {
 
-const QSize screenSize(1366, 768);
+const QSize screenSize(ScreenWidth, ScreenHeight);
 
 // The rectangle of a widget in the viewport's coordinates.
 QRect inViewport(const QWidget* w, const QWidget* viewport)
@@ -230,11 +229,7 @@ void TestWindows::everyWindowFitsTheWorkArea()
     f.addUser(QStringLiteral("admin"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
     ScriptedMessageService msgs;
     MainWindow w;
-    w.setAskOnClose(false);
-    RegisterScreens(w);
-    w.resize(screenSize);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(ShowFrame(w));
     LogInToFrame(w);
     QCOMPARE(shared().UserLevel, 1);
     QVERIFY(w.area()->subWindowList().isEmpty());
@@ -328,11 +323,7 @@ void TestWindows::everyAmountAndCaptionIsSeenWholeOnAClinicsData()
 
     ScriptedMessageService msgs;
     MainWindow w;
-    w.setAskOnClose(false);
-    RegisterScreens(w);
-    w.resize(screenSize);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(ShowFrame(w));
     LogInToFrame(w, QString::fromLatin1(DemoAdminPassword));
     QCOMPARE(shared().UserLevel, 1);
 
@@ -408,11 +399,7 @@ void TestWindows::windowOpensWhereTheUserLeftIt()
     f.addUser(QStringLiteral("admin"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
     ScriptedMessageService msgs;
     MainWindow w;
-    w.setAskOnClose(false);
-    RegisterScreens(w);
-    w.resize(screenSize);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(ShowFrame(w));
     LogInToFrame(w);
 
     auto open = [&]() -> QMdiSubWindow* {

@@ -2,6 +2,7 @@
 
 #include "app/login.h"
 #include "app/mainwindow.h"
+#include "app/screens.h"
 #include "platform/ui/widgets.h"
 #include "support/widgetdriver.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 namespace {
 
@@ -39,3 +41,12 @@ void LogInToFrame(MainWindow& w, const QString& password)
 }
 
 QList<QAction*> MenuEntries(const MainWindow& w) { return entriesOf(w.menuBar()->actions()); }
+
+bool ShowFrame(MainWindow& w)
+{
+    w.setAskOnClose(false);
+    RegisterScreens(w);
+    w.resize(ScreenWidth, ScreenHeight);
+    w.show();
+    return QTest::qWaitForWindowExposed(&w);
+}

@@ -8,6 +8,13 @@
 class MainWindow;
 class QAction;
 
+// The size of the screen the program is made for.
+inline constexpr int ScreenWidth = 1366, ScreenHeight = 768;
+
+// The frame as a clinic's screen shows it: every screen registered, no
+// questions on close, 1366 x 768, shown; false when it was not exposed.
+bool ShowFrame(MainWindow& w);
+
 // Logs in through the frame's login window as "admin" with the password,
 // then closes the window.
 void LogInToFrame(MainWindow& w, const QString& password = QStringLiteral("p"));

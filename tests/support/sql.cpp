@@ -1,5 +1,7 @@
 #include "support/sql.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -37,4 +39,17 @@ std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, Bind
     QSqlQuery q = c.query(sql);
     if (!exec(q, bindings) || !q.next()) return std::nullopt;
     return rowMap(q);
+}
+
+void execOrDie(const Connection& c, const QString& statement)
+{
+    QSqlQuery q(c.db());
+    if (!q.exec(statement)) qFatal("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+}
+
+QByteArray FileDigest(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return "(none)";
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }

@@ -6,6 +6,7 @@
 
 #include "data/connection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -21,3 +22,11 @@ QVariant scalar(const Connection& c, const QString& sql, Bindings bindings = {})
 
 // The first row of a statement, or nothing when it has none or fails.
 std::optional<QVariantMap> readRow(const Connection& c, const QString& sql, Bindings bindings = {});
+
+// Runs a statement that must succeed (setting a test up): one that fails
+// ends the test program with the statement and the driver's text.
+void execOrDie(const Connection& c, const QString& statement);
+
+// The SHA-256 of a file's bytes in hex, "(none)" when it cannot be read:
+// to show a file was left as it was.
+QByteArray FileDigest(const QString& file);
