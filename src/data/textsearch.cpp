@@ -56,15 +56,27 @@ DbResult<bool> TrigramsSeeThai(const Connection& c)
     return seen->value_or(QVariant()).toBool();
 }
 
-DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
+namespace {
+
+// The given columns of the patients whose name contains the text, in name
+// order and then by the order columns appended (", cust_no").
+DbResult<ValueTable> CustomersContaining(const Connection& c, const QString& columns, const QString& text,
+                                         const QString& thenBy = QString())
 {
     const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
     Q_ASSERT(s);
     // Read by position: a short text can match a large part of the patients.
     QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
-    const QString sql = ContainingSql(*s, QStringLiteral("cust_name"), text, c.engine());
+    const QString sql = ContainingSql(*s, columns, text, c.engine()) + thenBy;
     if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
-    const DbResult<ValueTable> rows = FetchValueTable(c, sql, bindings);
+    return FetchValueTable(c, sql, bindings);
+}
+
+} // namespace
+
+DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
+{
+    const DbResult<ValueTable> rows = CustomersContaining(c, QStringLiteral("cust_name"), text);
     if (!rows) return rows.failure();
     QStringList names;
     names.reserve(rows->rows.size());
@@ -82,13 +94,8 @@ QStringList PatientListHeaders()
 
 DbResult<ValueTable> PatientsContaining(const Connection& c, const QString& text)
 {
-    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
-    Q_ASSERT(s);
-    QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
     // Two patients of one name in the order of the list they are picked into.
-    const QString sql = ContainingSql(*s, PatientListColumns(), text, c.engine()) + QStringLiteral(", cust_no");
-    if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
-    return FetchValueTable(c, sql, bindings);
+    return CustomersContaining(c, PatientListColumns(), text, QStringLiteral(", cust_no"));
 }
 
 const QStringList& NameTitles()

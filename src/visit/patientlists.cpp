@@ -50,7 +50,8 @@ DbResult<int> SeekPatientName(const Connection& c, KeysetModel* list, const QStr
 {
     const DbResult<int> row = list->seekPrefix(text);
     if (!row || *row >= 0) return row;
-    const DbResult<QString> name = FirstNameStartingWith(c, text);
+    // The plain prefix is not there: only the names with a title are left.
+    const DbResult<QString> name = FirstNameWithTitle(c, QStringLiteral("customer"), QStringLiteral("cust_name"), text);
     if (!name) return name.failure();
     if (name->isEmpty()) return -1;
     return list->seekPrefix(*name);
