@@ -3,6 +3,7 @@
 #include "app/passwords.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "data/audit.h"
 #include "data/schema.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
@@ -201,6 +202,7 @@ void LoginScreen::firstActivation()
     loadUsers();
     shared().UserLevel = 0;
     shared().UserName.clear();
+    SetAuditUser(QString());
     loginButton_->setEnabled(true);
     panel_->setVisible(false);
     enterButton_->setVisible(false);
@@ -240,6 +242,7 @@ void LoginScreen::login()
     if (r.found && r.passwordOk) (void)ReadBusinessDetails(db_);
     s.UserLevel = r.level;
     s.UserName = r.found && r.passwordOk ? user_->text().trimmed() : QString();
+    SetAuditUser(s.UserName);
     if (r.found && r.passwordOk) {
         logoutButton_->setEnabled(true);
         enterButton_->setVisible(true);
@@ -267,6 +270,7 @@ void LoginScreen::logout()
 {
     shared().UserLevel = 0;
     shared().UserName.clear();
+    SetAuditUser(QString());
     Q_EMIT loggedOut();
     closeWindow(this);
 }

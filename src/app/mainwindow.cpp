@@ -7,6 +7,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "app/version.h"
+#include "data/audit.h"
 #include "data/clinicsettings.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/commandkeys.h"
@@ -330,6 +331,8 @@ void MainWindow::openLogin()
 void MainWindow::logoutFromMenu()
 {
     shared().UserLevel = 0;
+    shared().UserName.clear();
+    SetAuditUser(QString());
     applyMenuState(MenuState::LoggedOutInMenu);
 }
 

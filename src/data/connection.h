@@ -82,6 +82,9 @@ public:
     // is one (EXECUTE). A statement whose run failed is prepared anew.
     DbResult<QSqlQuery> preparedStatement(const QString& sql) const;
     void forgetStatement(const QString& sql) const;
+    // Whether a WriteTransaction runs on this connection.
+    bool inWriteTransaction() const { return writing_; }
+
     // The statements a server connection keeps prepared at the most.
     static constexpr int MaxPreparedStatements = 200;
 

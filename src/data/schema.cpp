@@ -254,6 +254,13 @@ QList<TableDef> declareTables()
          {index({"P_BILL", "CUST_NO"})}},
         // The clinic's PromptPay ID and whether receipts print its payment code.
         {"payment_qr", "AUTO", false, {A("AUTO"), T("QR_ID", 13), S("QR_PRINT")}, {}},
+        // The audit trail (data/audit.h): appended to, never changed.
+        {"audit_trail", "ID", false,
+         {
+          A("ID"), T("AT", 19), T("USRNAME", 16), T("COMPUTER", 64), T("KIND", 16), T("TBL", 20),
+          T("ROW_KEY", 40), T("CUSTOMER", 10), M("OLD_VALUES"), M("NEW_VALUES"), T("HASH", 64)
+         },
+         {index({"CUSTOMER", "ID"}), index({"AT"}), index({"USRNAME", "ID"})}},
         {"stock", "Auto", true,
          {
           A("Auto"), T("Inv_no", 20), T("Inv_Date", 10), T("Due_Date", 10), T("Cust_no", 10),
