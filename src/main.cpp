@@ -9,6 +9,7 @@
 #include "app/sharedstate.h"
 #include "app/smoke.h"
 #include "app/startup.h"
+#include "data/audit.h"
 #include "data/connection.h"
 #include "data/database.h"
 #include "platform/print/exportcommand.h"
@@ -56,7 +57,11 @@ int runHeadless(const QString& command, const QStringList& args)
             err << "velinka " << command << ": " << RefusalMessage(started.refusal()) << "\n";
             return 1;
         }
-    return command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
+    const int code = command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
+    // What was printed of a patient's record is written before the program ends.
+    if (const DbStatus noted = WriteNotedAccesses(); !noted)
+        err << "velinka " << command << ": " << FailureMessage(noted.failure()) << "\n";
+    return code;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/numbercheck.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "data/audit.h"
 #include "data/database.h"
 #include "data/thaidate.h"
 #include "data/fileusers.h"
@@ -376,6 +377,18 @@ MaintenanceOutcome CheckDatabase(const QString& file)
         o.log = QStringLiteral("แฟ้มข้อมูลเสียหาย ตรวจพบปัญหา %1 รายการ:\n%2\n\nให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair (velinka maintain repair) หากยังไม่หาย %3")
                     .arg(findings->size())
                     .arg(findingsText(*findings), restoreAdvice());
+        return o;
+    }
+    // A sound file may still hold a trail that a tool outside the program changed.
+    const DbResult<QStringList> trail = CheckAuditChain(c);
+    if (!trail) return failedWith(trail.failure());
+    if (!trail->isEmpty()) {
+        o.damaged = true;
+        o.log = QStringLiteral("บันทึกการใช้งาน (audit trail) ถูกแก้ไขหรือลบโดยโปรแกรมอื่น ตรวจพบ %1 รายการ:\n%2\n\n"
+                               "แฟ้มข้อมูลยังใช้งานได้ตามปกติ ให้ผู้ดูแลระบบตรวจสอบว่าใครเปิดแฟ้มข้อมูลด้วยโปรแกรมอื่น"
+                               " และเก็บสำเนาแฟ้มนี้ไว้เป็นหลักฐาน")
+                    .arg(trail->size())
+                    .arg(findingsText(*trail));
     }
     return o;
 }

@@ -2,6 +2,7 @@
 
 #include "app/sharedstate.h"
 #include "app/startup.h"
+#include "data/audit.h"
 #include "data/database.h"
 #include "data/fileusers.h"
 #include "data/schema.h"
@@ -169,6 +170,42 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     return Done{};
 }
 
+// While a whole database is copied into a new one, its changes are not
+// recorded: the embedded file's connection stops recording, and a server's
+// audit triggers are turned off (by the owner of the tables, who migrates)
+// and on again when the copy ends, also when it fails.
+class CopyUnrecorded {
+public:
+    explicit CopyUnrecorded(const Connection& to) : to_(to) {}
+    ~CopyUnrecorded() { (void)end(); }
+    AttemptStatus start() const
+    {
+        to_.setAuditing(false);
+        return triggers(QStringLiteral("DISABLE"));
+    }
+    AttemptStatus end() const
+    {
+        if (ended_) return Done{};
+        ended_ = true;
+        to_.setAuditing(true);
+        return triggers(QStringLiteral("ENABLE"));
+    }
+
+private:
+    AttemptStatus triggers(const QString& how) const
+    {
+        if (to_.engine() != Engine::PostgreSql) return Done{};
+        QList<std::pair<QString, QString>> triggers{{QStringLiteral("audit_trail"), QStringLiteral("audit_trail_frozen")}};
+        for (const QString& table : AuditedTables()) triggers.append({table, AuditTriggerName(table, "row")});
+        for (const auto& [table, trigger] : triggers)
+            if (const AttemptStatus done = run(to_, QStringLiteral("ALTER TABLE %1 %2 TRIGGER %3").arg(table, how, trigger)); !done)
+                return done;
+        return Done{};
+    }
+    const Connection& to_;
+    mutable bool ended_ = false;
+};
+
 } // namespace
 
 DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns)
@@ -195,10 +232,12 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
     for (const Connection* c : {&from, &to})
         if (!c->isOpen()) return Refused(c->openFailure());
     // The target holds nothing of a clinic yet: at most the starting rows of
-    // a new database, which the copy replaces.
+    // a new database and their trail, which the copy replaces.
     const QStringList starting = StartingRowTables();
     for (const TableDef& t : Tables()) {
-        if (t.memory || starting.contains(t.name, Qt::CaseInsensitive) || ExistingColumns(to, t.name).isEmpty()) continue;
+        if (t.memory || starting.contains(t.name, Qt::CaseInsensitive) || t.name == QLatin1String("audit_trail") ||
+            ExistingColumns(to, t.name).isEmpty())
+            continue;
         const Attempt<qint64> n = countOf(to, t.name);
         if (!n) return n.refusal();
         if (*n > 0)
@@ -207,6 +246,10 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
                                .arg(*n));
     }
     if (const AttemptStatus made = CreateOrUpgradeDatabase(to); !made) return made;
+    // The rows copied, the trail among them, were recorded where they were
+    // made: the copy itself records nothing.
+    const CopyUnrecorded unrecorded(to);
+    if (const AttemptStatus off = unrecorded.start(); !off) return off;
     for (const TableDef& t : Tables()) {
         if (t.memory) continue;
         TableCopy copy;
@@ -226,6 +269,10 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
             log->flush();
         }
     }
+    // A server keeps no seals: the file's trail is sealed in its order.
+    if (to.engine() == Engine::Embedded)
+        if (const DbStatus sealed = SealAuditTrail(to); !sealed) return Refused(sealed.failure());
+    if (const AttemptStatus on = unrecorded.end(); !on) return on;
     // The server plans its statements from statistics that a copy leaves
     // empty until its autovacuum comes round: gather them now.
     if (to.engine() == Engine::PostgreSql)
@@ -296,6 +343,8 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
             to.reset();
             removePartial();
         } else if (!copies.isEmpty()) {
+            const CopyUnrecorded unrecorded(*to);
+            (void)unrecorded.start();
             WriteTransaction tx(*to);
             DbStatus emptied = tx.isActive() ? DbStatus(Succeeded()) : DbStatus(tx.failure());
             for (const TableCopy& c : copies)

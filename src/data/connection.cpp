@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/audit.h"
 #include "data/fileusers.h"
 
 #include <QAtomicInt>
@@ -10,6 +11,7 @@
 #include <QThread>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <poll.h>
 
 #include <functional>
@@ -110,6 +112,12 @@ bool Connection::open() const
         return false;
     }
     sessionReady_ = false;
+    if (!location_.isServer()) {
+        // The audit trail's triggers call the program's functions.
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            RegisterAuditFunctions(*static_cast<sqlite3* const*>(handle.constData()), this);
+    }
     if (location_.isServer()) {
         if (!setUpSession()) {
             db.close();
@@ -148,6 +156,18 @@ bool Connection::setUpSession(bool probe) const
                 failure_ = DbFailure{FailureKind::Busy, q.lastError().text(), where};
             else
                 failure_ = FailureOf(q.lastError(), where);
+            return false;
+        }
+    }
+    if (location_.isServer()) {
+        // Who works on this connection, for the audit trail's rows of changes
+        // made outside a write transaction (which names them itself).
+        QSqlQuery who(QSqlDatabase::database(name_, false));
+        who.prepare(QStringLiteral("SELECT set_config('velinka.user', ?, false), set_config('velinka.computer', ?, false)"));
+        who.addBindValue(AuditUser());
+        who.addBindValue(AuditComputer());
+        if (!who.exec()) {
+            failure_ = FailureOf(who.lastError(), QStringLiteral("open ") + location_.display());
             return false;
         }
     }
@@ -434,7 +454,7 @@ DbStatus ExecuteMapOnRow(const Connection& c, const QString& sql, const QVariant
 
 WriteTransaction::WriteTransaction(const Connection& c) : c_(c)
 {
-    const QStringList begin = c.dialect().beginWrite();
+    const QStringList begin = c.dialect().beginWrite(AuditUser(), AuditComputer());
     if (!c.isOpen()) {
         failure_ = c.openFailure();
         failure_.where = begin.join(QStringLiteral("; "));

@@ -82,6 +82,12 @@ public:
     // is one (EXECUTE). A statement whose run failed is prepared anew.
     DbResult<QSqlQuery> preparedStatement(const QString& sql) const;
     void forgetStatement(const QString& sql) const;
+    // Whether the changes made on this connection are recorded in the audit
+    // trail: always, except by a copy of a whole database (migration), whose
+    // rows were recorded where they were made.
+    bool auditing() const { return auditing_; }
+    void setAuditing(bool on) const { auditing_ = on; }
+
     // Whether a WriteTransaction runs on this connection.
     bool inWriteTransaction() const { return writing_; }
 
@@ -113,6 +119,7 @@ private:
     mutable bool sessionReady_ = false;
     bool setUpSession(bool probe = false) const;
     mutable bool writing_ = false; // a WriteTransaction runs on it
+    mutable bool auditing_ = true;
 };
 
 // The database of this data folder, as the start-up (or maintenance, or a

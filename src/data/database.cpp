@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/audit.h"
 #include "data/connection.h"
 #include "data/fileusers.h"
 #include "data/schema.h"
@@ -215,6 +216,7 @@ QString SchemaStamp(Engine engine)
     }
     for (const TextSearchDef& search : TextSearches())
         for (const QString& sql : CreateTextSearchSql(search, engine)) add(sql);
+    for (const QString& sql : CreateAuditSql(engine)) add(sql);
     for (const auto& row : startingRows) add(QString::fromUtf8(row.sql));
     known = QString::fromLatin1(hash.result().toHex().left(32));
     return known;
@@ -378,6 +380,9 @@ DbStatus UpgradeDatabase(const Connection& c)
         // The server's index is built with it; the FTS table is filled anew.
         if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), &failure)) return failure;
     }
+    // The audit trail's triggers come after every table they read.
+    for (const QString& sql : CreateAuditSql(engine))
+        if (!run(c, sql, &failure)) return failure;
     for (const auto& row : startingRows)
         if (!run(c, QString::fromUtf8(row.sql), &failure)) return failure;
     if (!stamp(c, &failure)) return failure;

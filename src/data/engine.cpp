@@ -91,12 +91,17 @@ QStringList SqlDialect::sessionSetup(int busyTimeoutMs) const
             QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA temp_store=MEMORY")};
 }
 
-QStringList SqlDialect::beginWrite() const
+QStringList SqlDialect::beginWrite(const QString& user, const QString& computer) const
 {
     // On the server one transaction-scoped advisory lock stands for the
     // embedded file's write lock; readers are never held up by it.
-    if (engine == Engine::PostgreSql)
-        return {QStringLiteral("BEGIN"), QStringLiteral("SELECT pg_advisory_xact_lock(7261001), txid_current(), pg_backend_pid()")};
+    if (engine == Engine::PostgreSql) {
+        const auto literal = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+        return {QStringLiteral("BEGIN"),
+                QStringLiteral("SELECT pg_advisory_xact_lock(7261001), txid_current(), pg_backend_pid(),"
+                               " set_config('velinka.user', %1, true), set_config('velinka.computer', %2, true)")
+                    .arg(literal(user), literal(computer))};
+    }
     return {QStringLiteral("BEGIN EXCLUSIVE")};
 }
 

@@ -51,7 +51,9 @@ struct SqlDialect {
     // also gives the transaction's id and the server process running it
     // (columns 1 and 2): by them a commit whose answer never came back is
     // looked up once the server can be reached again.
-    QStringList beginWrite() const;
+    // The server's transaction also names the user and the computer that
+    // its audit trail records.
+    QStringList beginWrite(const QString& user = {}, const QString& computer = {}) const;
     // The server's word on a transaction by its id (:xid): "committed",
     // "aborted" or "in progress". Empty for the embedded file, whose commit
     // happens in the program or not at all.

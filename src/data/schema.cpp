@@ -1,5 +1,7 @@
 #include "data/schema.h"
 
+#include "data/audit.h"
+
 namespace {
 
 ColumnDef T(const char* name, int width) { return {QString::fromLatin1(name), ColumnType::Text, width}; }
@@ -408,6 +410,7 @@ QStringList DeclaredObjectNames(Engine engine)
         for (const auto& index : indexesOf(t, engine)) names << index.first;
     }
     for (const TextSearchDef& search : TextSearches()) names << TextSearchObjects(search, engine);
+    names << AuditObjectNames(engine);
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "visit/certificate.h"
 
+#include "data/audit.h"
 #include "data/clinicsettings.h"
 #include "data/texts.h"
 #include "platform/print/printpreview.h"
@@ -119,5 +120,6 @@ void CertificateScreen::print(int form)
         else messages().information(doc.refusal().text);
         return;
     }
+    NotePrinted(QStringLiteral("service"), visit_, QStringLiteral("certificate"));
     showPrintPreview(*doc, this);
 }

@@ -2,6 +2,7 @@
 
 #include "visit/patientlists.h"
 
+#include "data/audit.h"
 #include "data/schema.h"
 #include "data/textsearch.h"
 #include "platform/print/printpreview.h"
@@ -391,6 +392,8 @@ void MedicalRecordScreen::process()
     name_->setText(text(first, "cust_name"));
     number_->setText(QStringLiteral("รหัสผู้ป่วย / ลูกค้า  ") + text(first, "cust_no"));
     record_->setPlainText(MedicalRecordLines(*visits).join(QLatin1Char('\n')));
+    NoteAccess({QString::fromLatin1(AuditKinds::Open), QStringLiteral("customer"), customer, customer,
+                {{QStringLiteral("document"), QStringLiteral("medical-record")}}});
     pages_->setCurrentIndex(RecordPage);
     record_->setFocus();
 }
@@ -513,6 +516,9 @@ TreatmentHistoryScreen::TreatmentHistoryScreen(QWidget* parent) : QWidget(parent
             TellFailure(rows.failure());
             return;
         }
+        // Each visit listed is printed: a look at each.
+        for (const QVariantMap& visit : *rows)
+            NotePrinted(QStringLiteral("service"), visit.value(QStringLiteral("SERV_NO")).toString(), QStringLiteral("history"));
         showPrintPreview(HistoryReportDocument(*rows), this);
         pages_->setCurrentIndex(HistoryPage);
     });
@@ -548,6 +554,12 @@ void TreatmentHistoryScreen::showCurrent()
     const QSqlRecord visit = visits_->record(row);
     symptom_->setText(row < 0 ? QString() : visit.value(QStringLiteral("rem2")).toString());
     remark_->setPlainText(row < 0 ? QString() : visit.value(QStringLiteral("rem")).toString());
+    const QString number = row < 0 ? QString() : visit.value(QStringLiteral("serv_no")).toString();
+    if (!number.isEmpty() && number != lookedAt_) {
+        lookedAt_ = number;
+        NoteAccess({QString::fromLatin1(AuditKinds::Open), QStringLiteral("service"), number,
+                    visit.value(QStringLiteral("cust_no")).toString(), {{QStringLiteral("document"), QStringLiteral("history")}}});
+    }
 }
 
 DbResult<QList<QVariantMap>> TreatmentHistoryScreen::listedVisits() const

@@ -107,6 +107,7 @@ private:
     void openCustomers();
 
     Connection db_;
+    QString lookedAt_; // the visit whose look was last recorded
     QStackedWidget* pages_;
     QLineEdit* search_;
     QTableView* grid_;

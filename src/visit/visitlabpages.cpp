@@ -2,6 +2,7 @@
 
 #include "visit/visitpages.h"
 
+#include "data/audit.h"
 #include "data/schema.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/failures.h"
@@ -115,6 +116,7 @@ VisitLabPage::VisitLabPage(const Connection& db, QWidget* parent) : QWidget(pare
             TellRefusal(doc.refusal());
             return;
         }
+        NotePrinted(QStringLiteral("service"), visit_.number, QStringLiteral("lab-result"));
         showPrintPreview(*doc, this);
     });
 }

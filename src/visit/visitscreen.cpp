@@ -4,6 +4,7 @@
 
 #include "app/cashdrawer.h"
 #include "app/sharedstate.h"
+#include "data/audit.h"
 #include "data/numbers.h"
 #include "data/runningnumber.h"
 #include "data/schema.h"
@@ -593,6 +594,11 @@ bool VisitScreen::showHeader(const QVariantMap& v)
     setTextWhole(totals_.discount, StockText(v.value(QStringLiteral("DISCOUNT")).toDouble()));
     header_.credit->setCurrentText(text(v, "CUST_CRE"));
     setTextWhole(header_.due, text(v, "DUE_DATE"));
+    // Who looked at whose visit: once for each visit shown in turn.
+    if (number != lookedAt_) {
+        lookedAt_ = number;
+        NoteAccess({QString::fromLatin1(AuditKinds::Open), QStringLiteral("service"), number, text(v, "CUST_NO"), {}});
+    }
     return true;
 }
 
@@ -765,6 +771,7 @@ void VisitScreen::printReceipt()
     // The settings as they are now.
     settings_ = data.settings;
     OpenCashDrawerFor(data.settings.value(QStringLiteral("COM_PORT")).toString(), false);
+    NotePrinted(QStringLiteral("service"), current_, QStringLiteral("receipt"));
     showPrintPreview(ReceiptDocument(data, data.settings.value(QStringLiteral("PAPER1")).toInt()), this);
 }
 
@@ -990,6 +997,7 @@ void VisitScreen::printLabels()
         TellFailure(sheet.failure());
         return;
     }
+    NotePrinted(QStringLiteral("service"), current_, QStringLiteral("drug-labels"));
     showPrintPreview(*sheet, this);
 }
 

@@ -157,6 +157,7 @@ private:
     QString prefix_;
     QString branch_;
     QVariantMap patient_;           // the picked customer row
+    QString lookedAt_;              // the visit whose look was last recorded
     std::optional<Doctor> storedDoctor_; // the doctor the visit shown was saved with
     QStringList doctorNames_;
     QPlainTextEdit* textTarget_ = nullptr;

@@ -4,6 +4,7 @@
 // waits for the lock once, at its start, on the file and on a server.
 
 #include "app/startup.h"
+#include "data/audit.h"
 #include "data/connection.h"
 #include "data/onlinebackup.h"
 #include "support/fixture.h"
@@ -122,7 +123,7 @@ void TestOnlineBackup::aSaveWaitsForTheLockOnceAtItsStart()
         // statements at the commit.
         QVERIFY(!t.isActive());
         QCOMPARE(t.failure().kind, FailureKind::Busy);
-        const QString takesTheLock = saver.dialect().beginWrite().constLast();
+        const QString takesTheLock = saver.dialect().beginWrite(AuditUser(), AuditComputer()).constLast();
         QCOMPARE(t.failure().where, takesTheLock);
     } else {
         WriteTransaction t(saver);

@@ -1,6 +1,7 @@
 #include "support/fixture.h"
 
 #include "app/sharedstate.h"
+#include "data/audit.h"
 #include "data/database.h"
 
 #include <QAtomicInt>
@@ -94,6 +95,8 @@ DataFolderFixture::DataFolderFixture()
 
 DataFolderFixture::~DataFolderFixture()
 {
+    // The looks the windows noted go into this database, not the next test's.
+    (void)WriteNotedAccesses();
     db_.reset();
     if (!location_.isServer()) return;
     const Connection admin(*TestServer());

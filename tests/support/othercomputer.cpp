@@ -1,5 +1,6 @@
 #include "support/othercomputer.h"
 
+#include "data/audit.h"
 #include "data/fileusers.h"
 
 #include <QFile>
@@ -45,6 +46,7 @@ void KilledMidSave(const QString& databaseFile)
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ::_exit(2);
+        RegisterAuditFunctions(db, nullptr); // the program's functions, as another computer's program has them
         sqlite3_exec(db,
                      "PRAGMA cache_size=2; BEGIN;"
                      " UPDATE customer SET CUST_NAME = CUST_NAME || ' แก้แล้ว', CUST_ADD1 = hex(randomblob(200));",

@@ -1,5 +1,6 @@
 #include "bare.h"
 
+#include "data/audit.h"
 #include "data/connection.h"
 
 #include <QElapsedTimer>
@@ -106,6 +107,9 @@ BareFile::BareFile(const QString& file)
     }
     open_ = true;
     sqlite3_busy_timeout(db_, 5000);
+    // The audit trail's triggers call the program's functions: its writes
+    // run as the program's do, trail and all.
+    RegisterAuditFunctions(db_, nullptr);
     // The settings the program's connections use.
     for (const QString& sql : SqlDialect{Engine::Embedded}.sessionSetup(Connection::BusyTimeoutMs)) run(sql);
 }

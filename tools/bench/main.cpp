@@ -478,8 +478,10 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
     QString maxAuto;
-    {
-        Step s = step(QStringLiteral("visit: save a line and delete it"), [&] {
+    // Saving a line with the audit trail recording it, as the program does;
+    // and the same with the trail off, which tells the trail's cost.
+    const auto saveLineStep = [&](const QString& name, bool recorded) {
+        Step s = step(name, [&] {
             visit->addLine();
             enter(child<QLineEdit>(visit.get(), "edItemSearch"), itemCode);
             child<QLineEdit>(visit.get(), "edQty")->setText(QStringLiteral("1"));
@@ -489,8 +491,11 @@ int main(int argc, char** argv)
             msgs.answer(true);
             visit->deleteLine();
         });
-        s.ratioGoal = true;
-        s.before = [&] { maxAuto = bare.lastCounter(QStringLiteral("service1"), QStringLiteral("auto")); };
+        s.ratioGoal = recorded;
+        s.before = [&, recorded] {
+            maxAuto = bare.lastCounter(QStringLiteral("service1"), QStringLiteral("auto"));
+            visit->connection().setAuditing(recorded);
+        };
         s.setup = [&] { shownBefore = bare.value(QStringLiteral("select count(*) from service1 where serv_no = '%1'").arg(middleVisit)); };
         s.check = [&] {
             const bool saved = bare.lastCounter(QStringLiteral("service1"), QStringLiteral("auto")).toLongLong() > maxAuto.toLongLong();
@@ -498,13 +503,16 @@ int main(int argc, char** argv)
             return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
         };
         s.after = [&] {
+            visit->connection().setAuditing(true);
             // The bare runs insert lines that their recorded deletes miss.
             bare.run(QStringLiteral("delete from service1 where auto > ") + maxAuto);
             (void)RewriteVisitTotals(visit->connection(), middleVisit);
             visit->showVisit(middleVisit);
         };
-        steps.push_back(s);
-    }
+        return s;
+    };
+    steps.push_back(saveLineStep(QStringLiteral("visit: save a line and delete it"), true));
+    steps.push_back(saveLineStep(QStringLiteral("visit: save a line and delete it, trail off"), false));
     {
         Step s = visitSearch(QStringLiteral("visit: search by name"), 2, namePrefix, 3);
         s.after = [&] {

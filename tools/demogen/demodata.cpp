@@ -934,6 +934,8 @@ bool GenerateDemoData(const QString& folder, const DemoOptions& options, QString
     // a large page cache keeps the indexes of millions of lines in memory.
     (void)Execute(c, QStringLiteral("PRAGMA synchronous=OFF"));
     (void)Execute(c, QStringLiteral("PRAGMA cache_size=-262144"));
+    // Made-up years of a clinic are no one's changes: the trail starts empty.
+    c.setAuditing(false);
     Generator g(c, options, log);
     if (!g.run(error)) return false;
     (void)Execute(c, QStringLiteral("ANALYZE"));

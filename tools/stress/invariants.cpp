@@ -1,6 +1,8 @@
 #include "stress/invariants.h"
 
+#include "data/audit.h"
 #include "data/connection.h"
+#include "data/schema.h"
 #include "data/runningnumber.h"
 #include "data/stock.h"
 #include "trade/tradekind.h"
@@ -11,6 +13,8 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QSet>
 
@@ -168,6 +172,72 @@ public:
         }
     }
 
+    // The trail tells every change of the table: its rows replayed in order
+    // (an insert's values, an update's new values, a delete) give the rows
+    // the table holds, value for value; a killed save left neither its rows
+    // nor their trail. The seal of the file's trail is whole.
+    void trailMatches(const QString& table)
+    {
+        const TableDef* def = FindTable(table);
+        if (!def) return;
+        const QString key = def->key.toUpper();
+        const auto trail = rows(QStringLiteral("select KIND, ROW_KEY, OLD_VALUES, NEW_VALUES from audit_trail"
+                                               " where TBL = '%1' and KIND in ('insert', 'update', 'delete') order by ID")
+                                    .arg(table));
+        const auto stored = rows(QStringLiteral("select * from %1").arg(table));
+        if (!trail || !stored) return;
+        QHash<QString, QVariantMap> replayed;
+        for (const QVariantMap& r : *trail) {
+            const QString kind = text(r, "KIND");
+            const QVariantMap oldValues = QJsonDocument::fromJson(text(r, "OLD_VALUES").toUtf8()).object().toVariantMap();
+            const QVariantMap newValues = QJsonDocument::fromJson(text(r, "NEW_VALUES").toUtf8()).object().toVariantMap();
+            const QString rowKey = text(r, "ROW_KEY");
+            if (kind == QLatin1String("insert")) {
+                replayed.insert(rowKey, newValues);
+            } else if (kind == QLatin1String("delete")) {
+                replayed.remove(rowKey);
+            } else {
+                // A changed key moves the row.
+                const QString before = oldValues.contains(key) ? oldValues.value(key).toString() : rowKey;
+                QVariantMap row = replayed.take(before);
+                for (auto it = newValues.cbegin(); it != newValues.cend(); ++it) row.insert(it.key(), it.value());
+                replayed.insert(rowKey, row);
+            }
+        }
+        for (const QVariantMap& row : *stored) {
+            ++report.checked;
+            const QString rowKey = row.value(key).toString();
+            const auto found = replayed.constFind(rowKey);
+            if (found == replayed.constEnd()) {
+                violation(QStringLiteral("%1 %2: a row the trail does not tell").arg(table, rowKey));
+                continue;
+            }
+            for (auto it = row.cbegin(); it != row.cend(); ++it) {
+                const QVariant told = found->value(it.key());
+                const bool storedEmpty = it.value().isNull() || it.value().toString().isEmpty();
+                const bool toldEmpty = told.isNull() || told.toString().isEmpty();
+                if (storedEmpty && toldEmpty) continue;
+                const bool numeric = it.value().typeId() == QMetaType::Double || told.typeId() == QMetaType::Double;
+                if (storedEmpty != toldEmpty || (numeric ? !same(it.value().toDouble(), told.toDouble())
+                                                         : it.value().toString() != told.toString()))
+                    violation(QStringLiteral("%1 %2: %3 is %4, the trail tells %5")
+                                  .arg(table, rowKey, it.key(), it.value().toString(), told.toString()));
+            }
+            replayed.remove(rowKey);
+        }
+        for (auto it = replayed.cbegin(); it != replayed.cend(); ++it)
+            violation(QStringLiteral("%1 %2: in the trail, not in the table").arg(table, it.key()));
+    }
+
+    void trailSealed()
+    {
+        ++report.checked;
+        const DbResult<QStringList> findings = CheckAuditChain(c_);
+        if (!findings) violation(QStringLiteral("cannot check the trail: ") + findings.failure().text);
+        else
+            for (const QString& f : *findings) violation(f);
+    }
+
     void integrity()
     {
         ++report.checked;
@@ -221,5 +291,7 @@ InvariantReport CheckInvariants(const DatabaseLocation& location)
     k.visitTotals();
     k.tradeTotals(TradeFamily::GoodsReceived);
     k.stockNotBelowZero();
+    for (const char* table : {"service", "service1", "order0", "order1"}) k.trailMatches(QString::fromLatin1(table));
+    k.trailSealed();
     return k.report;
 }

@@ -10,6 +10,9 @@
 //   - every header's stored totals are those of its lines by the money
 //     rules of visits and trade documents
 //   - no tracked item's stock on hand below zero
+//   - the audit trail's changes, replayed, give the rows of the tables
+//     written (visits, their lines, goods received and theirs), and the
+//     file's trail is sealed whole
 //   - the engine's own integrity check passes
 
 #include "data/engine.h"

@@ -1,5 +1,6 @@
 #include "platform/print/printcommand.h"
 
+#include "data/audit.h"
 #include "data/progress.h"
 
 #include "data/thaidate.h"
@@ -349,6 +350,11 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         err.flush();
         return 1;
     }
+    // A patient's document printed is a look at their record.
+    if (options.contains(QStringLiteral("visit")))
+        NotePrinted(QStringLiteral("service"), options.value(QStringLiteral("visit")), name);
+    else if (options.contains(QStringLiteral("customer")))
+        NotePrinted(QStringLiteral("customer"), options.value(QStringLiteral("customer")), name);
     out << "written " << QFileInfo(pdf).absoluteFilePath() << " (" << document->pageCount()
         << (document->pageCount() == 1 ? " page)\n" : " pages)\n");
     out.flush();
