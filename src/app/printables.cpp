@@ -5,6 +5,7 @@
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
 #include "registries/registryprints.h"
+#include "reports/audittrail.h"
 #include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
@@ -23,4 +24,5 @@ void RegisterPrintableDocuments()
     RegisterVisitReportPrintables();
     RegisterStockPrintables();
     RegisterTradePrintables();
+    RegisterAuditTrailPrintables();
 }
