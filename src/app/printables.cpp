@@ -4,6 +4,7 @@
 #include "labels/labelprintables.h"
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
+#include "registries/patientdata.h"
 #include "registries/registryprints.h"
 #include "reports/audittrail.h"
 #include "reports/stockreports.h"
@@ -25,4 +26,5 @@ void RegisterPrintableDocuments()
     RegisterStockPrintables();
     RegisterTradePrintables();
     RegisterAuditTrailPrintables();
+    RegisterPatientDataExport();
 }
