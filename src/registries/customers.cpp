@@ -195,6 +195,7 @@ private:
         QPushButton* card = s_.addButton("btnCard", QStringLiteral("บัตร"));
         connect(card, &QPushButton::clicked, this, [this] { printCard(); });
         QPushButton* all = s_.addButton("btnPatientData", QStringLiteral("ข้อมูลผู้ป่วยทั้งหมด"));
+        all->setFixedWidth(all->fontMetrics().horizontalAdvance(all->text()) + 24); // the caption whole
         all->setToolTip(QStringLiteral("บันทึกทุกอย่างที่เก็บไว้ของคนไข้รายนี้เป็นแฟ้ม JSON และ PDF"));
         connect(all, &QPushButton::clicked, this, [this] { exportPatientData(); });
     }
