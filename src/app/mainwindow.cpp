@@ -122,6 +122,7 @@ void MainWindow::buildMenu()
     start->addSeparator();
     add(start, "actRepair", QStringLiteral("ตรวจซ่อมฐานข้อมูล"));
     add(start, "actDocCheck", QStringLiteral("ตรวรสอบรหัสเลขใบสำคัญ"));
+    add(start, "actAuditTrail", QStringLiteral("ประวัติการใช้งาน (ผู้ดูแลระบบ)"));
     hidden(add(start, "actSelectDb", QStringLiteral("เลือกฐานข้อมูล")));
     start->addSeparator();
     add(start, "actExit", QStringLiteral("เ&ลิก  (Exit)"));

@@ -26,6 +26,7 @@ const QHash<QString, QString>& loginLevels()
         {QStringLiteral("actDoctorWork"), QStringLiteral("0123")},
         {QStringLiteral("actStockCard"), QStringLiteral("0123")},
         {QStringLiteral("actSelectDb"), QStringLiteral("1")},
+        {QStringLiteral("actAuditTrail"), QStringLiteral("1")},
         {QStringLiteral("actDocCheck"), QStringLiteral("012345")},
         {QStringLiteral("actExit"), QStringLiteral("012345")},
         {QStringLiteral("menuHelp"), QStringLiteral("012345")},
@@ -49,12 +50,12 @@ MenuRule MenuRuleFor(MenuState state, int level, const QString& entry)
         if (isOneOf(entry, {"menuStart", "actLogin", "actLogout", "actRepair", "actDocCheck", "actExit", "menuHelp"}))
             return MenuRule::Enable;
         if (isOneOf(entry, {"menuList", "menuRef", "menuSearch", "menuReports", "actVisit", "actStockIn",
-                            "actDebtors", "actCreditors", "actCashDrawer"}))
+                            "actDebtors", "actCreditors", "actCashDrawer", "actAuditTrail"}))
             return MenuRule::Disable;
         return MenuRule::Keep;
     case MenuState::LoggedOutInMenu:
         if (entry == QLatin1String("menuHelp")) return MenuRule::Enable;
-        if (isOneOf(entry, {"menuList", "menuRef", "menuSearch", "menuReports"})) return MenuRule::Disable;
+        if (isOneOf(entry, {"menuList", "menuRef", "menuSearch", "menuReports", "actAuditTrail"})) return MenuRule::Disable;
         return MenuRule::Keep;
     case MenuState::LoggedIn: {
         const auto it = loginLevels().constFind(entry);
@@ -65,7 +66,7 @@ MenuRule MenuRuleFor(MenuState state, int level, const QString& entry)
         if (isOneOf(entry, {"menuList", "actDocCheck", "actExit", "menuHelp"})) return MenuRule::Enable;
         if (isOneOf(entry, {"actCustomer", "actVisit", "actStockIn", "actTradeStockIn", "actTradeSale",
                             "actTradeQuotation", "actDebtors", "actCreditors", "actCashDrawer", "menuRef",
-                            "menuSearch", "menuReports"}))
+                            "menuSearch", "menuReports", "actAuditTrail"}))
             return MenuRule::Disable;
         return MenuRule::Keep;
     }

@@ -4,7 +4,9 @@
 #include "labels/labelprintables.h"
 #include "platform/print/printcommand.h"
 #include "registries/itemscreens.h"
+#include "registries/patientdata.h"
 #include "registries/registryprints.h"
+#include "reports/audittrail.h"
 #include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
@@ -23,4 +25,6 @@ void RegisterPrintableDocuments()
     RegisterVisitReportPrintables();
     RegisterStockPrintables();
     RegisterTradePrintables();
+    RegisterAuditTrailPrintables();
+    RegisterPatientDataExport();
 }

@@ -9,6 +9,7 @@
 #include "registries/itemscreens.h"
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
+#include "reports/audittrail.h"
 #include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
@@ -36,6 +37,7 @@ void RegisterScreens(MainWindow& w)
     w.registerScreens(VisitReportScreens());
     w.registerScreens(LabelAndHistoryScreens());
     w.registerScreens(AppScreens());
+    w.registerScreens(AuditTrailScreens());
     w.registerScreens(StockScreens());
     w.registerScreens(ItemScreens());
     w.registerScreens(RegistryScreens());

@@ -10,10 +10,12 @@
 #include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
 #include "registries/customerpictures.h"
+#include "registries/patientdata.h"
 #include "registries/registryparts.h"
 #include "registries/registryprints.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -192,6 +194,27 @@ private:
         AddEnvelopeButton(s_, Addressee::Customer);
         QPushButton* card = s_.addButton("btnCard", QStringLiteral("บัตร"));
         connect(card, &QPushButton::clicked, this, [this] { printCard(); });
+        QPushButton* all = s_.addButton("btnPatientData", QStringLiteral("ข้อมูลผู้ป่วยทั้งหมด"));
+        all->setFixedWidth(all->fontMetrics().horizontalAdvance(all->text()) + 24); // the caption whole
+        all->setToolTip(QStringLiteral("บันทึกทุกอย่างที่เก็บไว้ของคนไข้รายนี้เป็นแฟ้ม JSON และ PDF"));
+        connect(all, &QPushButton::clicked, this, [this] { exportPatientData(); });
+    }
+
+    // Everything stored about the current patient, as JSON and PDF in the
+    // data folder's patient_data folder.
+    void exportPatientData()
+    {
+        if (s_.currentRow() < 0) return;
+        const QString no = s_.rowValue(No).toString().trimmed();
+        const QString folder = shared().DataFolder;
+        const QString json = PatientDataFile(folder, no, QStringLiteral(".json"));
+        const QString pdf = PatientDataFile(folder, no, QStringLiteral(".pdf"));
+        if (const AttemptStatus done = ExportPatientData(s_.connection(), no, folder, json, pdf, true); !done) {
+            TellRefusal(done.refusal());
+            return;
+        }
+        messages().information(QStringLiteral("บันทึกข้อมูลผู้ป่วยทั้งหมดของ %1 ลงแฟ้ม\n%2\n%3\nเรียบร้อยแล้ว...")
+                                   .arg(no, QDir::toNativeSeparators(json), QDir::toNativeSeparators(pdf)));
     }
 
     void buildZoomPage()

@@ -49,7 +49,7 @@ void typeLogin(LoginScreen* login, const QString& user, const QString& password)
 const char* const checkedEntries[] = {"menuList", "actCustomer", "actVisit", "actStockIn", "actDebtors",
                                       "actCreditors", "actCashDrawer", "menuRef", "actSets", "menuSearch",
                                       "menuReports", "actDoctorWork", "actDocCheck", "actExit", "menuHelp",
-                                      "actTradeSale", "actTradeQuotation", "actStockCard", "actSelectDb"};
+                                      "actTradeSale", "actTradeQuotation", "actStockCard", "actSelectDb", "actAuditTrail"};
 
 QString enabledEntries(const MainWindow& w)
 {
@@ -142,7 +142,8 @@ void TestLogin::menuByLevel_data()
     QTest::addColumn<QString>("enabled");
     QTest::newRow("1") << 1
         << "menuList actCustomer actVisit actStockIn actDebtors actCreditors actCashDrawer menuRef actSets menuSearch"
-           " menuReports actDoctorWork actDocCheck actExit menuHelp actTradeSale actTradeQuotation actStockCard actSelectDb";
+           " menuReports actDoctorWork actDocCheck actExit menuHelp actTradeSale actTradeQuotation actStockCard actSelectDb"
+           " actAuditTrail";
     QTest::newRow("2") << 2
         << "menuList actCustomer actVisit actStockIn actDebtors actCreditors actCashDrawer menuRef actSets menuSearch"
            " menuReports actDoctorWork actDocCheck actExit menuHelp actTradeSale actTradeQuotation actStockCard";
@@ -175,7 +176,7 @@ void TestLogin::beforeLogin()
     DataFolderFixture f;
     MainWindow w;
     w.setAskOnClose(false);
-    for (const char* off : {"menuList", "menuRef", "menuSearch", "menuReports", "actVisit", "actCashDrawer"})
+    for (const char* off : {"menuList", "menuRef", "menuSearch", "menuReports", "actVisit", "actCashDrawer", "actAuditTrail"})
         QVERIFY2(!w.isEntryEnabled(QString::fromLatin1(off)), off);
     for (const char* on : {"menuStart", "actLogin", "actLogout", "actRepair", "actDocCheck", "actExit", "menuHelp"})
         QVERIFY2(w.isEntryEnabled(QString::fromLatin1(on)), on);
@@ -240,7 +241,7 @@ void TestLogin::logoutInWindowAndFromMenu()
     typeLogin(openLogin(w), QStringLiteral("a"), QStringLiteral("p"));
     w.entry(QStringLiteral("actLogout"))->trigger();
     QCOMPARE(shared().UserLevel, 0);
-    for (const char* off : {"menuList", "menuRef", "menuSearch", "menuReports"})
+    for (const char* off : {"menuList", "menuRef", "menuSearch", "menuReports", "actAuditTrail"})
         QVERIFY2(!w.isEntryEnabled(QString::fromLatin1(off)), off);
     QVERIFY(w.isEntryEnabled(QStringLiteral("menuHelp")));
 }

@@ -73,6 +73,8 @@ QList<PrintRow> printRows()
     const QStringList bills = {"--from", "01/02/2569", "--to", "30/04/2569", "--type", "1", "--status", "0"};
     const QString name = ToneMarkName;
     return {
+        {"audit-trail", {"audit-trail", "--from", "01/03/2569", "--to", "31/03/2569", "--customer", "{customer}"},
+         {name, "แก้ไข", "ทะเบียนลูกค้า - คนไข้"}},
         {"address-labels", {"address-labels", "--mode", "code", "--from", "{customer}", "--to", "{customer}"}, {name}},
         {"appointments", QStringList{"appointments"} + week, {name, AppointmentPurpose}},
         {"barcode-labels", {"barcode-labels", "--item", "{item}", "--sheet", "A9", "--symbology", "code128", "--names"}, {}},
@@ -198,6 +200,12 @@ void TestPdfText::initTestCase()
     QVERIFY2(execSql(c, QStringLiteral("update service set APP_DATE = '10/03/2569', APP_TIME = '10:30', APP_FOR = :f"
                                        " where SERV_NO = :v"),
                      {{"f", AppointmentPurpose}, {"v", visit}}, &error),
+             qPrintable(error));
+    // The trail holds the change of the patient's name.
+    QVERIFY2(execSql(c, QStringLiteral("insert into audit_trail (AT, USRNAME, COMPUTER, KIND, TBL, ROW_KEY, CUSTOMER,"
+                                       " OLD_VALUES, NEW_VALUES) values ('2026-03-05 09:00:00', 'admin', 'desk', 'update',"
+                                       " 'customer', :c, :c, '{\"CUST_TEL\":\"081\"}', :n)"),
+                     {{"c", customer}, {"n", QStringLiteral("{\"CUST_TEL\":\"%1\"}").arg(ToneMarkName)}}, &error),
              qPrintable(error));
     // Its laboratory result asks for another test.
     QVERIFY2(execSql(c, QStringLiteral("delete from lap where SERV_NO = :v"), {{"v", visit}}, &error), qPrintable(error));
