@@ -1,19 +1,13 @@
 #include "app/application.h"
 #include "app/commandline.h"
 #include "app/firstadmin.h"
-#include "app/maintenance.h"
+#include "app/headless.h"
 #include "app/mainwindow.h"
-#include "app/migrate.h"
-#include "app/printables.h"
 #include "app/screens.h"
-#include "app/sharedstate.h"
 #include "app/smoke.h"
 #include "app/startup.h"
-#include "data/audit.h"
 #include "data/connection.h"
 #include "data/database.h"
-#include "platform/print/exportcommand.h"
-#include "platform/print/printcommand.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 
@@ -21,50 +15,6 @@
 #include <QTextStream>
 
 #include <cstring>
-
-namespace {
-
-// velinka print <document> [--key value ...] --pdf FILE, velinka export
-// <name> [--key value ...] [--file FILE], velinka maintain
-// compact|repair|check|check-numbers|create|restore FILE and velinka migrate
-// --to-server|--to-file, on the data folder named by app_path.txt in the
-// working folder; no window opens, and no database is ever made but by
-// "maintain create".
-int runHeadless(const QString& command, const QStringList& args)
-{
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    RegisterPrintableDocuments();
-    const bool listOnly = args.value(0) == QLatin1String("--list");
-    if (command == QLatin1String("migrate")) {
-        // Only the data folder: the database itself is what is being moved.
-        SharedState& s = shared();
-        const Attempt<QString> folder = ReadDataFolder(QDir::currentPath());
-        if (!folder) {
-            err << "velinka migrate: " << RefusalMessage(folder.refusal()) << "\n";
-            return 1;
-        }
-        s.DataFolder = *folder;
-        s.DatabaseFile = s.DataFolder + QString::fromLatin1(DatabaseFileName);
-        SetCurrentDatabase(s.DatabaseFile, s.Database);
-        return RunMigrateCommand(args, out, err);
-    }
-    // Maintenance reads the data folder itself: the file may be damaged,
-    // missing, or about to be replaced.
-    if (command == QLatin1String("maintain")) return RunMaintainCommand(QDir::currentPath(), args, out, err);
-    if (!listOnly)
-        if (const AttemptStatus started = LoadStartup(QDir::currentPath()); !started) {
-            err << "velinka " << command << ": " << RefusalMessage(started.refusal()) << "\n";
-            return 1;
-        }
-    const int code = command == QLatin1String("export") ? runExportCommand(args, out, err) : runPrintCommand(args, out, err);
-    // What was printed of a patient's record is written before the program ends.
-    if (const DbStatus noted = WriteNotedAccesses(); !noted)
-        err << "velinka " << command << ": " << FailureMessage(noted.failure()) << "\n";
-    return code;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -86,7 +36,9 @@ int main(int argc, char** argv)
     if (headless) {
         QStringList args;
         for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-        return runHeadless(QString::fromLocal8Bit(argv[1]), args);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RunHeadlessCommand(QDir::currentPath(), QString::fromLocal8Bit(argv[1]), args, out, err);
     }
 
     MainWindow w;

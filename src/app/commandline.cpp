@@ -43,8 +43,9 @@ bool isHelp(const QString& argument)
     return argument == QLatin1String("--help") || argument == QLatin1String("-h");
 }
 
-// The usage lines of one command, "usage: velinka <command> ..." first.
-QString commandUsage(const QString& command)
+} // namespace
+
+QString CommandUsage(const QString& command)
 {
     QString usage;
     const QString start = QStringLiteral("velinka ") + command + u' ';
@@ -54,6 +55,8 @@ QString commandUsage(const QString& command)
     }
     return usage;
 }
+
+namespace {
 
 int mistake(const QString& message)
 {
@@ -69,11 +72,12 @@ QString ProgramUsage()
 {
     return QStringLiteral("usage: velinka [--help | --version]\n"
                           "       velinka print --list\n"
-                          "       velinka print <document> [--key value ...] --pdf FILE\n"
+                          "       velinka print <document> [--key value ...] --pdf FILE --user NAME\n"
                           "       velinka export --list\n"
-                          "       velinka export <name> [--key value ...] [--file FILE]\n"
-                          "       velinka maintain compact|repair|check|check-numbers|create|restore FILE\n"
-                          "       velinka migrate --to-server | --to-file\n");
+                          "       velinka export <name> [--key value ...] [--file FILE] --user NAME\n"
+                          "       velinka maintain compact|repair|check|check-numbers|backup [--to FOLDER]|restore FILE --user NAME\n"
+                          "       velinka maintain create\n"
+                          "       velinka migrate --to-server | --to-file --user NAME\n");
 }
 
 std::optional<int> AnswerCommandLine(const QStringList& arguments)
@@ -81,7 +85,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments)
     if (Commands.contains(arguments.value(0))) {
         // "velinka print --help": the command's usage, without a data folder.
         if (arguments.size() != 2 || !isHelp(arguments.at(1))) return std::nullopt;
-        QTextStream(stdout) << commandUsage(arguments.at(0));
+        QTextStream(stdout) << CommandUsage(arguments.at(0));
         return 0;
     }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -100,7 +104,12 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments)
                        "  migrate   ย้ายข้อมูลจากแฟ้มไปยังเซิร์ฟเวอร์ PostgreSQL ที่ database.ini ระบุ หรือกลับมาเป็นแฟ้ม\n"
                        "  --help    ข้อความนี้ (หลังชื่อคำสั่ง เช่น velinka print --help: วิธีใช้คำสั่งนั้น)\n"
                        "  --version รุ่นของโปรแกรม\n"
-                       "รหัสจบการทำงาน: 0 สำเร็จ, 1 ทำไม่ได้ (เหตุผลอยู่ใน standard error), 2 พิมพ์คำสั่งผิด\n"
+                       "คำสั่งเหล่านี้ต้องเข้าระบบด้วย --user ชื่อผู้ใช้ (ยกเว้น --list และ maintain create):\n"
+                       "รหัสผ่านอ่านจากตัวแปร VELINKA_PASSWORD หรือถามที่จอเมื่อสั่งจาก terminal\n"
+                       "(ไม่รับรหัสผ่านในบรรทัดคำสั่ง) ผู้ใช้ต้องมีระดับที่เปิดหน้าจอของงานนั้นได้ในเมนู\n"
+                       "งาน maintain และ migrate ต้องเป็นผู้ใช้ระดับ 1\n"
+                       "รหัสจบการทำงาน: 0 สำเร็จ, 1 ทำไม่ได้ (เหตุผลอยู่ใน standard error), 2 พิมพ์คำสั่งผิด,\n"
+                       "3 ไม่ได้เข้าระบบหรือระดับผู้ใช้ไม่พอ\n"
                        "คู่มือ: man velinka\n");
             return 0;
         }

@@ -24,3 +24,6 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments);
 // The usage lines of every way to start the program, "usage: velinka ..."
 // first, as --help and a mistake show them.
 QString ProgramUsage();
+
+// The usage lines of one command, "usage: velinka <command> ..." first.
+QString CommandUsage(const QString& command);

@@ -1,5 +1,6 @@
 #include "app/login.h"
 
+#include "app/loginthrottle.h"
 #include "app/passwords.h"
 #include "app/sharedstate.h"
 #include "app/startup.h"
@@ -101,11 +102,37 @@ QString PasswordMissingText() { return QStringLiteral("กรุณาใส่ 
 QString LevelMissingText() { return QStringLiteral("กรุณาเลือกระดับของผู้ใช้งาน (1 - 5) ยังไม่ได้บันทึก"); }
 QString UserNameTakenText() { return QStringLiteral("มีชื่อผู้ใช้นี้อยู่แล้ว กรุณาใช้ชื่ออื่น"); }
 
+DbResult<LoginResult> LogIn(const Connection& c, const QString& user, const QString& password, int currentLevel)
+{
+    // No name is nobody: not looked up, not counted.
+    if (user.trimmed().isEmpty()) return LookUpLogin(c, user, password, currentLevel);
+    const QDateTime now = LoginNow();
+    const DbResult<LoginAttempts> attempts = ReadLoginAttempts(c, user);
+    if (!attempts) return attempts.failure();
+    if (const int left = LoginSecondsLeft(*attempts, now); left > 0) {
+        LoginResult waiting;
+        waiting.level = currentLevel;
+        waiting.waitSeconds = left;
+        return waiting;
+    }
+    const DbResult<LoginResult> r = LookUpLogin(c, user, password, currentLevel);
+    if (!r) return r;
+    if (r->found && r->passwordOk) {
+        // Not forgotten (the file locked a moment): the next failure waits
+        // a little sooner, and the next success forgets it.
+        if (attempts->failures > 0)
+            if (const DbStatus forgotten = ForgetLoginFailures(c, user); !forgotten) LogFailure(forgotten.failure());
+        return r;
+    }
+    if (const DbResult<int> counted = CountLoginFailure(c, user, now); !counted) return counted.failure();
+    return r;
+}
+
 // A failed read changes nothing: not found, the level as it was.
 LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel)
 {
-    const DbResult<LoginResult> r = LookUpLogin(c, user, password, currentLevel);
-    if (r) return *r;
+    const DbResult<LoginResult> r = LogIn(c, user, password, currentLevel);
+    if (r && r->waitSeconds == 0) return *r;
     LoginResult unchanged;
     unchanged.level = currentLevel;
     return unchanged;
@@ -228,11 +255,19 @@ void LoginScreen::loadUsers()
 void LoginScreen::login()
 {
     SharedState& s = shared();
-    const DbResult<LoginResult> looked = LookUpLogin(db_, user_->text(), password_->text(), s.UserLevel);
+    const DbResult<LoginResult> looked = LogIn(db_, user_->text(), password_->text(), s.UserLevel);
     if (!looked) {
         // Neither a wrong password nor an unknown name: the level, the menu
         // and the typing stay, and Login can be pressed again.
         TellFailure(looked.failure());
+        return;
+    }
+    if (looked->waitSeconds > 0) {
+        // Too soon after failures in a row: refused without a look at the
+        // password; the level and the menu stay, the password is typed again.
+        messages().information(LoginWaitText(looked->waitSeconds));
+        password_->clear();
+        password_->setFocus();
         return;
     }
     const LoginResult& r = *looked;

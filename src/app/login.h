@@ -21,14 +21,25 @@ struct LoginResult {
     bool passwordOk = false; // and the password matched exactly
     int level = 0;           // the resulting user level
     QString name;            // the user's NAME
+    int waitSeconds = 0;     // refused before the password was looked at: the name must wait this long
 };
+
+// The login of the login window and of every headless command. While the
+// typed name must still wait after failures in a row (loginthrottle.h), the
+// try is refused at once: waitSeconds tells how long, the level stays as it
+// was, the password is not looked at. Otherwise the user is looked up as
+// CheckLogin tells; a failure (a wrong password, a name not there) is
+// counted under the typed name, a success forgets the count. A read or
+// write that fails is the failure, never a wrong password.
+DbResult<LoginResult> LogIn(const Connection& c, const QString& user, const QString& password, int currentLevel);
 
 // Looks the user up without regard to letter case and compares the password
 // exactly (against its stored hash; a clear-text password stored by an older
 // program matches its text and is stored hashed at that successful login).
 // A level outside 1..5 logs in as 0; a name that is not found
 // leaves the level as it was (currentLevel).
-// An empty user name (blanks only included) is never found.
+// An empty user name (blanks only included) is never found. Goes through
+// LogIn: a try refused for its wait is no login.
 LoginResult CheckLogin(const Connection& c, const QString& user, const QString& password, int currentLevel);
 
 // What the user panel's Save tells when it refuses a user.

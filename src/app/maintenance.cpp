@@ -780,6 +780,12 @@ bool SelectDatabaseScreen::save()
 
 int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    return RunMaintainCommand(workingFolder, args, out, err, CommandGate());
+}
+
+int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err,
+                       const CommandGate& gate)
+{
     const QString what = args.value(0);
     static const QStringList single{QStringLiteral("compact"), QStringLiteral("repair"), QStringLiteral("check"),
                                     QStringLiteral("check-numbers"), QStringLiteral("create")};
@@ -808,6 +814,8 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (what == QLatin1String("check-numbers")) {
         // The only one that works on the database as a screen does.
         if (const AttemptStatus started = LoadStartup(workingFolder); !started) return failed(RefusalMessage(started.refusal()));
+        if (gate)
+            if (const int refused = gate(CommandNeed{QString(), CurrentDatabase()}); refused != 0) return refused;
         Connection c;
         const DbResult<QStringList> numbers = RecomputeDocumentNumbers(c);
         if (!numbers) return failed(FailureMessage(numbers.failure()));
@@ -829,6 +837,14 @@ int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QT
     if (!ini) return failed(RefusalMessage(ini.refusal()));
     const DatabaseLocation where = CurrentDatabase();
     const QString file = s.DatabaseFile;
+    // A new database has no users to log in with; the others are the
+    // administrators' work. What mends or replaces a damaged file lets
+    // its owner in when the users cannot be read from it.
+    if (gate && what != QLatin1String("create"))
+        if (const int refused = gate(CommandNeed{QString(), where, restoring || what == QLatin1String("repair") ||
+                                                                        what == QLatin1String("check")});
+            refused != 0)
+            return refused;
 
     if (backingUp) {
         QStringList files;

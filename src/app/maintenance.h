@@ -11,6 +11,7 @@
 
 #include "data/connection.h"
 #include "data/progress.h"
+#include "platform/print/printcommand.h"
 
 #include <QDateTime>
 #include <QString>
@@ -145,4 +146,10 @@ private:
 // "backup" writes today's backup into backup/ of the data folder and the
 // second backup folder of the settings; with --to, into that folder only
 // (one that is there: a drive not plugged in is refused).
+// With a gate, every one but "create" lets the person in (administrators:
+// repair, check and restore let the owner of a file too damaged to read
+// its users in) once its arguments are read and before it touches the
+// file; refused, the gate's exit code. Without one, the caller let them in.
 int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err);
+int RunMaintainCommand(const QString& workingFolder, const QStringList& args, QTextStream& out, QTextStream& err,
+                       const CommandGate& gate);

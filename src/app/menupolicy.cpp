@@ -34,6 +34,36 @@ const QHash<QString, QString>& loginLevels()
     return table;
 }
 
+// Each entry of a menu, by its menu (as the main window builds them).
+const QHash<QString, QString>& menus()
+{
+    static const QHash<QString, QString> table = [] {
+        struct Menu {
+            const char* name;
+            const char* entries; // separated by blanks
+        };
+        const Menu lists[] = {
+            {"menuStart", "actLogin actLogout actRepair actDocCheck actSelectDb actExit"},
+            {"menuList", "actCustomer actVisit actStockIn menuTradeHidden actDebtors actCreditors actCashDrawer"},
+            {"menuTradeHidden", "actTradeStockIn actTradeSale actTradeQuotation"},
+            {"menuRef", "actItems actDrugTypes actUsage actSets actDiseases actDoctors actEmployees actSuppliers"
+                        " actBusiness actSettings"},
+            {"menuSearch", "actDrugHistory actTreatHistory actTreatHistorySn"},
+            {"menuReports", "actMedRecord actTreatSummary actTreatDetail actByDisease actByDiseaseGroup actFeesByGroup"
+                            " actFeesByItem actDoctorWork actAppointments actCustomerLabels actItemList actBuyReport"
+                            " actDrugUse actReorder actStockCard menuBuySaleHidden actBarcode actIncome"},
+            {"menuBuySaleHidden", "actBuyReport2 actPurchaseTax actSaleReport actSalesTax"},
+            {"menuHelp", "actManual"},
+        };
+        QHash<QString, QString> parents;
+        for (const Menu& m : lists)
+            for (const QString& e : QString::fromLatin1(m.entries).split(u' ', Qt::SkipEmptyParts))
+                parents.insert(e, QString::fromLatin1(m.name));
+        return parents;
+    }();
+    return table;
+}
+
 bool isOneOf(const QString& entry, std::initializer_list<const char*> names)
 {
     for (const char* n : names)
@@ -71,4 +101,18 @@ MenuRule MenuRuleFor(MenuState state, int level, const QString& entry)
         return MenuRule::Keep;
     }
     return MenuRule::Keep;
+}
+
+QString MenuOf(const QString& entry) { return menus().value(entry); }
+
+bool EntryOpensAt(const QString& entry, int level)
+{
+    if (entry.isEmpty()) return false;
+    for (QString e = entry; !e.isEmpty(); e = MenuOf(e)) {
+        MenuRule rule = MenuRuleFor(MenuState::LoggedIn, level, e);
+        if (rule == MenuRule::Keep) rule = MenuRuleFor(MenuState::StartedUp, level, e);
+        if (rule == MenuRule::Disable) return false;
+    }
+    // A name the menu does not have opens nothing.
+    return !MenuOf(entry).isEmpty();
 }

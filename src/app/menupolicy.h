@@ -15,3 +15,13 @@ enum class MenuState {
 // What a state does to an entry: enables it, disables it, or leaves it as it was.
 enum class MenuRule { Enable, Disable, Keep };
 MenuRule MenuRuleFor(MenuState state, int level, const QString& entry);
+
+// The menu an entry lies in (the objectName of its menu, "menuReports"),
+// empty for a menu of the bar and for a name the menu does not have.
+QString MenuOf(const QString& entry);
+
+// Whether the entry can be chosen after a login at that level: it and
+// every menu it lies in are enabled then. An entry the login leaves as it
+// was is as the start-up left it. Headless commands ask this of the screen
+// whose work they do.
+bool EntryOpensAt(const QString& entry, int level);

@@ -282,6 +282,11 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
 
 int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    return RunMigrateCommand(args, out, err, CommandGate());
+}
+
+int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate)
+{
     const bool toServer = args == QStringList{QStringLiteral("--to-server")};
     const bool toFile = args == QStringList{QStringLiteral("--to-file")};
     if (!toServer && !toFile) {
@@ -310,6 +315,8 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
             << " มีอยู่แล้ว: ย้ายแฟ้มเดิมออกไปก่อน แล้วสั่งใหม่\n";
         return 1;
     }
+    if (gate)
+        if (const int refused = gate(CommandNeed{QString(), toServer ? file : server}); refused != 0) return refused;
     const Connection from(toServer ? file : server);
     // --to-file makes the new file beside its place (checked above to be
     // not there) and puts it there only once it is all copied and checked.

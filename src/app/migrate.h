@@ -11,6 +11,7 @@
 #include "data/connection.h"
 #include "data/progress.h"
 #include "data/schema.h"
+#include "platform/print/printcommand.h"
 
 #include <QList>
 #include <QString>
@@ -49,4 +50,7 @@ DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QSt
 // (Ctrl+C) or failed, nothing is left half-written: --to-file writes the
 // new file beside its place and puts it there only when all is copied and
 // checked; --to-server empties again the tables it had filled.
+// With a gate, an administrator of the database the data comes from is let
+// in before anything is opened for writing; refused, the gate's exit code.
 int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate);

@@ -256,6 +256,9 @@ QList<TableDef> declareTables()
          {index({"P_BILL", "CUST_NO"})}},
         // The clinic's PromptPay ID and whether receipts print its payment code.
         {"payment_qr", "AUTO", false, {A("AUTO"), T("QR_ID", 13), S("QR_PRINT")}, {}},
+        // Failed logins in a row per typed name (lower case), shared by every
+        // computer: each try after the fifth waits longer (app/loginthrottle.h).
+        {"login_attempt", "USRNAME", false, {T("USRNAME", 40), I("FAILURES"), T("LAST_AT", 23)}, {}},
         // The audit trail (data/audit.h): appended to, never changed.
         {"audit_trail", "ID", false,
          {

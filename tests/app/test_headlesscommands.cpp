@@ -4,12 +4,16 @@
 // writes nothing; the built program reads its command line before Qt does,
 // and answers --help, --version and a mistyped one before any window.
 
+#include "app/headless.h"
+#include "app/maintenance.h"
 #include "app/printables.h"
 #include "app/version.h"
+#include "data/audit.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -125,6 +129,40 @@ private:
     QString display_;
 };
 
+// Every file under a folder by its path, with its content; the database's
+// own lock file and journal aside (they come and go with a connection).
+QMap<QString, QByteArray> everyFileUnder(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("-users")) || path.endsWith(QLatin1String("-journal"))) continue;
+        QFile file(path);
+        // The database changes with each login (the count of failures): only that it is there counts.
+        const bool database = QFileInfo(path).fileName() == QLatin1String("dat_clinic.abs");
+        files.insert(QDir(folder).relativeFilePath(path), database || !file.open(QIODevice::ReadOnly) ? QByteArray() : file.readAll());
+    }
+    return files;
+}
+
+// A headless command as the program runs it, in this process; `terminal`
+// is what the person types when asked (null: no terminal to ask on).
+CommandRun runDoor(const QString& work, const QString& command, const QStringList& args, const QString& terminal)
+{
+    CommandRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    const PasswordPrompt prompt = [terminal](const QString&) -> std::optional<QString> {
+        if (terminal.isNull()) return std::nullopt;
+        return terminal;
+    };
+    r.code = RunHeadlessCommand(work, command, args, out, err, prompt);
+    out.flush();
+    err.flush();
+    return r;
+}
+
 } // namespace
 
 class TestHeadlessCommands : public QObject {
@@ -137,6 +175,10 @@ private Q_SLOTS:
     void qtTakesNoneOfTheCommandsArguments();
     void programAnswersBeforeAnyWindow_data();
     void programAnswersBeforeAnyWindow();
+    void doorsLetInOnlyTheirUsers_data();
+    void doorsLetInOnlyTheirUsers();
+    void passwordNeverOnTheCommandLine_data();
+    void passwordNeverOnTheCommandLine();
 };
 
 void TestHeadlessCommands::commandsRefuse_data()
@@ -331,11 +373,14 @@ void TestHeadlessCommands::qtTakesNoneOfTheCommandsArguments()
     // is still nobody's, and a name that is there prints.
     const VirtualDisplay x;
     if (x.display().isEmpty()) QSKIP("no Xvfb to start: --name is shown with the offscreen platform only");
-    r = runProgram(work.path(), {"print", "history", "--name", "ZZZZ", "--pdf", pdf}, QStringLiteral("xcb"), x.display());
+    f.addUser(QStringLiteral("boss"), QStringLiteral("boss-pw"), 1);
+    qputenv(PasswordVariable, "boss-pw"); // the program's environment
+    r = runProgram(work.path(), {"print", "history", "--name", "ZZZZ", "--pdf", pdf, "--user", "boss"}, QStringLiteral("xcb"), x.display());
     QVERIFY2(r.code == 1, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
     QVERIFY2(r.err.contains(QStringLiteral("history: ไม่พบรายการ...")), qPrintable(r.err));
     QVERIFY(!QFile::exists(pdf));
-    r = runProgram(work.path(), {"print", "history", "--name", "สมชาย", "--pdf", pdf}, QStringLiteral("xcb"), x.display());
+    r = runProgram(work.path(), {"print", "history", "--name", "สมชาย", "--pdf", pdf, "--user", "boss"}, QStringLiteral("xcb"), x.display());
+    qunsetenv(PasswordVariable);
     QVERIFY2(r.code == 0, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
     QVERIFY(QFileInfo(pdf).size() > 0);
 }
@@ -353,10 +398,11 @@ void TestHeadlessCommands::programAnswersBeforeAnyWindow_data()
     QTest::newRow("short help") << QStringList{"-h"} << 0 << "{help}" << "";
     QTest::newRow("help of a command") << QStringList{"print", "--help"} << 0
                                        << "usage: velinka print --list\n"
-                                          "       velinka print <document> [--key value ...] --pdf FILE\n"
+                                          "       velinka print <document> [--key value ...] --pdf FILE --user NAME\n"
                                        << "";
     QTest::newRow("help of maintain") << QStringList{"maintain", "-h"} << 0
-                                      << "usage: velinka maintain compact|repair|check|check-numbers|create|restore FILE\n"
+                                      << "usage: velinka maintain compact|repair|check|check-numbers|backup [--to FOLDER]|restore FILE --user NAME\n"
+                                         "       velinka maintain create\n"
                                       << "";
     QTest::newRow("version after a Qt option") << QStringList{"-platform", "xcb", "--version"} << 0 << version << "";
     QTest::newRow("misspelt --version") << QStringList{"--verison"} << 2 << "" << "ไม่รู้จักตัวเลือก --verison";
@@ -393,13 +439,183 @@ void TestHeadlessCommands::programAnswersBeforeAnyWindow()
         return;
     }
     // Every command with its usage, as the command itself gives it.
-    for (const char* usage : {"velinka print --list", "velinka print <document> [--key value ...] --pdf FILE",
-                              "velinka export --list", "velinka export <name> [--key value ...] [--file FILE]",
-                              "velinka maintain compact|repair|check|check-numbers|create|restore FILE",
-                              "velinka migrate --to-server | --to-file"})
+    for (const char* usage : {"velinka print --list", "velinka print <document> [--key value ...] --pdf FILE --user NAME",
+                              "velinka export --list", "velinka export <name> [--key value ...] [--file FILE] --user NAME",
+                              "velinka maintain compact|repair|check|check-numbers|backup [--to FOLDER]|restore FILE --user NAME",
+                              "velinka maintain create", "velinka migrate --to-server | --to-file --user NAME"})
         QVERIFY2(r.out.contains(QStringLiteral(" %1\n").arg(QLatin1String(usage))), usage);
     for (const char* command : {"print", "export", "maintain", "migrate", "--version"})
         QVERIFY2(r.out.contains(QStringLiteral("\n  %1 ").arg(QLatin1String(command))), command);
+}
+
+namespace {
+
+// The users of the door's tests, by level.
+const std::pair<const char*, int> DoorUsers[] = {{"boss", 1}, {"head", 2}, {"stock", 4}, {"counter", 5}};
+QString passwordOf(const QString& user) { return user + QStringLiteral("-pw"); }
+
+} // namespace
+
+void TestHeadlessCommands::doorsLetInOnlyTheirUsers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args");      // {out}: a file in an empty folder; {outdir} that folder; {backup} a backup
+    QTest::addColumn<QString>("user");          // empty: no --user
+    QTest::addColumn<QString>("variable");      // VELINKA_PASSWORD; null: not set
+    QTest::addColumn<QString>("terminal");      // typed when asked; null: no terminal
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    struct Kind {
+        const char* name;
+        QString command;
+        QStringList args;
+        const char* low;   // a user whose level is too low
+        const char* right; // a user whose level lets them in
+        int done;          // the exit code once let in
+    };
+    const bool server = OnTestServer();
+    const QList<Kind> kinds = {
+        // The visit screen opens at levels 1, 2, 3 and 5, not 4.
+        {"print from the visit", "print", {"receipt", "--visit", "SV011000001", "--pdf", "{out}"}, "stock", "counter", 0},
+        // The reports menu opens at levels 1 and 2.
+        {"export of a report", "export", {"treatments-detail", "--from", "01/03/2569", "--to", "31/03/2569", "--file", "{out}"},
+         "counter", "head", 0},
+        {"maintain compact", "maintain", {"compact"}, "head", "boss", 0},
+        {"maintain repair", "maintain", {"repair"}, "head", "boss", 0},
+        {"maintain check", "maintain", {"check"}, "head", "boss", 0},
+        {"maintain check-numbers", "maintain", {"check-numbers"}, "head", "boss", 0},
+        {"maintain backup", "maintain", {"backup", "--to", "{outdir}"}, "head", "boss", 0},
+        // A server's backups go back with pg_restore.
+        {"maintain restore", "maintain", {"restore", "{backup}"}, "head", "boss", server ? 1 : 0},
+        // From the file to a server that is not there (the door comes
+        // first), or from the test server into a new file.
+        {"migrate", "migrate", {server ? "--to-file" : "--to-server"}, "head", "boss", server ? 0 : 1},
+    };
+    const QString none; // null
+    for (const Kind& k : kinds) {
+        const auto row = [&](const char* what) -> QTestData& { return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(k.name), QLatin1String(what)))); };
+        const QString right = QString::fromLatin1(k.right);
+        const QString low = QString::fromLatin1(k.low);
+        row("no --user") << k.command << k.args << QString() << passwordOf(right) << none << 3 << "ต้องเข้าระบบก่อน: ใส่ --user";
+        row("wrong password") << k.command << k.args << right << passwordOf(low) << none << 3 << "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง";
+        row("unknown user") << k.command << k.args << QStringLiteral("nobody") << passwordOf(right) << none << 3
+                            << "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง";
+        row("no password, no terminal") << k.command << k.args << right << none << none << 3 << "ไม่มีรหัสผ่านของ";
+        row("level too low") << k.command << k.args << low << passwordOf(low) << none << 3 << "ใช้คำสั่งนี้ไม่ได้: ต้องเป็นผู้ใช้ระดับ";
+        row("right user, password in the variable") << k.command << k.args << right << passwordOf(right) << none << k.done << "";
+        row("right user, name in capitals") << k.command << k.args << right.toUpper() << passwordOf(right) << none << k.done << "";
+    }
+    QTest::newRow("password typed on the terminal") << "print" << kinds.first().args << "counter" << none << "counter-pw" << 0 << "";
+    QTest::newRow("the variable before the terminal") << "print" << kinds.first().args << "counter" << "wrong" << "counter-pw" << 3
+                                                      << "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง";
+    QTest::newRow("wrong password typed") << "maintain" << QStringList{"check"} << "boss" << none << "boss" << 3
+                                          << "ชื่อผู้ใช้หรือรหัสผ่านไม่ถูกต้อง";
+    // Needs no login: a new database has no users yet; the lists are the program's own.
+    QTest::newRow("print --list") << "print" << QStringList{"--list"} << QString() << none << none << 0 << "";
+    QTest::newRow("export --list") << "export" << QStringList{"--list"} << QString() << none << none << 0 << "";
+    // What was typed wrong is told before anyone is asked for a password.
+    QTest::newRow("usage error first") << "print" << QStringList{"receipt", "--visit", "SV011000001", "--colour", "red", "--pdf", "{out}"}
+                                       << QString() << none << none << 2 << "ไม่รู้จักตัวเลือก --colour";
+    QTest::newRow("--user without a name") << "maintain" << QStringList{"check", "--user"} << QString() << none << none << 2
+                                           << "--user ต้องตามด้วยชื่อผู้ใช้";
+}
+
+void TestHeadlessCommands::doorsLetInOnlyTheirUsers()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    QFETCH(QString, user);
+    QFETCH(QString, variable);
+    QFETCH(QString, terminal);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    DataFolderFixture f;
+    seed(f);
+    for (const auto& [name, level] : DoorUsers) f.addUser(QString::fromLatin1(name), passwordOf(QString::fromLatin1(name)), level);
+    QTemporaryDir out;
+    QTemporaryDir backups;
+    if (args.contains(QStringLiteral("{backup}"))) {
+        QString ignored;
+        QTextStream o(&ignored);
+        f.closeConnection();
+        QVERIFY(RunMaintainCommand(f.workingFolder(), {QStringLiteral("backup"), QStringLiteral("--to"), backups.path()}, o, o) == 0 ||
+                OnTestServer());
+        const QStringList made = QDir(backups.path()).entryList(QDir::Files);
+        args.replaceInStrings(QStringLiteral("{backup}"), made.isEmpty() ? backups.filePath(QStringLiteral("none")) : backups.filePath(made.first()));
+    }
+    if (command == QLatin1String("migrate") && !OnTestServer()) {
+        // A server that takes no connection: only the door is tried.
+        DatabaseLocation nowhere;
+        nowhere.engine = Engine::PostgreSql;
+        nowhere.host = QStringLiteral("127.0.0.1");
+        nowhere.port = 9;
+        nowhere.database = QStringLiteral("nowhere");
+        nowhere.user = QStringLiteral("nobody");
+        QFile ini(f.folder() + QLatin1String(DatabaseIniName));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(DatabaseIniText(nowhere).toUtf8());
+    }
+    const QString work = f.workingFolder();
+    f.closeConnection(); // maintenance wants the file to itself
+    args.replaceInStrings(QStringLiteral("{outdir}"), out.path());
+    args.replaceInStrings(QStringLiteral("{out}"), out.filePath(QStringLiteral("target")));
+    if (!user.isEmpty()) args << QStringLiteral("--user") << user;
+    if (variable.isNull()) qunsetenv(PasswordVariable);
+    else qputenv(PasswordVariable, variable.toUtf8());
+    const QMap<QString, QByteArray> outBefore = everyFileUnder(out.path());
+    const QMap<QString, QByteArray> dataBefore = everyFileUnder(f.folder());
+
+    const CommandRun r = runDoor(work, command, args, terminal);
+    qunsetenv(PasswordVariable);
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    if (code == 3) {
+        // Refused: told as such, nothing done or written.
+        QVERIFY2(r.err.contains(QStringLiteral("ไม่ได้ทำคำสั่ง")), qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(everyFileUnder(out.path()), outBefore);
+        QCOMPARE(everyFileUnder(f.folder()), dataBefore);
+        return;
+    }
+    if (code == 0 && command != QLatin1String("maintain") && command != QLatin1String("migrate") && !args.contains(QStringLiteral("--list")))
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("target"))).size() > 0);
+    // Let in, the trail names the user as typed.
+    if (code != 2 && !user.isEmpty()) QCOMPARE(AuditUser(), user);
+}
+
+void TestHeadlessCommands::passwordNeverOnTheCommandLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("print") << "print" << QStringList{"income", "--password", "boss-pw", "--pdf", "{out}", "--user", "boss"};
+    QTest::newRow("with =") << "export" << QStringList{"treatments-detail", "--password=boss-pw", "--user", "boss"};
+    QTest::newRow("maintain") << "maintain" << QStringList{"backup", "--user", "boss", "--password", "boss-pw"};
+    QTest::newRow("migrate") << "migrate" << QStringList{"--to-server", "--password", "boss-pw"};
+}
+
+// A password on the command line is a usage error that says why, however
+// right it is; nothing is written.
+void TestHeadlessCommands::passwordNeverOnTheCommandLine()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, args);
+    DataFolderFixture f;
+    seed(f);
+    f.addUser(QStringLiteral("boss"), QStringLiteral("boss-pw"), 1);
+    f.closeConnection();
+    QTemporaryDir out;
+    args.replaceInStrings(QStringLiteral("{out}"), out.filePath(QStringLiteral("target")));
+    const QString work = f.workingFolder();
+    const QMap<QString, QByteArray> dataBefore = everyFileUnder(f.folder());
+    const CommandRun r = runDoor(work, command, args, QStringLiteral("boss-pw"));
+    QVERIFY2(r.code == 2, qPrintable(QStringLiteral("exit %1: %2").arg(r.code).arg(r.err)));
+    QVERIFY2(r.err.contains(QStringLiteral("ไม่รับรหัสผ่านในบรรทัดคำสั่ง (--password)")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("usage: velinka ") + command), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QVERIFY(QDir(out.path()).isEmpty());
+    QCOMPARE(everyFileUnder(f.folder()), dataBefore);
 }
 
 QTEST_MAIN(TestHeadlessCommands)

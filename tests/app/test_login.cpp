@@ -5,6 +5,8 @@
 #include "demogen/demodata.h"
 #include "data/database.h"
 #include "app/login.h"
+#include "app/loginthrottle.h"
+#include "app/menupolicy.h"
 #include "app/passwords.h"
 #include "app/mainwindow.h"
 #include "app/sharedstate.h"
@@ -91,6 +93,11 @@ private Q_SLOTS:
     void editKeepsOrReplacesTheStoredHash();
     void firstAdministratorIsStoredHashed();
     void demoUsersAreStoredHashedAndLogIn();
+    void waitAfterFailures_data();
+    void waitAfterFailures();
+    void failuresInARowMakeTheNameWait();
+    void windowRefusesATryMadeTooSoon();
+    void entriesOpenAsTheMenuDoes();
 };
 
 void TestLogin::checkLogin_data()
@@ -816,6 +823,182 @@ void TestLogin::demoUsersAreStoredHashedAndLogIn()
     }
     hashes.removeDuplicates();
     QCOMPARE(hashes.size(), 3);
+}
+
+namespace {
+
+const QDateTime Noon(QDate(2026, 3, 5), QTime(12, 0), Qt::UTC);
+
+// The clock of the waits stands where a test puts it.
+class StoppedClock {
+public:
+    StoppedClock() { SetLoginClock([this] { return now; }); }
+    ~StoppedClock() { SetLoginClock({}); }
+    QDateTime now = Noon;
+};
+
+int loginFailuresRecorded(const DataFolderFixture& f, const QString& typed)
+{
+    return f.rowsText(QStringLiteral("select count(*) from audit_trail where KIND = 'login-failed' and ROW_KEY = '%1'").arg(typed))
+        .toInt();
+}
+
+} // namespace
+
+void TestLogin::waitAfterFailures_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("msPassed"); // since the last failure; negative: stamped by a clock ahead
+    QTest::addColumn<int>("wait");     // LoginWaitSeconds
+    QTest::addColumn<int>("left");     // LoginSecondsLeft
+
+    QTest::newRow("none") << 0 << 0 << 0 << 0;
+    QTest::newRow("four") << 4 << 0 << 0 << 0;
+    QTest::newRow("fifth") << 5 << 0 << 1 << 1;
+    QTest::newRow("fifth, part of its second gone") << 5 << 400 << 1 << 1;
+    QTest::newRow("fifth, its second gone") << 5 << 1000 << 1 << 0;
+    QTest::newRow("sixth doubles") << 6 << 1500 << 2 << 1;
+    QTest::newRow("seventh") << 7 << 0 << 4 << 4;
+    QTest::newRow("tenth") << 10 << 2000 << 32 << 30;
+    QTest::newRow("eleventh reaches the longest") << 11 << 0 << 60 << 60;
+    QTest::newRow("never longer") << 40 << 59001 << 60 << 1;
+    QTest::newRow("a huge count") << 100000 << 0 << 60 << 60;
+    QTest::newRow("last failure stamped ahead of this clock") << 8 << -300000 << 8 << 8;
+}
+
+void TestLogin::waitAfterFailures()
+{
+    QFETCH(int, failures);
+    QFETCH(int, msPassed);
+    QFETCH(int, wait);
+    QFETCH(int, left);
+    QCOMPARE(LoginWaitSeconds(failures), wait);
+    LoginAttempts a;
+    a.failures = failures;
+    a.last = Noon;
+    QCOMPARE(LoginSecondsLeft(a, Noon.addMSecs(msPassed)), left);
+}
+
+// Five failures of a name make its next try wait, without a look at the
+// password; a name that exists and one that does not are counted alike,
+// each by itself, letter case aside; a success forgets the count. The
+// fifth failure and the later ones are in the audit trail.
+void TestLogin::failuresInARowMakeTheNameWait()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4);
+    StoppedClock clock;
+    const auto tryLogin = [&](const QString& user, const QString& password) {
+        const DbResult<LoginResult> r = LogIn(f.db(), user, password, 3);
+        if (!r) qFatal("login failed: %s", qPrintable(r.failure().text));
+        return *r;
+    };
+    for (const QString& name : {QStringLiteral("nurse"), QStringLiteral("ghost")}) {
+        for (int i = 1; i <= 4; ++i) {
+            // Another letter case and blanks around count under the same name.
+            const LoginResult r = tryLogin(i % 2 ? name : QLatin1Char(' ') + name.toUpper(), QStringLiteral("wrong"));
+            QVERIFY(!r.passwordOk);
+            QCOMPARE(r.waitSeconds, 0);
+        }
+        QCOMPARE(loginFailuresRecorded(f, name), 0);
+        QCOMPARE(tryLogin(name, QStringLiteral("wrong")).waitSeconds, 0);
+        QCOMPARE(loginFailuresRecorded(f, name), 1);
+        QCOMPARE(f.rowsText(QStringLiteral("select NEW_VALUES from audit_trail where ROW_KEY = '%1'").arg(name)),
+                 QStringLiteral("{\"failures\":5}"));
+    }
+    // The two names are counted apart, and the same.
+    QCOMPARE(f.rowsText(QStringLiteral("select USRNAME, FAILURES from login_attempt order by USRNAME")),
+             QStringLiteral("ghost 5,nurse 5"));
+
+    // Too soon: refused at once, the right password too, the level as it was.
+    clock.now = Noon.addMSecs(999);
+    LoginResult r = tryLogin(QStringLiteral("nurse"), QStringLiteral("n"));
+    QCOMPARE(r.waitSeconds, 1);
+    QVERIFY(!r.passwordOk);
+    QCOMPARE(r.level, 3);
+    QCOMPARE(f.rowsText(QStringLiteral("select FAILURES from login_attempt where USRNAME = 'nurse'")), QStringLiteral("5"));
+
+    // Once the wait is over a wrong password counts again, and waits longer.
+    clock.now = Noon.addSecs(1);
+    QVERIFY(!tryLogin(QStringLiteral("Nurse"), QStringLiteral("N")).passwordOk);
+    QCOMPARE(loginFailuresRecorded(f, QStringLiteral("Nurse")), 1);
+    clock.now = Noon.addSecs(2);
+    QCOMPARE(tryLogin(QStringLiteral("nurse"), QStringLiteral("n")).waitSeconds, 1);
+    clock.now = Noon.addSecs(3);
+    r = tryLogin(QStringLiteral("nurse"), QStringLiteral("n"));
+    QVERIFY(r.passwordOk);
+    QCOMPARE(r.level, 4);
+    // Forgotten: the next failure is a first one again.
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from login_attempt where USRNAME = 'nurse'")), QStringLiteral("0"));
+    QVERIFY(!tryLogin(QStringLiteral("nurse"), QStringLiteral("x")).passwordOk);
+    QCOMPARE(tryLogin(QStringLiteral("nurse"), QStringLiteral("n")).waitSeconds, 0);
+    // The unknown name still waits: its count is its own.
+    QCOMPARE(tryLogin(QStringLiteral("ghost"), QStringLiteral("x")).waitSeconds, 0); // its second is over
+    QCOMPARE(tryLogin(QStringLiteral("ghost"), QStringLiteral("x")).waitSeconds, 2);
+}
+
+// The window tells how long to wait and keeps the level and the menu as
+// they were; the password is typed again.
+void TestLogin::windowRefusesATryMadeTooSoon()
+{
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
+    StoppedClock clock;
+    FIXTURE_SQL(f, "insert into login_attempt (USRNAME, FAILURES, LAST_AT) values ('somchai', 7, :t)",
+                {"t", Noon.addSecs(-1).toString(Qt::ISODateWithMs)});
+    ScriptedMessageService msgs;
+    MainWindow w;
+    LoginScreen* login = openLogin(w);
+    QSignalSpy applied(login, &LoginScreen::loginApplied);
+    const QString before = enabledEntries(w);
+    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
+    QCOMPARE(msgs.texts(), QStringList{LoginWaitText(3)});
+    QCOMPARE(msgs.texts().first(), QStringLiteral("ใส่ชื่อผู้ใช้หรือรหัสผ่านผิดหลายครั้งติดกัน กรุณารอ 3 วินาที แล้วลองใหม่"));
+    QCOMPARE(applied.count(), 0);
+    QCOMPARE(shared().UserLevel, 0);
+    QCOMPARE(enabledEntries(w), before);
+    QVERIFY(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text().isEmpty());
+    QVERIFY(lineEdit(login, "edPassword")->text().isEmpty());
+    QCOMPARE(lineEdit(login, "edUser")->text(), QStringLiteral("SomChai"));
+
+    // After the wait the same typing logs in.
+    msgs.entries.clear();
+    clock.now = Noon.addSecs(3);
+    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
+    QCOMPARE(msgs.texts(), QStringList());
+    QCOMPARE(shared().UserLevel, 1);
+    QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello สมชาย"));
+}
+
+// What a headless command asks of a level is what the menu shows after a
+// login at that level: each entry and every menu it lies in enabled.
+void TestLogin::entriesOpenAsTheMenuDoes()
+{
+    MainWindow w;
+    QStringList entries;
+    for (QAction* a : w.findChildren<QAction*>()) {
+        const QString name = a->objectName();
+        if (!name.startsWith(QLatin1String("act"))) continue;
+        entries << name;
+        const QList<QObject*> holders = a->associatedObjects();
+        QString menu;
+        for (QObject* o : holders)
+            if (qobject_cast<QMenu*>(o)) menu = o->objectName();
+        QCOMPARE(MenuOf(name), menu);
+    }
+    QVERIFY(entries.contains(QStringLiteral("actIncome")));
+    for (int level = 0; level <= 5; ++level) {
+        w.applyMenuState(MenuState::StartedUp);
+        w.applyMenuState(MenuState::LoggedIn, level);
+        for (const QString& e : entries) {
+            // A hidden entry no state touches is never chosen at all.
+            if (!w.entry(e)->isVisible() && !w.entry(e)->property("entryEnabled").isValid()) continue;
+            bool open = w.isEntryEnabled(e);
+            for (QString m = MenuOf(e); !m.isEmpty(); m = MenuOf(m))
+                open = open && (w.entry(m) ? w.isEntryEnabled(m) : w.menu(m)->isEnabled());
+            QVERIFY2(EntryOpensAt(e, level) == open, qPrintable(QStringLiteral("%1 at level %2").arg(e).arg(level)));
+        }
+    }
 }
 
 QTEST_MAIN(TestLogin)

@@ -272,13 +272,16 @@ void TestStartup::readOnlyDatabaseServesReadingCommands()
     h.credit = QStringLiteral("สด");
     const HeaderSaveResult visit = InsertVisit(f.db(), QStringLiteral("SV011"), h);
     QCOMPARE(visit.outcome, SaveOutcome::Saved);
+    f.addUser(QStringLiteral("boss"), QStringLiteral("boss-pw"), 1);
     f.closeConnection();
     QTemporaryDir out;
     QVERIFY(QFile::setPermissions(out.path(), QFileDevice::Permissions(0x7777)));
     const QString pdf = out.filePath(QStringLiteral("r.pdf"));
     const QString work = f.workingFolder();
+    qputenv("VELINKA_PASSWORD", "boss-pw"); // each command's environment
     QStringList command{qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), QStringLiteral("print"),
-                        QStringLiteral("receipt"), QStringLiteral("--visit"), visit.number, QStringLiteral("--pdf"), pdf};
+                        QStringLiteral("receipt"), QStringLiteral("--visit"), visit.number, QStringLiteral("--pdf"), pdf,
+                        QStringLiteral("--user"), QStringLiteral("boss")};
     std::function<void()> undo;
     if (OnTestServer()) {
         const Connection admin(*TestServer());
@@ -319,10 +322,11 @@ void TestStartup::readOnlyDatabaseServesReadingCommands()
     QVERIFY(QFileInfo(pdf).size() > 0);
     // What writes says it cannot, and nothing is changed.
     QStringList numbers = command;
-    numbers.erase(numbers.end() - 6, numbers.end());
-    numbers << QStringLiteral("maintain") << QStringLiteral("check-numbers");
+    numbers.erase(numbers.end() - 8, numbers.end());
+    numbers << QStringLiteral("maintain") << QStringLiteral("check-numbers") << QStringLiteral("--user") << QStringLiteral("boss");
     const auto [writeCode, writeOutput] = run(numbers);
     QVERIFY2(writeCode == 1, qPrintable(writeOutput));
+    qunsetenv("VELINKA_PASSWORD");
     if (undo) undo();
     if (OnTestServer()) {
         const Connection admin(*TestServer());

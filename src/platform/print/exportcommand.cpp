@@ -1,5 +1,6 @@
 #include "platform/print/exportcommand.h"
 
+#include "data/connection.h"
 #include "platform/ui/failures.h"
 
 #include <QFileInfo>
@@ -46,7 +47,20 @@ void registerExportableFile(const QString& name, const QString& arguments, const
 
 QList<ExportableFile> exportableFiles() { return registry().values(); }
 
+bool setExportableScreen(const QString& name, CommandScreen screen)
+{
+    const auto found = registry().find(name);
+    if (found == registry().end()) return false;
+    found->screen = std::move(screen);
+    return true;
+}
+
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    return runExportCommand(args, out, err, CommandGate());
+}
+
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate)
 {
     if (args.isEmpty()) {
         exportUsage(err);
@@ -92,6 +106,11 @@ int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err.flush();
         return 2;
     }
+    if (gate)
+        if (const int refused = gate(CommandNeed{found->screen.of(options), CurrentDatabase()}); refused != 0) {
+            err.flush();
+            return refused;
+        }
     Attempt<QString> written = Refused(QString());
     if (spreadsheet) {
         const Attempt<SheetTable> table = found->sheet(options);

@@ -29,6 +29,8 @@ struct ExportableFile {
     // The spreadsheet of the same rows, for a --file ending in ".xlsx";
     // refuses as `write` does. An export without one takes no such file.
     std::function<Attempt<SheetTable>(const PrintOptions& options)> sheet = {};
+    // The screen whose export it is; none: administrators only.
+    CommandScreen screen = {};
 };
 
 // Registers (or replaces, by name) an export.
@@ -38,6 +40,8 @@ void registerExportableFile(const QString& name, const QString& arguments, const
                             OptionCheck check = {}, decltype(ExportableFile::sheet) sheet = {});
 // The registered exports, ordered by name.
 QList<ExportableFile> exportableFiles();
+// Names the screen of a registered export (false when none has that name).
+bool setExportableScreen(const QString& name, CommandScreen screen);
 
 // Runs the arguments that follow "velinka export":
 //   --list                                   each export with its arguments
@@ -48,4 +52,6 @@ QList<ExportableFile> exportableFiles();
 // check does not take, a .xlsx file for an export without a spreadsheet),
 // with the usage and nothing written. Messages go to
 // err.
+// With a gate, the person is let in as runPrintCommand tells.
 int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int runExportCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate);

@@ -1,6 +1,7 @@
 #include "platform/print/printcommand.h"
 
 #include "data/audit.h"
+#include "data/connection.h"
 #include "data/progress.h"
 
 #include "data/thaidate.h"
@@ -51,6 +52,14 @@ void registerPrintableDocument(const QString& name, const QString& arguments, co
 QList<PrintableDocument> printableDocuments()
 {
     return registry().values();
+}
+
+bool setPrintableScreen(const QString& name, CommandScreen screen)
+{
+    const auto found = registry().find(name);
+    if (found == registry().end()) return false;
+    found->screen = std::move(screen);
+    return true;
 }
 
 bool ReadCommandOptions(const QStringList& args, PrintOptions* options, QTextStream& err, const QStringList& flags)
@@ -285,6 +294,11 @@ std::optional<bool> FlagOption(const PrintOptions& options, const QString& name,
 
 int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
 {
+    return runPrintCommand(args, out, err, CommandGate());
+}
+
+int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate)
+{
     if (args.isEmpty()) {
         printUsage(err);
         return 2;
@@ -334,6 +348,11 @@ int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
 
+    if (gate)
+        if (const int refused = gate(CommandNeed{found->screen.of(options), CurrentDatabase()}); refused != 0) {
+            err.flush();
+            return refused;
+        }
     const Attempt<PageDocument> document = found->build ? found->build(options) : Attempt<PageDocument>(Refused(QString()));
     if (!document) {
         const QString message = RefusalMessage(document.refusal());

@@ -4,6 +4,7 @@
 // window. Each module registers its documents at start-up.
 
 #include "data/attempt.h"
+#include "data/engine.h"
 #include "platform/print/pagemodel.h"
 
 #include <QList>
@@ -25,6 +26,33 @@ using PrintOptions = QMap<QString, QString>; // "--key value" as key -> value
 // on options that passed OptionProblems and reads no database.
 using OptionCheck = std::function<QString(const PrintOptions& options)>;
 
+// Who may run a headless command is asked once its options are read, before
+// it reads or writes anything. A command names what it needs:
+struct CommandNeed {
+    // The menu entry (the objectName of its action) of the screen whose
+    // work the command does: whoever may open that screen may run it.
+    // Empty: the administrators' work (level 1).
+    QString entry;
+    // Where the user is looked up: the database the command works on (for
+    // a move between engines, the one the data comes from).
+    DatabaseLocation against;
+    // An embedded file so damaged that its users cannot be read lets the
+    // owner of the file in (the work that mends or replaces such a file).
+    bool ownerWhenDamaged = false;
+};
+// The door: 0 to go on, or the exit code the command ends with (3 refused,
+// 1 the users could not be read), the reason told on the command's err.
+using CommandGate = std::function<int(const CommandNeed& need)>;
+
+// The screen a document or an export belongs to: one entry, or, for what
+// several screens print (an envelope to a customer, a supplier ...), the
+// entry chosen by the options.
+struct CommandScreen {
+    QString entry;
+    std::function<QString(const PrintOptions& options)> byOptions = {};
+    QString of(const PrintOptions& options) const { return byOptions ? byOptions(options) : entry; }
+};
+
 struct PrintableDocument {
     QString name;        // as typed after "velinka print"
     QString arguments;   // help text of its options, e.g. "--visit SERV_NO"; the options it takes (DeclaredOptions)
@@ -35,6 +63,8 @@ struct PrintableDocument {
     // Options that stand alone ("--exact"): given, they read "yes".
     QStringList flags = {};
     OptionCheck check = {};
+    // The screen it is printed from; none: administrators only.
+    CommandScreen screen = {};
 };
 
 // Registers (or replaces, by name) a printable document.
@@ -44,6 +74,9 @@ void registerPrintableDocument(const QString& name, const QString& arguments, co
                                OptionCheck check = {});
 // The registered documents, ordered by name.
 QList<PrintableDocument> printableDocuments();
+// Names the screen a registered document is printed from (false when no
+// document has that name).
+bool setPrintableScreen(const QString& name, CommandScreen screen);
 
 // Reads "--key value" pairs into options; a flag ("--exact") stands alone
 // and reads "yes". False, with the reason in err, for an argument that is
@@ -109,4 +142,8 @@ std::optional<bool> FlagOption(const PrintOptions& options, const QString& name,
 // value, an option the document does not declare, a value its declaration
 // or check does not take), with the usage and nothing written. Messages go
 // to err.
+// With a gate, the person is let in (or not: its exit code, nothing
+// written) after the options are read and before the document is built;
+// without one, the caller has let them in.
 int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+int runPrintCommand(const QStringList& args, QTextStream& out, QTextStream& err, const CommandGate& gate);
