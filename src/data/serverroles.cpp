@@ -365,7 +365,8 @@ bool IsLoginRefused(const DbFailure& f)
     // The client library gives the server's refusal as text, without its
     // SQLSTATE: password authentication failed, no password supplied, no
     // such role, no CONNECT right.
-    for (const char* words : {"authentication failed", "no password supplied", "does not exist", "permission denied", "28P01", "28000"})
+    // A database that is not there is no refused login.
+    for (const char* words : {"authentication failed", "no password supplied", "permission denied for database", "28P01", "28000"})
         if (f.text.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
-    return false;
+    return f.text.contains(QLatin1String("role \"")) && f.text.contains(QLatin1String("does not exist"));
 }
