@@ -5,7 +5,9 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "data/audit.h"
+#include "data/database.h"
 #include "data/schema.h"
+#include "data/serverroles.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -101,6 +103,18 @@ QString UserNameMissingText() { return QStringLiteral("กรุณาใส่ 
 QString PasswordMissingText() { return QStringLiteral("กรุณาใส่ Password ของผู้ใช้งาน ยังไม่ได้บันทึก"); }
 QString LevelMissingText() { return QStringLiteral("กรุณาเลือกระดับของผู้ใช้งาน (1 - 5) ยังไม่ได้บันทึก"); }
 QString UserNameTakenText() { return QStringLiteral("มีชื่อผู้ใช้นี้อยู่แล้ว กรุณาใช้ชื่ออื่น"); }
+QString ServerNeedsUpgradeText()
+{
+    return QStringLiteral("ฐานข้อมูลบนเซิร์ฟเวอร์ยังไม่ได้ปรับปรุงให้ตรงกับโปรแกรมรุ่นนี้ จึงยังเข้าระบบไม่ได้"
+                          " ให้ผู้ดูแลระบบเปิดโปรแกรมรุ่นนี้หนึ่งครั้งบนเครื่องที่มีรหัสผ่านผู้ดูแลฐานข้อมูล (.pgpass)"
+                          " เพื่อปรับปรุงฐานข้อมูล แล้วจึงเข้าระบบอีกครั้ง");
+}
+QString NewPasswordNeededText()
+{
+    return QStringLiteral("รหัสผ่านนี้ใช้เข้าระบบได้ครั้งแรกเท่านั้น กรุณาตั้งรหัสผ่านใหม่ของท่าน"
+                          " พิมพ์ในช่อง \"รหัสผ่านใหม่\" ทั้งสองช่อง แล้วกด Login อีกครั้ง");
+}
+QString NewPasswordsDifferText() { return QStringLiteral("รหัสผ่านใหม่ทั้งสองช่องไม่ตรงกัน กรุณาพิมพ์ใหม่อีกครั้ง"); }
 
 DbResult<LoginResult> LogIn(const Connection& c, const QString& user, const QString& password, int currentLevel)
 {
@@ -161,6 +175,20 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     loginBox->addWidget(greeting_, 2, 0, 1, 2);
     loginBox->addWidget(enterButton_, 2, 2);
     loginBox->addWidget(logoutButton_, 3, 2);
+    newPasswordBox_ = new QWidget(this);
+    newPasswordBox_->setObjectName(QStringLiteral("boxNewPassword"));
+    auto* newBox = new QGridLayout(newPasswordBox_);
+    newBox->setContentsMargins(0, 0, 0, 0);
+    newPass1_ = makeLineEdit(newPasswordBox_, "edNewPass1", PasswordTypingLimit);
+    newPass2_ = makeLineEdit(newPasswordBox_, "edNewPass2", PasswordTypingLimit);
+    setMaskedWithX(newPass1_);
+    setMaskedWithX(newPass2_);
+    newBox->addWidget(new QLabel(QStringLiteral("รหัสผ่านใหม่"), newPasswordBox_), 0, 0);
+    newBox->addWidget(newPass1_, 0, 1);
+    newBox->addWidget(new QLabel(QStringLiteral("รหัสผ่านใหม่ (อีกครั้ง)"), newPasswordBox_), 1, 0);
+    newBox->addWidget(newPass2_, 1, 1);
+    newPasswordBox_->setVisible(false);
+    loginBox->addWidget(newPasswordBox_, 4, 0, 1, 2);
     top->addLayout(loginBox);
 
     panel_ = new QGroupBox(QStringLiteral(" เพิ่ม - แก้ไข ข้อมูลผู้ใช้งาน "), this);
@@ -202,6 +230,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent)
     top->addWidget(panel_);
 
     chainEnter({user_, password_}, loginButton_);
+    chainEnter({newPass1_, newPass2_}, loginButton_);
     chainEnter({name_, userName_, pass1_, pass2_}, level_->button(1));
 
     connect(loginButton_, &QPushButton::clicked, this, &LoginScreen::login);
@@ -242,8 +271,11 @@ void LoginScreen::firstActivation()
 void LoginScreen::loadUsers()
 {
     const DbResult<QList<QVariantMap>> rows =
-        FetchRows(db_, QStringLiteral("select rowid, NAME, USRNAME, AC1 from market order by rowid"));
+        FetchRows(conn(), QStringLiteral("select rowid, NAME, USRNAME, AC1 from market order by rowid"));
     if (!rows) {
+        // Before a login on a server that checks the users itself, this
+        // computer may not read the users: they are read at the login.
+        if (conn().engine() == Engine::PostgreSql && !conn().isOpen() && IsLoginRefused(rows.failure())) return;
         TellFailure(rows.failure());
         return;
     }
@@ -255,7 +287,16 @@ void LoginScreen::loadUsers()
 void LoginScreen::login()
 {
     SharedState& s = shared();
-    const DbResult<LoginResult> looked = LogIn(db_, user_->text(), password_->text(), s.UserLevel);
+    // On a server whose users are its roles (and on any server this
+    // computer cannot reach as database.ini's user), the server checks.
+    if (db_.engine() == Engine::PostgreSql) {
+        const DbResult<bool> roles = db_.isOpen() ? ServerRolesInstalled(db_) : DbResult<bool>(true);
+        if (!roles) return TellFailure(roles.failure());
+        serverRoles_ = *roles;
+    }
+    std::optional<LoginResult> byServer;
+    if (serverRoles_ && !(byServer = serverLogin())) return;
+    const DbResult<LoginResult> looked = byServer ? DbResult<LoginResult>(*byServer) : LogIn(db_, user_->text(), password_->text(), s.UserLevel);
     if (!looked) {
         // Neither a wrong password nor an unknown name: the level, the menu
         // and the typing stay, and Login can be pressed again.
@@ -274,7 +315,7 @@ void LoginScreen::login()
     // Each login reads the clinic's settings again: a start that met another
     // computer's lock could not read them, and another computer may have
     // changed them since.
-    if (r.found && r.passwordOk) (void)ReadBusinessDetails(db_);
+    if (r.found && r.passwordOk) (void)ReadBusinessDetails(conn());
     s.UserLevel = r.level;
     s.UserName = r.found && r.passwordOk ? user_->text().trimmed() : QString();
     SetAuditUser(s.UserName);
@@ -301,8 +342,91 @@ void LoginScreen::login()
     Q_EMIT loginApplied(s.UserLevel);
 }
 
+std::optional<LoginResult> LoginScreen::serverLogin()
+{
+    LoginResult r;
+    r.level = shared().UserLevel;
+    const QString typed = user_->text();
+    if (typed.trimmed().isEmpty()) return r; // nobody to log in
+    // Whoever was logged in here is no longer, whatever comes of this one.
+    session_.reset();
+    ClearServerLogin();
+    DatabaseLocation where = shared().Database;
+    where.user = UserRoleName(where.database, typed);
+    where.password = password_->text();
+    auto session = std::make_unique<Connection>(where);
+    if (!session->isOpen()) {
+        if (!IsLoginRefused(session->openFailure())) {
+            TellFailure(session->openFailure());
+            return std::nullopt;
+        }
+        // The server tells an unknown name as a wrong password: so do we.
+        r.found = true;
+        r.level = 0;
+        return r;
+    }
+    // Only a database made for this program's version is worked on; its
+    // upgrade is the owner's.
+    const DbResult<std::optional<QVariant>> stamp = FetchValue(*session, QStringLiteral("select STAMP from schema_stamp"));
+    if (!stamp) {
+        TellFailure(stamp.failure());
+        return std::nullopt;
+    }
+    if (!*stamp || (*stamp)->toString() != SchemaStamp(Engine::PostgreSql)) {
+        messages().error(ServerNeedsUpgradeText());
+        r.level = 0;
+        return r;
+    }
+    const DbResult<bool> mustChange = MustSetNewPassword(*session);
+    if (!mustChange) {
+        TellFailure(mustChange.failure());
+        return std::nullopt;
+    }
+    if (*mustChange) {
+        if (!newPasswordBox_->isVisible() || newPass1_->text().isEmpty()) {
+            newPasswordBox_->setVisible(true);
+            messages().information(NewPasswordNeededText());
+            newPass1_->setFocus();
+            return std::nullopt;
+        }
+        if (newPass1_->text() != newPass2_->text()) {
+            messages().information(NewPasswordsDifferText());
+            newPass1_->setFocus();
+            return std::nullopt;
+        }
+        if (const DbStatus set = SetOwnPassword(*session, newPass1_->text()); !set) {
+            TellFailure(set.failure(), SaveFailedText());
+            return std::nullopt;
+        }
+        where.password = newPass1_->text();
+    }
+    newPass1_->clear();
+    newPass2_->clear();
+    newPasswordBox_->setVisible(false);
+    const DbResult<std::optional<QVariantMap>> row =
+        FetchRow(*session, QStringLiteral("select NAME, AC1 from market where usrname = :pusrname collate nocase order by rowid limit 1"),
+                 {{"pusrname", typed}});
+    if (!row) {
+        TellFailure(row.failure());
+        return std::nullopt;
+    }
+    r.found = true;
+    r.passwordOk = row->has_value();
+    r.level = 0;
+    if (!r.passwordOk) return r; // a role left of a user gone
+    const int ac1 = (*row)->value(QStringLiteral("AC1")).toInt();
+    r.level = ac1 >= 1 && ac1 <= 5 ? ac1 : 0;
+    r.name = (*row)->value(QStringLiteral("NAME")).toString();
+    // Every window opened from now on connects as this user.
+    SetServerLogin(where.user, where.password);
+    session_ = std::move(session);
+    return r;
+}
+
 void LoginScreen::logout()
 {
+    session_.reset();
+    ClearServerLogin();
     shared().UserLevel = 0;
     shared().UserName.clear();
     SetAuditUser(QString());
@@ -365,7 +489,7 @@ std::optional<bool> LoginScreen::userNameFree(const QString& user)
 {
     const QVariant self = mode_ == QLatin1String("edit") ? users_.at(current_).value(QStringLiteral("ROWID")) : QVariant(-1);
     const DbResult<std::optional<QVariant>> other =
-        FetchValue(db_, QStringLiteral("select rowid from market where usrname = :pusrname collate nocase and rowid <> :pid limit 1"),
+        FetchValue(conn(), QStringLiteral("select rowid from market where usrname = :pusrname collate nocase and rowid <> :pid limit 1"),
                    {{"pusrname", user}, {"pid", self}});
     if (!other) {
         TellFailure(other.failure());
@@ -404,22 +528,40 @@ void LoginScreen::save()
         return;
     }
     DbStatus saved = Succeeded();
-    if (adding) {
+    // On a server whose users are its roles, the user's row and role
+    // change together, or neither does.
+    std::optional<WriteTransaction> tx;
+    if (serverRoles_) {
+        tx.emplace(conn());
+        if (!tx->isActive()) saved = tx->failure();
+    }
+    if (!saved) {
+        // not begun: nothing written
+    } else if (adding) {
         const DbResult<int> added = Execute(
-            db_, QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, :pac1)"),
+            conn(), QStringLiteral("insert into market (NAME, USRNAME, PASSWD, AC1) values (:pname, :pusrname, :ppasswd, :pac1)"),
             {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", hash}, {"pac1", level}});
         if (!added) saved = added.failure();
     } else if (keepPassword) {
         // The row edited must still be there (not deleted on another computer).
         saved = ExecuteOnRow(
-            db_, QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, AC1=:pac1 where rowid=:pid"),
+            conn(), QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, AC1=:pac1 where rowid=:pid"),
             {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"pac1", level},
              {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
     } else {
         saved = ExecuteOnRow(
-            db_, QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, PASSWD=:ppasswd, AC1=:pac1 where rowid=:pid"),
+            conn(), QStringLiteral("update market set NAME=:pname, USRNAME=:pusrname, PASSWD=:ppasswd, AC1=:pac1 where rowid=:pid"),
             {{"pname", name_->text()}, {"pusrname", userName_->text()}, {"ppasswd", hash},
              {"pac1", level}, {"pid", users_.at(current_).value(QStringLiteral("ROWID"))}});
+    }
+    if (saved && serverRoles_) {
+        // A user renamed keeps their role (and its password); a role left
+        // of a user no longer in the table goes.
+        const QString before = adding ? QString() : users_.at(current_).value(QStringLiteral("USRNAME")).toString();
+        saved = SaveUserRole(conn(), before, userName_->text(), keepPassword ? QString() : pass1_->text(), level);
+        if (saved)
+            if (const DbResult<QStringList> dropped = DropRolesOfUsersGone(conn()); !dropped) saved = dropped.failure();
+        if (saved) saved = tx->commitStatus();
     }
     if (!saved) {
         // The row gone, or the file locked by another computer: the typing

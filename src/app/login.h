@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QButtonGroup;
@@ -47,6 +48,12 @@ QString UserNameMissingText();
 QString PasswordMissingText();
 QString LevelMissingText();
 QString UserNameTakenText();
+// What the login tells on a server: the database needs an upgrade that only
+// an administrator's connection makes; the user must set a new password
+// (first login on the server); the two new passwords differ.
+QString ServerNeedsUpgradeText();
+QString NewPasswordNeededText();
+QString NewPasswordsDifferText();
 
 class LoginScreen : public QWidget {
     Q_OBJECT
@@ -64,6 +71,12 @@ protected:
 private:
     void firstActivation();
     void login();
+    // The login on a server whose users are its roles: the server checks
+    // the password. Nothing when the login stops with a message.
+    std::optional<LoginResult> serverLogin();
+    // The connection of the panel: the one of the user logged in here as a
+    // server role, otherwise the window's own.
+    const Connection& conn() const { return session_ ? *session_ : db_; }
     void logout();
     void startAdd();
     void startEdit();
@@ -76,6 +89,8 @@ private:
     void setBrowse(bool browse);
 
     Connection db_;
+    std::unique_ptr<Connection> session_; // as the server role of the user logged in here
+    bool serverRoles_ = false;            // the users of this database are server roles
     bool activated_ = false;
     QString mode_ = QStringLiteral("normal");
     QList<QVariantMap> users_; // in the table's stored order, with its rowid
@@ -87,6 +102,9 @@ private:
     QLabel* greeting_;
     QPushButton* enterButton_;
     QPushButton* logoutButton_;
+    QWidget* newPasswordBox_; // shown when the server asks for a new password
+    QLineEdit* newPass1_;
+    QLineEdit* newPass2_;
     QGroupBox* panel_;
     QLineEdit* name_;
     QLineEdit* userName_;

@@ -334,6 +334,7 @@ void MainWindow::logoutFromMenu()
     shared().UserLevel = 0;
     shared().UserName.clear();
     SetAuditUser(QString());
+    ClearServerLogin();
     applyMenuState(MenuState::LoggedOutInMenu);
 }
 

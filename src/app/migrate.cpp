@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/fileusers.h"
 #include "data/schema.h"
+#include "data/serverroles.h"
 #include "data/textsearch.h"
 #include "platform/ui/failures.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -206,7 +208,46 @@ private:
     mutable bool ended_ = false;
 };
 
+// A password for one login: letters and digits that are not mistaken for
+// one another when read out or copied by hand.
+QString firstPassword()
+{
+    static const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString password;
+    for (int i = 0; i < 12; ++i) password += alphabet.at(int(QRandomGenerator::system()->bounded(alphabet.size())));
+    return password;
+}
+
 } // namespace
+
+AttemptStatus MakeServerUsers(const Connection& owner, QList<std::pair<QString, QString>>* firstPasswords)
+{
+    if (const DbStatus installed = InstallServerRoles(owner); !installed)
+        return Refused(installed.failure(), QStringLiteral("สร้างสิทธิ์ของผู้ใช้บนเซิร์ฟเวอร์ไม่ได้ (ผู้ใช้ใน database.ini ต้องมีสิทธิ์ CREATEROLE): ") +
+                                                installed.failure().text);
+    const DbResult<QList<QVariantList>> users =
+        FetchValueRows(owner, QStringLiteral("select USRNAME, AC1 from market order by rowid"));
+    if (!users) return Refused(users.failure());
+    WriteTransaction tx(owner);
+    if (!tx.isActive()) return Refused(tx.failure());
+    QSet<QString> made;
+    QList<std::pair<QString, QString>> passwords;
+    for (const QVariantList& u : *users) {
+        const QString user = u.value(0).toString();
+        // A user without a name never logs in; two names that differ in
+        // letter case only are one user, the first.
+        if (user.trimmed().isEmpty() || made.contains(UserRoleName(owner.location().database, user))) continue;
+        made.insert(UserRoleName(owner.location().database, user));
+        const QString password = firstPassword();
+        if (const DbStatus saved = SaveUserRole(owner, QString(), user, password, u.value(1).toInt(), true); !saved)
+            return Refused(saved.failure(), QStringLiteral("สร้างผู้ใช้ %1 บนเซิร์ฟเวอร์ไม่ได้: %2").arg(user, saved.failure().text));
+        passwords.append({user, password});
+    }
+    if (const DbResult<QStringList> dropped = DropRolesOfUsersGone(owner); !dropped) return Refused(dropped.failure());
+    if (const DbStatus committed = tx.commitStatus(); !committed) return Refused(committed.failure());
+    *firstPasswords = passwords;
+    return Done{};
+}
 
 DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns)
 {
@@ -335,7 +376,7 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
     const QString target = toServer ? server.display() : s.DatabaseFile;
     QList<TableCopy> copies;
     TerminalProgress progress;
-    const AttemptStatus copied = CopyDatabase(from, *to, &copies, &out, progress);
+    AttemptStatus copied = CopyDatabase(from, *to, &copies, &out, progress);
     progress.finish();
     int differing = 0;
     qint64 rows = 0;
@@ -343,6 +384,10 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
         rows += c.rows;
         if (!c.checked) ++differing;
     }
+    // On the server every user logs in as themselves, with a password for
+    // the first login.
+    QList<std::pair<QString, QString>> firstPasswords;
+    if (copied && !differing && toServer) copied = MakeServerUsers(*to, &firstPasswords);
     if (!copied || differing) {
         // Nothing is left half-written: the new file goes; the server's
         // tables filled so far are emptied again (it held no clinic's data).
@@ -388,6 +433,11 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
     out << "ย้ายข้อมูล " << copies.size() << " ตาราง " << rows << " แถว จาก " << from.location().display() << " ไปยัง "
         << target << "\n";
     out << "ตรวจจำนวนแถวและยอดรวมแล้ว ตรงกันทุกตาราง\n";
+    if (!firstPasswords.isEmpty()) {
+        out << "ผู้ใช้แต่ละคนเข้าระบบบนเซิร์ฟเวอร์ครั้งแรกด้วยรหัสผ่านต่อไปนี้ แล้วโปรแกรมจะให้ตั้งรหัสผ่านใหม่ของตนเอง"
+               " (ส่งให้แต่ละคนเป็นการส่วนตัว แล้วทำลายรายการนี้):\n";
+        for (const auto& [user, password] : firstPasswords) out << "  " << user << "  " << password << "\n";
+    }
     if (!seen || !*seen)
         err << "velinka migrate: คำเตือน: ฐานข้อมูล " << target
             << " สร้างด้วย LC_CTYPE ที่ไม่รู้จักอักษรไทย การค้นหาด้วยบางส่วนของชื่อจะอ่านทุกแถว (ช้า):"

@@ -44,6 +44,12 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
 // orders may differ by a satang.) The failure when the table cannot be read.
 DbResult<QString> NumberTotals(const Connection& c, const TableDef& t, const QStringList& columns);
 
+// Makes the roles of a server database (ServerRoleStatements) and one for
+// each user of its users table, with a password for one login each (given
+// back as user name, password), after which the user must set their own.
+// Run by the owner, who must have CREATEROLE.
+AttemptStatus MakeServerUsers(const Connection& owner, QList<std::pair<QString, QString>>* firstPasswords);
+
 // The arguments after "velinka migrate"; 0 when copied and checked, 1 on a
 // failure, 2 for a usage error. Each table is told as it is done, and the
 // rows of the one under way show on stderr when that is a terminal. Stopped

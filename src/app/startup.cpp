@@ -7,6 +7,7 @@
 #include "data/onlinebackup.h"
 #include "data/outputfile.h"
 #include "data/progress.h"
+#include "data/serverroles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,6 +114,9 @@ AttemptStatus LoadStartup(const QString& workingFolder, const ConfirmNewDatabase
     const DatabaseLocation where = CurrentDatabase();
     // What is there is looked at before anything is written to it.
     const DbResult<DatabaseState> state = InspectDatabase(where);
+    // A server whose users log in as themselves lets this computer in only
+    // with a user's password: the login checks the database then.
+    if (!state && where.isServer() && IsLoginRefused(state.failure())) return Done{};
     if (!state) return Refused(state.failure());
     const bool missing = *state == DatabaseState::Missing || (where.isServer() && *state == DatabaseState::Empty);
     if (missing && confirm && confirm(NewDatabaseQuestion(where))) {
@@ -122,6 +126,14 @@ AttemptStatus LoadStartup(const QString& workingFolder, const ConfirmNewDatabase
     }
     Connection c(where);
     if (const DbStatus upgraded = UpgradeDatabase(c); !upgraded) return Refused(upgraded.failure());
+    // The owner's upgrade also grants the users' roles what the new tables
+    // and columns need.
+    if (where.isServer() && *state == DatabaseState::Older) {
+        const DbResult<bool> roles = ServerRolesInstalled(c);
+        if (!roles) return Refused(roles.failure());
+        if (*roles)
+            if (const DbStatus granted = InstallServerRoles(c); !granted) return Refused(granted.failure());
+    }
     return ReadBusinessDetails(c);
 }
 

@@ -25,6 +25,9 @@ QAtomicInt commitCheck(Connection::CommitCheckMs);
 struct CurrentSetting {
     QString file;
     DatabaseLocation location;
+    // The server role and password of the user logged in (in memory only).
+    QString user;
+    QString password;
 };
 CurrentSetting& currentSetting()
 {
@@ -54,14 +57,30 @@ void Connection::setCommitCheckMs(int ms) { commitCheck.storeRelaxed(ms); }
 
 void SetCurrentDatabase(const QString& file, const DatabaseLocation& location)
 {
-    currentSetting() = CurrentSetting{file, location};
+    // Another database: nobody is logged in to it yet.
+    currentSetting() = CurrentSetting{file, location, {}, {}};
 }
+
+void SetServerLogin(const QString& role, const QString& password)
+{
+    currentSetting().user = role;
+    currentSetting().password = password;
+}
+
+void ClearServerLogin() { SetServerLogin(QString(), QString()); }
+
+bool HasServerLogin() { return !currentSetting().user.isEmpty(); }
 
 DatabaseLocation CurrentDatabase()
 {
     const CurrentSetting& s = currentSetting();
-    if (s.location.isServer()) return s.location;
-    return DatabaseLocation::embedded(s.file);
+    if (!s.location.isServer()) return DatabaseLocation::embedded(s.file);
+    DatabaseLocation l = s.location;
+    if (!s.user.isEmpty()) {
+        l.user = s.user;
+        l.password = s.password;
+    }
+    return l;
 }
 
 QString CurrentDatabaseFile() { return currentSetting().file; }
@@ -79,7 +98,9 @@ Connection::Connection(const DatabaseLocation& location, IfMissing ifMissing)
         db.setPort(location.port);
         db.setDatabaseName(location.database);
         db.setUserName(location.user);
-        // No password of ours: the client library reads ~/.pgpass or PGPASSWORD.
+        // The password of a user logged in as themselves; otherwise none of
+        // ours: the client library reads ~/.pgpass or PGPASSWORD.
+        if (!location.password.isEmpty()) db.setPassword(location.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(qMax(1, busyTimeoutMs() / 1000)));
     } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);

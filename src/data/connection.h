@@ -126,9 +126,17 @@ private:
 // test) sets it: the embedded file of the folder (also when a server holds
 // the data: no file the program writes may stand in its place) and where
 // the data lives (a server database.ini names; otherwise that file).
+// Nobody is logged in to it yet (ClearServerLogin).
 void SetCurrentDatabase(const QString& file, const DatabaseLocation& location);
-// The server set, or the embedded file.
+// The server set, or the embedded file. On a server where a user logged
+// in as themselves, as that user (SetServerLogin).
 DatabaseLocation CurrentDatabase();
+// The server role and password every connection opened from now on uses,
+// held in memory only; cleared at logout (connections then use the user
+// of database.ini and the client library's password file).
+void SetServerLogin(const QString& role, const QString& password);
+void ClearServerLogin();
+bool HasServerLogin();
 // The embedded file set; empty before the start-up set one.
 QString CurrentDatabaseFile();
 

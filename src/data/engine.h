@@ -20,6 +20,9 @@ struct DatabaseLocation {
     int port = 5432;  // client's password file (~/.pgpass, PGPASSFILE) or
     QString database; // PGPASSWORD, never from us
     QString user;
+    // A server user's own password, held in memory while they are logged
+    // in (never written to a file); empty: the client library's files.
+    QString password;
 
     static DatabaseLocation embedded(const QString& file);
     bool isServer() const { return engine == Engine::PostgreSql; }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL server for the tests that run against a server:
 #   pgserver.sh start INFO   makes a cluster in a temporary folder, starts it
-#                            on a free port of 127.0.0.1 (trust, no password)
+#                            on a free port of 127.0.0.1 (the superuser
+#                            "postgres" without a password, other roles
+#                            with theirs)
 #                            and writes "dir=..." and "port=..." into INFO
 #                            (PGSERVER_OPTIONS: more "-c name=value" settings,
 #                            after the defaults, so they may override them)
@@ -39,6 +41,11 @@ start)
   if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; fi
   as_server "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 || {
     cat "$dir/initdb.log" >&2; exit 1; }
+  # The cluster's superuser comes in without a password (the tests'
+  # owner of every database); every other role gives its own password,
+  # which the server checks, as on a clinic's server.
+  printf 'local all all trust\nhost all postgres 127.0.0.1/32 trust\nhost all all 127.0.0.1/32 scram-sha-256\n' >"$dir/data/pg_hba.conf"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir/data/pg_hba.conf"; fi
   # A port no server listens on may still be taken when the server binds
   # it (another server starting meanwhile, or a client's outgoing socket:
   # these ports lie in the ephemeral range): then another one.
