@@ -43,7 +43,7 @@ const QHash<QString, QString>& menus()
             const char* entries; // separated by blanks
         };
         const Menu lists[] = {
-            {"menuStart", "actLogin actLogout actRepair actDocCheck actSelectDb actExit"},
+            {"menuStart", "actLogin actLogout actRepair actDocCheck actAuditTrail actSelectDb actExit"},
             {"menuList", "actCustomer actVisit actStockIn menuTradeHidden actDebtors actCreditors actCashDrawer"},
             {"menuTradeHidden", "actTradeStockIn actTradeSale actTradeQuotation"},
             {"menuRef", "actItems actDrugTypes actUsage actSets actDiseases actDoctors actEmployees actSuppliers"

@@ -489,15 +489,6 @@ DbResult<QStringList> CheckAuditChain(const Connection& c)
         previous = stored;
     }
     if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
-    q.finish();
-    // Rows removed from the end leave the counter of the table above the last row.
-    QSqlQuery seq(c.db());
-    if (seq.exec(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'audit_trail'")) && seq.next() &&
-        seq.value(0).toLongLong() > lastId) {
-        const qint64 last = seq.value(0).toLongLong();
-        findings << (last == lastId + 1 ? QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถูกลบ").arg(last)
-                                        : QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถึง %2 ถูกลบ").arg(lastId + 1).arg(last));
-    }
     return findings;
 }
 

@@ -104,7 +104,9 @@ bool RegisterAuditFunctions(sqlite3* db, const Connection* connection);
 
 // What the embedded file's trail shows of rows changed or removed after
 // they were recorded (Thai, one finding a line); none on a server, where no
-// one can change them.
+// one can change them. The last rows removed leave no mark the chain can
+// show (the table's counter is no witness: a statement that fails inside a
+// save that commits uses up its numbers too).
 DbResult<QStringList> CheckAuditChain(const Connection& c);
 // Seals the rows of the trail that have no seal yet, in their order (rows
 // copied from a server, which keeps none).

@@ -194,8 +194,7 @@ private:
         AddEnvelopeButton(s_, Addressee::Customer);
         QPushButton* card = s_.addButton("btnCard", QStringLiteral("บัตร"));
         connect(card, &QPushButton::clicked, this, [this] { printCard(); });
-        QPushButton* all = s_.addButton("btnPatientData", QStringLiteral("ข้อมูลผู้ป่วยทั้งหมด"));
-        all->setFixedWidth(all->fontMetrics().horizontalAdvance(all->text()) + 24); // the caption whole
+        QPushButton* all = s_.addButton("btnPatientData", QStringLiteral("ข้อมูลทั้งหมด"));
         all->setToolTip(QStringLiteral("บันทึกทุกอย่างที่เก็บไว้ของคนไข้รายนี้เป็นแฟ้ม JSON และ PDF"));
         connect(all, &QPushButton::clicked, this, [this] { exportPatientData(); });
     }

@@ -903,7 +903,7 @@ void TestLogin::failuresInARowMakeTheNameWait()
         QCOMPARE(loginFailuresRecorded(f, name), 0);
         QCOMPARE(tryLogin(name, QStringLiteral("wrong")).waitSeconds, 0);
         QCOMPARE(loginFailuresRecorded(f, name), 1);
-        QCOMPARE(f.rowsText(QStringLiteral("select NEW_VALUES from audit_trail where ROW_KEY = '%1'").arg(name)),
+        QCOMPARE(f.rowsText(QStringLiteral("select NEW_VALUES from audit_trail where KIND = 'login-failed' and ROW_KEY = '%1'").arg(name)),
                  QStringLiteral("{\"failures\":5}"));
     }
     // The two names are counted apart, and the same.

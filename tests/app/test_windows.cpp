@@ -374,7 +374,7 @@ void TestWindows::windowOpensWhereTheUserLeftIt_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QRect>("left");
     // A window that places itself at the top left, and one that grows to its grids.
-    QTest::newRow("customers") << QStringLiteral("actCustomer") << QRect(120, 60, 1180, 560);
+    QTest::newRow("customers") << QStringLiteral("actCustomer") << QRect(100, 60, 1240, 560);
     QTest::newRow("debtors") << QStringLiteral("actDebtors") << QRect(200, 40, 1000, 600);
     QTest::newRow("drug types") << QStringLiteral("actDrugTypes") << QRect(30, 90, 1000, 400);
 }

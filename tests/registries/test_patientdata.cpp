@@ -203,13 +203,13 @@ void TestPatientData::unknownPatientRefusedAndNothingWritten()
     QCOMPARE(done.refusal().text, PatientNotFoundText(QStringLiteral("P404")));
     QVERIFY(done.refusal().text.contains(QStringLiteral("ไม่พบรหัสลูกค้า/คนไข้ P404")));
     QVERIFY(!QFile::exists(json) && !QFile::exists(pdf));
-    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from audit_trail")), QStringLiteral("0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from audit_trail where KIND = 'export'")), QStringLiteral("0"));
 
     const CommandRun run = runExport({"patient", "--customer", "P404"});
     QCOMPARE(run.code, 1);
     QVERIFY(run.err.contains(QStringLiteral("ไม่พบรหัสลูกค้า/คนไข้ P404")));
     QVERIFY(!QDir(f.folder() + QStringLiteral("patient_data")).exists());
-    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from audit_trail")), QStringLiteral("0"));
+    QCOMPARE(f.rowsText(QStringLiteral("select count(*) from audit_trail where KIND = 'export'")), QStringLiteral("0"));
 }
 
 void TestPatientData::registryButtonAndCommandWriteBothFiles()

@@ -131,6 +131,7 @@ void TestAuditTrail::screenFilters()
     QFETCH(QString, kind);
     QFETCH(QStringList, rows);
     DataFolderFixture f;
+    f.clearAuditTrail();
     seed(f);
     ScriptedMessageService messages;
     AuditTrailScreen screen;
@@ -152,6 +153,7 @@ void TestAuditTrail::screenFilters()
 void TestAuditTrail::pagesFollowEachOtherAcrossEqualTimes()
 {
     DataFolderFixture f;
+    f.clearAuditTrail();
     // Five rows of one second: the page after a row continues by its ID.
     for (int i = 0; i < 5; ++i)
         FIXTURE_SQL(f, "insert into audit_trail (AT, KIND, TBL, ROW_KEY) values ('2026-12-05 10:00:00', 'open', 'customer', :pkey)",
@@ -175,6 +177,7 @@ void TestAuditTrail::pagesFollowEachOtherAcrossEqualTimes()
 void TestAuditTrail::updateRowShowsOldAndNewSideBySide()
 {
     DataFolderFixture f;
+    f.clearAuditTrail();
     seed(f);
     ScriptedMessageService messages;
     AuditTrailScreen screen;
@@ -217,6 +220,7 @@ void TestAuditTrail::timesAndPeriods()
     QVERIFY(!AuditTimeRange(QStringLiteral("31/02/2569"), QStringLiteral("01/03/2569")));
 
     DataFolderFixture f;
+    f.clearAuditTrail();
     ScriptedMessageService messages;
     AuditTrailScreen screen;
     screen.show();
@@ -231,6 +235,7 @@ void TestAuditTrail::timesAndPeriods()
 void TestAuditTrail::headlessPrintAndExport()
 {
     DataFolderFixture f;
+    f.clearAuditTrail();
     seed(f);
     const QStringList december{"--from", "01/12/2569", "--to", "31/12/2569"};
     const QString pdf = f.folder() + QStringLiteral("trail.pdf");

@@ -105,6 +105,19 @@ DataFolderFixture::~DataFolderFixture()
         qWarning("test server: %s", qPrintable(q.lastError().text()));
 }
 
+void DataFolderFixture::clearAuditTrail()
+{
+    if (location_.isServer()) {
+        for (const char* sql : {"ALTER TABLE audit_trail DISABLE TRIGGER audit_trail_frozen", "DELETE FROM audit_trail",
+                                "ALTER TABLE audit_trail ENABLE TRIGGER audit_trail_frozen"})
+            execOrDie(db(), QString::fromLatin1(sql));
+        return;
+    }
+    db().setAuditing(false);
+    execOrDie(db(), QStringLiteral("DELETE FROM audit_trail"));
+    db().setAuditing(true);
+}
+
 const Connection& DataFolderFixture::db() const
 {
     if (!db_) db_ = std::make_unique<Connection>(location_);

@@ -44,6 +44,10 @@ public:
     // (maintenance wants the file to itself).
     void closeConnection() { db_.reset(); }
 
+    // Empties the audit trail (the rows of the database's own making), as
+    // only the owner of a server's tables or a copying connection may: for
+    // tests that read the trail whole.
+    void clearAuditTrail();
     // Adds a user to the users table.
     void addUser(const QString& user, const QString& password, int level, const QString& name = QStringLiteral("ผู้ใช้"));
     // Makes every insert or update ("insert", "update") of a table fail, as
