@@ -324,7 +324,9 @@ QStringList CreateAuditSql(Engine engine)
         << QStringLiteral("CREATE TRIGGER audit_trail_chain AFTER INSERT ON audit_trail WHEN velinka_auditing() BEGIN"
                           " UPDATE audit_trail SET HASH = velinka_audit_hash((SELECT HASH FROM audit_trail WHERE ID < new.ID"
                           " ORDER BY ID DESC LIMIT 1), new.ID, new.AT, new.USRNAME, new.COMPUTER, new.KIND, new.TBL,"
-                          " new.ROW_KEY, new.CUSTOMER, new.OLD_VALUES, new.NEW_VALUES) WHERE ID = new.ID; END")
+                          " new.ROW_KEY, new.CUSTOMER, new.OLD_VALUES, new.NEW_VALUES) WHERE ID = new.ID;"
+                          " INSERT OR REPLACE INTO audit_seal (AUTO, LAST_ID, LAST_HASH) SELECT 1, ID, HASH FROM audit_trail"
+                          " WHERE ID = new.ID; END")
         << QStringLiteral("DROP TRIGGER IF EXISTS audit_trail_frozen")
         // The row's seal is written once, by the trigger above; a sealed row
         // is neither changed nor removed by the program.
@@ -489,6 +491,17 @@ DbResult<QStringList> CheckAuditChain(const Connection& c)
         previous = stored;
     }
     if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
+    q.finish();
+    // The seal names the last row written: rows removed from the end.
+    const DbResult<std::optional<QVariantMap>> seal = FetchRow(c, QStringLiteral("select LAST_ID, LAST_HASH from audit_seal where AUTO = 1"));
+    if (!seal) return seal.failure();
+    const qint64 sealedId = seal->has_value() ? (**seal).value(QStringLiteral("LAST_ID")).toLongLong() : 0;
+    const QString sealedHash = seal->has_value() ? (**seal).value(QStringLiteral("LAST_HASH")).toString() : QString();
+    if (sealedId > lastId)
+        findings << (sealedId == lastId + 1 ? QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถูกลบ").arg(sealedId)
+                                            : QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถึง %2 ถูกลบ").arg(lastId + 1).arg(sealedId));
+    else if (lastId > 0 && (sealedId != lastId || sealedHash != previous))
+        findings << QStringLiteral("บันทึกการใช้งานแถวสุดท้าย (แถวที่ %1) ไม่ตรงกับตราประทับของบันทึก").arg(lastId);
     return findings;
 }
 
@@ -500,6 +513,7 @@ DbStatus SealAuditTrail(const Connection& c)
     const QString sql = QStringLiteral("SELECT %1, HASH FROM audit_trail ORDER BY ID").arg(QLatin1String(hashedColumns));
     if (!q.exec(sql)) return FailureOf(q.lastError(), sql);
     QString previous;
+    qint64 lastId = 0;
     while (q.next()) {
         QString hash = q.value(hashedColumnCount).toString();
         if (hash.isEmpty()) {
@@ -511,7 +525,13 @@ DbStatus SealAuditTrail(const Connection& c)
             if (!n) return n.failure();
         }
         previous = hash;
+        lastId = q.value(0).toLongLong();
     }
     if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
+    q.finish();
+    if (lastId == 0) return Succeeded();
+    const DbResult<int> sealed = Execute(c, QStringLiteral("insert or replace into audit_seal (AUTO, LAST_ID, LAST_HASH) values (1, :pid, :phash)"),
+                                         {{"pid", lastId}, {"phash", previous}});
+    if (!sealed) return sealed.failure();
     return Succeeded();
 }

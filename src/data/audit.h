@@ -104,10 +104,11 @@ bool RegisterAuditFunctions(sqlite3* db, const Connection* connection);
 
 // What the embedded file's trail shows of rows changed or removed after
 // they were recorded (Thai, one finding a line); none on a server, where no
-// one can change them. The last rows removed leave no mark the chain can
-// show (the table's counter is no witness: a statement that fails inside a
-// save that commits uses up its numbers too).
+// one can change them. Rows removed from the end are told by the seal of
+// the last row (table audit_seal, written with each row; the table's
+// counter is no witness: a statement that fails inside a save that commits
+// uses up its numbers too).
 DbResult<QStringList> CheckAuditChain(const Connection& c);
 // Seals the rows of the trail that have no seal yet, in their order (rows
-// copied from a server, which keeps none).
+// copied from a server, which keeps none), and the trail's last row.
 DbStatus SealAuditTrail(const Connection& c);

@@ -266,6 +266,9 @@ QList<TableDef> declareTables()
           T("ROW_KEY", 40), T("CUSTOMER", 10), M("OLD_VALUES"), M("NEW_VALUES"), T("HASH", 64)
          },
          {index({"CUSTOMER", "ID"}), index({"AT"}), index({"USRNAME", "ID"})}},
+        // The embedded file's trail's last row and its seal, written with
+        // each row: rows removed from its end are told by it.
+        {"audit_seal", "AUTO", false, {A("AUTO"), I("LAST_ID"), T("LAST_HASH", 64)}, {}},
         {"stock", "Auto", true,
          {
           A("Auto"), T("Inv_no", 20), T("Inv_Date", 10), T("Due_Date", 10), T("Cust_no", 10),

@@ -15,6 +15,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "support/fixture.h"
+#include "support/framedriver.h"
 #include "support/registrydriver.h"
 #include "support/widgetdriver.h"
 
@@ -31,21 +32,6 @@
 
 namespace {
 
-LoginScreen* openLogin(MainWindow& w)
-{
-    w.show(); // a window loads on its first activation
-    w.openLogin();
-    auto* login = w.findChildren<LoginScreen*>().last();
-    QCoreApplication::processEvents();
-    return login;
-}
-
-void typeLogin(LoginScreen* login, const QString& user, const QString& password)
-{
-    lineEdit(login, "edUser")->setText(user);
-    lineEdit(login, "edPassword")->setText(password);
-    pushButton(login, "btnLogin")->click();
-}
 
 // The enabled entries after a login, from the table of levels.
 const char* const checkedEntries[] = {"menuList", "actCustomer", "actVisit", "actStockIn", "actDebtors",
@@ -170,8 +156,8 @@ void TestLogin::menuByLevel()
     f.addUser(QStringLiteral("u"), QStringLiteral("p"), level, QStringLiteral("ผู้ใช้ทดสอบ"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("u"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("u"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, level);
     QCOMPARE(enabledEntries(w), enabled);
     // The administrator's panel is for level 1 only.
@@ -200,13 +186,13 @@ void TestLogin::loginWindowGreetsAndShowsPanelToAdministrator()
     f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     auto* enter = pushButton(login, "btnEnter");
     QVERIFY(!enter->isVisibleTo(login));
-    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("wrong"));
+    TypeLogin(login, QStringLiteral("SomChai"), QStringLiteral("wrong"));
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QString());
     QCOMPARE(shared().UserLevel, 0);
-    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
+    TypeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello สมชาย"));
     QVERIFY(enter->isVisibleTo(login));
     QCOMPARE(lineEdit(login, "edUser")->text(), QString());
@@ -223,9 +209,9 @@ void TestLogin::openingLoginAgainResetsLevelButNotMenu()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1);
     MainWindow w;
     w.setAskOnClose(false);
-    typeLogin(openLogin(w), QStringLiteral("a"), QStringLiteral("p"));
+    TypeLogin(OpenLogin(w), QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
-    openLogin(w);
+    OpenLogin(w);
     QCOMPARE(shared().UserLevel, 0);
     QVERIFY(w.isEntryEnabled(QStringLiteral("menuReports")));
     QVERIFY(w.isEntryEnabled(QStringLiteral("actVisit")));
@@ -237,15 +223,15 @@ void TestLogin::logoutInWindowAndFromMenu()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1);
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     pushButton(login, "btnLogout")->click();
     QCOMPARE(shared().UserLevel, 0);
     QCOMPARE(enabledEntries(w), QStringLiteral("menuList actSets actDoctorWork actDocCheck actExit menuHelp actStockCard actSelectDb"));
     for (const char* off : {"actCustomer", "actVisit", "actStockIn", "actTradeSale", "actTradeQuotation", "actCashDrawer"})
         QVERIFY2(!w.isEntryEnabled(QString::fromLatin1(off)), off);
 
-    typeLogin(openLogin(w), QStringLiteral("a"), QStringLiteral("p"));
+    TypeLogin(OpenLogin(w), QStringLiteral("a"), QStringLiteral("p"));
     w.entry(QStringLiteral("actLogout"))->trigger();
     QCOMPARE(shared().UserLevel, 0);
     for (const char* off : {"menuList", "menuRef", "menuSearch", "menuReports", "actAuditTrail"})
@@ -259,8 +245,8 @@ void TestLogin::userListSaveChecksPasswords()
     f.addUser(QStringLiteral("a"), QStringLiteral("p"), 1, QStringLiteral("ผู้ดูแล"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     auto edit = [login](const char* name) { return lineEdit(login, name); };
     auto button = [login](const char* name) { return pushButton(login, name); };
     QCOMPARE(edit("edUserName")->text(), QStringLiteral("a"));
@@ -345,8 +331,8 @@ void TestLogin::userPanelRefusesAnIncompleteUser()
     const QString usersSql = QStringLiteral("select USRNAME, PASSWD, AC1 from market order by USRNAME");
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     // Read after the administrator's login, which stores that clear-text password hashed.
     const QString before = f.rowsText(usersSql);
     ScriptedMessageService msgs;
@@ -393,9 +379,9 @@ void TestLogin::emptyLoginNeverLogsIn()
     f.addUser(QString(), QString(), 1, QStringLiteral("ว่าง"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     ScriptedMessageService msgs;
-    typeLogin(login, QString(), QString());
+    TypeLogin(login, QString(), QString());
     QCOMPARE(shared().UserLevel, 0);
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QString());
     QVERIFY(!pushButton(login, "btnEnter")->isVisibleTo(login));
@@ -412,7 +398,7 @@ void TestLogin::menuEntryTwiceOpensTwoWindows()
     MainWindow w;
     w.setAskOnClose(false);
     w.registerScreen(QStringLiteral("actCustomer"), [] { return new QWidget; });
-    typeLogin(openLogin(w), QStringLiteral("a"), QStringLiteral("p"));
+    TypeLogin(OpenLogin(w), QStringLiteral("a"), QStringLiteral("p"));
     const int before = int(w.area()->subWindowList().size());
     w.entry(QStringLiteral("actCustomer"))->trigger();
     w.entry(QStringLiteral("actCustomer"))->trigger();
@@ -453,15 +439,15 @@ void TestLogin::unreadableUsersAreNoWrongPassword()
     f.addUser(QStringLiteral("nurse"), QStringLiteral("n"), 4);
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     const QString menu = enabledEntries(w);
     ScriptedMessageService msgs;
     {
         HeldLock lock(f);
         QVERIFY(lock.isHeld());
-        typeLogin(login, QStringLiteral("nurse"), QStringLiteral("wrong"));
+        TypeLogin(login, QStringLiteral("nurse"), QStringLiteral("wrong"));
         const QStringList errors = msgs.texts(ScriptedMessageService::Entry::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().startsWith(FailureSentence(FailureKind::Busy)), qPrintable(errors.first()));
@@ -494,9 +480,9 @@ void TestLogin::windowOpenedUnderALockWorksOnceItIsGone()
     ScriptedMessageService msgs;
     HeldLock lock(f);
     QVERIFY(lock.isHeld());
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 1);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Error).size(), 2);
     QCOMPARE(shared().UserLevel, 0);
     QVERIFY(!login->findChild<QGroupBox*>(QStringLiteral("grpUsers"))->isVisibleTo(login));
@@ -520,8 +506,8 @@ void TestLogin::editedUserDeletedMeanwhileIsTold()
     f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     pushButton(login, "btnNext")->click();
     pushButton(login, "btnEdit")->click();
     lineEdit(login, "edName")->setText(QStringLiteral("พนักงานเก่า"));
@@ -575,7 +561,7 @@ void TestLogin::enterOnTheFocusedLoginButtonLogsIn()
     f.addUser(QStringLiteral("somchai"), QStringLiteral("Pass1"), 1, QStringLiteral("สมชาย"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QSignalSpy applied(login, &LoginScreen::loginApplied);
@@ -652,17 +638,17 @@ void TestLogin::clearTextPasswordIsHashedAtLoginInTheWindow()
     f.addUser(QStringLiteral("b"), QStringLiteral("q"), 5, QStringLiteral("พนักงาน"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("B"), QStringLiteral("Q"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("B"), QStringLiteral("Q"));
     QCOMPARE(shared().UserLevel, 0);
     QCOMPARE(storedPassword(f, QStringLiteral("b")), QStringLiteral("q"));
-    typeLogin(login, QStringLiteral("B"), QStringLiteral("q"));
+    TypeLogin(login, QStringLiteral("B"), QStringLiteral("q"));
     QCOMPARE(shared().UserLevel, 5);
     QVERIFY(IsPasswordHash(storedPassword(f, QStringLiteral("b"))));
     QCOMPARE(storedPassword(f, QStringLiteral("a")), QStringLiteral("p"));
-    typeLogin(login, QStringLiteral("b"), QStringLiteral("Q"));
+    TypeLogin(login, QStringLiteral("b"), QStringLiteral("Q"));
     QCOMPARE(shared().UserLevel, 0);
-    typeLogin(login, QStringLiteral("b"), QStringLiteral("q"));
+    TypeLogin(login, QStringLiteral("b"), QStringLiteral("q"));
     QCOMPARE(shared().UserLevel, 5);
 }
 
@@ -676,8 +662,8 @@ void TestLogin::userPanelShowsNoPassword()
     f.addUser(QStringLiteral("old"), QStringLiteral("clear"), 5, QStringLiteral("เก่า"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     QCOMPARE(lineEdit(login, "edPass1")->maxLength(), 16);
     QCOMPARE(lineEdit(login, "edPass2")->maxLength(), 16);
@@ -707,8 +693,8 @@ void TestLogin::editKeepsOrReplacesTheStoredHash()
     const QString hash = storedPassword(f, QStringLiteral("nurse"));
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     ScriptedMessageService msgs;
     pushButton(login, "btnNext")->click();
     QCOMPARE(lineEdit(login, "edUserName")->text(), QStringLiteral("nurse"));
@@ -783,8 +769,8 @@ void TestLogin::startUnderALockIsToldAndReadAtLogin()
     ScriptedMessageService msgs;
     MainWindow w;
     w.setAskOnClose(false);
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("a"), QStringLiteral("p"));
     QCOMPARE(shared().UserLevel, 1);
     QVERIFY(shared().BusinessRead);
     QCOMPARE(shared().Business.name, QStringLiteral("คลินิกหมอดี"));
@@ -948,10 +934,10 @@ void TestLogin::windowRefusesATryMadeTooSoon()
                 {"t", Noon.addSecs(-1).toString(Qt::ISODateWithMs)});
     ScriptedMessageService msgs;
     MainWindow w;
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     QSignalSpy applied(login, &LoginScreen::loginApplied);
     const QString before = enabledEntries(w);
-    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
+    TypeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
     QCOMPARE(msgs.texts(), QStringList{LoginWaitText(3)});
     QCOMPARE(msgs.texts().first(), QStringLiteral("ใส่ชื่อผู้ใช้หรือรหัสผ่านผิดหลายครั้งติดกัน กรุณารอ 3 วินาที แล้วลองใหม่"));
     QCOMPARE(applied.count(), 0);
@@ -964,7 +950,7 @@ void TestLogin::windowRefusesATryMadeTooSoon()
     // After the wait the same typing logs in.
     msgs.entries.clear();
     clock.now = Noon.addSecs(3);
-    typeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
+    TypeLogin(login, QStringLiteral("SomChai"), QStringLiteral("Pass1"));
     QCOMPARE(msgs.texts(), QStringList());
     QCOMPARE(shared().UserLevel, 1);
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello สมชาย"));

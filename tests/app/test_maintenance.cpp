@@ -90,6 +90,7 @@ private Q_SLOTS:
     void refusedWhileAnotherComputerHasItOpen();
     void repairSaysWhatItFoundAndMended();
     void damagedFileIsToldAsDamage();
+    void checkFindsATrailChangedOutsideTheProgram();
     void restoreAfterAComputerWasKilledMidSave();
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
@@ -304,6 +305,29 @@ void TestMaintenance::damagedFileIsToldAsDamage()
     const QString told = repaired.result == MaintenanceOutcome::Done ? repaired.log : repaired.message;
     QVERIFY2(told.contains(QStringLiteral("Restore")), qPrintable(told));
     QCOMPARE(copiesKept(f, QStringLiteral("repair")).size(), 1);
+}
+
+// A tool outside the program that drops the trail's guard and edits a row:
+// the file is sound, the check tells the row and the command fails.
+void TestMaintenance::checkFindsATrailChangedOutsideTheProgram()
+{
+    if (OnTestServer()) QSKIP("a server refuses any change of the trail");
+    DataFolderFixture f;
+    addCustomers(f.db(), 1, 20);
+    const qint64 edited = scalar(f.db(), QStringLiteral("select max(ID) - 3 from audit_trail")).toLongLong();
+    execOrDie(f.db(), QStringLiteral("drop trigger audit_trail_frozen"));
+    execOrDie(f.db(), QStringLiteral("update audit_trail set NEW_VALUES = '{}' where ID = %1").arg(edited));
+    f.closeConnection();
+
+    const MaintenanceOutcome checked = CheckDatabase(f.databaseFile());
+    QCOMPARE(checked.result, MaintenanceOutcome::Done);
+    QVERIFY(checked.damaged);
+    QVERIFY2(checked.log.contains(QStringLiteral("แถวที่ %1 ถูกแก้ไข").arg(edited)), qPrintable(checked.log));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("check")}, out, err), 1);
+    err.flush();
+    QVERIFY2(errText.contains(QStringLiteral("audit trail")), qPrintable(errText));
 }
 
 void TestMaintenance::restoreAfterAComputerWasKilledMidSave()

@@ -12,6 +12,7 @@
 #include "data/serverroles.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
+#include "support/framedriver.h"
 #include "support/widgetdriver.h"
 
 #include <QLabel>
@@ -68,21 +69,6 @@ bool roleExists(const DataFolderFixture& f, const QString& role)
     return scalar(f.db(), QStringLiteral("select count(*) from pg_roles where rolname = '%1'").arg(role)).toInt() == 1;
 }
 
-LoginScreen* openLogin(MainWindow& w)
-{
-    w.show();
-    w.openLogin();
-    auto* login = w.findChildren<LoginScreen*>().last();
-    QCoreApplication::processEvents();
-    return login;
-}
-
-void typeLogin(LoginScreen* login, const QString& user, const QString& password)
-{
-    lineEdit(login, "edUser")->setText(user);
-    lineEdit(login, "edPassword")->setText(password);
-    pushButton(login, "btnLogin")->click();
-}
 
 } // namespace
 
@@ -227,15 +213,15 @@ void TestServerRoles::loginIsTheServersCheck()
     // The row's hash says otherwise: the server's password is the one that counts.
     FIXTURE_SQL(f, "update market set PASSWD = :p", {"p", HashPassword(QStringLiteral("other"))});
     MainWindow w;
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("nurse"), QStringLiteral("other"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("nurse"), QStringLiteral("other"));
     QCOMPARE(shared().UserLevel, 0);
     QVERIFY(!HasServerLogin());
-    typeLogin(login, QStringLiteral("nurse"), QStringLiteral("secret5"));
+    TypeLogin(login, QStringLiteral("nurse"), QStringLiteral("secret5"));
     QCOMPARE(shared().UserLevel, 0);
-    typeLogin(login, QStringLiteral("nobody"), QStringLiteral("Secret5"));
+    TypeLogin(login, QStringLiteral("nobody"), QStringLiteral("Secret5"));
     QCOMPARE(shared().UserLevel, 0);
-    typeLogin(login, QStringLiteral("NURSE"), QStringLiteral("Secret5"));
+    TypeLogin(login, QStringLiteral("NURSE"), QStringLiteral("Secret5"));
     QCOMPARE(shared().UserLevel, 5);
     QCOMPARE(login->findChild<QLabel*>(QStringLiteral("lblGreeting"))->text(), QStringLiteral("Hello คุณ Nurse"));
     {
@@ -260,9 +246,9 @@ void TestServerRoles::firstLoginSetsANewPassword()
     f.addUser(QStringLiteral("doc"), HashPassword(QStringLiteral("old")), 2, QStringLiteral("หมอ"));
     QVERIFY(SaveUserRole(f.db(), QString(), QStringLiteral("doc"), QStringLiteral("once"), 2, true).ok());
     MainWindow w;
-    LoginScreen* login = openLogin(w);
+    LoginScreen* login = OpenLogin(w);
     ScriptedMessageService msgs;
-    typeLogin(login, QStringLiteral("doc"), QStringLiteral("once"));
+    TypeLogin(login, QStringLiteral("doc"), QStringLiteral("once"));
     QCOMPARE(msgs.texts(), QStringList{NewPasswordNeededText()});
     QCOMPARE(shared().UserLevel, 0);
     QVERIFY(login->findChild<QWidget*>(QStringLiteral("boxNewPassword"))->isVisible());
@@ -295,8 +281,8 @@ void TestServerRoles::userPanelMakesChangesAndDropsRoles()
     addServerUser(f, QStringLiteral("boss"), QStringLiteral("b1"), 1);
     addServerUser(f, QStringLiteral("gone"), QStringLiteral("g1"), 3);
     MainWindow w;
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("boss"), QStringLiteral("b1"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("boss"), QStringLiteral("b1"));
     QCOMPARE(shared().UserLevel, 1);
     // Another computer's owner took a user out of the table.
     FIXTURE_SQL(f, "delete from market where USRNAME = 'gone'");
@@ -389,15 +375,15 @@ void TestServerRoles::startWithoutTheOwnersPassword()
     file.close();
     QVERIFY(LoadStartup(f.workingFolder()));
     MainWindow w;
-    LoginScreen* login = openLogin(w);
-    typeLogin(login, QStringLiteral("nurse"), QStringLiteral("n5"));
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("nurse"), QStringLiteral("n5"));
     QCOMPARE(shared().UserLevel, 5);
     // A database its owner has not brought up to date is not worked on.
     pushButton(login, "btnLogout")->click();
     FIXTURE_SQL(f, "update schema_stamp set STAMP = 'older'");
-    login = openLogin(w);
+    login = OpenLogin(w);
     ScriptedMessageService msgs;
-    typeLogin(login, QStringLiteral("nurse"), QStringLiteral("n5"));
+    TypeLogin(login, QStringLiteral("nurse"), QStringLiteral("n5"));
     QCOMPARE(msgs.texts(), QStringList{ServerNeedsUpgradeText()});
     QCOMPARE(shared().UserLevel, 0);
     QVERIFY(!HasServerLogin());

@@ -223,18 +223,20 @@ void TestAudit::theCheckFindsRowsChangedOrRemoved()
         while (q.next()) l << q.value(0).toLongLong();
         return l;
     }();
-    QVERIFY(ids.size() >= 6);
+    QVERIFY(ids.size() >= 8);
     FIXTURE_SQL(f, "drop trigger audit_trail_frozen");
     FIXTURE_SQL(f, "drop trigger audit_trail_kept");
     QVERIFY(Execute(f.db(), QStringLiteral("update audit_trail set USRNAME = 'someone' where ID = :pid"), {{"pid", ids[1]}}).ok());
     QVERIFY(Execute(f.db(), QStringLiteral("delete from audit_trail where ID = :pid"), {{"pid", ids[3]}}).ok());
+    QVERIFY(Execute(f.db(), QStringLiteral("delete from audit_trail where ID >= :pid"), {{"pid", ids[ids.size() - 2]}}).ok());
     findings = CheckAuditChain(f.db());
     QVERIFY(findings.ok());
     const QString text = findings->join(QLatin1Char('\n'));
-    // The row changed, and the row after the one removed.
-    QCOMPARE(findings->size(), 2);
+    // The row changed, the row after the one removed, and the last two removed.
+    QCOMPARE(findings->size(), 3);
     QVERIFY2(text.contains(QStringLiteral("แถวที่ %1 ถูกแก้ไข").arg(ids[1])), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("แถวที่ %1 ถูกแก้ไข หรือแถวก่อนหน้าถูกลบ").arg(ids[4])), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("แถวที่ %1 ถึง %2 ถูกลบ").arg(ids[ids.size() - 2]).arg(ids.last())), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestAudit)

@@ -28,14 +28,26 @@ QList<QAction*> entriesOf(const QList<QAction*>& actions)
 
 void WindowsClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void LogInToFrame(MainWindow& w, const QString& password)
+LoginScreen* OpenLogin(MainWindow& w)
 {
+    w.show();
     w.openLogin();
     auto* login = w.findChildren<LoginScreen*>().last();
     QCoreApplication::processEvents();
-    lineEdit(login, "edUser")->setText(QStringLiteral("admin"));
+    return login;
+}
+
+void TypeLogin(LoginScreen* login, const QString& user, const QString& password)
+{
+    lineEdit(login, "edUser")->setText(user);
     lineEdit(login, "edPassword")->setText(password);
     pushButton(login, "btnLogin")->click();
+}
+
+void LogInToFrame(MainWindow& w, const QString& password)
+{
+    LoginScreen* login = OpenLogin(w);
+    TypeLogin(login, QStringLiteral("admin"), password);
     closeWindow(login);
     WindowsClosed();
 }

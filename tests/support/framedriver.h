@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class LoginScreen;
 class MainWindow;
 class QAction;
 
@@ -14,6 +15,12 @@ inline constexpr int ScreenWidth = 1366, ScreenHeight = 768;
 // The frame as a clinic's screen shows it: every screen registered, no
 // questions on close, 1366 x 768, shown; false when it was not exposed.
 bool ShowFrame(MainWindow& w);
+
+// The frame's login window, opened from its menu and shown (a window loads
+// on its first activation).
+LoginScreen* OpenLogin(MainWindow& w);
+// Types a user name and password in the login window and presses Login.
+void TypeLogin(LoginScreen* login, const QString& user, const QString& password);
 
 // Logs in through the frame's login window as "admin" with the password,
 // then closes the window.
