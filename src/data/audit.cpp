@@ -140,9 +140,10 @@ QStringList embeddedTriggers(const TableDef& t, const QString& customer)
 // One function writes the server's rows for every audited table; each
 // table's trigger gives it the key column, where the patient is found, the
 // hidden columns and the picture columns (lower case, as the server names them).
-const char* serverAuditFunction = R"SQL(CREATE OR REPLACE FUNCTION velinka_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$
+const char* serverAuditFunction = R"SQL(CREATE OR REPLACE FUNCTION velinka_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$
 DECLARE
   o jsonb; n jsonb; r jsonb; ov jsonb; nv jsonb; cust text; spec text := TG_ARGV[1];
+  who text := session_user::text; users text := 'vk' || left(md5(current_database()), 8) || '_u_';
   hidden text[] := string_to_array(TG_ARGV[2], ','); pictures text[] := string_to_array(TG_ARGV[3], ',');
 BEGIN
   IF TG_OP <> 'INSERT' THEN o := to_jsonb(OLD); END IF;
@@ -175,7 +176,10 @@ BEGIN
   END IF;
   INSERT INTO audit_trail (at, usrname, computer, kind, tbl, row_key, customer, old_values, new_values)
   VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'),
-          left(coalesce(nullif(current_setting('velinka.user', true), ''), session_user::text), 16),
+          -- a user of the program connected as their own role is that role;
+          -- otherwise the user the program names for the connection
+          left(CASE WHEN starts_with(who, users) THEN substr(who, length(users) + 1)
+                    ELSE coalesce(nullif(current_setting('velinka.user', true), ''), who) END, 16),
           left(coalesce(nullif(current_setting('velinka.computer', true), ''), host(inet_client_addr()), 'local'), 64),
           lower(TG_OP), TG_TABLE_NAME, left(r ->> TG_ARGV[0], 40), cust, ov::text, nv::text);
   RETURN NULL;
@@ -257,7 +261,8 @@ QString AuditKindLabel(const QString& kind)
     return labels.value(kind, kind);
 }
 
-void SetAuditUser(const QString& user) { auditUser() = user.trimmed(); }
+// A user's name is matched whatever its letter case: the trail keeps it in lower case.
+void SetAuditUser(const QString& user) { auditUser() = user.trimmed().toLower(); }
 
 QString AuditUser() { return auditUser(); }
 
@@ -473,9 +478,17 @@ DbResult<QStringList> CheckAuditChain(const Connection& c)
     QStringList findings;
     if (c.engine() != Engine::Embedded) return findings; // the server's grants keep it
     if (ExistingColumns(c, QStringLiteral("audit_trail")).isEmpty()) return findings; // a file made before the trail
+    // The seal first: the rows it names were written before it, whatever
+    // other computers add while the rows are read (only those are checked).
+    const DbResult<std::optional<QVariantMap>> seal = FetchRow(c, QStringLiteral("select LAST_ID, LAST_HASH from audit_seal where AUTO = 1"));
+    if (!seal) return seal.failure();
+    const bool sealed = seal->has_value();
+    const qint64 sealedId = sealed ? (**seal).value(QStringLiteral("LAST_ID")).toLongLong() : 0;
+    const QString sealedHash = sealed ? (**seal).value(QStringLiteral("LAST_HASH")).toString() : QString();
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT %1, HASH FROM audit_trail ORDER BY ID").arg(QLatin1String(hashedColumns));
+    const QString sql = QStringLiteral("SELECT %1, HASH FROM audit_trail%2 ORDER BY ID")
+                            .arg(QLatin1String(hashedColumns), sealed ? QStringLiteral(" WHERE ID <= %1").arg(sealedId) : QString());
     if (!q.exec(sql)) return FailureOf(q.lastError(), sql);
     QString previous;
     qint64 lastId = 0;
@@ -492,15 +505,11 @@ DbResult<QStringList> CheckAuditChain(const Connection& c)
     }
     if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
     q.finish();
-    // The seal names the last row written: rows removed from the end.
-    const DbResult<std::optional<QVariantMap>> seal = FetchRow(c, QStringLiteral("select LAST_ID, LAST_HASH from audit_seal where AUTO = 1"));
-    if (!seal) return seal.failure();
-    const qint64 sealedId = seal->has_value() ? (**seal).value(QStringLiteral("LAST_ID")).toLongLong() : 0;
-    const QString sealedHash = seal->has_value() ? (**seal).value(QStringLiteral("LAST_HASH")).toString() : QString();
+    // Rows removed from the end: the seal names a row that is not there.
     if (sealedId > lastId)
         findings << (sealedId == lastId + 1 ? QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถูกลบ").arg(sealedId)
                                             : QStringLiteral("บันทึกการใช้งานแถวที่ %1 ถึง %2 ถูกลบ").arg(lastId + 1).arg(sealedId));
-    else if (lastId > 0 && (sealedId != lastId || sealedHash != previous))
+    else if (sealed && previous != sealedHash)
         findings << QStringLiteral("บันทึกการใช้งานแถวสุดท้าย (แถวที่ %1) ไม่ตรงกับตราประทับของบันทึก").arg(lastId);
     return findings;
 }

@@ -146,7 +146,12 @@ DbResult<QList<AuditRow>> ReadAuditPage(const Connection& c, const AuditFilter& 
         sql += QStringLiteral(" and %1 = :%2").arg(QLatin1String(column), QLatin1String(name));
         b.insert(QLatin1String(name), value);
     };
-    equal("USRNAME", "puser", filter.user);
+    // Names are kept in lower case (a name is matched whatever its case);
+    // a failed login names the name typed.
+    if (const QString user = filter.user.trimmed().toLower(); !user.isEmpty()) {
+        sql += QStringLiteral(" and (USRNAME = :puser or (KIND = 'login-failed' and ROW_KEY = :puser))");
+        b.insert(QStringLiteral("puser"), user);
+    }
     equal("CUSTOMER", "pcustomer", filter.customer);
     equal("TBL", "ptbl", filter.table);
     equal("KIND", "pkind", filter.kind);

@@ -581,8 +581,8 @@ void TestHeadlessCommands::doorsLetInOnlyTheirUsers()
     }
     if (code == 0 && command != QLatin1String("maintain") && command != QLatin1String("migrate") && !args.contains(QStringLiteral("--list")))
         QVERIFY(QFileInfo(out.filePath(QStringLiteral("target"))).size() > 0);
-    // Let in, the trail names the user as typed.
-    if (code != 2 && !user.isEmpty()) QCOMPARE(AuditUser(), user);
+    // Let in, the trail names the user (in lower case, as names are matched).
+    if (code != 2 && !user.isEmpty()) QCOMPARE(AuditUser(), user.toLower());
 }
 
 void TestHeadlessCommands::passwordNeverOnTheCommandLine_data()

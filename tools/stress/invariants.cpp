@@ -241,8 +241,15 @@ public:
     void integrity()
     {
         ++report.checked;
-        const auto result = rows(QStringLiteral("pragma integrity_check"));
-        if (!result) return;
+        // A file the engine finds malformed fails the check as surely as one
+        // whose check lists what is wrong.
+        const DbResult<QList<QVariantMap>> result = FetchRows(c_, QStringLiteral("pragma integrity_check"));
+        if (!result) {
+            violation((result.failure().kind == FailureKind::Damaged ? QStringLiteral("integrity check: ")
+                                                                     : QStringLiteral("cannot read (pragma integrity_check): ")) +
+                      result.failure().text);
+            return;
+        }
         QStringList messages;
         for (const QVariantMap& r : *result) messages << r.cbegin().value().toString();
         if (messages != QStringList{QStringLiteral("ok")})
