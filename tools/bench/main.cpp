@@ -652,8 +652,9 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
     QString tradeLines;
-    {
-        Step s = step(QStringLiteral("goods received: save a line and delete it"), [&] {
+    // As the visit's line: with the trail, and with it off for its cost.
+    const auto goodsLineStep = [&](const QString& name, bool recorded) {
+        Step s = step(name, [&] {
             trade->addLine();
             enter(child<QLineEdit>(trade.get(), "edItemSearch"), itemCode);
             child<QLineEdit>(trade.get(), "edQty")->setText(QStringLiteral("1"));
@@ -663,10 +664,11 @@ int main(int argc, char** argv)
             msgs.answer(true);
             trade->deleteLine();
         });
-        s.ratioGoal = true;
-        s.before = [&] {
+        s.ratioGoal = recorded;
+        s.before = [&, recorded] {
             trade->moveDocument(2);
             maxAuto = bare.lastCounter(QStringLiteral("order1"), QStringLiteral("auto"));
+            trade->connection().setAuditing(recorded);
         };
         s.setup = [&] { tradeLines = bare.value(QStringLiteral("select count(*) from order1 where inv_no = '%1'").arg(trade->currentDocument())); };
         s.check = [&] {
@@ -675,11 +677,14 @@ int main(int argc, char** argv)
             return expect(saved && deleted, QStringLiteral("the line was not saved and deleted"));
         };
         s.after = [&] {
+            trade->connection().setAuditing(true);
             bare.run(QStringLiteral("delete from order1 where auto > ") + maxAuto);
             (void)RewriteTradeTotals(trade->connection(), trade->context(), trade->currentDocument());
         };
-        steps.push_back(s);
-    }
+        return s;
+    };
+    steps.push_back(goodsLineStep(QStringLiteral("goods received: save a line and delete it"), true));
+    steps.push_back(goodsLineStep(QStringLiteral("goods received: save a line and delete it, trail off"), false));
     {
         Step s = step(QStringLiteral("goods received: search by supplier name"), [&] {
             QTest::keyClick(child<QLineEdit>(trade.get(), "edDocSearch"), Qt::Key_Return);
