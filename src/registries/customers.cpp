@@ -404,6 +404,7 @@ RegistryConfig CustomersRegistry()
                     << RegistryColumn{.column = QStringLiteral("CUST_TEL"), .title = QStringLiteral("โทร")};
     c.title = QStringLiteral(" ทะเบียนผู้ป่วย / ลูกค้า");
     c.placeTopLeft = true;
+    c.recordsLooks = true;
     auto line = [](const char* column, const char* label, int limit) {
         return RegistryField{.column = QString::fromLatin1(column), .label = QString::fromUtf8(label), .maxLength = limit};
     };

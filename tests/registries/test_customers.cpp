@@ -5,6 +5,7 @@
 // the member card, and a list read by key; the card layout of a window
 // opened while another workstation held the file.
 
+#include "data/audit.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/failures.h"
@@ -66,6 +67,7 @@ class TestCustomers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensOnLastRowWithEveryFieldReadOnly();
+    void eachPatientShownIsRecorded();
     void newCustomerWithNumberAndNameOnly();
     void duplicateNumberDisablesSave();
     void saveChecks_data();
@@ -122,6 +124,28 @@ void TestCustomers::opensOnLastRowWithEveryFieldReadOnly()
     QVERIFY(!s->field(QStringLiteral("CUST_CRE"))->isEnabled());
     QVERIFY(!s->field(QStringLiteral("CUST_DISC"))->isVisible());
     QVERIFY(msgs.texts().isEmpty());
+}
+
+// Who looked at whose record: each patient whose page is shown in turn,
+// once, with the user logged in.
+void TestCustomers::eachPatientShownIsRecorded()
+{
+    DataFolderFixture f;
+    ScriptedMessageService msgs;
+    insertCustomers(f, {"000002|ข", "000001|ก", "000003|ค"});
+    f.clearAuditTrail();
+    SetAuditUser(QStringLiteral("frontdesk"));
+    {
+        auto s = openRegistry(CustomersRegistry());
+        s->setCurrentRow(0);
+        s->setCurrentRow(0);
+        s->setCurrentRow(1);
+    }
+    QVERIFY(WriteNotedAccesses().ok());
+    SetAuditUser(QString());
+    QCOMPARE(f.rowsText(QStringLiteral("select ROW_KEY, CUSTOMER, USRNAME from audit_trail where KIND = 'open'"
+                                       " and TBL = 'customer' order by ID")),
+             QStringLiteral("000003 000003 frontdesk,000001 000001 frontdesk,000002 000002 frontdesk"));
 }
 
 void TestCustomers::newCustomerWithNumberAndNameOnly()

@@ -126,6 +126,9 @@ struct RegistryConfig {
     QString deleteSql{};
 
     bool showRow = false; // the fields show the current row while browsing; otherwise they stay empty
+    // Each row whose fields are shown is a look at a person's record, kept
+    // in the audit trail (the patient registry; the key is the patient's number).
+    bool recordsLooks = false;
     bool keepFieldsAfterEdit = false; // a saved edit leaves its text in the fields
     // Enter in each entry moves the focus to the entry after it; the last entry
     // of a list is only a target. Entries are field columns or widget names

@@ -1,5 +1,6 @@
 #include "platform/ui/registryscreen.h"
 
+#include "data/audit.h"
 #include "data/numbers.h"
 #include "data/schema.h"
 #include "data/textsearch.h"
@@ -553,6 +554,14 @@ void RegistryScreen::showCurrentRow()
             emptyField(f);
         else
             setValue(f.def->column, r.value(f.def->column));
+    }
+    // Who looked at whose record: once for each row shown in turn.
+    if (config_.recordsLooks && !r.isEmpty()) {
+        const QString key = r.value(config_.key).toString();
+        if (!key.isEmpty() && key != lookedAt_) {
+            lookedAt_ = key;
+            NoteAccess({QString::fromLatin1(AuditKinds::Open), config_.table, key, key, {}});
+        }
     }
 }
 

@@ -146,6 +146,7 @@ private:
     void closeSearch();
 
     const RegistryConfig config_; // fields_ point into its field list
+    QString lookedAt_; // the row whose look was last recorded
     Connection db_;
     QString mode_ = QStringLiteral("normal");
     bool activated_ = false;
