@@ -68,16 +68,16 @@ QString shownValue(const TableDef& t, const ColumnDef& col, const char* row)
     return v;
 }
 
-QString customerSql(const QString& spec, const char* row)
+QString customerSql(const QString& patientAt, const char* row)
 {
     const QString r = QString::fromLatin1(row);
-    if (spec.isEmpty()) return QStringLiteral("NULL");
-    if (spec == QLatin1String("bill"))
+    if (patientAt.isEmpty()) return QStringLiteral("NULL");
+    if (patientAt == QLatin1String("bill"))
         return QStringLiteral("CASE WHEN substr(%1.P_BILL, 5, 1) IN ('1', '2') THEN %1.CUST_NO END").arg(r);
-    const int dot = spec.indexOf(QLatin1Char('.'));
-    if (dot < 0) return r + QLatin1Char('.') + quoted(spec);
-    const QString parent = spec.left(dot);
-    const QString key = spec.mid(dot + 1);
+    const int dot = patientAt.indexOf(QLatin1Char('.'));
+    if (dot < 0) return r + QLatin1Char('.') + quoted(patientAt);
+    const QString parent = patientAt.left(dot);
+    const QString key = patientAt.mid(dot + 1);
     return QStringLiteral("(SELECT CUST_NO FROM %1 WHERE %2 = %3.%2)").arg(quoted(parent), quoted(key), r);
 }
 
@@ -142,7 +142,7 @@ QStringList embeddedTriggers(const TableDef& t, const QString& customer)
 // hidden columns and the picture columns (lower case, as the server names them).
 const char* serverAuditFunction = R"SQL(CREATE OR REPLACE FUNCTION velinka_audit() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$
 DECLARE
-  o jsonb; n jsonb; r jsonb; ov jsonb; nv jsonb; cust text; spec text := TG_ARGV[1];
+  o jsonb; n jsonb; r jsonb; ov jsonb; nv jsonb; cust text; patient_at text := TG_ARGV[1];
   who text := session_user::text; users text := 'vk' || left(md5(current_database()), 8) || '_u_';
   hidden text[] := string_to_array(TG_ARGV[2], ','); pictures text[] := string_to_array(TG_ARGV[3], ',');
 BEGIN
@@ -166,13 +166,13 @@ BEGIN
     nv := coalesce(nv, '{}');
     IF TG_OP = 'DELETE' THEN ov := nv; nv := NULL; END IF;
   END IF;
-  IF spec = 'bill' THEN
+  IF patient_at = 'bill' THEN
     IF substr(r ->> 'p_bill', 5, 1) IN ('1', '2') THEN cust := r ->> 'cust_no'; END IF;
-  ELSIF position('.' in spec) > 0 THEN
-    EXECUTE format('SELECT cust_no FROM %I WHERE %I = $1', split_part(spec, '.', 1), split_part(spec, '.', 2))
-      INTO cust USING r ->> split_part(spec, '.', 2);
-  ELSIF spec <> '' THEN
-    cust := r ->> spec;
+  ELSIF position('.' in patient_at) > 0 THEN
+    EXECUTE format('SELECT cust_no FROM %I WHERE %I = $1', split_part(patient_at, '.', 1), split_part(patient_at, '.', 2))
+      INTO cust USING r ->> split_part(patient_at, '.', 2);
+  ELSIF patient_at <> '' THEN
+    cust := r ->> patient_at;
   END IF;
   INSERT INTO audit_trail (at, usrname, computer, kind, tbl, row_key, customer, old_values, new_values)
   VALUES (to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'),
