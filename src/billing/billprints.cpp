@@ -4,6 +4,7 @@
 #include "data/numbers.h"
 #include "data/texts.h"
 #include "data/thaidate.h"
+#include "platform/print/coverline.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
@@ -285,6 +286,7 @@ PageDocument billsReport(const BillsReportLayout& l, const BillList& bills, cons
     h.height = 18;
     h.label(0, 0, l.title, width).centre().size(18).bold().named(QStringLiteral("title"));
     h.label(0, 8.5, BillMonthHeading(headingBill), width).centre().size(l.headingSize).named(QStringLiteral("month"));
+    AddCoverLine(def, QString(), 8.5, 0); // the month heading says what it covers
 
     ReportBand& ch = def.columnHeader;
     ch.height = 8;

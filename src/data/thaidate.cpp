@@ -150,6 +150,14 @@ QString DateKey(const QString& dateText) { return dateText.mid(6, 4) + dateText.
 
 QString TodayText() { return DateToText(QDate::currentDate()); }
 
+QString ThaiMonthName(int month)
+{
+    static const char* const names[] = {"มกราคม", "กุมภาพันธ์", "มีนาคม",  "เมษายน",  "พฤษภาคม",   "มิถุนายน",
+                                        "กรกฎาคม", "สิงหาคม",   "กันยายน", "ตุลาคม", "พฤศจิกายน", "ธันวาคม"};
+    if (month < 1 || month > 12) return QString();
+    return QString::fromUtf8(names[month - 1]);
+}
+
 std::optional<std::pair<int, int>> ReadMonthYear(const QString& monthText, const QString& yearText)
 {
     bool okMonth = false;

@@ -96,3 +96,6 @@ std::optional<std::pair<int, int>> ReadMonthYear(const QString& monthText, const
 
 // Today's date as date text.
 QString TodayText();
+
+// The Thai name of a month 1 to 12 ("มกราคม"); empty for any other number.
+QString ThaiMonthName(int month);

@@ -243,6 +243,7 @@ PageDocument AuditTrailDocument(const QList<AuditRow>& rows, const AuditFilter& 
     const QStringList headings{S("วันเวลา"), S("ผู้ใช้"), S("เครื่อง"), S("การกระทำ"), S("ตาราง"), S("รหัสรายการ"), S("ลูกค้า/คนไข้")};
     for (int i = 0; i < headings.size(); ++i) h.label(x[i], 16, headings.at(i)).bold();
     h.hline(0, 23, width);
+    AddCoverLine(def, QString(), 8, 6); // the filter line says what it covers
 
     ReportBand& d = def.detail;
     d.height = 12;

@@ -45,7 +45,7 @@ void doctorChoice(PeriodChoice& c, const QString& title, const QString& dateColu
 
 // --- Doctors' work ---
 
-PageDocument doctorWorkDocument(const PeriodRows& rows, const PeriodPrintContext&)
+PageDocument doctorWorkDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
 {
     const MarginsMm margins{6.4, 9.9, 7.6, 9.9};
     ReportDefinition def = PeriodLayout(S(" รายงานผลงานแพทย์"), margins, 2);
@@ -75,6 +75,7 @@ PageDocument doctorWorkDocument(const PeriodRows& rows, const PeriodPrintContext
     f.label(0, 1.5, FormatNumber(rows.total(0), MoneyPattern), 36).rightAt(156.7).named(QStringLiteral("total"));
     f.label(0, 1.5, FormatNumber(rows.total(1), MoneyPattern), 36).rightAt(199.2).named(QStringLiteral("shareTotal"));
     f.hline(0, 8, width);
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 
@@ -122,6 +123,7 @@ PageDocument appointmentDocument(const PeriodRows& rows, const PeriodPrintContex
         d.field(123.6, 0, 12, QStringLiteral("APP_TIME")).centre().named(QStringLiteral("app_time"));
         d.field(0, 0, 58, QStringLiteral("APP_FOR")).rightAt(194.7).named(QStringLiteral("app_for"));
     }
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 

@@ -50,7 +50,7 @@ ReportDefinition feeLayout(const QString& title)
 
 ReportElement& cordia(ReportElement& e) { return e.font(QStringLiteral("CordiaUPC"), 14); }
 
-PageDocument feesByItemDocument(const PeriodRows& rows, const PeriodPrintContext&)
+PageDocument feesByItemDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
 {
     ReportDefinition def = feeLayout(S("รายงานค่าตรวจ / รักษา"));
     ReportBand& h = def.pageHeader;
@@ -69,10 +69,11 @@ PageDocument feesByItemDocument(const PeriodRows& rows, const PeriodPrintContext
     ReportBand& s = def.summary;
     s.label(0, 1.5, S("รวม"), 12).rightAt(173.6).bold().named(QStringLiteral("totalLabel"));
     s.label(0, 1.5, FormatNumber(rows.total(0), MoneyPattern), 30).rightAt(204.8).named(QStringLiteral("total"));
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 
-PageDocument feesByGroupDocument(const PeriodRows& rows, const PeriodPrintContext&)
+PageDocument feesByGroupDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
 {
     ReportDefinition def = feeLayout(S("รายงานค่าตรวจ-รักษา การใช้ยา-เวชภัณฑ์ แยกตามกลุ่ม"));
     ReportBand& h = def.pageHeader;
@@ -96,6 +97,7 @@ PageDocument feesByGroupDocument(const PeriodRows& rows, const PeriodPrintContex
     s.label(0, 1.5, S("รวม"), 12).rightAt(116.2).bold().named(QStringLiteral("totalLabel"));
     s.label(0, 1.5, FormatNumber(rows.total(0), MoneyPattern), 30).rightAt(136.2).named(QStringLiteral("qtyTotal"));
     s.label(0, 1.5, FormatNumber(rows.total(1), MoneyPattern), 30).rightAt(204.8).named(QStringLiteral("total"));
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 

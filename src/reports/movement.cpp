@@ -309,6 +309,7 @@ PageDocument MovementDocument(MovementKind kind, const PeriodRows& rows, const P
     foot.height = 7;
     foot.label(x.width - 22, 1, QStringLiteral("หน้า")).named(QStringLiteral("pageLabel"));
     foot.special(x.width - 12, 1, 12, SpecialField::PageNumber).right().named(QStringLiteral("page"));
+    AddCoverLine(def, PeriodCoverText(context.request.period()), 9, 0);
     return layoutReport(def, data);
 }
 

@@ -163,6 +163,15 @@ ReportDefinition PeriodLayout(const QString& title, const MarginsMm& margins, do
     return def;
 }
 
+QString PeriodCoverText(const Period& period)
+{
+    if (period.whole) return QStringLiteral("ทุกวันที่");
+    if (period.monthYear)
+        return QStringLiteral("ประจำเดือน %1 %2").arg(ThaiMonthName(period.monthYear->first)).arg(period.monthYear->second);
+    if (period.fromDate == period.toDate) return QStringLiteral("วันที่ %1").arg(period.fromDate);
+    return QStringLiteral("ตั้งแต่วันที่ %1 ถึงวันที่ %2").arg(period.fromDate, period.toDate);
+}
+
 DbResult<QString> ReadReportCategory(const Connection& c)
 {
     const auto v = FetchValue(c, QStringLiteral("select CATAGORY from sevrsys"));

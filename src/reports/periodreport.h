@@ -12,6 +12,7 @@
 
 #include "data/connection.h"
 #include "data/spreadsheet.h"
+#include "platform/print/coverline.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
@@ -210,6 +211,12 @@ DbResult<QStringList> RunPeriodDoctors(const Connection& c, const PeriodReport& 
 ReportDefinition PeriodLayout(const QString& title, const MarginsMm& margins, double pageY = 0);
 // The width between the margins of a Letter page.
 double PeriodLayoutWidth(const MarginsMm& margins);
+
+// What a printed report covers, for its heading: "ตั้งแต่วันที่ 01/01/2569
+// ถึงวันที่ 31/01/2569", "วันที่ 05/01/2569" for one day, "ประจำเดือน
+// มกราคม 2569" for a month, "ทุกวันที่" for the whole history.
+QString PeriodCoverText(const Period& period);
+
 
 // sevrsys.CATAGORY.
 DbResult<QString> ReadReportCategory(const Connection& c);

@@ -55,6 +55,8 @@ DbResult<TaxLedger> ReadTaxLedger(const Connection& c, TaxLedgerKind kind, int m
     ledger.kind = kind;
     const auto keys = MonthKeys(month, beYear);
     if (!keys) return ledger;
+    ledger.month = month;
+    ledger.beYear = beYear;
     const QString sql = QStringLiteral("select INV_DATE, INV_NO, CUST_NAME, TOTAL, TAX from %1"
                                        " where %2 between :pbegin and :pend"
                                        " and substr(INV_NO, 5, 1) = :pgroup"
@@ -139,6 +141,8 @@ PageDocument TaxLedgerDocument(const TaxLedger& ledger, const QString& businessN
                      {QStringLiteral("CUST_NAME"), l.name},
                      {QStringLiteral("TOTAL"), l.value},
                      {QStringLiteral("TAX"), l.tax}});
+    if (ledger.month != 0)
+        AddCoverLine(def, PeriodCoverText(Period{false, {}, {}, std::pair{ledger.month, ledger.beYear}}), 9.5, 6);
     return layoutReport(def, rowsFromMaps(maps));
 }
 

@@ -37,6 +37,8 @@ struct TaxLedgerLine {
 
 struct TaxLedger {
     TaxLedgerKind kind = TaxLedgerKind::Purchase;
+    int month = 0;  // the month read (1 to 12) and its Buddhist-era year; 0 when none
+    int beYear = 0;
     QList<TaxLedgerLine> lines; // in document-number order
     double valueTotal = 0;      // fixed point, four decimals
     double taxTotal = 0;

@@ -89,12 +89,14 @@ PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ct
     d.field(68.0, 0, 90, QStringLiteral("CUST_NAME")).named(QStringLiteral("cust_name"));
     d.field(0, 0, 32, QStringLiteral("TOTAL")).rightAt(192.8).pattern(FooterPattern).named(QStringLiteral("amount"));
     totalFooter(def, FormatNumber(rows.total(), FooterPattern), 192.8);
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 
 // --- Treatments: summary, by disease, by disease group ---
 
-PageDocument treatmentDocument(const PeriodRows& rows, const QString& title, bool withSymptom, bool withGroup)
+PageDocument treatmentDocument(const PeriodRows& rows, const PeriodPrintContext& ctx, const QString& title, bool withSymptom,
+                               bool withGroup)
 {
     ReportDefinition def = PeriodLayout(title, TenMm, 2);
     ReportBand& h = headings(def, 10);
@@ -120,6 +122,7 @@ PageDocument treatmentDocument(const PeriodRows& rows, const QString& title, boo
             .format([](const QVariant& v) { return S("*** ") + (v.isNull() ? QString() : v.toString()); })
             .named(QStringLiteral("rem2"));
     totalFooter(def, FormatNumber(rows.total(), MoneyPattern), 194.2);
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 
@@ -134,7 +137,7 @@ QList<PeriodPrintout> treatmentPrintouts(const QString& title)
     auto build = [title](bool withSymptom) {
         return [title, withSymptom](const PeriodRows& rows, const PeriodPrintContext& ctx) {
             const QString t = title.isEmpty() ? summaryTitle(ctx.category) : title;
-            return treatmentDocument(rows, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0);
+            return treatmentDocument(rows, ctx, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0);
         };
     };
     return {{"btnReport1", S("&รายงาน 1"), build(false)}, {"btnReport2", S("&รายงาน 2"), build(true)}};
@@ -142,7 +145,7 @@ QList<PeriodPrintout> treatmentPrintouts(const QString& title)
 
 // --- Treatments, detail ---
 
-PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
+PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
 {
     ReportDefinition def = PeriodLayout(S("รายงานการตรวจรักษา"), TenMm, 2);
     ReportBand& h = headings(def, 10);
@@ -177,6 +180,7 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
     f.label(133.6, 1.5, S("รวมเงิน")).bold().named(QStringLiteral("totalLabel"));
     f.sum(0, 1.5, 36, QStringLiteral("TOTAL_1"), SumScope::Report).rightAt(195.6).pattern(MoneyPattern).named(QStringLiteral("total"));
     f.hline(0, 8, width);
+    AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
     return layoutReport(def, rows.reportRows());
 }
 

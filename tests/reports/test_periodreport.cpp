@@ -2,13 +2,17 @@
 // its totals, the screen's dates and commands, failures, and the date-key
 // index under every report's statement.
 
+#include "app/printables.h"
+#include "platform/print/printcommand.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/dateedit.h"
+#include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
 #include "reports/periodreport.h"
 #include "reports/visitreports.h"
 #include "support/fixture.h"
+#include "support/printdriver.h"
 #include "support/widgetdriver.h"
 
 #include "data/thaidate.h"
@@ -74,6 +78,10 @@ private Q_SLOTS:
     void fromDateMovesTheToDateToItsMonthEnd();
     void printBeforeAnyRunIsRefused();
     void failedReadIsToldAndNotShownAsNoRows();
+    void coverText_data();
+    void coverText();
+    void printoutsSayWhatTheyCoverAndWhenMade_data();
+    void printoutsSayWhatTheyCoverAndWhenMade();
 };
 
 void TestPeriodReport::periodTakesItsDaysByDateKey_data()
@@ -280,6 +288,112 @@ void TestPeriodReport::failedReadIsToldAndNotShownAsNoRows()
     click(screen, "btnPrint");
     QCOMPARE(messages.texts(), QStringList{"ไม่มีข้อมูล..."});
     QVERIFY(capture.documents().isEmpty());
+}
+
+void TestPeriodReport::coverText_data()
+{
+    QTest::addColumn<Period>("period");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("days") << Period{false, "01/03/2549", "31/03/2549", std::nullopt}
+                          << "ตั้งแต่วันที่ 01/03/2549 ถึงวันที่ 31/03/2549";
+    QTest::newRow("one day") << Period{false, "29/02/2547", "29/02/2547", std::nullopt} << "วันที่ 29/02/2547";
+    QTest::newRow("month") << Period{false, {}, {}, std::pair{12, 2549}} << "ประจำเดือน ธันวาคม 2549";
+    QTest::newRow("whole history") << Period{true, {}, {}, std::nullopt} << "ทุกวันที่";
+}
+
+void TestPeriodReport::coverText()
+{
+    QFETCH(Period, period);
+    QFETCH(QString, text);
+    QCOMPARE(PeriodCoverText(period), text);
+}
+
+void TestPeriodReport::printoutsSayWhatTheyCoverAndWhenMade_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("covers"); // empty: the report's own heading says it
+    const QStringList march{"--from", "01/03/2549", "--to", "31/03/2549"};
+    const QString marchText = QStringLiteral("ตั้งแต่วันที่ 01/03/2549 ถึงวันที่ 31/03/2549");
+    QTest::newRow("income") << QStringList{"income"} + march << marchText;
+    QTest::newRow("treatments 1") << QStringList{"treatments"} + march << marchText;
+    QTest::newRow("treatments 2") << QStringList{"treatments", "--report", "2"} + march << marchText;
+    QTest::newRow("treatment detail") << QStringList{"treatments-detail"} + march << marchText;
+    QTest::newRow("by disease") << QStringList{"by-disease"} + march << marchText;
+    QTest::newRow("by disease group") << QStringList{"by-disease-group"} + march << marchText;
+    QTest::newRow("one day") << QStringList{"income", "--from", "05/01/2549", "--to", "05/01/2549"}
+                             << "วันที่ 05/01/2549";
+    QTest::newRow("doctors' work") << QStringList{"doctors-work"} + march << marchText;
+    QTest::newRow("appointments") << QStringList{"appointments"} + march << marchText;
+    QTest::newRow("one doctor's appointments") << QStringList{"appointments", "--doctor", "นพ.ก้อง"} + march << marchText;
+    QTest::newRow("fees by code") << QStringList{"fees-by-code", "--prefix", "01"} + march << marchText;
+    QTest::newRow("fees by group") << QStringList{"fees-by-group", "--group", "A"} + march << marchText;
+    QTest::newRow("purchases") << QStringList{"purchases", "--vat"} + march << marchText;
+    QTest::newRow("sales summary") << QStringList{"sales", "--layout", "summary2"} + march << marchText;
+    QTest::newRow("purchase tax") << QStringList{"purchase-tax", "--month", "03", "--year", "2549"}
+                                  << "ประจำเดือน มีนาคม 2549";
+    const QString today = DateToText(QDate::currentDate());
+    QTest::newRow("audit trail") << QStringList{"audit-trail", "--from", today, "--to", today} << QString();
+}
+
+// The heading of every period report's first page names its period and
+// the date and time it was made, on a line of its own: nothing else of the
+// heading is printed over it, and the rest of the heading stays on the page.
+void TestPeriodReport::printoutsSayWhatTheyCoverAndWhenMade()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, covers);
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "update service set MAKER_NO = 'D01', MAKER_NAME = 'นพ.ก้อง', SICKNESS = 'ไข้หวัด', SICK_GROUP = '01',"
+                   " APP_DATE = '20/03/2549', APP_TIME = '14:00', APP_FOR = 'ล้างแผล'");
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, DESCRIP, QTY, U_NAME, P_PERU, DISC, SUM, TAX_RATE, TAX, TOTAL,"
+                   " \"GROUP\") values ('SV011000004', '0101', 'ค่าตรวจ', 1, 'ครั้ง', 200, 0, 200, 0, 0, 200, 'A')");
+    FIXTURE_SQL(f, "insert into order0 (INV_NO, INV_DATE, CUST_NAME, TOTAL, TAX, SUM_TOTAL) values"
+                   " ('PO014000001', '02/03/2549', 'บริษัท ยาดี จำกัด', 1000, 70, 1070)");
+    FIXTURE_SQL(f, "insert into order1 (INV_NO, PRO_NO, PRO_NAME, PRO_QTY, PRO_UNIT, PRICE, TOTAL, STK_POST) values"
+                   " ('PO014000001', 'A1', 'พาราเซตามอล', 10, 'เม็ด', 100, 1000, 2)");
+    FIXTURE_SQL(f, "insert into invoice (INV_NO, INV_DATE, CUST_NAME, TOTAL, TAX, SUM_TOTAL) values"
+                   " ('SL011000001', '05/03/2549', 'ขายสด', 300, 0, 300)");
+    FIXTURE_SQL(f, "insert into invoice1 (INV_NO, PRO_NO, PRO_NAME, PRO_QTY, PRO_UNIT, PRICE, TOTAL, STK_POST) values"
+                   " ('SL011000001', 'A1', 'พาราเซตามอล', 3, 'เม็ด', 100, 300, 1)");
+    RegisterPrintableDocuments();
+
+    const QString name = args.takeFirst();
+    PrintOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString key = args.at(i).mid(2);
+        const bool flag = i + 1 == args.size() || args.at(i + 1).startsWith(QLatin1String("--"));
+        options.insert(key, flag ? QStringLiteral("yes") : args.at(++i));
+    }
+    std::optional<PrintableDocument> printable;
+    for (const PrintableDocument& d : printableDocuments())
+        if (d.name == name) printable = d;
+    QVERIFY2(printable, qPrintable(name));
+    const auto doc = printable->build(options);
+    if (!doc) QFAIL(qPrintable(RefusalMessage(doc.refusal())));
+    const DocumentPage& page = doc->pages.first();
+
+    if (!covers.isEmpty()) QCOMPARE(namedTexts(page, "covers"), QStringList{covers});
+    else QVERIFY(namedTexts(page, "covers").isEmpty());
+    // The date and time it was made, unless the heading prints them already.
+    const QString heading = page.texts().join(QLatin1Char('\n'));
+    QVERIFY2(heading.contains(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/25\\d\\d"))), qPrintable(heading));
+    QVERIFY2(heading.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d"))), qPrintable(heading));
+    QVERIFY2(heading.contains(DateToText(QDate::currentDate())), qPrintable(heading));
+
+    // The line's texts overlap no other text of the page; the line lies
+    // under the title.
+    const PageItem title = only(page, "title");
+    for (const char* lineItem : {"covers", "madeDate", "madeTime"}) {
+        for (const PageItem& mine : page.named(QString::fromLatin1(lineItem))) {
+            QVERIFY2(mine.rect.top() >= title.rect.bottom() - 0.01, lineItem);
+            for (const PageItem& other : page.items) {
+                if (other.kind != PageItem::Kind::Text || other.name == mine.name) continue;
+                QVERIFY2(!mine.rect.intersects(other.rect),
+                         qPrintable(QStringLiteral("%1 over \"%2\"").arg(QString::fromLatin1(lineItem), other.text)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestPeriodReport)
