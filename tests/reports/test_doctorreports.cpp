@@ -207,7 +207,8 @@ void TestDoctorReports::doctorWorkReportPositions()
     QCOMPARE(p.findText(QStringLiteral("แพทย์"))->rect.left(), left + 32.8);
     QCOMPARE(p.findText(QStringLiteral("เป็นเงินรวม"))->rect.right(), left + 156.9);
     QCOMPARE(p.findText(QStringLiteral("% แพทย์"))->rect.right(), left + 198.9);
-    QCOMPARE(p.findText(QStringLiteral("เลขที่"))->rect.top(), 9.9 + 11);
+    // The headings sit under the line that says what the report covers (6 mm).
+    QCOMPARE(p.findText(QStringLiteral("เลขที่"))->rect.top(), 9.9 + 11 + 6);
     QCOMPARE(namedTexts(p, "serv_no"), rows.texts("SERV_NO"));
     QCOMPARE(namedTexts(p, "for_maker").at(1), QStringLiteral("30.00"));
     QCOMPARE(p.named(QStringLiteral("for_maker")).first().rect.right(), left + 199.2);
@@ -236,7 +237,7 @@ void TestDoctorReports::appointmentReports()
     const DocumentPage& o = one.pages.first();
     QCOMPARE(only(o, "doctor").text, Kaew);
     QCOMPARE(only(o, "doctor").rect.left(), 10 + 20.6);
-    QCOMPARE(o.findText(QStringLiteral("ชื่อแพทย์"))->rect.topLeft(), QPointF(10 + 1.3, 10 + 14.8));
+    QCOMPARE(o.findText(QStringLiteral("ชื่อแพทย์"))->rect.topLeft(), QPointF(10 + 1.3, 10 + 14.8 + 6));
     QCOMPARE(o.findText(QStringLiteral("เลขใบสำคัญ"))->rect.left(), 10 + 28.3);
     QCOMPARE(namedTexts(o, "serv_date"), (QStringList{"03/03/2549", "28/02/2549"}));
     QCOMPARE(namedTexts(o, "app_for"), (QStringList{"ตรวจเลือด", "ติดตามผล"}));
