@@ -37,11 +37,13 @@ const QString LinePattern = QStringLiteral("###,###,##0.00");
 // The printed card's columns, in mm from the left margin. Each heading
 // stands over its column as the column's texts stand: the quantities
 // right-aligned on one right edge, the date centred in its box, the
-// number and the remark from one left edge.
+// number and the remark from one left edge. The quantities stand 23 mm
+// apart and clear of the date, so that the widest (1,234,567.00) touches
+// neither the date nor its neighbour.
 constexpr double NumberLeft = 0.8;
 constexpr double DateLeft = 37.6, DateWidth = 22;
-constexpr double ReceivedRight = 67.2, IssuedRight = 90.2, OnHandRight = 113.5;
-constexpr double QuantityWidth = 22; // the widest quantity, "999,999,999.00", with room to spare
+constexpr double ReceivedRight = 75.2, IssuedRight = 98.2, OnHandRight = 121.5;
+constexpr double QuantityWidth = 22; // a quantity's box: "999,999,999.00" fits
 constexpr double RemarkLeft = 137.3;
 
 double quantity(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }

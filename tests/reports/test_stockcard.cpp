@@ -342,11 +342,11 @@ void TestStockCard::printedCard()
     // The brought-forward line at 68.5, in the columns of the lines.
     QCOMPARE(only(p, "broughtDate").text, QStringLiteral("01/03/2549"));
     QCOMPARE(only(p, "broughtReceived").text, QStringLiteral("60.00"));
-    QCOMPARE(only(p, "broughtReceived").rect.right(), m + 67.2);
+    QCOMPARE(only(p, "broughtReceived").rect.right(), m + 75.2);
     QCOMPARE(only(p, "broughtIssued").text, QStringLiteral("4.00"));
-    QCOMPARE(only(p, "broughtIssued").rect.right(), m + 90.2);
+    QCOMPARE(only(p, "broughtIssued").rect.right(), m + 98.2);
     QCOMPARE(only(p, "broughtForward").text, QStringLiteral("56.00"));
-    QCOMPARE(only(p, "broughtForward").rect.right(), m + 113.5);
+    QCOMPARE(only(p, "broughtForward").rect.right(), m + 121.5);
     QCOMPARE(only(p, "broughtForward").rect.top(), m + 68.5);
     QCOMPARE(only(p, "broughtLabel").text, QStringLiteral("ยอดยกมา"));
     // The lines under the 76.2 mm heading, 7.1 mm each.
@@ -355,7 +355,7 @@ void TestStockCard::printedCard()
     QCOMPARE(namedTexts(p, "issued"), (QStringList{"1.00", "0.00", "2.00"}));
     QCOMPARE(namedTexts(p, "onHand"), (QStringList{"55.00", "60.00", "58.00"}));
     const QList<PageItem> on = p.named("onHand");
-    QCOMPARE(on.first().rect.right(), m + 113.5);
+    QCOMPARE(on.first().rect.right(), m + 121.5);
     QCOMPARE(on.first().rect.top(), m + 76.2);
     QCOMPARE(on.at(1).rect.top(), m + 76.2 + 7.1);
     QCOMPARE(p.named("date").first().rect.left(), m + 37.6);
@@ -383,7 +383,8 @@ void TestStockCard::headingsStandOverTheirFigures_data()
 
 // Every heading of the card over its figures: the quantities' headings
 // right-aligned on their figures' right edges, the date's centred over the
-// dates, the number's and the remark's from their texts' left edge.
+// dates, the number's and the remark's from their texts' left edge; and
+// no column's texts run into the next one's, the widest quantity included.
 void TestStockCard::headingsStandOverTheirFigures()
 {
     QFETCH(bool, showBalance);
@@ -401,7 +402,7 @@ void TestStockCard::headingsStandOverTheirFigures()
                                   {"hRemark", {"name", "broughtLabel"}}};
     QStringList quantities{"received", "issued"};
     if (showBalance) {
-        headings << ColumnHeading{"hOnHand", {"onHand", "broughtForward"}};
+        headings.insert(4, ColumnHeading{"hOnHand", {"onHand", "broughtForward"}});
         quantities << "onHand";
     } else {
         // No on-hand column, and no heading over blank paper.
@@ -410,6 +411,10 @@ void TestStockCard::headingsStandOverTheirFigures()
     QCOMPARE(namedTexts(p, "received").last(), QStringLiteral("1,234,567.00"));
     const QStringList off = headingsOffTheirColumns(p, headings, {{"hQuantities", quantities}});
     QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
+    QList<QStringList> columns;
+    for (const ColumnHeading& h : headings) columns << h.column;
+    const QStringList touching = columnsThatTouch(p, columns);
+    QVERIFY2(touching.isEmpty(), qPrintable(touching.join(QLatin1Char('\n'))));
 }
 
 void TestStockCard::screen()

@@ -27,6 +27,17 @@ std::optional<InkSpan> spanOf(const DocumentPage& page, const QString& name, Qt:
     return span;
 }
 
+// The ink of a column's texts, and the alignment of its first text.
+std::optional<InkSpan> columnSpan(const DocumentPage& page, const QStringList& names, Qt::Alignment* alignment = nullptr)
+{
+    std::optional<InkSpan> column;
+    for (const QString& name : names) {
+        const std::optional<InkSpan> s = spanOf(page, name, column ? nullptr : alignment);
+        if (s) column = column ? InkSpan{std::min(column->left, s->left), std::max(column->right, s->right)} : *s;
+    }
+    return column;
+}
+
 QString describe(const InkSpan& s) { return QStringLiteral("%1-%2 mm").arg(s.left, 0, 'f', 1).arg(s.right, 0, 'f', 1); }
 
 } // namespace
@@ -41,18 +52,31 @@ InkSpan inkSpan(const PageItem& item)
     return {r.left(), r.left() + width};
 }
 
+QStringList columnsThatTouch(const DocumentPage& page, const QList<QStringList>& columnsLeftToRight)
+{
+    QStringList problems;
+    for (int i = 1; i < columnsLeftToRight.size(); ++i) {
+        const QStringList& left = columnsLeftToRight.at(i - 1);
+        const QStringList& right = columnsLeftToRight.at(i);
+        const std::optional<InkSpan> a = columnSpan(page, left);
+        const std::optional<InkSpan> b = columnSpan(page, right);
+        if (!a || !b)
+            problems << QStringLiteral("%1 | %2: not on the page").arg(left.join(QLatin1Char('/')), right.join(QLatin1Char('/')));
+        else if (a->right >= b->left)
+            problems << QStringLiteral("%1 at %2 meets %3 at %4")
+                            .arg(left.join(QLatin1Char('/')), describe(*a), right.join(QLatin1Char('/')), describe(*b));
+    }
+    return problems;
+}
+
 QStringList headingsOffTheirColumns(const DocumentPage& page, const QList<ColumnHeading>& headings,
                                     const QList<SpanningHeading>& spanning)
 {
     QStringList problems;
     for (const ColumnHeading& h : headings) {
         const std::optional<InkSpan> heading = spanOf(page, h.heading);
-        std::optional<InkSpan> column;
         Qt::Alignment alignment = Qt::AlignLeft;
-        for (const QString& name : h.column) {
-            const std::optional<InkSpan> s = spanOf(page, name, column ? nullptr : &alignment);
-            if (s) column = column ? InkSpan{std::min(column->left, s->left), std::max(column->right, s->right)} : *s;
-        }
+        const std::optional<InkSpan> column = columnSpan(page, h.column, &alignment);
         if (!heading || !column) {
             problems << QStringLiteral("%1: %2").arg(h.heading, heading ? QStringLiteral("no column on the page")
                                                                         : QStringLiteral("not on the page"));

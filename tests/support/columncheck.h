@@ -34,6 +34,10 @@ struct SpanningHeading {
     QStringList columns;
 };
 
+// One line for each pair of neighbouring columns (named left to right,
+// each by the elements of its texts) whose inks meet or overlap.
+QStringList columnsThatTouch(const DocumentPage& page, const QList<QStringList>& columnsLeftToRight);
+
 // One line for each heading that misses its column (or is missing, or
 // has no column on the page); empty when all stand where they should.
 QStringList headingsOffTheirColumns(const DocumentPage& page, const QList<ColumnHeading>& headings,
