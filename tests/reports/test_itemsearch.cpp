@@ -296,6 +296,12 @@ void TestItemSearch::historyPrintout()
     QCOMPARE(namedTexts(p, "qty"), (QStringList{"1", "4"}));
     QCOMPARE(namedTexts(p, "date"), (QStringList{"20/04/2549", "  /  /    "}));
     QVERIFY(only(p, "hDate").alignment & Qt::AlignRight);
+    const QStringList off = headingsOffTheirColumns(p, {{"hCode", {"code"}},
+                                                        {"hName", {"name"}},
+                                                        {"hQty", {"qty"}},
+                                                        {"hNumber", {"number"}},
+                                                        {"hDate", {"date"}}});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 void TestItemSearch::historyScreen()
