@@ -8,8 +8,8 @@
 
 namespace {
 
-bool countsBase(StockMeasure m) { return m != StockMeasure::ReceivedLessDispensed; }
-bool countsSales(StockMeasure m) { return m == StockMeasure::OnHand; }
+// The narrower measure leaves out both the base and the sales.
+bool countsBaseAndSales(StockMeasure m) { return m == StockMeasure::OnHand; }
 
 // An empty or null value counts 0.
 double quantity(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -19,8 +19,7 @@ double quantity(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 double Stock(const StockMovements& m, StockMeasure measure)
 {
     double s = m.received - m.dispensed;
-    if (countsBase(measure)) s += m.base;
-    if (countsSales(measure)) s -= m.sold;
+    if (countsBaseAndSales(measure)) s += m.base - m.sold;
     return RoundQuantity(s);
 }
 
@@ -28,10 +27,10 @@ DbResult<StockMovements> FetchStockMovements(const Connection& c, const QString&
 {
     // One statement: each sum is a lookup in its table's covering index.
     QStringList parts;
-    parts << (countsBase(measure) ? QStringLiteral("(select pro_total from product where pro_no = :mPro_No)")
-                                  : QStringLiteral("null"));
+    parts << (countsBaseAndSales(measure) ? QStringLiteral("(select pro_total from product where pro_no = :mPro_No)")
+                                          : QStringLiteral("null"));
     parts << QStringLiteral("(select sum(pro_qty) from order1 where pro_no = :mPro_No and stk_post = 2.00)");
-    parts << (countsSales(measure)
+    parts << (countsBaseAndSales(measure)
                   ? QStringLiteral("(select sum(pro_qty) from invoice1 where pro_no = :mPro_No and stk_post = 1.00)")
                   : QStringLiteral("null"));
     parts << QStringLiteral("(select sum(qty) from service1 where spr_no = :mPro_No and stk_post = 1.00)");
@@ -61,11 +60,6 @@ DbResult<double> StockOnHand(const Connection& c, const QString& itemCode)
     return FetchStock(c, itemCode, StockMeasure::OnHand);
 }
 
-DbResult<double> StockWithoutSales(const Connection& c, const QString& itemCode)
-{
-    return FetchStock(c, itemCode, StockMeasure::WithoutSales);
-}
-
 DbResult<double> StockReceivedLessDispensed(const Connection& c, const QString& itemCode)
 {
     return FetchStock(c, itemCode, StockMeasure::ReceivedLessDispensed);
@@ -83,7 +77,7 @@ DbResult<StockTable> StockTable::read(const Connection& c, StockMeasure measure)
         {"select pro_no, sum(pro_qty) from order1 where stk_post = 2.00 group by pro_no", &StockMovements::received},
         {"select spr_no, sum(qty) from service1 where stk_post = 1.00 group by spr_no", &StockMovements::dispensed},
     };
-    if (countsSales(measure))
+    if (countsBaseAndSales(measure))
         sums << Sum{"select pro_no, sum(pro_qty) from invoice1 where stk_post = 1.00 group by pro_no",
                     &StockMovements::sold};
     if (!c.isOpen()) return c.openFailure();

@@ -8,11 +8,11 @@
 // Every other STK_POST value, and every line of tmpord1 and quotation1, leaves
 // stock alone. Empty values count as 0.
 //
-// One rule, three measures of it:
+// One rule, two measures of it:
 //   OnHand                 base + received - (sold + dispensed): the item
-//                          registry, the visit lines, the trade lines
-//   WithoutSales           base + received - dispensed: the item search and
-//                          the reorder-point report
+//                          registry, the visit lines, the trade lines, the
+//                          item search and its export, the reorder-point
+//                          report; the stock card's two tax modes together
 //   ReceivedLessDispensed  received - dispensed: the product-set and
 //                          earlier-dispensing windows of the visit screen
 //
@@ -25,7 +25,7 @@
 #include <QString>
 #include <QVariant>
 
-enum class StockMeasure { OnHand, WithoutSales, ReceivedLessDispensed };
+enum class StockMeasure { OnHand, ReceivedLessDispensed };
 
 struct StockMovements {
     double base = 0;      // PRO_TOTAL
@@ -47,7 +47,6 @@ DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockM
 
 // The measures of one item.
 DbResult<double> StockOnHand(const Connection& c, const QString& itemCode);
-DbResult<double> StockWithoutSales(const Connection& c, const QString& itemCode);
 DbResult<double> StockReceivedLessDispensed(const Connection& c, const QString& itemCode);
 
 // The movement sums of every item at once, for lists of many items: one

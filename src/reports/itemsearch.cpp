@@ -90,7 +90,7 @@ KeysetQuery ItemSearchQuery(const ItemSearch& search)
 
 DbResult<StockTable> ReadItemSearchSums(const Connection& c)
 {
-    return StockTable::read(c, StockMeasure::WithoutSales);
+    return StockTable::read(c, StockMeasure::OnHand);
 }
 
 DbResult<QList<ItemListRow>> ReadItemList(const Connection& c, const ItemSearch& search, const StockTable& sums)

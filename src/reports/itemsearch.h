@@ -1,10 +1,10 @@
 #pragma once
 // The item search (ItemSearchScreen): finds items of the registry by
-// name, code or group, lists each with its balance (base + received -
-// dispensed: the stock rule without sales, data/stock.h), prints the list
-// and exports it to "Report_Product.csv". The balances are those of the
-// moment the window was opened: the movement sums are read once, by two
-// grouped statements, when it is created.
+// name, code or group, lists each with its balance (the stock on hand of
+// the item registry: base + received - sold - dispensed, data/stock.h),
+// prints the list and exports it to "Report_Product.csv". The balances are
+// those of the moment the window was opened: the movement sums are read
+// once, by one grouped statement per movement table, when it is created.
 
 #include "data/spreadsheet.h"
 #include "data/stock.h"
@@ -47,8 +47,8 @@ struct ItemListRow {
 };
 // Every item the search finds, with its balance from the sums.
 DbResult<QList<ItemListRow>> ReadItemList(const Connection& c, const ItemSearch& search, const StockTable& sums);
-// The sums of the balance: received and dispensed of every item. A failed
-// read is a failure, never balances without movements.
+// The sums of the balance: received, sold and dispensed of every item. A
+// failed read is a failure, never balances without movements.
 DbResult<StockTable> ReadItemSearchSums(const Connection& c);
 
 // The printed list.

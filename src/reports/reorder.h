@@ -1,8 +1,8 @@
 #pragma once
-// The reorder-point report (ReorderScreen): the items whose quantity on hand (base
-// + received - dispensed: the stock rule without sales, data/stock.h) lies
-// below their reorder point. The movement sums are read once, by two
-// grouped statements, when the window opens.
+// The reorder-point report (ReorderScreen): the items whose stock on hand
+// (base + received - sold - dispensed, as the item registry shows it,
+// data/stock.h) lies below their reorder point. The movement sums are read
+// once, by one grouped statement per movement table, when the window opens.
 
 #include "data/stock.h"
 #include "platform/print/pagemodel.h"
@@ -23,7 +23,7 @@ struct ReorderLine {
 
 // The items below their reorder point, by code or by name.
 DbResult<QList<ReorderLine>> ReadReorderLines(const Connection& c, const StockTable& sums, bool byName);
-// The sums of the measure (received and dispensed of every item).
+// The sums of the stock on hand (received, sold and dispensed of every item).
 DbResult<StockTable> ReadReorderSums(const Connection& c);
 
 PageDocument ReorderDocument(const QList<ReorderLine>& lines);

@@ -34,6 +34,18 @@ namespace {
 const QString CardPattern = QStringLiteral("##,###,##0.00");
 const QString LinePattern = QStringLiteral("###,###,##0.00");
 
+// The printed card's columns, in mm from the left margin. Each heading
+// stands over its column as the column's texts stand: the quantities
+// right-aligned on one right edge, the date centred in its box, the
+// number and the remark from one left edge. The quantities stand 23 mm
+// apart and clear of the date, so that the widest (1,234,567.00) touches
+// neither the date nor its neighbour.
+constexpr double NumberLeft = 0.8;
+constexpr double DateLeft = 37.6, DateWidth = 22;
+constexpr double ReceivedRight = 75.2, IssuedRight = 98.2, OnHandRight = 121.5;
+constexpr double QuantityWidth = 22; // a quantity's box: "999,999,999.00" fits
+constexpr double RemarkLeft = 137.3;
+
 double quantity(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // One table of movements: its lines joined to their documents, the lines
@@ -83,7 +95,16 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
                            {"pend", keys->second}};
     const QList<Source> src = sources();
 
-    // Brought forward: the movements before the start date, one sum per table.
+    const auto product = FetchRow(c, QStringLiteral("select PRO_NAME, PRO_UNIT, PRO_TOTAL from product where PRO_NO = :pitem"),
+                                  {b[0]});
+    if (!product) return product.failure();
+    if (product->has_value()) {
+        card.itemName = (*product)->value(QStringLiteral("PRO_NAME")).toString();
+        card.unit = (*product)->value(QStringLiteral("PRO_UNIT")).toString();
+        if (!request.valueAdded) card.base = RoundQuantity(quantity((*product)->value(QStringLiteral("PRO_TOTAL"))));
+    }
+
+    // Brought forward: the base and the movements before the start date, one sum per table.
     QStringList sums;
     for (const Source& s : src)
         sums << QStringLiteral("(select sum(%1.%2)").arg(s.lines, s.qty) + joined(s) + QStringLiteral(" and ") +
@@ -93,12 +114,13 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     if (!before) return before.failure();
     const QVariantList v = before->value(0);
     StockMovements m;
+    m.base = card.base;
     m.received = quantity(v.value(0));
     m.sold = quantity(v.value(1));
     m.dispensed = quantity(v.value(2));
-    card.broughtReceived = RoundQuantity(m.received);
+    card.broughtReceived = RoundQuantity(m.base + m.received);
     card.broughtIssued = RoundQuantity(m.sold + m.dispensed);
-    card.broughtForward = Stock(m, StockMeasure::OnHand); // base 0: the movements alone
+    card.broughtForward = Stock(m, StockMeasure::OnHand);
 
     // The period's movements in date order (by the date key), then by document and line.
     QStringList parts;
@@ -145,13 +167,7 @@ DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& r
     }
     card.closing = onHand;
 
-    const auto product = FetchRow(c, QStringLiteral("select PRO_NAME, PRO_UNIT from product where PRO_NO = :pitem"),
-                                  {b[0]});
-    if (!product) return product.failure();
-    if (product->has_value()) {
-        card.itemName = (*product)->value(QStringLiteral("PRO_NAME")).toString();
-        card.unit = (*product)->value(QStringLiteral("PRO_UNIT")).toString();
-    } else if (!card.lines.isEmpty()) {
+    if (!product->has_value() && !card.lines.isEmpty()) {
         card.itemName = card.lines.first().itemName;
         card.unit = card.lines.first().unit;
     }
@@ -209,32 +225,45 @@ PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& b
     h.label(35.7, 33.1, itemName, 100).named(QStringLiteral("itemName"));
     h.label(4.0, 39.7, QStringLiteral("ชนิด/ขนาด   .....................................        ปริมาณนับ    ................."));
     h.label(92.3, 39.1, unit, 30).named(QStringLiteral("unit"));
-    h.label(84.4, 49.5, QStringLiteral("ปริมาณสินค้า วัตถุดิบ")).bold();
-    h.label(75.1, 55.6, QStringLiteral("รับ")).bold().named(QStringLiteral("hReceived"));
-    h.label(97.4, 55.6, QStringLiteral("จ่าย")).bold().named(QStringLiteral("hIssued"));
-    h.label(117.5, 55.6, QStringLiteral("คงเหลือ")).bold().named(QStringLiteral("hOnHand"));
-    h.label(1.6, 55.6, QStringLiteral("เลขใบสำคัญ")).bold().named(QStringLiteral("hNumber"));
-    h.label(40.0, 55.6, QStringLiteral("วัน เดือน ปี")).bold().named(QStringLiteral("hDate"));
-    h.label(156.1, 55.6, QStringLiteral("หมายเหตุ")).bold().named(QStringLiteral("hRemark"));
+    // Without the balance the card has no on-hand column, and no heading for one.
+    const double lastQuantityRight = showBalance ? OnHandRight : IssuedRight;
+    h.label(ReceivedRight - QuantityWidth, 49.5, QStringLiteral("ปริมาณสินค้า วัตถุดิบ"),
+            lastQuantityRight - (ReceivedRight - QuantityWidth))
+        .centre()
+        .bold()
+        .named(QStringLiteral("hQuantities"));
+    h.label(0, 55.6, QStringLiteral("รับ"), QuantityWidth).rightAt(ReceivedRight).bold().named(QStringLiteral("hReceived"));
+    h.label(0, 55.6, QStringLiteral("จ่าย"), QuantityWidth).rightAt(IssuedRight).bold().named(QStringLiteral("hIssued"));
+    if (showBalance)
+        h.label(0, 55.6, QStringLiteral("คงเหลือ"), QuantityWidth).rightAt(OnHandRight).bold().named(QStringLiteral("hOnHand"));
+    h.label(NumberLeft, 55.6, QStringLiteral("เลขใบสำคัญ")).bold().named(QStringLiteral("hNumber"));
+    h.label(DateLeft, 55.6, QStringLiteral("วัน เดือน ปี"), DateWidth).centre().bold().named(QStringLiteral("hDate"));
+    h.label(RemarkLeft, 55.6, QStringLiteral("หมายเหตุ")).bold().named(QStringLiteral("hRemark"));
     h.hline(0, 48.5, width);
     h.hline(0, 62.5, width);
     if (showBalance) {
-        h.label(33.3, 68.5, card.request.fromDate, 24).centre().named(QStringLiteral("broughtDate"));
-        h.label(0, 68.5, FormatNumber(card.broughtReceived, CardPattern), 30).rightAt(67.7).named(QStringLiteral("broughtReceived"));
-        h.label(0, 68.5, FormatNumber(card.broughtIssued, CardPattern), 30).rightAt(90.2).named(QStringLiteral("broughtIssued"));
-        h.label(0, 68.5, FormatNumber(card.broughtForward, CardPattern), 30).rightAt(114.0).named(QStringLiteral("broughtForward"));
-        h.label(137.3, 68.5, QStringLiteral("ยอดยกมา")).named(QStringLiteral("broughtLabel"));
+        h.label(DateLeft, 68.5, card.request.fromDate, DateWidth).centre().named(QStringLiteral("broughtDate"));
+        h.label(0, 68.5, FormatNumber(card.broughtReceived, CardPattern), QuantityWidth)
+            .rightAt(ReceivedRight)
+            .named(QStringLiteral("broughtReceived"));
+        h.label(0, 68.5, FormatNumber(card.broughtIssued, CardPattern), QuantityWidth)
+            .rightAt(IssuedRight)
+            .named(QStringLiteral("broughtIssued"));
+        h.label(0, 68.5, FormatNumber(card.broughtForward, CardPattern), QuantityWidth)
+            .rightAt(OnHandRight)
+            .named(QStringLiteral("broughtForward"));
+        h.label(RemarkLeft, 68.5, QStringLiteral("ยอดยกมา")).named(QStringLiteral("broughtLabel"));
     }
 
     ReportBand& d = def.detail;
     d.height = 7.1;
-    d.field(0.8, 0, 36, QStringLiteral("NUMBER")).named(QStringLiteral("number"));
-    d.field(37.6, 0, 22, QStringLiteral("DOC_DATE")).centre().named(QStringLiteral("date"));
-    d.field(0, 0, 28, QStringLiteral("RECEIVED")).rightAt(67.2).pattern(LinePattern).named(QStringLiteral("received"));
-    d.field(0, 0, 28, QStringLiteral("ISSUED")).rightAt(90.2).pattern(LinePattern).named(QStringLiteral("issued"));
+    d.field(NumberLeft, 0, DateLeft - NumberLeft, QStringLiteral("NUMBER")).named(QStringLiteral("number"));
+    d.field(DateLeft, 0, DateWidth, QStringLiteral("DOC_DATE")).centre().named(QStringLiteral("date"));
+    d.field(0, 0, QuantityWidth, QStringLiteral("RECEIVED")).rightAt(ReceivedRight).pattern(LinePattern).named(QStringLiteral("received"));
+    d.field(0, 0, QuantityWidth, QStringLiteral("ISSUED")).rightAt(IssuedRight).pattern(LinePattern).named(QStringLiteral("issued"));
     if (showBalance)
-        d.field(0, 0, 28, QStringLiteral("ON_HAND")).rightAt(113.5).pattern(LinePattern).named(QStringLiteral("onHand"));
-    d.field(137.3, 0, width - 137.3, QStringLiteral("CUST_NAME")).font(QStringLiteral("CordiaUPC"), 14).named(QStringLiteral("name"));
+        d.field(0, 0, QuantityWidth, QStringLiteral("ON_HAND")).rightAt(OnHandRight).pattern(LinePattern).named(QStringLiteral("onHand"));
+    d.field(RemarkLeft, 0, width - RemarkLeft, QStringLiteral("CUST_NAME")).font(QStringLiteral("CordiaUPC"), 14).named(QStringLiteral("name"));
 
     ReportRows rows;
     for (const StockCardLine& l : card.lines) {

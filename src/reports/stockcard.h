@@ -9,7 +9,12 @@
 // STK_POST 2 add, sales and visit lines with STK_POST 1 take away. The tax
 // choice keeps the documents of one tax mode by the 5th character of their
 // number: lump-sum received "3" with sold and dispensed "1"; value added
-// received "4" with sold and dispensed "2".
+// received "4" with sold and dispensed "2". The item's base quantity
+// (product.PRO_TOTAL), which belongs to no document, is stock of the
+// lump-sum card, the default one: it counts there as received before the
+// first document. So the two cards of an item at the same end date add up
+// to its stock on hand in the item registry, counting the documents dated
+// up to that day.
 
 #include "data/clinicsettings.h"
 #include "data/connection.h"
@@ -51,7 +56,8 @@ struct StockCardLine {
 struct StockCard {
     StockCardRequest request;
     bool valid = false;     // the dates name days and the item is given
-    double broughtReceived = 0; // before the start date
+    double base = 0;        // PRO_TOTAL on the lump-sum card, else 0
+    double broughtReceived = 0; // the base and the receipts before the start date
     double broughtIssued = 0;
     double broughtForward = 0;
     QList<StockCardLine> lines; // the period's movements
@@ -61,8 +67,8 @@ struct StockCard {
     bool isEmpty() const { return lines.isEmpty() && broughtForward == 0; }
 };
 
-// Reads the card: three grouped sums for the balance brought forward and
-// one statement for the period's movements. A request whose dates name no
+// Reads the card: the item's row, three sums for the balance brought
+// forward and one statement for the period's movements. A request whose dates name no
 // day, whose from-date lies after its to-date, or without an item, gives an
 // empty card (valid false).
 DbResult<StockCard> ReadStockCard(const Connection& c, const StockCardRequest& request);

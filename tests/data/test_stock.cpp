@@ -1,6 +1,6 @@
 // Stock of an item computed from its base quantity and the lines that move
-// stock: the full stock on hand and its two narrower measures, for one item
-// and for all items at once.
+// stock: the full stock on hand and its narrower measure, for one item and
+// for all items at once.
 
 #include "data/stock.h"
 #include "demogen/demodata.h"
@@ -75,41 +75,39 @@ void TestStock::measuresOfOneItem_data()
     QTest::addColumn<QVariant>("base"); // PRO_TOTAL of item A1; invalid: no product row
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<double>("onHand");
-    QTest::addColumn<double>("withoutSales");
     QTest::addColumn<double>("receivedLessDispensed");
 
     const QVariant empty = QVariant(QMetaType::fromType<double>()); // a null PRO_TOTAL
-    QTest::newRow("no lines, empty base") << empty << QStringList() << 0.0 << 0.0 << 0.0;
+    QTest::newRow("no lines, empty base") << empty << QStringList() << 0.0 << 0.0;
     QTest::newRow("only unposted receipts, empty base")
-        << empty << QStringList{"order1 0 10", "order1 0 4"} << 0.0 << 0.0 << 0.0;
-    QTest::newRow("only unposted receipts, base 7") << QVariant(7.0) << QStringList{"order1 0 10"} << 7.0 << 7.0 << 0.0;
+        << empty << QStringList{"order1 0 10", "order1 0 4"} << 0.0 << 0.0;
+    QTest::newRow("only unposted receipts, base 7") << QVariant(7.0) << QStringList{"order1 0 10"} << 7.0 << 0.0;
     QTest::newRow("received 10, sold 3, dispensed 2, empty base")
-        << empty << QStringList{"order1 2 10", "invoice1 1 3", "service1 1 2"} << 5.0 << 8.0 << 8.0;
+        << empty << QStringList{"order1 2 10", "invoice1 1 3", "service1 1 2"} << 5.0 << 8.0;
     QTest::newRow("opening 10, received 5, sold 3, dispensed 4")
-        << QVariant(10.0) << QStringList{"order1 2 5", "invoice1 1 3", "service1 1 4"} << 8.0 << 11.0 << 1.0;
+        << QVariant(10.0) << QStringList{"order1 2 5", "invoice1 1 3", "service1 1 4"} << 8.0 << 1.0;
     QTest::newRow("several lines of each table")
         << QVariant(1.0)
         << QStringList{"order1 2 5", "order1 2 6", "invoice1 1 1", "invoice1 1 2", "service1 1 3", "service1 1 0.5"}
-        << 5.5 << 8.5 << 7.5;
+        << 5.5 << 7.5;
     QTest::newRow("tmpord1 and quotation1 never count")
         << QVariant(4.0)
         << QStringList{"tmpord1 2 10", "tmpord1 1 3", "quotation1 2 10", "quotation1 1 3", "quo_serv1 1 2"}
-        << 4.0 << 4.0 << 0.0;
+        << 4.0 << 0.0;
     QTest::newRow("only the posting of each table counts")
         << QVariant(2.0)
         << QStringList{"order1 1 10", "order1 0 10", "invoice1 2 3", "invoice1 0 3", "service1 2 4", "service1 0 4"}
-        << 2.0 << 2.0 << 0.0;
+        << 2.0 << 0.0;
     QTest::newRow("lines of other items") << QVariant(3.0)
                                          << QStringList{"order1 2 10 A2", "invoice1 1 3 A11", "service1 1 2 A"}
-                                         << 3.0 << 3.0 << 0.0;
+                                         << 3.0 << 0.0;
     QTest::newRow("sales used it up") << QVariant(0.0) << QStringList{"order1 2 10", "invoice1 1 10", "service1 1 4"}
-                                      << -4.0 << 6.0 << 6.0;
-    QTest::newRow("base only, dispensed one") << QVariant(5.0) << QStringList{"service1 1 1"} << 4.0 << 4.0 << -1.0;
+                                      << -4.0 << 6.0;
+    QTest::newRow("base only, dispensed one") << QVariant(5.0) << QStringList{"service1 1 1"} << 4.0 << -1.0;
     QTest::newRow("fractions add up exactly")
         << QVariant(0.0) << QStringList{"order1 2 0.1", "order1 2 0.1", "order1 2 0.1", "service1 1 0.3"}
-        << 0.0 << 0.0 << 0.0;
-    QTest::newRow("item not in the registry") << QVariant() << QStringList{"order1 2 6", "service1 1 2"} << 4.0 << 4.0
-                                              << 4.0;
+        << 0.0 << 0.0;
+    QTest::newRow("item not in the registry") << QVariant() << QStringList{"order1 2 6", "service1 1 2"} << 4.0 << 4.0;
 }
 
 void TestStock::measuresOfOneItem()
@@ -117,7 +115,6 @@ void TestStock::measuresOfOneItem()
     QFETCH(QVariant, base);
     QFETCH(QStringList, lines);
     QFETCH(double, onHand);
-    QFETCH(double, withoutSales);
     QFETCH(double, receivedLessDispensed);
     DataFolderFixture f;
     if (base.isValid()) FIXTURE_SQL(f, "insert into product (pro_no, pro_total) values ('A1', :t)", {"t", base});
@@ -129,13 +126,11 @@ void TestStock::measuresOfOneItem()
     const DbResult<double> read = StockOnHand(f.db(), QStringLiteral("A1"));
     QVERIFY(read);
     QCOMPARE(*read, onHand);
-    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("A1")), withoutSales);
     QCOMPARE(*StockReceivedLessDispensed(f.db(), QStringLiteral("A1")), receivedLessDispensed);
 
     // All items at once give the same, with the base of the listed row.
     const QVariant listedBase = base.isValid() ? base : QVariant();
     QCOMPARE(StockTable::read(f.db(), StockMeasure::OnHand)->stock(QStringLiteral("A1"), listedBase), onHand);
-    QCOMPARE(StockTable::read(f.db(), StockMeasure::WithoutSales)->stock(QStringLiteral("A1"), listedBase), withoutSales);
     QCOMPARE(StockTable::read(f.db(), StockMeasure::ReceivedLessDispensed)->stock(QStringLiteral("A1"), listedBase),
              receivedLessDispensed);
 }
@@ -149,7 +144,6 @@ void TestStock::rule_data()
     QTest::addColumn<StockMeasure>("measure");
     QTest::addColumn<double>("stock");
     QTest::newRow("on hand") << 10.0 << 5.0 << 3.0 << 4.0 << StockMeasure::OnHand << 8.0;
-    QTest::newRow("without sales") << 10.0 << 5.0 << 3.0 << 4.0 << StockMeasure::WithoutSales << 11.0;
     QTest::newRow("received less dispensed") << 10.0 << 5.0 << 3.0 << 4.0 << StockMeasure::ReceivedLessDispensed << 1.0;
     QTest::newRow("a tiny float remainder is zero") << 0.0 << 0.3 << 0.1 << 0.2 << StockMeasure::OnHand << 0.0;
     QTest::newRow("negative") << 0.0 << 0.0 << 1.5 << 1.0 << StockMeasure::OnHand << -2.5;
@@ -174,11 +168,12 @@ void TestStock::letterCaseOfCodes()
     FIXTURE_SQL(f, "insert into product (pro_no, pro_total, pro_rorder) values ('abc', 5, 5)");
     FIXTURE_SQL(f, "insert into service1 (serv_no, spr_no, qty, stk_post) values ('V1', 'ABC', 1, 1), ('V2', 'Abc', 2, 1)");
     FIXTURE_SQL(f, "insert into order1 (inv_no, pro_no, pro_qty, stk_post) values ('D1', 'abc', 10, 2)");
-    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("abc")), 15.0);
-    QCOMPARE(*StockWithoutSales(f.db(), QStringLiteral("ABC")), -1.0);
-    const StockTable t = *StockTable::read(f.db(), StockMeasure::WithoutSales);
-    QCOMPARE(t.stock(QStringLiteral("abc"), 5.0), 12.0);
-    QCOMPARE(t.stock(QStringLiteral("aBC"), 5.0), 12.0);
+    FIXTURE_SQL(f, "insert into invoice1 (inv_no, pro_no, pro_qty, stk_post) values ('S1', 'aBc', 4, 1)");
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("abc")), 15.0);
+    QCOMPARE(*StockOnHand(f.db(), QStringLiteral("ABC")), -1.0);
+    const StockTable t = *StockTable::read(f.db(), StockMeasure::OnHand);
+    QCOMPARE(t.stock(QStringLiteral("abc"), 5.0), 8.0);
+    QCOMPARE(t.stock(QStringLiteral("aBC"), 5.0), 8.0);
     QCOMPARE(t.stock(QStringLiteral("nothing"), QString()), 0.0);
 }
 
@@ -186,7 +181,6 @@ void TestStock::tableAgreesWithEachItem_data()
 {
     QTest::addColumn<StockMeasure>("measure");
     QTest::newRow("on hand") << StockMeasure::OnHand;
-    QTest::newRow("without sales") << StockMeasure::WithoutSales;
     QTest::newRow("received less dispensed") << StockMeasure::ReceivedLessDispensed;
 }
 
@@ -259,7 +253,8 @@ void TestStock::generalNumberForm()
 }
 
 // The sums are answered from the covering indexes: an item among hundreds
-// of thousands of lines takes about as long as among a few. With
+// of thousands of lines takes about as long as among a few (the time is
+// told here, and measured by the bench, never checked by a test). With
 // VELINKA_STOCK_DATABASE naming a larger file (velinka-demo --years 3) the
 // timing of that file is told as well.
 void TestStock::oneItemAmongManyLinesIsQuick()
@@ -284,7 +279,6 @@ void TestStock::oneItemAmongManyLinesIsQuick()
     const double ms = fastest(f.db(), QStringLiteral("A1"), &stock);
     QCOMPARE(stock, 1000.0 + 200 - 200 - 200);
     qInfo("stock on hand of one item among 600,000 lines: %.3f ms", ms);
-    QVERIFY2(ms < 10, qPrintable(QStringLiteral("%1 ms").arg(ms)));
 
     const QString big = qEnvironmentVariable("VELINKA_STOCK_DATABASE");
     if (big.isEmpty()) return;

@@ -11,6 +11,7 @@
 #include "reports/drughistory.h"
 #include "reports/itemsearch.h"
 #include "reports/stockreports.h"
+#include "support/columncheck.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
 #include "support/widgetdriver.h"
@@ -78,7 +79,7 @@ class TestItemSearch : public QObject {
 private Q_SLOTS:
     void searchOptions_data();
     void searchOptions();
-    void balancesWithoutSales();
+    void balancesAreTheStockOnHand();
     void printout();
     void exportLines();
     void screen();
@@ -121,7 +122,7 @@ void TestItemSearch::searchOptions()
     QCOMPARE(codes(*rows), found);
 }
 
-void TestItemSearch::balancesWithoutSales()
+void TestItemSearch::balancesAreTheStockOnHand()
 {
     DataFolderFixture f;
     seed(f);
@@ -129,8 +130,8 @@ void TestItemSearch::balancesWithoutSales()
     QVERIFY(sums.ok());
     const auto rows = ReadItemList(f.db(), {6, {}, true}, *sums);
     QVERIFY(rows.ok());
-    // A1: 10 + 5 - 2 (the visit line's "a1" matched ignoring case); the sale does not count.
-    QCOMPARE(rows->at(0).balance, 13.0);
+    // A1: 10 + 5 - 2 (the visit line's "a1" matched ignoring case) - 3 sold.
+    QCOMPARE(rows->at(0).balance, 10.0);
     // No lines: the base quantity, 0 when empty.
     QCOMPARE(rows->at(1).balance, 0.0);
     QCOMPARE(rows->at(2).balance, 7.0 - 1 - 4);
@@ -152,12 +153,19 @@ void TestItemSearch::printout()
     QVERIFY(only(p, "hGroup").alignment & Qt::AlignRight);
     QCOMPARE(namedTexts(p, "no"), (QStringList{"1", "2", "3", "4"}));
     QCOMPARE(namedTexts(p, "code"), (QStringList{"A1", "B2", "C3", "D4"}));
-    QCOMPARE(namedTexts(p, "balance"), (QStringList{"13.00", "0.00", "2.00", "0.00"}));
+    QCOMPARE(namedTexts(p, "balance"), (QStringList{"10.00", "0.00", "2.00", "0.00"}));
     QCOMPARE(only(p, "totalLabel").text, QStringLiteral("รวม"));
-    QCOMPARE(only(p, "total").text, QStringLiteral("15.00"));
+    QCOMPARE(only(p, "total").text, QStringLiteral("12.00"));
     QCOMPARE(only(p, "total").rect.right(), only(p, "hBalance").rect.right());
     QCOMPARE(namedTexts(p, "page"), QStringList{"1"});
     QCOMPARE(only(p, "pageLabel").text, QStringLiteral("หน้า"));
+    const QStringList off = headingsOffTheirColumns(p, {{"hNo", {"no"}},
+                                                        {"hCode", {"code"}},
+                                                        {"hName", {"name"}},
+                                                        {"hBalance", {"balance", "total"}},
+                                                        {"hUnit", {"unit"}},
+                                                        {"hGroup", {"group"}}});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 void TestItemSearch::exportLines()
@@ -167,7 +175,7 @@ void TestItemSearch::exportLines()
     const auto rows = ReadItemList(f.db(), {6, {}, true}, *ReadItemSearchSums(f.db()));
     const QStringList lines = ItemListExportLines(*rows);
     QCOMPARE(lines.mid(0, 3), (QStringList{"<Quorvex Velinka 4.0>", "", "รหัส , ชื่อ , กลุ่ม , ราคาซื้อ , ราคาขาย , คงเหลือ , หน่วยนับ  "}));
-    QCOMPARE(lines.at(3), QStringLiteral("\"A1\",\"พาราเซตามอล\",\"DR\",\"1.5\",\"2\",\"13\",\"เม็ด\""));
+    QCOMPARE(lines.at(3), QStringLiteral("\"A1\",\"พาราเซตามอล\",\"DR\",\"1.5\",\"2\",\"10\",\"เม็ด\""));
     QCOMPARE(lines.at(4), QStringLiteral("\"B2\",\"แอสไพริน\",\"DR\",\"\",\"3\",\"0\",\"เม็ด\""));
     // A quote inside a name is doubled: the columns do not shift.
     QCOMPARE(lines.at(5), QStringLiteral("\"C3\",\"ยา \"\"พิเศษ\"\"\",\"DR\",\"10\",\"20.25\",\"2\",\"ขวด\""));
@@ -195,7 +203,7 @@ void TestItemSearch::screen()
     QTest::keyClick(text, Qt::Key_Return);
     QCOMPARE(s.windowTitle(), QStringLiteral(" ค้นหา่ "));
     QCOMPARE(column(grid, 0), (QStringList{"D4", "A1", "C3", "B2"}));
-    QCOMPARE(column(grid, 2), (QStringList{"0.00", "13.00", "2.00", "0.00"}));
+    QCOMPARE(column(grid, 2), (QStringList{"0.00", "10.00", "2.00", "0.00"}));
     QVERIFY(pushButton(s, "btnPrint")->isEnabled());
 
     search(s, 3, "X");
@@ -288,6 +296,12 @@ void TestItemSearch::historyPrintout()
     QCOMPARE(namedTexts(p, "qty"), (QStringList{"1", "4"}));
     QCOMPARE(namedTexts(p, "date"), (QStringList{"20/04/2549", "  /  /    "}));
     QVERIFY(only(p, "hDate").alignment & Qt::AlignRight);
+    const QStringList off = headingsOffTheirColumns(p, {{"hCode", {"code"}},
+                                                        {"hName", {"name"}},
+                                                        {"hQty", {"qty"}},
+                                                        {"hNumber", {"number"}},
+                                                        {"hDate", {"date"}}});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 void TestItemSearch::historyScreen()

@@ -1,5 +1,6 @@
-// The reorder-point report: the items whose quantity on hand (base +
-// received - dispensed, sales aside) lies below their reorder point.
+// The reorder-point report: the items whose stock on hand (base + received
+// - sold - dispensed, as the item registry shows it) lies below their
+// reorder point.
 
 #include "app/mainwindow.h"
 #include "platform/print/printcommand.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/messageservice.h"
 #include "reports/reorder.h"
 #include "reports/stockreports.h"
+#include "support/columncheck.h"
 #include "support/fixture.h"
 #include "support/printdriver.h"
 #include "support/widgetdriver.h"
@@ -51,7 +53,8 @@ void TestReorder::belowThePoint_data()
     QTest::newRow("one unit dispensed") << "insert into service1 (SPR_NO, QTY, STK_POST) values ('P1', 1, 1)" << "5" << true << 4.0;
     QTest::newRow("code in another case") << "insert into service1 (SPR_NO, QTY, STK_POST) values ('p1', 1, 1)" << "5" << true << 4.0;
     QTest::newRow("a line that does not move stock") << "insert into service1 (SPR_NO, QTY, STK_POST) values ('P1', 1, 0)" << "5" << false << 5.0;
-    QTest::newRow("a sale does not count") << "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 3, 1)" << "5" << false << 5.0;
+    QTest::newRow("a sale counts") << "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 3, 1)" << "5" << true << 2.0;
+    QTest::newRow("a sale that does not move stock") << "insert into invoice1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 3, 0)" << "5" << false << 5.0;
     QTest::newRow("received lifts it") << "insert into order1 (PRO_NO, PRO_QTY, STK_POST) values ('P1', 1, 2);"
                                           "insert into service1 (SPR_NO, QTY, STK_POST) values ('P1', 2, 1)" << "5" << true << 4.0;
     QTest::newRow("point 0, on hand 0") << "insert into service1 (SPR_NO, QTY, STK_POST) values ('P1', 5, 1)" << "0" << false << 0.0;
@@ -107,6 +110,9 @@ void TestReorder::orderAndPrintout()
     QCOMPARE(first(p, "point").rect.right(), m + 162.1);
     QCOMPARE(namedTexts(p, "onHand"), (QStringList{"1.00", "2.00"}));
     QCOMPARE(first(p, "onHand").rect.right(), m + 191.8);
+    const QStringList off = headingsOffTheirColumns(
+        p, {{"hCode", {"code"}}, {"hName", {"name"}}, {"hPoint", {"point"}}, {"hOnHand", {"onHand"}}});
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QLatin1Char('\n'))));
 }
 
 void TestReorder::screenAndHeadless()
