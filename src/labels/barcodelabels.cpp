@@ -1,5 +1,7 @@
 #include "labels/barcodelabels.h"
 
+#include "platform/print/fonts.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -136,6 +138,14 @@ PageDocument BarcodeLabelDocument(const BarcodeLabelRequest& request, BarcodeShe
         labels.printed << (k < request.printed.size() && request.printed.at(k));
         labels.payloads << request.code;
     }
+    // A name wider than its label prints smaller, down to 8 pt, so that it
+    // reads whole rather than cut at the label's edges.
+    double nameSize = l.sheet.font.pointSize;
+    FontSpec nameFont = l.sheet.font;
+    while (nameSize > 8 && textSizeMm(nameFont, request.name).width() > l.nameWidth) {
+        nameSize -= 0.5;
+        nameFont.pointSize = nameSize;
+    }
     const auto drawLabel = [&](ReportBand& band, const LabelPlace& place, const QString& code) {
         const double x = l.columnsX.at(place.column);
         band.barcode(x, l.barcodeY.at(place.row), l.barcodeSize.width(), l.barcodeSize.height(), symbology, code)
@@ -143,7 +153,8 @@ PageDocument BarcodeLabelDocument(const BarcodeLabelRequest& request, BarcodeShe
         if (request.names)
             band.label(x, l.nameY.at(place.row), request.name, l.nameWidth)
                 .height(BarcodeLayout::NameHeight)
-                .align(request.nameAlignment | Qt::AlignTop)
+                .size(nameSize)
+                .align(request.nameAlignment | Qt::AlignBottom)
                 .named(QStringLiteral("name%1").arg(place.position));
     };
     const auto drawSheet = [&](ReportBand& band, int) {

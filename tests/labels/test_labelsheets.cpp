@@ -269,7 +269,7 @@ void TestLabelSheets::namesStandClearOfTheBars()
     QFETCH(Symbology, symbology);
     QFETCH(Qt::Alignment, alignment);
     BarcodeLabelRequest r = everyPosition(symbology == Symbology::Ean13 ? Ean : Short, kind);
-    r.name = QStringLiteral("ยาน้ำแก้ไอเด็ก ขวดใหญ่");
+    r.name = QStringLiteral("ยาแก้ไอน้ำดำ ขวดใหญ่ 60มล"); // 25 characters, as many as the name field takes
     r.rules = true;
     r.nameAlignment = alignment;
     const PageDocument doc = BarcodeLabelDocument(r, kind, symbology);
@@ -284,7 +284,10 @@ void TestLabelSheets::namesStandClearOfTheBars()
         const QRectF symbol = symbolOf(doc, QStringLiteral("barcode%1").arg(k));
         QVERIFY2(!symbol.isEmpty(), qPrintable(where));
         QVERIFY2(name.clip && name.alignment & alignment, qPrintable(where));
+        // One whole line: as tall as its font's line, the name not cut at the sides.
         QVERIFY2(name.rect.height() >= lineHeightMm(name.font) - 0.01, qPrintable(where));
+        QVERIFY2(textSizeMm(name.font, name.text).width() <= name.rect.width(), qPrintable(where));
+        QVERIFY2(name.font.pointSize >= 8, qPrintable(where));
         QVERIFY2(name.rect.bottom() < symbol.top(),
                  qPrintable(QStringLiteral("%1: name down to %2, bars from %3").arg(where).arg(name.rect.bottom()).arg(symbol.top())));
         QVERIFY2(paper.contains(name.rect) && paper.contains(symbol), qPrintable(where));
@@ -394,6 +397,7 @@ void TestLabelSheets::blankSheetAndNamesOff()
     r.nameAlignment = Qt::AlignRight;
     doc = BarcodeLabelDocument(r, BarcodeSheetKind::A4, Symbology::Ean13);
     QVERIFY(doc.pages.first().named(QStringLiteral("name1")).first().alignment & Qt::AlignRight);
+    QCOMPARE(doc.pages.first().named(QStringLiteral("name1")).first().font.pointSize, 12.0);
 }
 
 void TestLabelSheets::automaticCheckDigit()
