@@ -15,7 +15,16 @@
 enum class BarcodeSheetKind { A4, A9, A10 };
 
 // One of the six layouts, in millimetres from the top-left margin corner.
+// The name sits above its barcode, its box one line of its font tall and
+// NameGap clear of the bars, and inside the label's row: below the rule
+// above it, or below the margin corner in the first row (the A4 Code 128
+// sheet's first row, whose bars are 1.1 mm under the corner, has its name
+// 4 mm into the 10 mm top margin, where the rules' spacing puts the row's
+// top).
 struct BarcodeLayout {
+    static constexpr double NameHeight = 4.9;
+    static constexpr double NameGap = 0.2;
+
     LabelSheet sheet;
     QList<double> columnsX;  // barcode (and name) left edges
     QList<double> barcodeY;  // barcode tops, one per row

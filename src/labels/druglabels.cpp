@@ -1,10 +1,13 @@
 #include "labels/druglabels.h"
 
+#include "data/stock.h"
 #include "data/thaidate.h"
 #include "labels/labelsheet.h"
 #include "platform/print/reportdefinition.h"
 #include "platform/print/reportengine.h"
 #include "visit/visitrules.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -21,6 +24,11 @@ constexpr double RightTops[6][5] = {{2.1, 8.7, 14.0, 19.3, 24.6},      {38.6, 45
 constexpr double BoxWidth = 60.9;
 constexpr double LeftX = 4.0;
 constexpr double RightX = 86.0;
+// The dispensing date and quantity print on a sixth line, in the label's
+// free space 0.1 mm under the time of use: one line of the labels' font
+// tall, so that the bottom row's stays inside the sheet's margin.
+constexpr double DispensedGap = 0.1;
+constexpr double DispensedHeight = 4.9;
 
 } // namespace
 
@@ -39,6 +47,19 @@ QString DoseColumnForAge(const QString& ageText)
     if (years < 7) return QStringLiteral("HOW_TO_1");
     if (years <= 12) return QStringLiteral("HOW_TO_2");
     return QStringLiteral("HOW_TO_3");
+}
+
+QString DispensedQuantityText(double quantity, const QString& unit)
+{
+    return (StockText(quantity) + QLatin1Char(' ') + unit.trimmed()).trimmed();
+}
+
+QString DispensedLineText(const QString& date, const QString& quantity)
+{
+    QStringList parts;
+    if (!QString(date).remove(QLatin1Char('/')).trimmed().isEmpty()) parts << QStringLiteral("วันที่จ่าย ") + date.trimmed();
+    if (!quantity.trimmed().isEmpty()) parts << QStringLiteral("จำนวน ") + quantity.trimmed();
+    return parts.join(QStringLiteral("  "));
 }
 
 LabelSheet DrugLabelSheet()
@@ -89,6 +110,10 @@ DbResult<PageDocument> ReadDrugLabelDocument(const Connection& c, const DrugLabe
             e.named(QStringLiteral("label%1.%2").arg(place.position).arg(box + 1));
             if (box == 0) e.bold().centre();
         }
+        const int k = place.position - 1;
+        band.label(x, tops[4] + 5.3 + DispensedGap, DispensedLineText(request.date, request.quantities[size_t(k)]), BoxWidth)
+            .height(DispensedHeight)
+            .named(QStringLiteral("label%1.6").arg(place.position));
     });
 }
 
@@ -107,7 +132,7 @@ Attempt<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QS
                                                    const QList<int>& positions, const QStringList& items)
 {
     const DbResult<std::optional<QVariantMap>> visitRow =
-        FetchRow(c, QStringLiteral("select cust_no, cust_name from service where serv_no =:pserv_no"),
+        FetchRow(c, QStringLiteral("select cust_no, cust_name, serv_date from service where serv_no =:pserv_no"),
                  {{"pserv_no", visitNumber}});
     if (!visitRow) return Refused(visitRow.failure());
     if (!*visitRow) return Refused(QStringLiteral("ไม่พบใบตรวจ-รักษาเลขที่ %1").arg(visitNumber));
@@ -121,11 +146,27 @@ Attempt<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QS
     const QVariantMap settings = settingsRow->value_or(QVariantMap());
     r.top = settings.value(QStringLiteral("LABEL_TOP")).toDouble();
     r.left = settings.value(QStringLiteral("LABEL_LEFT")).toDouble();
+    // What the visit's lines hand out of each item: their quantities
+    // added, in the unit of the first.
+    const DbResult<QList<QVariantMap>> lines =
+        FetchRows(c, QStringLiteral("select spr_no, qty, u_name from service1 where serv_no =:pserv_no order by auto"),
+                  {{"pserv_no", visitNumber}});
+    if (!lines) return Refused(lines.failure());
+    QHash<QString, std::pair<double, QString>> dispensed;
+    for (const QVariantMap& line : *lines) {
+        const QString item = line.value(QStringLiteral("SPR_NO")).toString();
+        auto it = dispensed.find(item);
+        if (it == dispensed.end()) it = dispensed.insert(item, {0.0, line.value(QStringLiteral("U_NAME")).toString()});
+        it->first += line.value(QStringLiteral("QTY")).toDouble();
+    }
+    r.date = visit.value(QStringLiteral("SERV_DATE")).toString().trimmed();
     for (int i = 0; i < positions.size(); ++i) {
         const int k = positions.at(i) - 1;
         if (k < 0 || k >= 12) return Refused(QStringLiteral("positions are 1 to 12"));
         r.printed[size_t(k)] = true;
         r.items[size_t(k)] = items.size() == 1 ? items.first() : items.at(i);
+        if (const auto it = dispensed.constFind(r.items[size_t(k)]); it != dispensed.constEnd())
+            r.quantities[size_t(k)] = DispensedQuantityText(it->first, it->second);
     }
     r.customerNo = visit.value(QStringLiteral("CUST_NO")).toString();
     // A patient no longer registered prints the name the visit holds.

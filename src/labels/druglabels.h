@@ -18,8 +18,18 @@ struct DrugLabelRequest {
     double left = 0; // sevrsys.LABEL_LEFT, mm
     std::array<bool, 12> printed{};     // the positions ticked
     std::array<QString, 12> items{};    // the item code at each position
+    // The quantity handed out at each position with its unit ("4 แผง",
+    // DispensedQuantityText); empty when not known.
+    std::array<QString, 12> quantities{};
+    QString date;                          // the visit's date, dd/mm/yyyy (Buddhist era)
     QString customerNo, customerName, age; // age in completed years
 };
+
+// A line's quantity with its unit as a label prints it: "4 แผง", "2.5 ขวด".
+QString DispensedQuantityText(double quantity, const QString& unit);
+// The line under the five boxes of a label: the dispensing date and the
+// quantity, either left out when empty.
+QString DispensedLineText(const QString& date, const QString& quantity);
 
 // The age a request carries for a birth date text: whole years, or empty
 // when the birth date is missing or no real day.
@@ -48,7 +58,9 @@ PageDocument DrugLabelDocument(const Connection& c, const DrugLabelRequest& requ
 
 // The request for the patient of a visit as the headless print command
 // builds it: positions 1..12 with their item codes (one code serves all
-// positions); refused for an unknown visit or a bad position, and with the
-// failure when a read fails.
+// positions), the visit's date, and the quantity the visit's lines of each
+// item hand out (empty for an item the visit did not dispense); refused for
+// an unknown visit or a bad position, and with the failure when a read
+// fails.
 Attempt<DrugLabelRequest> DrugLabelRequestForVisit(const Connection& c, const QString& visitNumber,
                                                    const QList<int>& positions, const QStringList& items);

@@ -71,18 +71,11 @@ void DrugLabelPanel::open(double top, double left)
         ticks_.at(k)->setChecked(false);
         codes_.at(k)->clear();
     }
-    code_.clear();
+    choice_ = Choice();
     show();
 }
 
-void DrugLabelPanel::selectLine(const QString& itemCode, const QString& customerNo, const QString& customerName,
-                                const QString& age)
-{
-    code_ = itemCode;
-    customerNo_ = customerNo;
-    customerName_ = customerName;
-    age_ = age;
-}
+void DrugLabelPanel::selectLine(const Choice& choice) { choice_ = choice; }
 
 void DrugLabelPanel::tick(int position, bool on)
 {
@@ -93,18 +86,21 @@ void DrugLabelPanel::tick(int position, bool on)
         codes_.at(k)->clear();
         request_.printed[size_t(k)] = false;
         request_.items[size_t(k)].clear();
+        request_.quantities[size_t(k)].clear();
         return;
     }
-    if (code_.isEmpty()) {
+    if (choice_.itemCode.isEmpty()) {
         messages().information(QStringLiteral("ยังไม่ได้เลือกรายการ..."));
         ticks_.at(k)->setChecked(false);
         return;
     }
     ticks_.at(k)->setChecked(true);
-    codes_.at(k)->setText(code_);
+    codes_.at(k)->setText(choice_.itemCode);
     request_.printed[size_t(k)] = true;
-    request_.items[size_t(k)] = code_;
-    request_.customerNo = customerNo_;
-    request_.customerName = customerName_;
-    request_.age = age_;
+    request_.items[size_t(k)] = choice_.itemCode;
+    request_.quantities[size_t(k)] = choice_.quantity;
+    request_.date = choice_.date;
+    request_.customerNo = choice_.customerNo;
+    request_.customerName = choice_.customerName;
+    request_.age = choice_.age;
 }

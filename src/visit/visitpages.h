@@ -185,8 +185,12 @@ class DrugLabelPanel : public QWidget {
 public:
     explicit DrugLabelPanel(QWidget* parent = nullptr);
     void open(double top, double left);
-    // A line clicked: its item, and the patient the labels are for.
-    void selectLine(const QString& itemCode, const QString& customerNo, const QString& customerName, const QString& age);
+    // A line clicked: its item and the quantity it hands out, the visit's
+    // date, and the patient the labels are for.
+    struct Choice {
+        QString itemCode, quantity, date, customerNo, customerName, age;
+    };
+    void selectLine(const Choice& choice);
     void tick(int position, bool on);
     const DrugLabelRequest& request() const { return request_; }
 
@@ -196,7 +200,7 @@ Q_SIGNALS:
 
 private:
     DrugLabelRequest request_;
-    QString code_, customerNo_, customerName_, age_;
+    Choice choice_;
     QList<QCheckBox*> ticks_;
     QList<QLineEdit*> codes_;
     QLineEdit* top_;

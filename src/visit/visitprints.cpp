@@ -159,7 +159,8 @@ void RegisterVisitPrintables()
     registerPrintableDocument(QStringLiteral("receipt"), QStringLiteral("--visit SERV_NO [--layout 0-5]"),
                               QStringLiteral("ใบเสร็จของใบตรวจ-รักษา (แบบตามการตั้งค่า PAPER1 หรือ --layout)"), receiptFor);
     registerPrintableDocument(QStringLiteral("drug-labels"), QStringLiteral("--visit SERV_NO --positions 1,12 --items CODE,CODE"),
-                              QStringLiteral("ฉลากยา สติ๊กเกอร์ A12 ของผู้ป่วยในใบตรวจ-รักษา"), drugLabelsFor, {},
+                              QStringLiteral("ฉลากยา สติ๊กเกอร์ A12 ของผู้ป่วยในใบตรวจ-รักษา: วันที่จ่ายคือวันที่ของใบตรวจ "
+                                             "จำนวนคือจำนวนในรายการของใบตรวจ"), drugLabelsFor, {},
                               drugLabelOptionsProblem);
     registerPrintableDocument(QStringLiteral("lab"), QStringLiteral("--visit SERV_NO"),
                               QStringLiteral("ผลตรวจแลบของใบตรวจ-รักษา"), labFor);

@@ -975,8 +975,11 @@ void VisitScreen::selectLabelLine(int row)
     if (row < 0 || row >= lineRows_.size()) return;
     // The age in completed years; no age when the birth date is missing,
     // so that the sheet prints no dose for a guessed age group.
-    labelPanel_->selectLine(text(lineRows_.at(row), "SPR_NO"), text(patient_, "CUST_NO"), text(patient_, "CUST_NAME"),
-                            LabelAgeForBirthDate(text(patient_, "CUST_BIRTH")));
+    const QVariantMap& line = lineRows_.at(row);
+    labelPanel_->selectLine({text(line, "SPR_NO"),
+                             DispensedQuantityText(line.value(QStringLiteral("QTY")).toDouble(), text(line, "U_NAME")),
+                             header_.date->displayText().trimmed(), text(patient_, "CUST_NO"), text(patient_, "CUST_NAME"),
+                             LabelAgeForBirthDate(text(patient_, "CUST_BIRTH"))});
 }
 
 void VisitScreen::tickLabel(int position, bool on) { labelPanel_->tick(position, on); }

@@ -7,6 +7,7 @@
 #include "labels/customerlabels.h"
 #include "labels/labelprintables.h"
 #include "labels/labelsheet.h"
+#include "platform/print/fonts.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/renderer.h"
 #include "platform/ui/messageservice.h"
@@ -17,7 +18,10 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QImage>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,6 +49,24 @@ int countOf(const PageDocument& doc, PageItem::Kind kind)
         for (const PageItem& i : p.items) n += i.kind == kind;
     return n;
 }
+
+// The box of all a barcode element prints: its bars and the digits under them.
+QRectF symbolOf(const PageDocument& doc, const QString& name, int page = 0)
+{
+    QRectF r;
+    for (const PageItem& i : doc.pages.at(page).named(name)) r = r.isNull() ? i.rect : r.united(i.rect);
+    return r;
+}
+
+QString layoutName(BarcodeSheetKind kind, Symbology symbology)
+{
+    return BarcodeSheetName(kind) + (symbology == Symbology::Ean13 ? QStringLiteral(" EAN-13") : QStringLiteral(" Code 128"));
+}
+
+const QList<std::pair<BarcodeSheetKind, Symbology>> EveryLayout = {
+    {BarcodeSheetKind::A4, Symbology::Ean13},  {BarcodeSheetKind::A4, Symbology::Code128},
+    {BarcodeSheetKind::A9, Symbology::Ean13},  {BarcodeSheetKind::A9, Symbology::Code128},
+    {BarcodeSheetKind::A10, Symbology::Ean13}, {BarcodeSheetKind::A10, Symbology::Code128}};
 
 QRectF rectOf(const PageDocument& doc, const QString& name, int page = 0)
 {
@@ -92,6 +114,10 @@ private Q_SLOTS:
     void codeChecks();
     void layoutPositions_data();
     void layoutPositions();
+    void namesStandClearOfTheBars_data();
+    void namesStandClearOfTheBars();
+    void everySymbolScans_data();
+    void everySymbolScans();
     void offsetsMoveA9AndA10Only();
     void blankSheetAndNamesOff();
     void automaticCheckDigit();
@@ -176,17 +202,17 @@ void TestLabelSheets::layoutPositions_data()
     QTest::addColumn<QPointF>("lastName"); // the last name's top left
     QTest::addColumn<int>("rules");
     QTest::newRow("A4 EAN-13") << BarcodeSheetKind::A4 << Symbology::Ean13 << QPointF(10, 10)
-                               << QRectF(6.9, 10.6, 29.9, 15.1) << QRectF(126.5, 203.7, 29.9, 15.1) << QPointF(126.5, 203.7) << 11;
+                               << QRectF(6.9, 11.1, 29.9, 15.1) << QRectF(126.5, 204.3, 29.9, 15.1) << QPointF(126.5, 199.2) << 11;
     QTest::newRow("A4 Code 128") << BarcodeSheetKind::A4 << Symbology::Code128 << QPointF(10, 10)
-                                 << QRectF(1.3, 1.1, 31.8, 13.2) << QRectF(120.9, 193.7, 31.8, 13.2) << QPointF(120.9, 193.7) << 10;
+                                 << QRectF(1.3, 1.1, 31.8, 13.2) << QRectF(120.9, 193.7, 31.8, 13.2) << QPointF(120.9, 188.6) << 10;
     QTest::newRow("A9 EAN-13") << BarcodeSheetKind::A9 << Symbology::Ean13 << QPointF(6, 2)
-                               << QRectF(4.8, 2.4, 29.9, 14.6) << QRectF(113.2, 201.1, 29.9, 14.6) << QPointF(113.2, 201.1) << 9;
+                               << QRectF(4.8, 5.1, 29.9, 13.5) << QRectF(113.2, 202.4, 29.9, 13.5) << QPointF(113.2, 197.3) << 9;
     QTest::newRow("A9 Code 128") << BarcodeSheetKind::A9 << Symbology::Code128 << QPointF(6, 2)
-                                 << QRectF(4.8, 2.4, 31.8, 14.6) << QRectF(112.2, 201.1, 31.8, 14.6) << QPointF(112.2, 201.1) << 9;
+                                 << QRectF(4.8, 5.1, 31.8, 13.5) << QRectF(112.2, 202.4, 31.8, 13.5) << QPointF(112.2, 197.3) << 9;
     QTest::newRow("A10 EAN-13") << BarcodeSheetKind::A10 << Symbology::Ean13 << QPointF(6, 2)
-                                << QRectF(6.1, 7.7, 29.9, 14.0) << QRectF(112.7, 202.9, 29.9, 14.0) << QPointF(112.7, 197.9) << 7;
+                                << QRectF(6.1, 7.7, 29.9, 14.0) << QRectF(112.7, 202.9, 29.9, 14.0) << QPointF(112.7, 197.8) << 7;
     QTest::newRow("A10 Code 128") << BarcodeSheetKind::A10 << Symbology::Code128 << QPointF(6, 2)
-                                  << QRectF(6.1, 5.3, 31.8, 15.1) << QRectF(112.7, 199.8, 31.8, 15.1) << QPointF(112.7, 197.6) << 7;
+                                  << QRectF(6.1, 5.3, 31.8, 15.1) << QRectF(112.7, 199.8, 31.8, 15.1) << QPointF(112.7, 194.7) << 7;
 }
 
 void TestLabelSheets::layoutPositions()
@@ -220,6 +246,114 @@ void TestLabelSheets::layoutPositions()
     QCOMPARE(countOf(doc, PageItem::Kind::Line), rules);
     const QString digits = symbology == Symbology::Ean13 ? Ean : Short;
     QVERIFY(doc.pages.first().texts().join(QString()).contains(digits.right(5)));
+}
+
+void TestLabelSheets::namesStandClearOfTheBars_data()
+{
+    QTest::addColumn<BarcodeSheetKind>("kind");
+    QTest::addColumn<Symbology>("symbology");
+    QTest::addColumn<Qt::Alignment>("alignment");
+    const std::pair<const char*, Qt::Alignment> alignments[] = {
+        {"left", Qt::AlignLeft}, {"centre", Qt::AlignHCenter}, {"right", Qt::AlignRight}};
+    for (const auto& [kind, symbology] : EveryLayout)
+        for (const auto& [word, alignment] : alignments)
+            QTest::addRow("%s, %s", qPrintable(layoutName(kind, symbology)), word) << kind << symbology << alignment;
+}
+
+// On every position the name is one readable line above its bars, clear of
+// the bars and their digits, of the rules and of every other label, and on
+// the paper.
+void TestLabelSheets::namesStandClearOfTheBars()
+{
+    QFETCH(BarcodeSheetKind, kind);
+    QFETCH(Symbology, symbology);
+    QFETCH(Qt::Alignment, alignment);
+    BarcodeLabelRequest r = everyPosition(symbology == Symbology::Ean13 ? Ean : Short, kind);
+    r.name = QStringLiteral("ยาแก้ไอน้ำดำ ขวดใหญ่ 60มล"); // 25 characters, as many as the name field takes
+    r.rules = true;
+    r.nameAlignment = alignment;
+    const PageDocument doc = BarcodeLabelDocument(r, kind, symbology);
+    const DocumentPage& page = doc.pages.first();
+    const QRectF paper(QPointF(0, 0), doc.paperSizeMm());
+    QList<QRectF> labels;
+    for (int k = 1; k <= BarcodeSheetPositions(kind); ++k) {
+        const QString where = QStringLiteral("position %1").arg(k);
+        const QList<PageItem> names = page.named(QStringLiteral("name%1").arg(k));
+        QCOMPARE(names.size(), 1);
+        const PageItem& name = names.first();
+        const QRectF symbol = symbolOf(doc, QStringLiteral("barcode%1").arg(k));
+        QVERIFY2(!symbol.isEmpty(), qPrintable(where));
+        QVERIFY2(name.clip && name.alignment & alignment, qPrintable(where));
+        // One whole line: as tall as its font's line, the name not cut at the sides.
+        QVERIFY2(name.rect.height() >= lineHeightMm(name.font) - 0.01, qPrintable(where));
+        QVERIFY2(textSizeMm(name.font, name.text).width() <= name.rect.width(), qPrintable(where));
+        QVERIFY2(name.font.pointSize >= 8, qPrintable(where));
+        QVERIFY2(name.rect.bottom() < symbol.top(),
+                 qPrintable(QStringLiteral("%1: name down to %2, bars from %3").arg(where).arg(name.rect.bottom()).arg(symbol.top())));
+        QVERIFY2(paper.contains(name.rect) && paper.contains(symbol), qPrintable(where));
+        for (const PageItem& rule : page.items) {
+            if (rule.kind != PageItem::Kind::Line) continue;
+            const double y = rule.line.y1();
+            QVERIFY2(y < name.rect.top() || y > name.rect.bottom(), qPrintable(QStringLiteral("%1: rule at %2").arg(where).arg(y)));
+            QVERIFY2(y < symbol.top() || y > symbol.bottom(), qPrintable(QStringLiteral("%1: rule at %2").arg(where).arg(y)));
+        }
+        labels << name.rect.united(symbol);
+    }
+    for (qsizetype a = 0; a < labels.size(); ++a)
+        for (qsizetype b = a + 1; b < labels.size(); ++b)
+            QVERIFY2(!labels.at(a).intersects(labels.at(b)), qPrintable(QStringLiteral("positions %1 and %2").arg(a + 1).arg(b + 1)));
+}
+
+void TestLabelSheets::everySymbolScans_data()
+{
+    QTest::addColumn<BarcodeSheetKind>("kind");
+    QTest::addColumn<Symbology>("symbology");
+    for (const auto& [kind, symbology] : EveryLayout) QTest::newRow(qPrintable(layoutName(kind, symbology))) << kind << symbology;
+}
+
+// Every symbol of a full sheet with names and rules, written as a PDF and
+// scanned back at printer resolution, reads as the code: each label (name
+// and symbol) cut out of the page and scanned on its own, since zbar tells
+// one code found many times on a page once.
+void TestLabelSheets::everySymbolScans()
+{
+    QFETCH(BarcodeSheetKind, kind);
+    QFETCH(Symbology, symbology);
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (zbarimg.isEmpty() || pdftoppm.isEmpty()) QSKIP("zbarimg (zbar-tools) or pdftoppm (poppler-utils) is not installed");
+    const QString code = symbology == Symbology::Ean13 ? Ean : Short;
+    BarcodeLabelRequest r = everyPosition(code, kind);
+    r.rules = true;
+    const PageDocument doc = BarcodeLabelDocument(r, kind, symbology);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    const AttemptStatus written = writePdf(doc, pdf);
+    QVERIFY2(written, qPrintable(Told(written)));
+    const int dpi = 300;
+    QProcess ppm;
+    ppm.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("sheet"))});
+    QVERIFY(ppm.waitForFinished(60000));
+    QCOMPARE(ppm.exitCode(), 0);
+    const QImage sheet(dir.filePath(QStringLiteral("sheet.png")));
+    QVERIFY(!sheet.isNull());
+    const double px = dpi / 25.4;
+    QStringList labels;
+    for (int k = 1; k <= BarcodeSheetPositions(kind); ++k) {
+        const QRectF mm = symbolOf(doc, QStringLiteral("barcode%1").arg(k)).united(rectOf(doc, QStringLiteral("name%1").arg(k)));
+        const QRectF cut = mm.adjusted(-2, -2, 2, 2);
+        const QString file = dir.filePath(QStringLiteral("label%1.png").arg(k));
+        QVERIFY(sheet.copy(QRectF(cut.topLeft() * px, cut.size() * px).toRect()).save(file));
+        labels << file;
+    }
+    QProcess scan;
+    scan.start(zbarimg, QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
+                                    symbology == Symbology::Ean13 ? QStringLiteral("-Sean13.enable") : QStringLiteral("-Scode128.enable")} +
+                            labels);
+    QVERIFY(scan.waitForFinished(60000));
+    const QStringList read = QString::fromUtf8(scan.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(read, QStringList(QList<QString>(BarcodeSheetPositions(kind), code)));
 }
 
 void TestLabelSheets::offsetsMoveA9AndA10Only()
@@ -263,6 +397,7 @@ void TestLabelSheets::blankSheetAndNamesOff()
     r.nameAlignment = Qt::AlignRight;
     doc = BarcodeLabelDocument(r, BarcodeSheetKind::A4, Symbology::Ean13);
     QVERIFY(doc.pages.first().named(QStringLiteral("name1")).first().alignment & Qt::AlignRight);
+    QCOMPARE(doc.pages.first().named(QStringLiteral("name1")).first().font.pointSize, 12.0);
 }
 
 void TestLabelSheets::automaticCheckDigit()
@@ -316,7 +451,7 @@ void TestLabelSheets::barcodeScreenPrintsAndRefuses()
     QCOMPARE(capture.documents().size(), 2);
     const PageDocument& doc = capture.documents().last();
     QVERIFY(doc.pages.first().named(QStringLiteral("barcode2")).isEmpty());
-    QVERIFY(near(barsOf(doc, QStringLiteral("barcode1")).top(), 4 + 2.4, 0.6));
+    QVERIFY(near(barsOf(doc, QStringLiteral("barcode1")).top(), 4 + 5.1, 0.6));
 }
 
 void TestLabelSheets::addressLabelsFillDown()

@@ -2,6 +2,7 @@
 // drug-label sheet, and their PDFs (with the certificates') read back.
 
 #include "labels/druglabels.h"
+#include "platform/print/fonts.h"
 #include "platform/print/printpreview.h"
 #include "platform/print/renderer.h"
 #include "platform/ui/failures.h"
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void receiptButtonOpensDrawerThenPreview();
     void labelPanelPrintsTheTickedPositions();
     void labelPositionsAndOffsets();
+    void labelDispensedLineKeepsClear();
     void labelDoseByAge_data();
     void labelDoseByAge();
     void labelRequestOfAVisit();
@@ -390,6 +392,8 @@ void TestVisitPrints::labelPanelPrintsTheTickedPositions()
     QVERIFY(near(rectOf(doc, "label1.1").left(), 10.0) && near(rectOf(doc, "label1.1").top(), 4.1));
     QCOMPARE(named(doc, "label12.3"), QStringLiteral("พาราเซตามอล 500"));
     QCOMPARE(named(doc, "label12.4"), QStringLiteral("2 เม็ด")); // born 2530: an adult
+    // The visit's date and the selected line's quantity in its unit.
+    QCOMPARE(named(doc, "label1.6"), QStringLiteral("วันที่จ่าย 01/03/2549  จำนวน 4 แผง"));
     QCOMPARE(named(doc, "label2.1"), QStringLiteral("(none)"));
     QVERIFY(msgs.texts().isEmpty());
 
@@ -454,6 +458,50 @@ void TestVisitPrints::labelPositionsAndOffsets()
     QCOMPARE(countOf(blank, PageItem::Kind::Text), 0);
 }
 
+// The dispensing date and quantity print on every position inside its
+// label: under the five boxes, clear of them and of the next row, on the
+// sheet at the default offsets.
+void TestVisitPrints::labelDispensedLineKeepsClear()
+{
+    DataFolderFixture f;
+    FIXTURE_SQL(f, "insert into product (PRO_NO, PRO_NAME, HOW_TO_3, HOW_TO_4) values ('P1', 'ยาแก้ไอน้ำดำ', 'ครั้งละ 1 ช้อนชา', 'หลังอาหาร')");
+    DrugLabelRequest r;
+    r.date = QStringLiteral("31/12/2568");
+    for (int k = 0; k < 12; ++k) {
+        r.printed[size_t(k)] = true;
+        r.items[size_t(k)] = QStringLiteral("P1");
+        r.quantities[size_t(k)] = DispensedQuantityText(k + 0.5, QStringLiteral(" ขวด "));
+    }
+    r.customerName = QStringLiteral("สมหญิง รักษาดี");
+    r.age = QStringLiteral("40");
+    const PageDocument doc = DrugLabelDocument(f.db(), r, QStringLiteral("คลินิกสุขภาพดี"));
+    const QRectF band(0, 0, 160 - 1, 220 - 1); // the margins at offsets 0
+    const auto boxOf = [&](int position, int box) { return rectOf(doc, qPrintable(QStringLiteral("label%1.%2").arg(position).arg(box))); };
+    for (int k = 1; k <= 12; ++k) {
+        const QString where = QStringLiteral("position %1").arg(k);
+        QCOMPARE(named(doc, qPrintable(QStringLiteral("label%1.6").arg(k))),
+                 QStringLiteral("วันที่จ่าย 31/12/2568  จำนวน %1.5 ขวด").arg(k - 1));
+        const QRectF line = boxOf(k, 6);
+        // The label's area: its column of boxes, from its first box down to
+        // the next row's first box (the sheet's bottom margin for the last row).
+        const QRectF first = boxOf(k, 1);
+        const double bottom = k <= 10 ? boxOf(k + 2, 1).top() : band.bottom();
+        const QRectF area(first.left(), first.top(), first.width(), bottom - first.top());
+        QVERIFY2(area.contains(line), qPrintable(where));
+        QVERIFY2(band.contains(line), qPrintable(where));
+        // Readable: one full line of its font.
+        QVERIFY2(line.height() >= lineHeightMm(doc.pages.first().named(QStringLiteral("label%1.6").arg(k)).first().font) - 0.01,
+                 qPrintable(where));
+        for (int other = 1; other <= 12; ++other)
+            for (int box = 1; box <= 5; ++box)
+                QVERIFY2(!line.intersects(boxOf(other, box)), qPrintable(where + QStringLiteral(" box %1.%2").arg(other).arg(box)));
+    }
+    // Without a date or quantity the line says what is known.
+    QCOMPARE(DispensedLineText(QStringLiteral("  /  /    "), QStringLiteral("2 ขวด")), QStringLiteral("จำนวน 2 ขวด"));
+    QCOMPARE(DispensedLineText(QStringLiteral("01/01/2569"), QString()), QStringLiteral("วันที่จ่าย 01/01/2569"));
+    QCOMPARE(DispensedQuantityText(0, QString()), QStringLiteral("0"));
+}
+
 void TestVisitPrints::labelDoseByAge_data()
 {
     QTest::addColumn<QString>("age");
@@ -497,8 +545,18 @@ void TestVisitPrints::labelRequestOfAVisit()
     QVERIFY(r->printed[0] && r->printed[11] && !r->printed[1]);
     QCOMPARE(r->items[0], QStringLiteral("P1"));
     QCOMPARE(r->items[11], QStringLiteral("FEE"));
+    QCOMPARE(r->date, QStringLiteral("01/03/2549"));
+    QCOMPARE(r->quantities[0], QStringLiteral("4 แผง"));
+    QCOMPARE(r->quantities[11], QStringLiteral("1 ครั้ง"));
     QCOMPARE(r->customerName, QStringLiteral("สมชาย ใจดี"));
     QVERIFY(r->age.toInt() >= 39); // born 01/01/2530
+    // Two lines of one item hand out their quantities added; an item the
+    // visit did not dispense has no quantity.
+    FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, DESCRIP, QTY, U_NAME) values ('SV011000001', 'P1', 'พาราเซตามอล', 0.5, 'แผง')");
+    const auto twice = DrugLabelRequestForVisit(f.db(), Mode1Visit, {2, 3}, {QStringLiteral("P1"), QStringLiteral("P9")});
+    QVERIFY2(twice, qPrintable(Told(twice)));
+    QCOMPARE(twice->quantities[1], QStringLiteral("4.5 แผง"));
+    QCOMPARE(twice->quantities[2], QString());
     QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {13}, {QStringLiteral("P1")}));
     QVERIFY(!DrugLabelRequestForVisit(f.db(), Mode1Visit, {1, 2, 3}, {QStringLiteral("P1"), QStringLiteral("P2")}));
     QVERIFY(!DrugLabelRequestForVisit(f.db(), QStringLiteral("SV019999999"), {1}, {QStringLiteral("P1")}));
@@ -602,6 +660,7 @@ void TestVisitPrints::labelReadsThatFail_data()
     QTest::addColumn<QString>("table");
     QTest::newRow("visit") << "service";
     QTest::newRow("label offsets") << "sevrsys";
+    QTest::newRow("quantities") << "service1";
     QTest::newRow("patient") << "customer";
     QTest::newRow("item") << "product";
 }

@@ -566,11 +566,15 @@ void TestVisitScreen::drugLabelPositions()
     const DrugLabelRequest& r = w.labelRequest();
     QVERIFY(r.printed[0] && r.printed[11] && !r.printed[5]);
     QCOMPARE(r.items[11], QStringLiteral("P1"));
+    // Handed out on the visit's date, as many as the line holds.
+    QCOMPARE(r.date, TodayText());
+    QCOMPARE(r.quantities[11], QStringLiteral("1 เม็ด"));
     QCOMPARE(r.customerName, QStringLiteral("สมชาย ใจดี"));
     QCOMPARE(r.age, AgeYears(QDate::currentDate(), QDate(1997, 1, 15)));
     QCOMPARE(r.left, 6.0);
     w.tickLabel(12, false);
     QVERIFY(!w.labelRequest().printed[11]);
+    QCOMPARE(w.labelRequest().quantities[11], QString());
     QCOMPARE(edit(&w, "edLabel12")->text(), QString());
 }
 
