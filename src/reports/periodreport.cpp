@@ -5,6 +5,7 @@
 #include "data/thaidate.h"
 #include "platform/print/exportcommand.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -620,6 +621,25 @@ bool PeriodReportScreen::process()
     showFooter();
     rowsChanged();
     return true;
+}
+
+bool PeriodReportScreen::runFor(const PeriodRequest& request)
+{
+    if (period_->from() && period_->to()) {
+        period_->from()->setDateText(request.fromDate);
+        period_->to()->setDateText(request.toDate);
+    }
+    const PeriodFilter& f = request.filter;
+    if (options_) {
+        for (QAbstractButton* b : options_->buttons())
+            if (b->text() == f.text) b->setChecked(true);
+    } else {
+        if (one_ && all_) (f.one ? one_ : all_)->setChecked(true);
+        applyChoiceWidgets();
+        if (f.one && text_) text_->setText(f.text);
+        if (f.one && list_) list_->setCurrentText(f.text);
+    }
+    return process();
 }
 
 std::optional<PageDocument> PeriodReportScreen::printoutDocument(int index)

@@ -290,6 +290,9 @@ public:
     // "&ประมวลผล": false when the read failed (told to the user; the grid
     // keeps nothing of it).
     bool process();
+    // Sets the period and the filter of a request, as the user would
+    // choose them, and runs the report (another screen's "show me").
+    bool runFor(const PeriodRequest& request);
     // The document of a printout over the last run (nothing when refused).
     std::optional<PageDocument> printoutDocument(int index);
     void print(int index);
