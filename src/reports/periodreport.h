@@ -12,6 +12,7 @@
 
 #include "data/connection.h"
 #include "data/spreadsheet.h"
+#include "platform/print/barchart.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <optional>
 
+class BarChartView;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -158,6 +160,9 @@ struct PeriodReport {
     std::function<PeriodStatement(const PeriodFilter&)> totalsStatement;
     PeriodChoice choice;
     QList<PeriodGridColumn> grid; // empty: no grid and no process button, a printout runs the report
+    // A chart of a run's rows, shown beside the grid after each run (the
+    // printouts draw it on their first page themselves).
+    std::function<BarChart(const PeriodRows&, const PeriodRequest&)> chart;
     // A footer under the grid: the text, then the total of that index.
     QString footerLabel;
     int footerTotal = -1;
@@ -342,5 +347,6 @@ private:
     QPushButton* fieldProcess_ = nullptr;
     PeriodRowsModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
+    BarChartView* chart_ = nullptr;
     QLabel* footer_ = nullptr;
 };
