@@ -128,7 +128,7 @@ void AddBarChart(ReportBand& band, const QRectF& area, const BarChart& chart, co
                 base += v;
             }
             small(band.label(left + base / scale.top * plotWidth + 1, top + c * slot,
-                             FormatNumber(chart.total(c), chart.valuePattern), 16),
+                             FormatNumber(chart.total(c), chart.valuePattern), 15),
                   SmallSize)
                 .height(slot)
                 .align(Qt::AlignLeft | Qt::AlignVCenter)

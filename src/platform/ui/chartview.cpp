@@ -42,7 +42,8 @@ void BarChartView::setChart(const BarChart& chart)
     const int n = int(chart.categories.size());
     // Horizontal bars list their categories from the top down: the axis
     // counts from the bottom up.
-    auto at = [&](int i) { return chart.horizontal ? n - 1 - i : i; };
+    const bool horizontal = chart.horizontal;
+    auto at = [horizontal, n](int i) { return horizontal ? n - 1 - i : i; };
     QAbstractBarSeries* series = chart.horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
                                                   : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
     series->setBarWidth(0.7);
@@ -102,6 +103,8 @@ void BarChartView::setChart(const BarChart& chart)
     delete old;
 }
 
+QWidget* BarChartView::drawing() const { return view_->viewport(); }
+
 QPoint BarChartView::barPoint(int category, int s) const
 {
     QChart* c = view_->chart();
@@ -113,5 +116,5 @@ QPoint BarChartView::barPoint(int category, int s) const
     const int n = int(chart_.categories.size());
     const QPointF value = chart_.horizontal ? QPointF(middle, n - 1 - category) : QPointF(category, middle);
     const QPointF inScene = c->mapToScene(c->mapToPosition(value, c->series().first()));
-    return view_->mapFromScene(inScene);
+    return view_->mapFromScene(inScene); // the view's viewport coordinates
 }

@@ -18,8 +18,10 @@ public:
     void setChart(const BarChart& chart);
     const BarChart& chart() const { return chart_; }
     QChartView* view() const { return view_; }
-    // Where on the view the bar of a category and series is (its middle),
-    // in the view's coordinates; nothing drawn there gives a null point.
+    // The widget the chart is drawn on, which takes the mouse.
+    QWidget* drawing() const;
+    // Where the bar of a category and series is drawn (its middle), in the
+    // drawing's coordinates; nothing drawn there gives a null point.
     QPoint barPoint(int category, int series = 0) const;
 
 Q_SIGNALS:
