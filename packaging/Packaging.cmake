@@ -76,7 +76,7 @@ Buddhist era. The manual (in Thai) opens from the help menu.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its SQLite driver and its platform plugin (xcb, wayland,
 # offscreen) at run time: no library link names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-thai-tlwg, libxlsxwriter4")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins, fonts-thai-tlwg, libxlsxwriter4, libqt6charts6")
 # The help menu opens the manual with the desktop's browser.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # Server mode talks to PostgreSQL through Qt's driver, and the exit backup

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-serialport-dev
+  qt6-charts-dev libqt6opengl6-dev
   libgl-dev libzint-dev libsqlite3-dev libssl-dev
   libcairo2-dev libpango1.0-dev
   libxlsxwriter-dev zlib1g-dev

@@ -13,6 +13,7 @@
 #include "platform/ui/commandkeys.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
+#include "platform/ui/screenopener.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ QString screenOf(const QString& entry)
     return entry;
 }
 
+// The frame whose opener is installed (the last one made).
+MainWindow*& openerInstalled()
+{
+    static MainWindow* w = nullptr;
+    return w;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
@@ -81,6 +89,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     connect(area_, &QMdiArea::subWindowActivated, this, &MainWindow::showWhereYouAre);
     buildMenu();
     applyMenuState(MenuState::StartedUp);
+    // A screen that opens another (a dashboard's bar) goes through the menu's door.
+    SetScreenOpener([this](const QString& entry) { return openEntry(entry); });
+    openerInstalled() = this;
+}
+
+MainWindow::~MainWindow()
+{
+    if (openerInstalled() == this) {
+        SetScreenOpener({});
+        openerInstalled() = nullptr;
+    }
 }
 
 void MainWindow::showWhereYouAre()
@@ -201,6 +220,8 @@ void MainWindow::buildMenu()
     add(rep, "actBarcode", QStringLiteral("พิมพ์บาร์โค๊ด"));
     rep->addSeparator();
     add(rep, "actIncome", QStringLiteral("สรุปรายรับ"));
+    rep->addSeparator();
+    add(rep, "actDashboard", QStringLiteral("ภาพรวมของคลินิก (Dashboard)"));
 
     QMenu* help = topMenu("menuHelp", QStringLiteral("HELP"));
     add(help, "actManual", QStringLiteral("คู่มือการใช้งาน"));
@@ -286,7 +307,6 @@ void MainWindow::fitIntoWorkArea(QMdiSubWindow* sub) const
 
 void MainWindow::choose(const QString& entry)
 {
-    SharedState& s = shared();
     if (entry == QLatin1String("actLogin")) return openLogin();
     if (entry == QLatin1String("actLogout")) return logoutFromMenu();
     if (entry == QLatin1String("actExit")) {
@@ -295,7 +315,24 @@ void MainWindow::choose(const QString& entry)
     }
     if (entry == QLatin1String("actManual")) return openManual();
     if (entry == QLatin1String("actTreatHistorySn")) return;
+    openScreen(entry);
+}
 
+QWidget* MainWindow::openEntry(const QString& entry)
+{
+    // The entry and every menu it lies in, as the user would find them.
+    for (QString e = entry; !e.isEmpty(); e = MenuOf(e)) {
+        if (!isEntryEnabled(e)) {
+            messages().information(QStringLiteral("ผู้ใช้ระดับนี้เปิดหน้าจอนี้ไม่ได้"));
+            return nullptr;
+        }
+    }
+    return openScreen(entry);
+}
+
+QWidget* MainWindow::openScreen(const QString& entry)
+{
+    SharedState& s = shared();
     // The two multi-purpose screens read their mode while they open.
     if (entry == QLatin1String("actStockIn") || entry == QLatin1String("actTradeStockIn")) s.TradeMode = 3;
     if (entry == QLatin1String("actTradeSale")) s.TradeMode = 1;
@@ -306,18 +343,17 @@ void MainWindow::choose(const QString& entry)
     const auto it = screens_.constFind(screenOf(entry));
     if (it == screens_.constEnd()) {
         messages().information(QStringLiteral("หน้าจอนี้ยังไม่พร้อมใช้งาน"));
-        return;
+        return nullptr;
     }
     QWidget* w = it->factory();
-    if (!w) return;
+    if (!w) return nullptr;
     if (it->placement == Placement::Centred) {
         w->adjustSize();
         const QSize outer = w->sizeHint() + QSize(16, 40); // the child window's frame and caption
         const QPoint at((area_->width() - outer.width()) / 2, (area_->height() - outer.height()) / 2);
-        openChild(w, &at);
-    } else {
-        openChild(w);
+        return openChild(w, &at);
     }
+    return openChild(w);
 }
 
 void MainWindow::openLogin()

@@ -19,6 +19,7 @@ public:
     using Placement = ScreenPlacement;
 
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // A menu entry (action objectName) opens a new window of a screen each
     // time it is chosen. Entries without a screen yet say so.
@@ -30,6 +31,10 @@ public:
     // area is made as small as the area, one placed partly off it is moved
     // in (after its screen placed itself while showing).
     QWidget* openChild(QWidget* w, const QPoint* topLeft = nullptr);
+    // Opens the screen of a menu entry as choosing it does, when the entry
+    // and every menu it lies in can be chosen now (else tells the user and
+    // opens nothing); the new window, or nullptr.
+    QWidget* openEntry(const QString& entry);
     // Whether choosing the menu entry opens a window (the login window, or
     // an entry with a screen).
     bool opensWindow(const QString& entry) const;
@@ -63,6 +68,7 @@ private:
     void fitIntoWorkArea(class QMdiSubWindow* sub) const;
     QAction* add(QMenu* m, const char* name, const QString& caption);
     void choose(const QString& entry);
+    QWidget* openScreen(const QString& entry);
     void openManual();
 
     QMdiArea* area_ = nullptr;

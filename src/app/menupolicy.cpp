@@ -51,7 +51,7 @@ const QHash<QString, QString>& menus()
             {"menuSearch", "actDrugHistory actTreatHistory actTreatHistorySn"},
             {"menuReports", "actMedRecord actTreatSummary actTreatDetail actByDisease actByDiseaseGroup actFeesByGroup"
                             " actFeesByItem actDoctorWork actAppointments actCustomerLabels actItemList actBuyReport"
-                            " actDrugUse actReorder actStockCard menuBuySaleHidden actBarcode actIncome"},
+                            " actDrugUse actReorder actStockCard menuBuySaleHidden actBarcode actIncome actDashboard"},
             {"menuBuySaleHidden", "actBuyReport2 actPurchaseTax actSaleReport actSalesTax"},
             {"menuHelp", "actManual"},
         };

@@ -8,6 +8,7 @@
 #include "registries/patientdata.h"
 #include "registries/registryprints.h"
 #include "reports/audittrail.h"
+#include "reports/dashboard.h"
 #include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
@@ -75,6 +76,7 @@ void nameScreens()
         {"barcode-labels", "actBarcode"},
         {"income", "actIncome"},
         {"audit-trail", "actAuditTrail"},
+        {"dashboard", "actDashboard"},
     };
     for (const auto& [name, entry] : documents)
         setPrintableScreen(QString::fromLatin1(name), CommandScreen{QString::fromLatin1(entry)});
@@ -102,6 +104,7 @@ void RegisterPrintableDocuments()
     RegisterVisitPrintables();
     RegisterTaxLedgerPrintables();
     RegisterVisitReportPrintables();
+    RegisterDashboardPrintables();
     RegisterStockPrintables();
     RegisterTradePrintables();
     RegisterAuditTrailPrintables();

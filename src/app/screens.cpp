@@ -10,6 +10,7 @@
 #include "registries/registryscreens.h"
 #include "registries/settings.h"
 #include "reports/audittrail.h"
+#include "reports/dashboard.h"
 #include "reports/stockreports.h"
 #include "reports/taxledger.h"
 #include "reports/visitreports.h"
@@ -35,6 +36,7 @@ void RegisterScreens(MainWindow& w)
     w.registerScreen(QStringLiteral("actPurchaseTax"), [] { return new PurchaseTaxLedgerScreen; });
     w.registerScreen(QStringLiteral("actSalesTax"), [] { return new SalesTaxLedgerScreen; });
     w.registerScreens(VisitReportScreens());
+    w.registerScreen(QStringLiteral("actDashboard"), [] { return new DashboardScreen; });
     w.registerScreens(LabelAndHistoryScreens());
     w.registerScreens(AppScreens());
     w.registerScreens(AuditTrailScreens());

@@ -6,6 +6,7 @@
 #include "data/numbers.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/gridlayout.h"
 #include "platform/ui/messageservice.h"
@@ -277,6 +278,18 @@ void BillingScreen::clearLists()
     documentModel_->setRows({});
     showPayment(PaymentDetails());
     recorded_->clear();
+}
+
+void BillingScreen::showBills(const QString& fromDate, const QString& toDate, const QString& kindDigit, int status)
+{
+    if (state_ != State::Browse || !period_->from() || !period_->to()) return;
+    period_->from()->setDateText(fromDate);
+    period_->to()->setDateText(toDate);
+    if (QAbstractButton* kind = kind_->button(int(qMax<qsizetype>(0, config_.kindDigits.indexOf(kindDigit)))))
+        kind->setChecked(true);
+    if (filter_)
+        if (QAbstractButton* b = filter_->button(status)) b->setChecked(true);
+    process();
 }
 
 void BillingScreen::process()

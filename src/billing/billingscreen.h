@@ -62,6 +62,9 @@ public:
 
     // The commands, as their buttons run them.
     void process();
+    // The customers' bills of a due-date period, kind digit and status,
+    // chosen as the user would and processed (another screen's "show me").
+    void showBills(const QString& fromDate, const QString& toDate, const QString& kindDigit, int status);
     void edit();
     void save();
     void cancel();

@@ -71,6 +71,8 @@ bool PaymentDetails::isEmpty() const
 
 double BillAmount(double amount) { return FormatNumber(amount, QStringLiteral("########0.00")).toDouble(); }
 
+QString BillableVisitSql() { return sourceOf(BillSide::Customer).notMarked; }
+
 DbResult<BillList> ReadCustomerBills(const Connection& c, const QString& beginKey, const QString& endKey,
                                      const QString& kind, int status)
 {

@@ -68,6 +68,10 @@ struct PaymentDetails {
 // The amount as a bill adds it: rounded to two decimals ("########0.00" read back).
 double BillAmount(double amount);
 
+// The condition on service's columns that leaves out the visits marked
+// FG_BILL 1, which are no part of a bill.
+QString BillableVisitSql();
+
 // The customer bills of a due-date period (keys yyyymmdd), of a kind digit
 // ("1" delivery note, "2" tax invoice) and a status: one row per visit, in
 // bill-key order (the visits of one bill on consecutive rows). A visit

@@ -5,6 +5,8 @@
 #include "data/thaidate.h"
 #include "platform/print/exportcommand.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/chartview.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/widgets.h"
@@ -415,7 +417,18 @@ PeriodReportScreen::PeriodReportScreen(PeriodReport report, QWidget* parent) : Q
         for (const PeriodGridColumn& c : report_.grid)
             fits << (c.fit == ColumnFit::Content && !c.pattern.isEmpty() ? ColumnFit::Money : c.fit);
         FitGridColumns(grid_, fits);
-        layout_->addWidget(grid_, 1);
+        if (report_.chart) {
+            // The chart beside the grid.
+            auto* beside = new QHBoxLayout;
+            beside->addWidget(grid_, 1);
+            chart_ = new BarChartView(this);
+            chart_->setObjectName(QStringLiteral("chtReport"));
+            chart_->setMinimumWidth(380);
+            beside->addWidget(chart_);
+            layout_->addLayout(beside, 1);
+        } else {
+            layout_->addWidget(grid_, 1);
+        }
         connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this] { currentRowChanged(); });
         connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -607,6 +620,7 @@ bool PeriodReportScreen::process()
         for (qsizetype i = 0; i < report_.totalColumns.size(); ++i) rows_.totals.append(0.0);
         processed_ = false;
         if (model_) model_->setRows(&rows_);
+        if (chart_) chart_->setChart({});
         showFooter();
         rowsChanged();
         TellFailure(read.failure());
@@ -616,6 +630,7 @@ bool PeriodReportScreen::process()
     last_ = req;
     processed_ = true;
     if (model_) model_->setRows(&rows_);
+    if (chart_) chart_->setChart(report_.chart(rows_, last_));
     if (doctors) {
         if (!*doctors) {
             TellFailure(doctors->failure());
@@ -629,6 +644,25 @@ bool PeriodReportScreen::process()
     showFooter();
     rowsChanged();
     return true;
+}
+
+bool PeriodReportScreen::runFor(const PeriodRequest& request)
+{
+    if (period_->from() && period_->to()) {
+        period_->from()->setDateText(request.fromDate);
+        period_->to()->setDateText(request.toDate);
+    }
+    const PeriodFilter& f = request.filter;
+    if (options_) {
+        for (QAbstractButton* b : options_->buttons())
+            if (b->text() == f.text) b->setChecked(true);
+    } else {
+        if (one_ && all_) (f.one ? one_ : all_)->setChecked(true);
+        applyChoiceWidgets();
+        if (f.one && text_) text_->setText(f.text);
+        if (f.one && list_) list_->setCurrentText(f.text);
+    }
+    return process();
 }
 
 std::optional<PageDocument> PeriodReportScreen::printoutDocument(int index)

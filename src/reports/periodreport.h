@@ -12,7 +12,11 @@
 
 #include "data/connection.h"
 #include "data/spreadsheet.h"
+<<<<<<< HEAD
 #include "platform/print/coverline.h"
+=======
+#include "platform/print/barchart.h"
+>>>>>>> charts
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
@@ -30,6 +34,7 @@
 #include <functional>
 #include <optional>
 
+class BarChartView;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -159,6 +164,9 @@ struct PeriodReport {
     std::function<PeriodStatement(const PeriodFilter&)> totalsStatement;
     PeriodChoice choice;
     QList<PeriodGridColumn> grid; // empty: no grid and no process button, a printout runs the report
+    // A chart of a run's rows, shown beside the grid after each run (the
+    // printouts draw it on their first page themselves).
+    std::function<BarChart(const PeriodRows&, const PeriodRequest&)> chart;
     // A footer under the grid: the text, then the total of that index.
     QString footerLabel;
     int footerTotal = -1;
@@ -297,6 +305,9 @@ public:
     // "&ประมวลผล": false when the read failed (told to the user; the grid
     // keeps nothing of it).
     bool process();
+    // Sets the period and the filter of a request, as the user would
+    // choose them, and runs the report (another screen's "show me").
+    bool runFor(const PeriodRequest& request);
     // The document of a printout over the last run (nothing when refused).
     std::optional<PageDocument> printoutDocument(int index);
     void print(int index);
@@ -346,5 +357,6 @@ private:
     QPushButton* fieldProcess_ = nullptr;
     PeriodRowsModel* model_ = nullptr;
     QTableView* grid_ = nullptr;
+    BarChartView* chart_ = nullptr;
     QLabel* footer_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/messageservice.h"
 #include "platform/ui/toldrules.h"
 #include "platform/ui/widgets.h"
+#include "reports/reportcharts.h"
 
 #include <QPushButton>
 
@@ -71,17 +72,32 @@ ReportBand& headings(ReportDefinition& def, double y)
     return def.pageHeader;
 }
 
+// With a chart on the first page: the chart between the title and the
+// column headings there; the headings, between their two rules, in the
+// column header band at y (on every page, where the page header's were).
+ReportBand& headingsUnderChart(ReportDefinition& def, double y, const BarChart& chart)
+{
+    const double width = PeriodLayoutWidth(def.margins);
+    def.pageHeader.height = y;
+    AddFirstPageChart(def, chart);
+    ReportBand& c = def.columnHeader;
+    c.height = 8;
+    c.hline(0, 0, width);
+    c.hline(0, 7, width);
+    return c;
+}
+
 // --- Income summary ---
 
 PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ctx)
 {
     const IncomeCaptions captions = IncomeReportCaptions(ctx.category);
     ReportDefinition def = PeriodLayout(captions.title, TenMm, 2);
-    ReportBand& h = headings(def, 10);
-    h.label(11.4, 11, S("เลขที่")).bold();
-    h.label(35.2, 11, captions.dateHeading).bold().named(QStringLiteral("dateHeading"));
-    h.label(68.0, 11, S("ลูกค้า")).bold();
-    h.label(0, 11, S("จำนวนเงิน"), 30).rightAt(193).bold();
+    ReportBand& h = headingsUnderChart(def, 10, IncomeChart(rows, ctx.request));
+    h.label(11.4, 1, S("เลขที่")).bold();
+    h.label(35.2, 1, captions.dateHeading).bold().named(QStringLiteral("dateHeading"));
+    h.label(68.0, 1, S("ลูกค้า")).bold();
+    h.label(0, 1, S("จำนวนเงิน"), 30).rightAt(193).bold();
     ReportBand& d = def.detail;
     d.height = 5.8;
     d.field(0.8, 0, 30, QStringLiteral("SERV_NO")).centre().named(QStringLiteral("serv_no"));
@@ -96,17 +112,18 @@ PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ct
 // --- Treatments: summary, by disease, by disease group ---
 
 PageDocument treatmentDocument(const PeriodRows& rows, const PeriodPrintContext& ctx, const QString& title, bool withSymptom,
-                               bool withGroup)
+                               bool withGroup, const std::optional<BarChart>& chart = std::nullopt)
 {
     ReportDefinition def = PeriodLayout(title, TenMm, 2);
-    ReportBand& h = headings(def, 10);
-    h.label(2.4, 11, S("เลขที่")).bold();
-    h.label(37.6, 11, S("วันที่")).bold();
-    h.label(54.2, 11, S("แพทย์")).bold();
-    h.label(70.4, 11, S("ผู้ป่วย / ลูกค้า")).bold();
-    h.label(122.2, 11, S("อาการป่วย")).bold();
-    if (withGroup) h.label(0, 11, S("กลุ่มโรค"), 16).rightAt(160.9).bold();
-    h.label(0, 11, S("จำนวนเงิน"), 30).rightAt(194.2).bold();
+    ReportBand& h = chart ? headingsUnderChart(def, 10, *chart) : headings(def, 10);
+    const double y = chart ? 1 : 11;
+    h.label(2.4, y, S("เลขที่")).bold();
+    h.label(37.6, y, S("วันที่")).bold();
+    h.label(54.2, y, S("แพทย์")).bold();
+    h.label(70.4, y, S("ผู้ป่วย / ลูกค้า")).bold();
+    h.label(122.2, y, S("อาการป่วย")).bold();
+    if (withGroup) h.label(0, y, S("กลุ่มโรค"), 16).rightAt(160.9).bold();
+    h.label(0, y, S("จำนวนเงิน"), 30).rightAt(194.2).bold();
     ReportBand& d = def.detail;
     d.height = withSymptom ? 10.8 : 5.8;
     d.field(2.4, 0, 26, QStringLiteral("SERV_NO")).named(QStringLiteral("serv_no"));
@@ -132,12 +149,13 @@ QString summaryTitle(const QString& category)
     return S("รายงานการตรวจรักษา");
 }
 
-QList<PeriodPrintout> treatmentPrintouts(const QString& title)
+QList<PeriodPrintout> treatmentPrintouts(const QString& title, bool diseaseChart = false)
 {
-    auto build = [title](bool withSymptom) {
-        return [title, withSymptom](const PeriodRows& rows, const PeriodPrintContext& ctx) {
+    auto build = [title, diseaseChart](bool withSymptom) {
+        return [title, withSymptom, diseaseChart](const PeriodRows& rows, const PeriodPrintContext& ctx) {
             const QString t = title.isEmpty() ? summaryTitle(ctx.category) : title;
-            return treatmentDocument(rows, ctx, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0);
+            return treatmentDocument(rows, ctx, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0,
+                                     diseaseChart ? std::optional<BarChart>(DiseaseChart(rows)) : std::nullopt);
         };
     };
     return {{"btnReport1", S("&รายงาน 1"), build(false)}, {"btnReport2", S("&รายงาน 2"), build(true)}};
@@ -218,7 +236,8 @@ PeriodReport IncomeReport()
     r.footerLabel = S("รวมเป็นเงิน");
     r.footerTotal = 0;
     r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument}};
-    r.width = 760;
+    r.chart = IncomeChart;
+    r.width = 1160;
     return r;
 }
 
@@ -323,7 +342,9 @@ PeriodReport DiseaseReport()
     c.ownProcessButton = true;
     r.grid = summaryGrid(false);
     r.copyOnClick = QStringLiteral("SICKNESS");
-    r.printouts = treatmentPrintouts(S(" รายงาน การตรวจ - รักษา แยกตามชื่อโรค"));
+    r.printouts = treatmentPrintouts(S(" รายงาน การตรวจ - รักษา แยกตามชื่อโรค"), true);
+    r.chart = [](const PeriodRows& rows, const PeriodRequest&) { return DiseaseChart(rows); };
+    r.width = 1300;
     return r;
 }
 
@@ -360,6 +381,8 @@ PeriodReport DiseaseGroupReport()
     r.grid = summaryGrid(true);
     r.copyOnClick.clear();
     r.printouts = treatmentPrintouts(S(" รายงาน การตรวจ - รักษา แยกตามกลุ่มโรค"));
+    r.chart = nullptr;
+    r.width = 900;
     return r;
 }
 

@@ -85,6 +85,7 @@ QList<PrintRow> printRows()
         {"by-disease-group", QStringList{"by-disease-group"} + week, {}},
         {"certificate 1", {"certificate", "--visit", "{visit}", "--form", "1"}, {name}},
         {"certificate 2", {"certificate", "--visit", "{visit}", "--form", "2"}, {name}},
+        {"dashboard", {"dashboard", "--date", "10/03/2569"}, {"ภาพรวมของคลินิก", "ณ วันที่ 10/03/2569"}},
         {"customer-list", {"customer-list", "--mode", "code", "--from", "{customer}", "--to", "{customer}"}, {name}},
         {"doctors-work", QStringList{"doctors-work"} + week, {}},
         {"drug-labels", {"drug-labels", "--visit", "{visit}", "--positions", "1,12", "--items", "{items}"}, {name}},

@@ -27,6 +27,7 @@
 #include "registries/customers.h"
 #include "registries/items.h"
 #include "registries/productset.h"
+#include "reports/dashboard.h"
 #include "reports/itemsearch.h"
 #include "reports/movement.h"
 #include "reports/stockcard.h"
@@ -795,6 +796,26 @@ int main(int argc, char** argv)
     for (const auto& [name, make] : periodReports) {
         steps.push_back(periodStep(QStringLiteral("report: %1, a month").arg(name), make, monthFrom, monthTo, 200, 10));
         steps.push_back(periodStep(QStringLiteral("report: %1, a year").arg(name), make, yearFrom, yearTo, 2000, 3));
+    }
+
+    // The dashboard as it opens, on today (the data ends today): every
+    // figure read and every chart drawn.
+    std::unique_ptr<DashboardScreen> dashboard;
+    {
+        Step s = step(QStringLiteral("dashboard: open"), [&] {
+            dashboard = std::make_unique<DashboardScreen>();
+            dashboard->show();
+            settle();
+        });
+        s.goalMs = 200;
+        s.runs = 10;
+        s.setup = [&] { dashboard.reset(); };
+        s.check = [&] {
+            return expect(dashboard && dashboard->figures().visitsOfDays() > 0 && !dashboard->figures().topItems.isEmpty(),
+                          QStringLiteral("no figures shown"));
+        };
+        s.after = [&] { dashboard.reset(); };
+        steps.push_back(s);
     }
 
     // Stock: the item search's two sums over every line, the stock card of

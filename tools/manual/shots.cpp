@@ -270,6 +270,7 @@ QList<Shot> shots()
          [](MainWindow& w, QWidget* screen, QStringList& problems) -> QWidget* {
              return previewOf(w, screen, "btnReport", problems);
          }},
+        {"dashboard", "actDashboard", nullptr},
         {"barcode", "actBarcode", nullptr},
         {"barcode-sheet", "actBarcode",
          [](MainWindow&, QWidget* screen, QStringList& problems) -> QWidget* {
