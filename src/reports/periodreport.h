@@ -12,11 +12,8 @@
 
 #include "data/connection.h"
 #include "data/spreadsheet.h"
-<<<<<<< HEAD
-#include "platform/print/coverline.h"
-=======
 #include "platform/print/barchart.h"
->>>>>>> charts
+#include "platform/print/coverline.h"
 #include "platform/print/pagemodel.h"
 #include "platform/print/printcommand.h"
 #include "platform/print/reportdefinition.h"
