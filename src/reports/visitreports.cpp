@@ -89,7 +89,7 @@ PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ct
     d.field(68.0, 0, 90, QStringLiteral("CUST_NAME")).named(QStringLiteral("cust_name"));
     d.field(0, 0, 32, QStringLiteral("TOTAL")).rightAt(192.8).pattern(FooterPattern).named(QStringLiteral("amount"));
     totalFooter(def, FormatNumber(rows.total(), FooterPattern), 192.8);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 // --- Treatments: summary, by disease, by disease group ---
@@ -120,7 +120,7 @@ PageDocument treatmentDocument(const PeriodRows& rows, const QString& title, boo
             .format([](const QVariant& v) { return S("*** ") + (v.isNull() ? QString() : v.toString()); })
             .named(QStringLiteral("rem2"));
     totalFooter(def, FormatNumber(rows.total(), MoneyPattern), 194.2);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 QString summaryTitle(const QString& category)
@@ -137,7 +137,7 @@ QList<PeriodPrintout> treatmentPrintouts(const QString& title)
             return treatmentDocument(rows, t, withSymptom, rows.columnIndex(QStringLiteral("SICK_GROUP")) >= 0);
         };
     };
-    return {{"btnReport1", S("&รายงาน 1"), build(false)}, {"btnReport2", S("&รายงาน 2"), build(true)}};
+    return {{"btnReport1", S("&รายงาน 1"), build(false), true}, {"btnReport2", S("&รายงาน 2"), build(true), true}};
 }
 
 // --- Treatments, detail ---
@@ -177,7 +177,7 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext&)
     f.label(133.6, 1.5, S("รวมเงิน")).bold().named(QStringLiteral("totalLabel"));
     f.sum(0, 1.5, 36, QStringLiteral("TOTAL_1"), SumScope::Report).rightAt(195.6).pattern(MoneyPattern).named(QStringLiteral("total"));
     f.hline(0, 8, width);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 AttemptStatus writeTreatmentExport(const PeriodRows& rows, const QString& file)
@@ -213,7 +213,7 @@ PeriodReport IncomeReport()
               {S("จำนวนเงิน"), "TOTAL", FooterPattern}};
     r.footerLabel = S("รวมเป็นเงิน");
     r.footerTotal = 0;
-    r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument}};
+    r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument, true}};
     r.width = 760;
     return r;
 }
@@ -283,7 +283,7 @@ PeriodReport TreatmentDetailReport()
               {S("อ.ภาษี"), "TAX_RATE", S("##0.00")},
               {S("ภาษี"), "TAX", MoneyPattern},
               {S("รวมสุทธิ"), "TOTAL_1", MoneyPattern}};
-    r.printouts = {{"btnReport", S("&รายงาน"), detailDocument}};
+    r.printouts = {{"btnReport", S("&รายงาน"), detailDocument, true}};
     r.printNeedsRows = true;
     r.copyOnRowChange = QStringLiteral("CUST_NAME");
     r.width = 1100;
