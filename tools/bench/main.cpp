@@ -843,14 +843,16 @@ int main(int argc, char** argv)
     }
 
     // A year's treatment detail as PDF, as `velinka print` writes it: the
-    // program itself, its time and the peak of its resident memory.
+    // program itself, its time and the peak of its resident memory. The
+    // year is the twelve months up to the last visit (the busiest).
     double detailPdfMb = -1;
+    const QString twelveMonthsFrom = DateText(1, last.month, last.year - 1);
     {
         const QString pdf = dir + QStringLiteral("/detail-year.pdf");
         Step s = step(QStringLiteral("report: treatments detail, a year as PDF"), [&, pdf] {
             const ChildRun r = runChild(dir, QCoreApplication::applicationDirPath() + QStringLiteral("/velinka"),
                                         {QStringLiteral("print"), QStringLiteral("treatments-detail"), QStringLiteral("--from"),
-                                         yearFrom, QStringLiteral("--to"), yearTo, QStringLiteral("--pdf"), pdf,
+                                         twelveMonthsFrom, QStringLiteral("--to"), lastVisitDate, QStringLiteral("--pdf"), pdf,
                                          QStringLiteral("--user"), QString::fromLatin1(DemoAdminUser)},
                                         DemoAdminPassword);
             detailPdfMb = r.code == 0 ? std::max(detailPdfMb, double(r.peakKb) / 1024.0) : -1;

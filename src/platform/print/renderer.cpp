@@ -132,7 +132,7 @@ QImage renderPageImage(const DocumentPage& page, const QSizeF& mm, double dotsPe
 
 AttemptStatus writePdf(const PageDocument& document, const QString& file, Progress* progress)
 {
-    if (document.pages.isEmpty())
+    if (!document.onDemand() && document.pages.isEmpty())
         return Refused(QStringLiteral("the document has no pages"));
     // Cairo draws it (pdfwriter.h), so that its text reads back as printed;
     // the file takes its place only once it is whole.
