@@ -130,7 +130,7 @@ public:
         }
         query_ = QSqlQuery(c_->db());
         query_.setForwardOnly(true);
-        if (query_.prepare(st.sql)) {
+        if (query_.prepare(c_->dialect().statement(st.sql))) {
             for (auto it = st.bindings.cbegin(); it != st.bindings.cend(); ++it)
                 query_.bindValue(QLatin1Char(':') + it.key(), it.value());
             if (query_.exec()) {
