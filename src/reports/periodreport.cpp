@@ -24,7 +24,9 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
 #include <QSqlField>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -54,15 +56,15 @@ double PeriodRows::total(int i) const { return i >= 0 && i < totals.size() ? tot
 
 ReportRows PeriodRows::reportRows() const
 {
+    // The rows share their columns and their values with the run's.
+    const auto names = std::make_shared<const RowColumns>(columns);
     ReportRows out;
     out.reserve(rows.size());
-    for (const QVariantList& r : rows) {
-        ReportRow row;
-        for (int i = 0; i < columns.size(); ++i) row.setValue(columns.at(i), r.value(i));
-        out.append(row);
-    }
+    for (const QVariantList& r : rows) out.append(ReportRow(names, r));
     return out;
 }
+
+ReportRowFeed PeriodRows::rowFeed() const { return feed ? feed : heldRows(reportRows()); }
 
 QStringList PeriodRows::texts(const QString& column) const
 {
@@ -101,6 +103,75 @@ DbResult<ValueTable> runStatement(const Connection& c, PeriodStatement st, const
 
 } // namespace
 
+namespace {
+
+// Two columns of one name (a joined table's) are told apart as TOTAL and TOTAL_1.
+QStringList uniqueColumns(const QSqlRecord& header)
+{
+    QStringList columns;
+    for (int i = 0; i < header.count(); ++i) {
+        const QString name = header.fieldName(i).toUpper();
+        QString unique = name;
+        for (int n = 1; columns.contains(unique); ++n) unique = name + QStringLiteral("_%1").arg(n);
+        columns << unique;
+    }
+    return columns;
+}
+
+// The rows of a run's statement, one at a time as they are read, none
+// kept; each reading runs the statement again on the connection it shares
+// with the others (of one thread: a headless command's).
+class StatementRowReader : public ReportRowReader {
+public:
+    StatementRowReader(std::shared_ptr<const Connection> c, const PeriodStatement& st) : c_(std::move(c))
+    {
+        where_ = st.sql;
+        if (!c_->isOpen()) {
+            failure_ = c_->openFailure();
+            return;
+        }
+        query_ = QSqlQuery(c_->db());
+        query_.setForwardOnly(true);
+        if (query_.prepare(c_->dialect().statement(st.sql))) {
+            for (auto it = st.bindings.cbegin(); it != st.bindings.cend(); ++it)
+                query_.bindValue(QLatin1Char(':') + it.key(), it.value());
+            if (query_.exec()) {
+                names_ = std::make_shared<const RowColumns>(uniqueColumns(query_.record()));
+                columns_ = int(query_.record().count());
+                return;
+            }
+        }
+        failure_ = FailureOf(query_.lastError(), st.sql);
+    }
+
+    bool next(ReportRow& row) override
+    {
+        if (failure_ || !names_) return false;
+        if (!query_.next()) {
+            if (query_.lastError().isValid()) failure_ = FailureOf(query_.lastError(), where_);
+            return false;
+        }
+        QVariantList values;
+        values.reserve(columns_);
+        for (int i = 0; i < columns_; ++i) values << query_.value(i);
+        row = ReportRow(names_, std::move(values));
+        return true;
+    }
+    QString failure() const override { return failure_ ? FailureMessage(*failure_) : QString(); }
+    const std::optional<DbFailure>& dbFailure() const { return failure_; }
+    QStringList columns() const { return names_ ? names_->names() : QStringList(); }
+
+private:
+    std::shared_ptr<const Connection> c_;
+    QString where_;
+    QSqlQuery query_;
+    std::shared_ptr<const RowColumns> names_;
+    int columns_ = 0;
+    std::optional<DbFailure> failure_;
+};
+
+} // namespace
+
 DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& report, const PeriodRequest& request)
 {
     PeriodRows out;
@@ -109,13 +180,7 @@ DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& re
     if (!keys || !report.statement) return out;
     const DbResult<ValueTable> table = runStatement(c, report.statement(request.filter), *keys);
     if (!table) return table.failure();
-    // Two columns of one name (a joined table's) are told apart as TOTAL and TOTAL_1.
-    for (int i = 0; i < table->header.count(); ++i) {
-        const QString name = table->header.fieldName(i).toUpper();
-        QString unique = name;
-        for (int n = 1; out.columns.contains(unique); ++n) unique = name + QStringLiteral("_%1").arg(n);
-        out.columns << unique;
-    }
+    out.columns = uniqueColumns(table->header);
     out.rows = table->rows;
     for (int t = 0; t < report.totalColumns.size(); ++t) {
         const int column = out.columnIndex(report.totalColumns.at(t));
@@ -130,6 +195,39 @@ DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& re
         const QVariantList first = sums->rows.value(0);
         for (int i = 0; i < sums->header.count(); ++i) out.totals.append(Money::fromDouble(first.value(i).toDouble()).toDouble());
     }
+    return out;
+}
+
+DbResult<PeriodRows> RunPeriodReportStreamed(std::shared_ptr<const Connection> c, const PeriodReport& report,
+                                             const PeriodRequest& request)
+{
+    PeriodRows out;
+    for (qsizetype i = 0; i < report.totalColumns.size(); ++i) out.totals.append(0.0);
+    const auto keys = PeriodKeys(request);
+    if (!keys || !report.statement) return out;
+    PeriodStatement st = report.statement(request.filter);
+    st.bindings.insert(QStringLiteral("mBegin"), keys->first);
+    st.bindings.insert(QStringLiteral("mEnd"), keys->second);
+    // One reading counts the rows and sums the totals; the layout reads them again.
+    StatementRowReader reader(c, st);
+    QList<Money> sums(report.totalColumns.size());
+    ReportRow row;
+    while (reader.next(row)) {
+        ++out.streamed;
+        for (int t = 0; t < report.totalColumns.size(); ++t)
+            sums[t] += Money::fromDouble(row.value(report.totalColumns.at(t)).toDouble());
+    }
+    if (reader.dbFailure()) return *reader.dbFailure();
+    out.columns = reader.columns();
+    for (int t = 0; t < report.totalColumns.size(); ++t)
+        if (out.columns.contains(report.totalColumns.at(t).toUpper())) out.totals[t] = sums.at(t).toDouble();
+    if (report.totalsStatement) {
+        const DbResult<ValueTable> sums = runStatement(*c, report.totalsStatement(request.filter), *keys);
+        if (!sums) return sums.failure();
+        const QVariantList first = sums->rows.value(0);
+        for (int i = 0; i < sums->header.count(); ++i) out.totals.append(Money::fromDouble(first.value(i).toDouble()).toDouble());
+    }
+    out.feed = [c, st] { return std::make_unique<StatementRowReader>(c, st); };
     return out;
 }
 
@@ -193,11 +291,14 @@ struct PeriodRun {
 // The run a headless command asks for: its period, filter and rows; the
 // options were checked (PeriodOptionsProblem). Refused with the text of no
 // rows when the run finds none.
-Attempt<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, const PrintOptions& options,
-                                  const QString& filterOption,
+// With stream, the rows are not held but read again as the pages are laid
+// out (RunPeriodReportStreamed): c must then outlive the document.
+Attempt<PeriodRun> runFromOptions(const std::shared_ptr<const Connection>& connection, const PeriodReport& report,
+                                  const PrintOptions& options, const QString& filterOption,
                                   const std::function<QString(const Connection&, const QString&)>& filterValue,
-                                  const QString& noRowsText)
+                                  const QString& noRowsText, bool stream = false)
 {
+    const Connection& c = *connection;
     PeriodRequest request;
     std::tie(request.fromDate, request.toDate) = OptionPeriod(options);
     if (!PeriodKeys(request)) return Refused(QStringLiteral("--from and --to must be dates DD/MM/YYYY of the Buddhist era"));
@@ -211,7 +312,8 @@ Attempt<PeriodRun> runFromOptions(Connection& c, const PeriodReport& report, con
     }
     if (const QString problem = PeriodOptionsProblem(report, options, filterOption); !problem.isEmpty())
         return Refused(problem);
-    const DbResult<PeriodRows> rows = RunPeriodReport(c, report, request);
+    const DbResult<PeriodRows> rows =
+        stream ? RunPeriodReportStreamed(connection, report, request) : RunPeriodReport(c, report, request);
     if (!rows) return Refused(rows.failure());
     if (rows->isEmpty()) return Refused(noRowsText);
     const DbResult<QString> category = ReadReportCategory(c);
@@ -229,10 +331,14 @@ Attempt<PageDocument> BuildPeriodDocument(const PeriodReport& report, const Prin
     const int index = options.value(QStringLiteral("report"), QStringLiteral("1")).toInt(&ok) - 1;
     if (!ok || index < 0 || index >= report.printouts.size())
         return Refused(QStringLiteral("--report must be 1 to %1").arg(report.printouts.size()));
-    Connection c;
-    const Attempt<PeriodRun> run = runFromOptions(c, report, options, filterOption, filterValue, NoDataText());
-    if (!run) return run.refusal();
     const QString exportFile = options.value(QStringLiteral("export"));
+    // A printout that can take its rows as they are read does, unless they
+    // are exported too: a year's lines are then never held.
+    const bool stream = report.printouts.at(index).streams && exportFile.isEmpty();
+    const auto connection = std::make_shared<const Connection>();
+    const Connection& c = *connection;
+    const Attempt<PeriodRun> run = runFromOptions(connection, report, options, filterOption, filterValue, NoDataText(), stream);
+    if (!run) return run.refusal();
     if (!exportFile.isEmpty()) {
         if (!exporter) return Refused(QStringLiteral("this report has no export"));
         const AttemptStatus written = IsSpreadsheetPath(exportFile)
@@ -265,8 +371,9 @@ void RegisterPeriodExport(const QString& name, const QString& description, const
         name, arguments, description,
         [report, filterOption, exporter, defaultFile, filterValue, noRowsText](const PrintOptions& o,
                                                                                const QString& file) -> Attempt<QString> {
-            Connection c;
-            const Attempt<PeriodRun> run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText);
+            const auto connection = std::make_shared<const Connection>();
+            const Connection& c = *connection;
+            const Attempt<PeriodRun> run = runFromOptions(connection, report, o, filterOption, filterValue, noRowsText);
             if (!run) return run.refusal();
             const QString path = file.isEmpty() ? defaultFile() : file;
             if (const AttemptStatus written = exporter(c, run->rows, run->context, path); !written)
@@ -275,8 +382,8 @@ void RegisterPeriodExport(const QString& name, const QString& description, const
         },
         {}, [report, filterOption](const PrintOptions& o) { return PeriodOptionsProblem(report, o, filterOption); },
         [report, filterOption, filterValue, noRowsText](const PrintOptions& o) -> Attempt<SheetTable> {
-            Connection c;
-            const Attempt<PeriodRun> run = runFromOptions(c, report, o, filterOption, filterValue, noRowsText);
+            const Attempt<PeriodRun> run =
+                runFromOptions(std::make_shared<const Connection>(), report, o, filterOption, filterValue, noRowsText);
             if (!run) return run.refusal();
             return PeriodSheet(report, run->rows);
         });

@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class BarChartView;
@@ -70,9 +71,14 @@ struct PeriodRows {
     QStringList columns;
     QList<QVariantList> rows;
     QList<double> totals;
+    // A run too long to hold (a long report printed headless): its rows are
+    // read again from the statement by each pass of the layout, `rows` stays
+    // empty and `streamed` is the number of rows.
+    ReportRowFeed feed;
+    int streamed = 0;
 
-    int count() const { return int(rows.size()); }
-    bool isEmpty() const { return rows.isEmpty(); }
+    int count() const { return feed ? streamed : int(rows.size()); }
+    bool isEmpty() const { return count() == 0; }
     // The column's index, -1 when the statement has none.
     int columnIndex(const QString& column) const;
     QVariant value(int row, const QString& column) const;
@@ -81,6 +87,8 @@ struct PeriodRows {
     double total(int i = 0) const;
     // The rows for a layout (column names as the statement gives them).
     ReportRows reportRows() const;
+    // The same for a layout of any length: the feed, or the rows held.
+    ReportRowFeed rowFeed() const;
     // The values of one column, in row order.
     QStringList texts(const QString& column) const;
 };
@@ -104,6 +112,9 @@ struct PeriodPrintout {
     const char* objectName = "";
     QString caption; // the button
     std::function<PageDocument(const PeriodRows&, const PeriodPrintContext&)> build;
+    // The build reads only rowFeed(), columnIndex() and the totals, so a
+    // headless print may hand it rows read as the pages are laid out.
+    bool streams = false;
 };
 
 struct PeriodGridColumn {
@@ -203,6 +214,11 @@ std::optional<std::pair<QString, QString>> PeriodKeys(const PeriodRequest& reque
 // Runs the report's statement for the period and filter. A period whose
 // dates name no day, or whose from-date lies after the to-date, has no rows.
 DbResult<PeriodRows> RunPeriodReport(const Connection& c, const PeriodReport& report, const PeriodRequest& request);
+// The same without holding the rows: one reading counts them and sums the
+// totals, and the rows' feed runs the statement again on c for each pass of
+// a layout (a headless print of a long period). c is of this thread.
+DbResult<PeriodRows> RunPeriodReportStreamed(std::shared_ptr<const Connection> c, const PeriodReport& report,
+                                             const PeriodRequest& request);
 
 // The doctors of a period for the one-doctor choice: the names of the
 // rows, each once, empty names left out, in name order.

@@ -106,7 +106,7 @@ PageDocument incomeDocument(const PeriodRows& rows, const PeriodPrintContext& ct
     d.field(0, 0, 32, QStringLiteral("TOTAL")).rightAt(192.8).pattern(FooterPattern).named(QStringLiteral("amount"));
     totalFooter(def, FormatNumber(rows.total(), FooterPattern), 192.8);
     AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 // --- Treatments: summary, by disease, by disease group ---
@@ -140,7 +140,7 @@ PageDocument treatmentDocument(const PeriodRows& rows, const PeriodPrintContext&
             .named(QStringLiteral("rem2"));
     totalFooter(def, FormatNumber(rows.total(), MoneyPattern), 194.2);
     AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 QString summaryTitle(const QString& category)
@@ -158,7 +158,10 @@ QList<PeriodPrintout> treatmentPrintouts(const QString& title, bool diseaseChart
                                      diseaseChart ? std::optional<BarChart>(DiseaseChart(rows)) : std::nullopt);
         };
     };
-    return {{"btnReport1", S("&รายงาน 1"), build(false)}, {"btnReport2", S("&รายงาน 2"), build(true)}};
+    // A report with a chart draws it from the rows read whole; the others
+    // read their rows as they print.
+    return {{"btnReport1", S("&รายงาน 1"), build(false), !diseaseChart},
+            {"btnReport2", S("&รายงาน 2"), build(true), !diseaseChart}};
 }
 
 // --- Treatments, detail ---
@@ -199,7 +202,7 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext& ct
     f.sum(0, 1.5, 36, QStringLiteral("TOTAL_1"), SumScope::Report).rightAt(195.6).pattern(MoneyPattern).named(QStringLiteral("total"));
     f.hline(0, 8, width);
     AddCoverLine(def, PeriodCoverText(ctx.request.period()), 8, 6);
-    return layoutReport(def, rows.reportRows());
+    return layoutReportFromFeed(def, rows.rowFeed());
 }
 
 AttemptStatus writeTreatmentExport(const PeriodRows& rows, const QString& file)
@@ -235,6 +238,8 @@ PeriodReport IncomeReport()
               {S("จำนวนเงิน"), "TOTAL", FooterPattern}};
     r.footerLabel = S("รวมเป็นเงิน");
     r.footerTotal = 0;
+    // The chart of its first page is drawn from the rows, so the rows are
+    // read whole (the pages still are not held).
     r.printouts = {{"btnPrint", S("&พิมพ์รายงาน"), incomeDocument}};
     r.chart = IncomeChart;
     r.width = 1160;
@@ -306,7 +311,7 @@ PeriodReport TreatmentDetailReport()
               {S("อ.ภาษี"), "TAX_RATE", S("##0.00")},
               {S("ภาษี"), "TAX", MoneyPattern},
               {S("รวมสุทธิ"), "TOTAL_1", MoneyPattern}};
-    r.printouts = {{"btnReport", S("&รายงาน"), detailDocument}};
+    r.printouts = {{"btnReport", S("&รายงาน"), detailDocument, true}};
     r.printNeedsRows = true;
     r.copyOnRowChange = QStringLiteral("CUST_NAME");
     r.width = 1100;

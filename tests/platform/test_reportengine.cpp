@@ -2,6 +2,7 @@
 // items, asserted in millimetres.
 
 #include "platform/print/reportengine.h"
+#include "data/progress.h"
 
 #include <QImage>
 #include <QSqlDatabase>
@@ -73,6 +74,9 @@ private Q_SLOTS:
     void specialFields();
     void barcodeElementPlacesBarsInItsBox();
     void rowsComeFromAQuery();
+    void longReportIsLaidOutPageByPage_data();
+    void longReportIsLaidOutPageByPage();
+    void longReportPagesMatchTheWholeLayout();
 };
 
 void TestReportEngine::bandsPrintInOrder()
@@ -494,6 +498,108 @@ void TestReportEngine::rowsComeFromAQuery()
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("rows"));
+}
+
+// pagedReport with a running total in the footer and the report's total
+// in the summary.
+ReportDefinition totalledReport()
+{
+    ReportDefinition def = pagedReport();
+    def.pageFooter.sum(100, 2, 30, QStringLiteral("AMOUNT"), SumScope::Report).named(QStringLiteral("running"));
+    def.summary.height = 10;
+    def.summary.sum(0, 0, 40, QStringLiteral("AMOUNT"), SumScope::Report).named(QStringLiteral("total"));
+    return def;
+}
+
+void TestReportEngine::longReportIsLaidOutPageByPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("pages");
+    // 22 rows a page; the summary takes a line of the last page.
+    QTest::newRow("the longest held") << 22 * HeldPagesLimit - 1 << true << HeldPagesLimit;
+    QTest::newRow("one page more") << 22 * HeldPagesLimit << false << HeldPagesLimit + 1;
+    QTest::newRow("a year's lines") << 22 * 500 << false << 501;
+}
+
+// A report longer than the pages held keeps none: each pass lays its
+// pages out again, with their numbers, page count and running sums.
+void TestReportEngine::longReportIsLaidOutPageByPage()
+{
+    QFETCH(int, rows);
+    QFETCH(bool, held);
+    QFETCH(int, pages);
+    const PageDocument doc = layoutReport(totalledReport(), numberedRows(rows));
+    QCOMPARE(doc.onDemand(), !held);
+    QCOMPARE(doc.pages.isEmpty(), !held);
+    QCOMPARE(CountPages(doc), pages);
+    QCOMPARE(doc.pageCount(), pages);
+
+    int seen = 0;
+    qint64 running = 0;
+    QVERIFY(ForEachPage(doc, 0, -1, [&](const DocumentPage& page) {
+        ++seen;
+        const int first = (seen - 1) * 22 + 1;
+        const int last = std::min(rows, seen * 22);
+        if (first <= rows) {
+            running += qint64(last - first + 1) * (first + last) / 2;
+            if (page.named(QStringLiteral("NO")).first().text != QStringLiteral("row %1").arg(first)) return false;
+        }
+        return page.number == seen && textOf(page, QStringLiteral("page")) == QString::number(seen) &&
+               textOf(page, QStringLiteral("pages")) == QString::number(pages) &&
+               textOf(page, QStringLiteral("running")) == QString::number(double(running), 'f', 2);
+    }));
+    QCOMPARE(seen, pages);
+
+    // One page, laid out again on its own, is the same page.
+    DocumentPage last;
+    QVERIFY(ForEachPage(doc, pages - 1, pages - 1, [&](const DocumentPage& page) {
+        last = page;
+        return true;
+    }));
+    QCOMPARE(last.number, pages);
+    QCOMPARE(textOf(last, QStringLiteral("total")), QString::number(double(qint64(rows) * (rows + 1) / 2), 'f', 2));
+    const QList<PageItem> lastRows = last.named(QStringLiteral("NO"));
+    if (rows % 22 == 0)
+        QVERIFY(lastRows.isEmpty()); // the summary alone
+    else
+        QCOMPARE(lastRows.last().text, QStringLiteral("row %1").arg(rows));
+
+    // A pass asked to stop gives no more pages.
+    if (!held) {
+        int given = 0;
+        Progress progress;
+        QVERIFY(!ForEachPage(doc, 0, -1, [&](const DocumentPage&) {
+            if (++given == 3) progress.cancel();
+            return true;
+        }, &progress));
+        QCOMPARE(given, 3);
+    }
+}
+
+// The pages of a long report are those the whole layout gives: a report one
+// row longer than the longest held lays out its first pages alike.
+void TestReportEngine::longReportPagesMatchTheWholeLayout()
+{
+    ReportDefinition def = pagedReport();
+    def.pageFooter.elements.pop_back(); // no page count: the two differ in it
+    const int rows = 22 * HeldPagesLimit;
+    const PageDocument whole = layoutReport(def, numberedRows(rows));
+    const PageDocument onDemand = layoutReport(def, numberedRows(rows + 1));
+    QVERIFY(!whole.onDemand());
+    QVERIFY(onDemand.onDemand());
+    int index = 0;
+    QVERIFY(ForEachPage(onDemand, 0, HeldPagesLimit - 1, [&](const DocumentPage& page) {
+        const DocumentPage& held = whole.pages.at(index++);
+        if (page.items.size() != held.items.size()) return false;
+        for (qsizetype i = 0; i < page.items.size(); ++i) {
+            const PageItem& a = page.items.at(i);
+            const PageItem& b = held.items.at(i);
+            if (a.text != b.text || a.rect != b.rect || a.name != b.name) return false;
+        }
+        return true;
+    }));
+    QCOMPARE(index, HeldPagesLimit);
 }
 
 QTEST_MAIN(TestReportEngine)

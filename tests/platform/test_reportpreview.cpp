@@ -72,6 +72,7 @@ private Q_SLOTS:
     void opensFittedToTheWidth();
     void pdfIsSavedThroughAThaiFileDialog();
     void captureRecordsInsteadOfShowing();
+    void longDocumentIsBrowsedPageByPage();
 };
 
 void TestReportPreview::pagesAreBrowsed()
@@ -202,6 +203,48 @@ void TestReportPreview::captureRecordsInsteadOfShowing()
     QCOMPARE(capture.documents().size(), 1);
     QCOMPARE(capture.documents().first().title, QStringLiteral("รายงานทดสอบ"));
     QCOMPARE(capture.documents().first().pageCount(), 3);
+}
+
+// A document too long to hold: the preview lays out the pages it shows,
+// forward and back, and saves the whole document as PDF.
+void TestReportPreview::longDocumentIsBrowsedPageByPage()
+{
+    ReportDefinition def;
+    def.caption = QStringLiteral("รายงานยาว");
+    def.detail.height = 100;
+    def.detail.field(0, 0, 50, QStringLiteral("NO")).named(QStringLiteral("no"));
+    QList<QVariantMap> maps;
+    const int pages = 3 * HeldPagesLimit;
+    for (int i = 1; i <= 2 * pages; ++i) maps.append({{QStringLiteral("NO"), QString::number(i)}});
+    const PageDocument doc = layoutReport(def, rowsFromMaps(maps));
+    QVERIFY(doc.onDemand());
+
+    PrintPreview preview(doc);
+    auto firstRowShown = [&] {
+        const DocumentPage* page = preview.shownPage();
+        return page ? page->named(QStringLiteral("no")).value(0).text : QString();
+    };
+    QCOMPARE(pageText(preview), QStringLiteral("หน้า 1 จาก %1").arg(pages));
+    QCOMPARE(firstRowShown(), QStringLiteral("1"));
+    click(preview, "lastPageButton");
+    QCOMPARE(pageText(preview), QStringLiteral("หน้า %1 จาก %1").arg(pages));
+    QCOMPARE(firstRowShown(), QString::number(2 * pages - 1));
+    click(preview, "previousPageButton");
+    QCOMPARE(firstRowShown(), QString::number(2 * pages - 3));
+    click(preview, "firstPageButton");
+    QCOMPARE(firstRowShown(), QStringLiteral("1"));
+    click(preview, "nextPageButton");
+    click(preview, "nextPageButton");
+    QCOMPARE(pageText(preview), QStringLiteral("หน้า 3 จาก %1").arg(pages));
+    QCOMPARE(firstRowShown(), QStringLiteral("5"));
+    QVERIFY(!preview.findChild<QLabel*>(QStringLiteral("pageView"))->pixmap().isNull());
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.pdf"));
+    QVERIFY(preview.savePdfWithProgress(file));
+    QVERIFY(QFileInfo(file).size() > 0);
+    // The preview still shows its page after the save laid every page out.
+    QCOMPARE(firstRowShown(), QStringLiteral("5"));
 }
 
 QTEST_MAIN(TestReportPreview)

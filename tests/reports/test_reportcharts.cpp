@@ -133,8 +133,10 @@ void TestReportCharts::printedOnTheFirstPageAboveTheHeadings()
             QVERIFY(bar.rect.top() > title->rect.bottom());
             QVERIFY(bar.rect.bottom() < heading->rect.top());
         }
-        // The next pages keep the headings where the page header had them: 10 mm under the top margin.
-        QCOMPARE(second.findText(QString::fromUtf8(c.heading))->rect.top(), 10 + 11.0);
+        // The next pages keep the headings where the page header had them:
+        // under the top margin, the title and the line that says what the
+        // report covers.
+        QCOMPARE(second.findText(QString::fromUtf8(c.heading))->rect.top(), 10 + 11.0 + 6);
         QCOMPARE(namedTexts(first, "chartTitle").size(), 1);
     }
     // The income's bars: one per day of March that has visits.

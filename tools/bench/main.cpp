@@ -12,6 +12,8 @@
 
 #include "bare.h"
 
+#include "demogen/demodata.h"
+
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/migrate.h"
@@ -51,6 +53,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextStream>
 
@@ -59,6 +62,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,6 +144,44 @@ QString currentText(QWidget* w, const char* view, int column)
 }
 
 QString expect(bool done, const QString& what) { return done ? QString() : what; }
+
+struct ChildRun {
+    int code = -1;
+    long peakKb = 0; // the peak of its resident memory, as the kernel counted it
+    QString output;
+};
+
+// Runs program in folder with the password in its environment, and waits
+// for it (wait4 tells its peak memory).
+ChildRun runChild(const QString& folder, const QString& program, const QStringList& args, const char* password)
+{
+    ChildRun r;
+    QTemporaryFile log;
+    if (!log.open()) return r;
+    const QByteArray path = program.toLocal8Bit();
+    QList<QByteArray> argv{path};
+    for (const QString& a : args) argv << a.toLocal8Bit();
+    std::vector<char*> pointers;
+    for (QByteArray& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const QByteArray where = folder.toLocal8Bit();
+    const int out = log.handle();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(where.constData()) != 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
+        ::setenv("VELINKA_PASSWORD", password, 1);
+        ::execv(path.constData(), pointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peakKb = usage.ru_maxrss;
+    log.seek(0);
+    r.output = QString::fromUtf8(log.readAll()).trimmed();
+    return r;
+}
 
 struct ServerRun {
     DatabaseLocation location;
@@ -818,7 +863,33 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
 
-    // Stock: the item search's two sums over every line, the stock card of
+    // A year's treatment detail as PDF, as `velinka print` writes it: the
+    // program itself, its time and the peak of its resident memory. The
+    // year is the twelve months up to the last visit (the busiest).
+    double detailPdfMb = -1;
+    const QString twelveMonthsFrom = DateText(1, last.month, last.year - 1);
+    {
+        const QString pdf = dir + QStringLiteral("/detail-year.pdf");
+        Step s = step(QStringLiteral("report: treatments detail, a year as PDF"), [&, pdf] {
+            const ChildRun r = runChild(dir, QCoreApplication::applicationDirPath() + QStringLiteral("/velinka"),
+                                        {QStringLiteral("print"), QStringLiteral("treatments-detail"), QStringLiteral("--from"),
+                                         twelveMonthsFrom, QStringLiteral("--to"), lastVisitDate, QStringLiteral("--pdf"), pdf,
+                                         QStringLiteral("--user"), QString::fromLatin1(DemoAdminUser)},
+                                        DemoAdminPassword);
+            detailPdfMb = r.code == 0 ? std::max(detailPdfMb, double(r.peakKb) / 1024.0) : -1;
+            if (r.code != 0) err << "    velinka print: " << r.output << "\n";
+        });
+        s.database = false;
+        s.goalMs = 60000;
+        s.runs = 1;
+        s.setup = [pdf] { QFile::remove(pdf); };
+        s.check = [pdf, &detailPdfMb] {
+            return expect(detailPdfMb > 0 && QFileInfo(pdf).size() > 0, QStringLiteral("no PDF written"));
+        };
+        steps.push_back(s);
+    }
+
+    // Stock: the item search's three sums over every line, the stock card of
     // the busiest item over ten years.
     std::unique_ptr<ItemSearchScreen> itemSearch;
     std::unique_ptr<StockCardScreen> stockCard;
@@ -921,6 +992,8 @@ int main(int argc, char** argv)
     }
     rows.push_back({QStringLiteral("memory, visit screen after a search (MB)"), QString::number(memoryMb, 'f', 1), {},
                     {}, {}, {}, QStringLiteral("<= 150 MB"), memoryMb >= 0 && memoryMb <= 150});
+    rows.push_back({QStringLiteral("memory, a year's treatment detail as PDF (MB)"), QString::number(detailPdfMb, 'f', 1), {},
+                    {}, {}, {}, QStringLiteral("<= 250 MB"), detailPdfMb >= 0 && detailPdfMb <= 250});
 
     QString table;
     QTextStream t(&table);
@@ -943,7 +1016,7 @@ int main(int argc, char** argv)
         misses += r.met ? 0 : 1;
     }
     t << "goals: interactive steps <= 16 ms median (a report as its goal column says); searches and saves <= 1.5 x bare; start-up <= 300 ms;"
-         " memory <= 150 MB. Misses: "
+         " memory <= 150 MB (a year's detail PDF <= 250 MB). Misses: "
       << misses << "\n";
     t.flush();
     out << table;

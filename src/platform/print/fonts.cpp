@@ -1,5 +1,7 @@
 #include "platform/print/fonts.h"
 
+#include <QMutex>
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <algorithm>
@@ -78,8 +80,11 @@ QFont printFont(const FontSpec& wanted)
 
 double lineHeightMm(const FontSpec& wanted)
 {
-    // Asked for every text box of every row: remembered per font.
+    // Asked for every text box of every row: remembered per font. A long
+    // document may be laid out on a thread of its own (its PDF) meanwhile.
     static QHash<QString, double> heights;
+    static QMutex mutex;
+    const QMutexLocker lock(&mutex);
     const QString k = QStringLiteral("%1|%2|%3%4").arg(wanted.family).arg(wanted.pointSize).arg(wanted.bold).arg(wanted.italic);
     auto it = heights.constFind(k);
     if (it != heights.constEnd())

@@ -317,7 +317,7 @@ void PageDrawer::setPen(const PageItem& item)
 
 } // namespace
 
-bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress)
+bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress, QString* failure)
 {
     const QSizeF paper = document.paperSizeMm();
     const Surface surface(cairo_pdf_surface_create_for_stream(writeToDevice, &device, paper.width() * PointsPerMm,
@@ -328,15 +328,23 @@ bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* pr
         const Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), PointsPerMm, PointsPerMm);
         PageDrawer drawer(cr.get());
-        const qint64 pages = document.pages.size();
+        // A long document's pages are laid out one at a time as they are drawn.
+        const qint64 pages = document.pageCount();
         qint64 done = 0;
-        for (const DocumentPage& page : document.pages) {
-            if (Cancelled(progress))
-                return false;
-            drawer.draw(page, paper);
-            cairo_show_page(cr.get());
-            ProgressReport(progress, ++done, pages);
-        }
+        QString unread;
+        const bool whole = ForEachPage(
+            document, 0, -1,
+            [&](const DocumentPage& page) {
+                drawer.draw(page, paper);
+                cairo_show_page(cr.get());
+                ProgressReport(progress, ++done, std::max<qint64>(pages, 0));
+                return cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+            },
+            progress, &unread);
+        if (failure)
+            *failure = unread;
+        if (!whole || Cancelled(progress))
+            return false;
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
             return false;
     }

@@ -15,10 +15,14 @@
 
 class Progress;
 class QIODevice;
+class QString;
 
 // Writes every page of document, one PDF page each of the document's
 // paper, into device (open for writing). False when cairo fails, a failed
 // write to the device included, or when progress was asked to stop (the
-// pages written are reported to it after each page). Runs on any thread:
-// its fonts are the thread's own.
-bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress = nullptr);
+// pages written are reported to it after each page). A long document's
+// pages are laid out one at a time as they are drawn; when its rows could
+// not be read, the reason goes to *failure. Runs on any thread: its fonts
+// are the thread's own.
+bool writeCairoPdf(const PageDocument& document, QIODevice& device, Progress* progress = nullptr,
+                   QString* failure = nullptr);

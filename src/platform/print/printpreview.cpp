@@ -1,6 +1,7 @@
 #include "platform/print/printpreview.h"
 
 #include "platform/print/renderer.h"
+#include "data/progress.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/progressdialog.h"
 #include "platform/ui/widgets.h"
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -42,7 +44,8 @@ QPushButton* button(QWidget* parent, const char* objectName, const QString& capt
 
 } // namespace
 
-PrintPreview::PrintPreview(const PageDocument& document, QWidget* parent) : QDialog(parent), document_(document)
+PrintPreview::PrintPreview(const PageDocument& document, QWidget* parent)
+    : QDialog(parent), document_(document), pageCount_(std::max(0, CountPages(document)))
 {
     setObjectName(QStringLiteral("PrintPreview"));
     setWindowTitle(document_.title.isEmpty() ? QStringLiteral("ตัวอย่างก่อนพิมพ์") : document_.title);
@@ -95,7 +98,7 @@ PrintPreview::PrintPreview(const PageDocument& document, QWidget* parent) : QDia
     connect(first_, &QPushButton::clicked, this, [this] { showPage(0); });
     connect(previous_, &QPushButton::clicked, this, [this] { showPage(page_ - 1); });
     connect(next_, &QPushButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(last_, &QPushButton::clicked, this, [this] { showPage(document_.pageCount() - 1); });
+    connect(last_, &QPushButton::clicked, this, [this] { showPage(pageCount_ - 1); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { setZoom(zoom_ * ZoomStep); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { setZoom(zoom_ / ZoomStep); });
     connect(fitWidthButton, &QPushButton::clicked, this, &PrintPreview::fitWidth);
@@ -109,9 +112,72 @@ PrintPreview::PrintPreview(const PageDocument& document, QWidget* parent) : QDia
 
 void PrintPreview::showPage(int index)
 {
-    const int count = document_.pageCount();
-    page_ = std::clamp(index, 0, std::max(0, count - 1));
+    const int wanted = std::clamp(index, 0, std::max(0, pageCount_ - 1));
+    // A long way through a long document may be stopped: the page stays.
+    if (pageCount_ > 0 && !pageAt(wanted))
+        return;
+    page_ = wanted;
     refresh();
+}
+
+namespace {
+
+constexpr int PagesKept = 8;        // laid-out pages a long document's preview keeps
+constexpr int PagesWithoutDialog = 40; // a way through more pages shows the progress dialog
+
+} // namespace
+
+const DocumentPage* PrintPreview::pageAt(int index)
+{
+    if (index < 0 || index >= pageCount_)
+        return nullptr;
+    if (!document_.stream)
+        return &document_.pages.at(index);
+    if (laying_)
+        return nullptr; // the window was resized while pages are laid out
+    for (const auto& [at, page] : laidOut_)
+        if (at == index)
+            return &page;
+    if (!cursor_ || index < cursorAt_) {
+        cursor_ = document_.stream->open(nullptr);
+        cursorAt_ = 0;
+    }
+    const QScopedValueRollback<bool> busy(laying_, true);
+    // The pages come into a list of their own: a far way runs off the
+    // interface thread, which meanwhile may paint but not read them.
+    std::deque<std::pair<int, DocumentPage>> fresh;
+    auto keep = [](std::deque<std::pair<int, DocumentPage>>& pages, int at, DocumentPage&& page) {
+        pages.emplace_back(at, std::move(page));
+        if (pages.size() > PagesKept)
+            pages.pop_front();
+    };
+    auto layOut = [&](Progress* progress) {
+        DocumentPage page;
+        while (cursorAt_ <= index) {
+            if (Cancelled(progress) || !cursor_->next(page))
+                return false;
+            keep(fresh, cursorAt_++, std::move(page));
+            ProgressReport(progress, cursorAt_, index + 1);
+        }
+        return true;
+    };
+    bool reached = false;
+    if (index - cursorAt_ < PagesWithoutDialog) {
+        reached = layOut(nullptr);
+    } else {
+        reached = RunWithProgressFor(this, QStringLiteral("กำลังจัดหน้า"), [&](Progress& p) {
+            ProgressStep(&p, QStringLiteral("กำลังจัดหน้า %1 ...").arg(index + 1));
+            return layOut(&p);
+        });
+    }
+    for (auto& [at, page] : fresh)
+        keep(laidOut_, at, std::move(page));
+    if (!reached) {
+        // Stopped halfway: the pass starts again when it is next needed.
+        cursor_.reset();
+        return nullptr;
+    }
+    return &laidOut_.back().second;
 }
 
 void PrintPreview::setZoom(double zoom)
@@ -151,7 +217,7 @@ void PrintPreview::fitPage()
 
 void PrintPreview::refresh()
 {
-    const int count = document_.pageCount();
+    const int count = pageCount_;
     pageLabel_->setText(QStringLiteral("หน้า %1 จาก %2").arg(count ? page_ + 1 : 0).arg(count));
     first_->setEnabled(page_ > 0);
     previous_->setEnabled(page_ > 0);
@@ -161,8 +227,11 @@ void PrintPreview::refresh()
         pageView_->clear();
         return;
     }
+    const DocumentPage* page = pageAt(page_);
+    if (!page)
+        return;
     const double ratio = devicePixelRatioF();
-    QImage image = renderPageImage(document_, page_, logicalDpiX() * zoom_ * ratio);
+    QImage image = renderPageImage(*page, document_.paperSizeMm(), logicalDpiX() * zoom_ * ratio);
     image.setDevicePixelRatio(ratio);
     pageView_->setPixmap(QPixmap::fromImage(image));
     pageView_->resize(pageView_->sizeHint());
@@ -229,7 +298,7 @@ void PrintPreview::print()
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(document_, printer);
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, document_.pageCount()));
+    dialog.setMinMax(1, std::max(1, pageCount_));
     if (dialog.exec() != QDialog::Accepted)
         return;
     if (const AttemptStatus printed = printDocument(document_, printer); !printed)
@@ -241,6 +310,14 @@ PrintPreview* showPrintPreview(const PageDocument& document, QWidget* parent)
     if (activeCapture) {
         activeCapture->documents_.append(document);
         return nullptr;
+    }
+    if (document.pageCount() < 0) {
+        const int counted = RunWithProgressFor(parent, QStringLiteral("กำลังจัดหน้า"), [&](Progress& p) {
+            ProgressStep(&p, QStringLiteral("กำลังนับหน้า ..."));
+            return CountPages(document, &p);
+        });
+        if (counted < 0)
+            return nullptr;
     }
     auto* preview = new PrintPreview(document, parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);

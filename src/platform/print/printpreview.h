@@ -6,12 +6,22 @@
 // window's width, and keeps it fitted (to the width or the whole page, as
 // last chosen) while the window is resized, until a zoom command sets a
 // zoom of its own.
+//
+// A long document (PageDocument::stream) is laid out as its pages are
+// shown: the preview holds the few pages around the one shown, lays out
+// forward from there, and starts again from the first page to go back
+// further; a way through many pages shows the progress dialog, whose
+// "ยกเลิก" stays on the page shown.
 
 #include "data/attempt.h"
 #include "platform/print/pagemodel.h"
 
 #include <QDialog>
 #include <QList>
+
+#include <deque>
+#include <memory>
+#include <utility>
 
 class Progress;
 class QFileDialog;
@@ -30,6 +40,8 @@ public:
     int currentPage() const { return page_; }  // 0-based
     double zoom() const { return zoom_; }      // 1.0 = the paper's real size on screen
     Fit fit() const { return fit_; }           // what the zoom follows when the window is resized
+    // The page shown (a long document's laid out for it); nullptr when none.
+    const DocumentPage* shownPage() { return pageAt(page_); }
 
     void showPage(int index);
     void setZoom(double zoom);
@@ -56,8 +68,18 @@ private:
     // The room for the page: the page area without its frame, its vertical
     // scroll bar (whether shown or not) and a small margin.
     QSize pageRoom() const;
+    // The page at index, laid out when the document is long; nullptr when
+    // that was stopped.
+    const DocumentPage* pageAt(int index);
 
     PageDocument document_;
+    int pageCount_ = 0;
+    // A long document: the pages laid out last and the pass that gives the
+    // next (cursorAt_ its index).
+    std::deque<std::pair<int, DocumentPage>> laidOut_;
+    std::unique_ptr<PageCursor> cursor_;
+    int cursorAt_ = 0;
+    bool laying_ = false;
     int page_ = 0;
     double zoom_ = 1.0;
     Fit fit_ = Fit::Width;
@@ -72,7 +94,8 @@ private:
 
 // Opens a preview of document, not modal, freed when closed. While a
 // PrintPreviewCapture exists the document is recorded instead and nullptr
-// is returned.
+// is returned. A long document whose pages are not yet counted is counted
+// first, with the progress dialog; "ยกเลิก" there opens nothing (nullptr).
 PrintPreview* showPrintPreview(const PageDocument& document, QWidget* parent = nullptr);
 
 // Tests: records the documents print commands would preview.

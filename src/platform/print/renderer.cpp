@@ -33,16 +33,6 @@ QPageLayout pageLayoutOf(const PageDocument& document)
     return QPageLayout(size, orientation, QMarginsF(), QPageLayout::Millimeter);
 }
 
-void paintPages(QPainter& painter, const PageDocument& document, int from, int to,
-                const std::function<bool()>& newPage)
-{
-    for (int i = from; i <= to; ++i) {
-        if (i > from && !newPage())
-            return;
-        paintPage(painter, document, i);
-    }
-}
-
 } // namespace
 
 void paintItems(QPainter& painter, const QList<PageItem>& items)
@@ -101,20 +91,34 @@ void paintItems(QPainter& painter, const QList<PageItem>& items)
     painter.restore();
 }
 
-void paintPage(QPainter& painter, const PageDocument& document, int pageIndex)
+void paintPage(QPainter& painter, const DocumentPage& page, const QSizeF& paperMm)
 {
-    if (pageIndex < 0 || pageIndex >= document.pageCount())
-        return;
-    const QSizeF mm = document.paperSizeMm();
     const double sx = painter.device()->logicalDpiX() / 25.4;
     const double sy = painter.device()->logicalDpiY() / 25.4;
-    painter.fillRect(QRectF(0, 0, mm.width() * sx, mm.height() * sy), Qt::white);
-    paintItems(painter, document.pages.at(pageIndex).items);
+    painter.fillRect(QRectF(0, 0, paperMm.width() * sx, paperMm.height() * sy), Qt::white);
+    paintItems(painter, page.items);
+}
+
+void paintPage(QPainter& painter, const PageDocument& document, int pageIndex)
+{
+    (void)ForEachPage(document, pageIndex, pageIndex, [&](const DocumentPage& page) {
+        paintPage(painter, page, document.paperSizeMm());
+        return true;
+    });
 }
 
 QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsPerInch)
 {
-    const QSizeF mm = document.paperSizeMm();
+    QImage image;
+    (void)ForEachPage(document, pageIndex, pageIndex, [&](const DocumentPage& page) {
+        image = renderPageImage(page, document.paperSizeMm(), dotsPerInch);
+        return true;
+    });
+    return image;
+}
+
+QImage renderPageImage(const DocumentPage& page, const QSizeF& mm, double dotsPerInch)
+{
     const QSize pixels(qMax(1, qRound(mm.width() * dotsPerInch / 25.4)),
                        qMax(1, qRound(mm.height() * dotsPerInch / 25.4)));
     QImage image(pixels, QImage::Format_RGB32);
@@ -122,13 +126,13 @@ QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsP
     image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
-    paintPage(painter, document, pageIndex);
+    paintPage(painter, page, mm);
     return image;
 }
 
 AttemptStatus writePdf(const PageDocument& document, const QString& file, Progress* progress)
 {
-    if (document.pages.isEmpty())
+    if (!document.onDemand() && document.pages.isEmpty())
         return Refused(QStringLiteral("the document has no pages"));
     // Cairo draws it (pdfwriter.h), so that its text reads back as printed;
     // the file takes its place only once it is whole.
@@ -136,9 +140,12 @@ AttemptStatus writePdf(const PageDocument& document, const QString& file, Progre
     if (!out.open())
         return Refused(out.errorString());
     ProgressStep(progress, QStringLiteral("กำลังบันทึก PDF %1 ...").arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
-    if (!writeCairoPdf(document, out.file(), progress)) {
+    QString unread;
+    if (!writeCairoPdf(document, out.file(), progress, &unread)) {
         if (Cancelled(progress))
             return CancelledRefusal();
+        if (!unread.isEmpty())
+            return Refused(unread);
         return Refused(QStringLiteral("cannot write %1").arg(QFileInfo(file).absoluteFilePath()));
     }
     if (!out.commit())
@@ -153,10 +160,13 @@ void preparePrinter(const PageDocument& document, QPrinter& printer)
     printer.setPageLayout(pageLayoutOf(document));
 }
 
-AttemptStatus printDocument(const PageDocument& document, QPrinter& printer)
+AttemptStatus printDocument(const PageDocument& document, QPrinter& printer, Progress* progress)
 {
+    const int count = CountPages(document, progress);
+    if (count < 0)
+        return Cancelled(progress) ? CancelledRefusal() : Refused(QStringLiteral("the pages cannot be laid out"));
     int from = 0;
-    int to = document.pageCount() - 1;
+    int to = count - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         from = std::max(from, printer.fromPage() - 1);
         to = std::min(to, printer.toPage() - 1);
@@ -167,8 +177,24 @@ AttemptStatus printDocument(const PageDocument& document, QPrinter& printer)
     QPainter painter;
     if (!painter.begin(&printer))
         return Refused(QStringLiteral("the printer cannot be opened"));
-    paintPages(painter, document, from, to, [&] { return printer.newPage(); });
+    // A long document's pages are laid out one at a time as they print.
+    int printed = 0;
+    QString unread;
+    (void)ForEachPage(
+        document, from, to,
+        [&](const DocumentPage& page) {
+            if (printed > 0 && !printer.newPage())
+                return false;
+            paintPage(painter, page, document.paperSizeMm());
+            ProgressReport(progress, ++printed, to - from + 1);
+            return true;
+        },
+        progress, &unread);
     if (!painter.end())
         return Refused(QString());
+    if (Cancelled(progress))
+        return CancelledRefusal();
+    if (!unread.isEmpty())
+        return Refused(unread);
     return Done{};
 }

@@ -18,9 +18,12 @@ class QPrinter;
 // painter's current transformation.
 void paintItems(QPainter& painter, const QList<PageItem>& items);
 // Paints one page (white paper, then its items).
+void paintPage(QPainter& painter, const DocumentPage& page, const QSizeF& paperMm);
+// The same by its index (a long document's page is laid out for it).
 void paintPage(QPainter& painter, const PageDocument& document, int pageIndex);
 
 // The page as an image at dotsPerInch (the preview).
+QImage renderPageImage(const DocumentPage& page, const QSizeF& paperMm, double dotsPerInch);
 QImage renderPageImage(const PageDocument& document, int pageIndex, double dotsPerInch);
 
 class Progress;
@@ -34,7 +37,10 @@ AttemptStatus writePdf(const PageDocument& document, const QString& file, Progre
 
 // Sets the printer's paper to the document's; the print dialog starts from it.
 void preparePrinter(const PageDocument& document, QPrinter& printer);
-// Prints the pages the printer's range selects (all when none).
-// Refused with "no page to print" when the range holds none, "the printer
-// cannot be opened", or without words when the printer failed at the end.
-AttemptStatus printDocument(const PageDocument& document, QPrinter& printer);
+// Prints the pages the printer's range selects (all when none), a long
+// document's laid out one at a time as they print, each reported to
+// progress. Refused with "no page to print" when the range holds none,
+// "the printer cannot be opened", the reason its rows could not be read,
+// without words when the printer failed at the end; stopped through
+// progress with CancelledRefusal().
+AttemptStatus printDocument(const PageDocument& document, QPrinter& printer, Progress* progress = nullptr);

@@ -5,25 +5,73 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+RowColumns::RowColumns(const QStringList& names)
+{
+    for (const QString& name : names)
+        add(name);
+}
+
+int RowColumns::indexOf(const QString& column) const
+{
+    return indexes_.value(column.toUpper(), -1);
+}
+
+int RowColumns::add(const QString& column)
+{
+    const QString name = column.toUpper();
+    const auto found = indexes_.constFind(name);
+    if (found != indexes_.constEnd())
+        return *found;
+    names_.append(name);
+    indexes_.insert(name, int(names_.size()) - 1);
+    return int(names_.size()) - 1;
+}
+
 ReportRow::ReportRow(const QVariantMap& values)
 {
-    for (auto it = values.begin(); it != values.end(); ++it)
-        values_.insert(it.key().toUpper(), it.value());
+    auto columns = std::make_shared<RowColumns>();
+    values_.reserve(values.size());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int i = columns->add(it.key());
+        if (i < values_.size())
+            values_[i] = it.value(); // keys differing only in case: the last wins
+        else
+            values_.append(it.value());
+    }
+    columns_ = std::move(columns);
+}
+
+ReportRow::ReportRow(std::shared_ptr<const RowColumns> columns, QVariantList values)
+    : columns_(std::move(columns)), values_(std::move(values))
+{
+    if (!columns_)
+        values_.clear();
+    else if (values_.size() < columns_->count())
+        values_.resize(columns_->count());
 }
 
 QVariant ReportRow::value(const QString& column) const
 {
-    return values_.value(column.toUpper());
+    const int i = columns_ ? columns_->indexOf(column) : -1;
+    return i < 0 ? QVariant() : values_.at(i);
 }
 
 bool ReportRow::contains(const QString& column) const
 {
-    return values_.contains(column.toUpper());
+    return columns_ && columns_->indexOf(column) >= 0;
 }
 
 void ReportRow::setValue(const QString& column, const QVariant& value)
 {
-    values_.insert(column.toUpper(), value);
+    int i = columns_ ? columns_->indexOf(column) : -1;
+    if (i < 0) {
+        // A column of this row alone: its own copy of the names.
+        auto columns = columns_ ? std::make_shared<RowColumns>(*columns_) : std::make_shared<RowColumns>();
+        i = columns->add(column);
+        columns_ = std::move(columns);
+        values_.resize(columns_->count());
+    }
+    values_[i] = value;
 }
 
 ReportRows rowsFromQuery(QSqlQuery& query)
@@ -31,12 +79,17 @@ ReportRows rowsFromQuery(QSqlQuery& query)
     ReportRows rows;
     if (!query.isActive() || !query.isSelect())
         return rows;
+    const QSqlRecord header = query.record();
+    QStringList names;
+    for (int i = 0; i < header.count(); ++i)
+        names.append(header.fieldName(i));
+    const auto columns = std::make_shared<const RowColumns>(names);
     auto take = [&] {
-        const QSqlRecord record = query.record();
-        ReportRow row;
-        for (int i = 0; i < record.count(); ++i)
-            row.setValue(record.fieldName(i), record.value(i));
-        rows.append(row);
+        QVariantList values;
+        values.reserve(header.count());
+        for (int i = 0; i < header.count(); ++i)
+            values.append(query.value(i));
+        rows.append(ReportRow(columns, values));
     };
     if (!query.isForwardOnly()) {
         if (query.first()) {
@@ -49,6 +102,31 @@ ReportRows rowsFromQuery(QSqlQuery& query)
     while (query.next())
         take();
     return rows;
+}
+
+namespace {
+
+class HeldRowReader : public ReportRowReader {
+public:
+    explicit HeldRowReader(ReportRows rows) : rows_(std::move(rows)) {}
+    bool next(ReportRow& row) override
+    {
+        if (at_ >= rows_.size())
+            return false;
+        row = rows_.at(at_++);
+        return true;
+    }
+
+private:
+    ReportRows rows_;
+    qsizetype at_ = 0;
+};
+
+} // namespace
+
+ReportRowFeed heldRows(const ReportRows& rows)
+{
+    return [rows] { return std::make_unique<HeldRowReader>(rows); };
 }
 
 ReportRows rowsFromMaps(const QList<QVariantMap>& maps)

@@ -41,14 +41,34 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QSqlQuery;
 
-// One data row. Column names are case-insensitive, as in SQL.
+// The column names of rows (upper-cased) and where each row holds them;
+// rows read from one statement share one.
+class RowColumns {
+public:
+    explicit RowColumns(const QStringList& names = {});
+    int indexOf(const QString& column) const; // -1 when absent
+    int count() const { return int(names_.size()); }
+    const QStringList& names() const { return names_; }
+    int add(const QString& column); // the index of the column, added when absent
+
+private:
+    QStringList names_;
+    QHash<QString, int> indexes_;
+};
+
+// One data row. Column names are case-insensitive, as in SQL. A row is its
+// values in the order of its columns, which rows of one statement share,
+// so that a long report's rows cost little more than their values.
 class ReportRow {
 public:
     ReportRow() = default;
     explicit ReportRow(const QVariantMap& values);
+    // The values in the order of columns (shared, not copied).
+    ReportRow(std::shared_ptr<const RowColumns> columns, QVariantList values);
 
     QVariant value(const QString& column) const;
     bool contains(const QString& column) const;
@@ -56,9 +76,29 @@ public:
     bool isEmpty() const { return values_.isEmpty(); }
 
 private:
-    QHash<QString, QVariant> values_; // keys upper-cased
+    std::shared_ptr<const RowColumns> columns_;
+    QVariantList values_;
 };
 using ReportRows = QList<ReportRow>;
+
+// Rows the engine reads one at a time from the first. A long report is laid
+// out again each time it is shown, printed or saved, and reads its rows
+// again each time: from a list held in memory, or from a statement run
+// again (ReportRowFeed).
+class ReportRowReader {
+public:
+    virtual ~ReportRowReader() = default;
+    // The next row; false at the end, or when reading failed (failure()).
+    virtual bool next(ReportRow& row) = 0;
+    // Why the rows could not be read to their end; empty when they were.
+    virtual QString failure() const { return {}; }
+};
+// Opens a new reading of the rows, from the first. It is called again for
+// every pass over a long report, so what it captures must outlive the
+// document (capture by value).
+using ReportRowFeed = std::function<std::unique_ptr<ReportRowReader>()>;
+// A feed over rows held in memory (shared, not copied).
+ReportRowFeed heldRows(const ReportRows& rows);
 
 // All rows of a query (executed, positioned before its first row) or of maps.
 ReportRows rowsFromQuery(QSqlQuery& query);

@@ -1,6 +1,7 @@
 #include "platform/print/reportengine.h"
 
 #include "data/thaidate.h"
+#include "data/progress.h"
 #include "platform/barcode/barcode.h"
 #include "platform/print/fonts.h"
 
@@ -30,18 +31,34 @@ QString defaultText(const QVariant& value)
     return value.toString();
 }
 
+// Lays a report out page by page: each call of nextPage() reads rows until
+// a page is full, so only the page being filled is held.
 class Layouter {
 public:
-    Layouter(const ReportDefinition& def, const ReportRows& rows) : def_(def), rows_(rows) {}
+    // pageCount: the pages of the whole report when known (a second pass),
+    // printed at once by the page-count fields; -1 leaves them to be filled
+    // in by the caller (deferred()).
+    Layouter(const ReportDefinition& def, std::unique_ptr<ReportRowReader> reader, int pageCount = -1)
+        : def_(def), reader_(std::move(reader)), knownPageCount_(pageCount)
+    {
+    }
 
-    PageDocument run();
+    // The next page; false at the end.
+    bool nextPage(DocumentPage& page);
+    QString failure() const { return reader_->failure(); }
 
-private:
     struct Deferred {
-        int page;
+        int page; // 0-based
         qsizetype item;
         Formatter formatter;
     };
+    const QList<Deferred>& deferred() const { return pageCounts_; }
+
+private:
+    void begin();
+    void step();
+    void processRow();
+    void end();
 
     // Laying out bands.
     void startPage(const ReportRow& row);
@@ -65,12 +82,18 @@ private:
                      double stretchedHeight);
     double stretchedHeight(const ReportElement& e, const ReportRow& row, int groupLevel) const;
 
-    DocumentPage& page() { return doc_.pages.last(); }
+    DocumentPage& page() { return current_; }
     int innermostGroup() const { return int(def_.groups.size()) - 1; }
 
+    enum class Stage { Start, Rows, Done };
+
     const ReportDefinition& def_;
-    const ReportRows& rows_;
-    PageDocument doc_;
+    std::unique_ptr<ReportRowReader> reader_;
+    int knownPageCount_ = -1;
+    Stage stage_ = Stage::Start;
+    DocumentPage current_;
+    std::deque<DocumentPage> finished_;
+    int pageNumber_ = 0;     // pages begun
     QDateTime printTime_;
 
     double paperHeight_ = 0;
@@ -82,7 +105,12 @@ private:
     double lineHeight_ = 0;  // multi-column detail: tallest band of the line
 
     int rowNumber_ = 0;
-    const ReportRow* lastRow_ = nullptr;
+    ReportRow row_;          // the row being laid out (while hasRow_)
+    bool hasRow_ = false;
+    bool firstRow_ = true;
+    ReportRow previousRow_;  // the row read before row_
+    ReportRow lastPrinted_;  // the row whose detail band printed last
+    bool anyPrinted_ = false;
     ReportRow emptyRow_;
 
     QStringList sumColumns_;
@@ -93,13 +121,47 @@ private:
     QList<Deferred> pageCounts_;
 };
 
-PageDocument Layouter::run()
+bool Layouter::nextPage(DocumentPage& page)
 {
-    doc_.title = def_.caption;
-    doc_.pageSize = def_.paper.size;
-    doc_.orientation = def_.orientation;
+    while (finished_.empty() && stage_ != Stage::Done)
+        step();
+    if (finished_.empty())
+        return false;
+    page = std::move(finished_.front());
+    finished_.pop_front();
+    return true;
+}
+
+void Layouter::step()
+{
+    switch (stage_) {
+    case Stage::Start:
+        begin();
+        stage_ = Stage::Rows;
+        return;
+    case Stage::Rows:
+        if (hasRow_) {
+            processRow();
+            previousRow_ = row_;
+            firstRow_ = false;
+            hasRow_ = reader_->next(row_);
+        } else {
+            end();
+            stage_ = Stage::Done;
+        }
+        return;
+    case Stage::Done:
+        return;
+    }
+}
+
+void Layouter::begin()
+{
+    PageDocument paper;
+    paper.pageSize = def_.paper.size;
+    paper.orientation = def_.orientation;
     printTime_ = def_.printTime.isValid() ? def_.printTime : QDateTime::currentDateTime();
-    paperHeight_ = doc_.paperSizeMm().height();
+    paperHeight_ = paper.paperSizeMm().height();
     const double footer = def_.pageFooter.height > 0 ? def_.pageFooter.height : 0;
     flowBottom_ = paperHeight_ - def_.margins.bottom - footer;
 
@@ -119,58 +181,56 @@ PageDocument Layouter::run()
     groupSums_.resize(def_.groups.size());
     groupKeys_.resize(def_.groups.size());
 
-    startPage(rows_.isEmpty() ? emptyRow_ : rows_.first());
+    hasRow_ = reader_->next(row_);
+    startPage(hasRow_ ? row_ : emptyRow_);
+}
 
+void Layouter::processRow()
+{
+    const ReportRow& row = row_;
     const int groupCount = int(def_.groups.size());
-    for (qsizetype i = 0; i < rows_.size(); ++i) {
-        const ReportRow& row = rows_.at(i);
-        int changed = -1;
-        for (int level = 0; level < groupCount; ++level) {
-            const QVariant key = def_.groups[level].key ? def_.groups[level].key(row) : QVariant();
-            if (i == 0 || key != groupKeys_[level]) {
-                changed = level;
-                break;
-            }
+    int changed = -1;
+    for (int level = 0; level < groupCount; ++level) {
+        const QVariant key = def_.groups[level].key ? def_.groups[level].key(row) : QVariant();
+        if (firstRow_ || key != groupKeys_[level]) {
+            changed = level;
+            break;
         }
-        if (changed >= 0) {
-            if (i > 0) {
-                for (int level = groupCount - 1; level >= changed; --level)
-                    flow(def_.groups[level].footer, *lastRow_, level);
-            }
-            for (int level = changed; level < groupCount; ++level) {
-                const ReportGroup& g = def_.groups[level];
-                groupKeys_[level] = g.key ? g.key(row) : QVariant();
-                groupSums_[level].clear();
-                flow(g.header, row, level);
-            }
-        }
-        flowDetail(row);
     }
-    const ReportRow& last = rows_.isEmpty() ? emptyRow_ : rows_.last();
-    if (!rows_.isEmpty()) {
-        for (int level = groupCount - 1; level >= 0; --level)
+    if (changed >= 0) {
+        if (!firstRow_) {
+            for (int level = groupCount - 1; level >= changed; --level)
+                flow(def_.groups[level].footer, anyPrinted_ ? lastPrinted_ : emptyRow_, level);
+        }
+        for (int level = changed; level < groupCount; ++level) {
+            const ReportGroup& g = def_.groups[level];
+            groupKeys_[level] = g.key ? g.key(row) : QVariant();
+            groupSums_[level].clear();
+            flow(g.header, row, level);
+        }
+    }
+    flowDetail(row);
+}
+
+void Layouter::end()
+{
+    const ReportRow& last = firstRow_ ? emptyRow_ : previousRow_;
+    if (!firstRow_) {
+        for (int level = int(def_.groups.size()) - 1; level >= 0; --level)
             flow(def_.groups[level].footer, last, level);
     }
     flow(def_.summary, last, innermostGroup());
     finishPage(true);
-
-    const int count = doc_.pageCount();
-    for (const Deferred& d : pageCounts_) {
-        PageItem& item = doc_.pages[d.page].items[d.item];
-        item.text = d.formatter ? d.formatter(QVariant(count)) : QString::number(count);
-    }
-    return doc_;
 }
 
 void Layouter::startPage(const ReportRow& row)
 {
-    DocumentPage p;
-    p.number = doc_.pageCount() + 1;
-    doc_.pages.append(p);
+    current_ = DocumentPage();
+    current_.number = ++pageNumber_;
     pageSums_.clear();
     y_ = def_.margins.top;
     pageTop_ = y_;
-    const bool first = p.number == 1;
+    const bool first = current_.number == 1;
     auto top = [&](const ReportBand& band) {
         if (std::optional<BandInstance> inst = prepare(band, row, rowNumber_)) {
             const double h = bandHeight(*inst, innermostGroup());
@@ -191,13 +251,15 @@ void Layouter::finishPage(bool last)
     flushColumns();
     const ReportBand& footer = def_.pageFooter;
     const bool first = page().number == 1;
-    if ((first && !footer.onFirstPage) || (last && !footer.onLastPage) || (!last && footer.lastPageOnly))
-        return;
-    const ReportRow& row = lastRow_ ? *lastRow_ : emptyRow_;
-    if (std::optional<BandInstance> inst = prepare(footer, row, rowNumber_)) {
-        const double h = bandHeight(*inst, innermostGroup());
-        place(*inst, def_.margins.left, paperHeight_ - def_.margins.bottom - h, innermostGroup());
+    if (!((first && !footer.onFirstPage) || (last && !footer.onLastPage) || (!last && footer.lastPageOnly))) {
+        const ReportRow& row = anyPrinted_ ? lastPrinted_ : emptyRow_;
+        if (std::optional<BandInstance> inst = prepare(footer, row, rowNumber_)) {
+            const double h = bandHeight(*inst, innermostGroup());
+            place(*inst, def_.margins.left, paperHeight_ - def_.margins.bottom - h, innermostGroup());
+        }
     }
+    finished_.push_back(std::move(current_));
+    current_ = DocumentPage();
 }
 
 void Layouter::newPage(const ReportRow& row)
@@ -219,7 +281,7 @@ std::optional<BandInstance> Layouter::prepare(const ReportBand& band, const Repo
 {
     if (band.height <= 0)
         return std::nullopt;
-    BandInstance inst{band, row, doc_.pageCount(), rowNumber, true, band.height, band.elements};
+    BandInstance inst{band, row, pageNumber_, rowNumber, true, band.height, band.elements};
     if (band.beforePrint)
         band.beforePrint(inst);
     if (!inst.print || inst.height <= 0)
@@ -271,7 +333,8 @@ void Layouter::flowDetail(const ReportRow& row)
         newPage(row);
     ++rowNumber_;
     accumulate(row);
-    lastRow_ = &row;
+    lastPrinted_ = row;
+    anyPrinted_ = true;
     const double x = def_.margins.left + column_ * (def_.columns.widthMm + def_.columns.spacingMm);
     place(*inst, x, y_, innermostGroup());
     if (columns == 1) {
@@ -344,8 +407,12 @@ QString Layouter::textOf(const ReportElement& e, const ReportRow& row, int group
     case ReportElement::Kind::Special:
         switch (e.special) {
         case SpecialField::PageNumber:
-        case SpecialField::PageCount: // filled in when the page count is known
-            return formatted(doc_.pageCount(), QString::number(doc_.pageCount()));
+            return formatted(pageNumber_, QString::number(pageNumber_));
+        case SpecialField::PageCount: {
+            // Filled in when the page count is known (the caller), unless it is.
+            const int count = knownPageCount_ >= 0 ? knownPageCount_ : pageNumber_;
+            return formatted(count, QString::number(count));
+        }
         case SpecialField::PrintDate:
             return formatted(printTime_.date(), DateToText(printTime_.date()));
         case SpecialField::PrintTime:
@@ -392,8 +459,8 @@ void Layouter::emitElement(const ReportElement& e, const ReportRow& row, QPointF
         item.rect = rect;
         item.colour = item.font.colour;
         page().items.append(item);
-        if (e.kind == ReportElement::Kind::Special && e.special == SpecialField::PageCount)
-            pageCounts_.append({doc_.pageCount() - 1, page().items.size() - 1, e.formatter});
+        if (e.kind == ReportElement::Kind::Special && e.special == SpecialField::PageCount && knownPageCount_ < 0)
+            pageCounts_.append({pageNumber_ - 1, page().items.size() - 1, e.formatter});
         return;
     }
     case ReportElement::Kind::Line:
@@ -440,7 +507,101 @@ void Layouter::emitElement(const ReportElement& e, const ReportRow& row, QPointF
 
 } // namespace
 
+namespace {
+
+bool usesPageCount(const ReportDefinition& def)
+{
+    auto uses = [](const ReportBand& band) {
+        return std::any_of(band.elements.begin(), band.elements.end(), [](const ReportElement& e) {
+            return e.kind == ReportElement::Kind::Special && e.special == SpecialField::PageCount;
+        });
+    };
+    for (const ReportBand* band : {&def.pageHeader, &def.title, &def.columnHeader, &def.detail, &def.summary,
+                                   &def.pageFooter})
+        if (uses(*band)) return true;
+    return std::any_of(def.groups.begin(), def.groups.end(),
+                       [&](const ReportGroup& g) { return uses(g.header) || uses(g.footer); });
+}
+
+class ReportCursor : public PageCursor {
+public:
+    ReportCursor(const ReportDefinition& def, const ReportRowFeed& feed, int pageCount, const PageStream& stream,
+                 Progress* progress)
+        : layouter_(def, feed(), pageCount), stream_(stream), progress_(progress)
+    {
+    }
+
+    bool next(DocumentPage& page) override
+    {
+        if (Cancelled(progress_))
+            return false;
+        if (!layouter_.nextPage(page)) {
+            if (layouter_.failure().isEmpty())
+                stream_.notePageCount(pages_);
+            return false;
+        }
+        ++pages_;
+        return true;
+    }
+    QString failure() const override { return layouter_.failure(); }
+
+private:
+    Layouter layouter_;
+    const PageStream& stream_;
+    Progress* progress_;
+    int pages_ = 0;
+};
+
+// A long report: its definition and rows, laid out again on each pass.
+class ReportStream : public PageStream {
+public:
+    ReportStream(const ReportDefinition& def, ReportRowFeed feed) : def_(def), feed_(std::move(feed)) {}
+
+    std::unique_ptr<PageCursor> open(Progress* progress) const override
+    {
+        // Page-count fields need the count first: a pass that keeps nothing.
+        if (knownPageCount() < 0 && usesPageCount(def_)) {
+            ReportCursor counting(def_, feed_, -1, *this, progress);
+            DocumentPage page;
+            while (counting.next(page)) {
+            }
+        }
+        return std::make_unique<ReportCursor>(def_, feed_, knownPageCount(), *this, progress);
+    }
+
+private:
+    const ReportDefinition def_;
+    const ReportRowFeed feed_;
+};
+
+} // namespace
+
 PageDocument layoutReport(const ReportDefinition& definition, const ReportRows& rows)
 {
-    return Layouter(definition, rows).run();
+    return layoutReportFromFeed(definition, heldRows(rows));
+}
+
+PageDocument layoutReportFromFeed(const ReportDefinition& definition, const ReportRowFeed& feed)
+{
+    PageDocument doc;
+    doc.title = definition.caption;
+    doc.pageSize = definition.paper.size;
+    doc.orientation = definition.orientation;
+    Layouter layouter(definition, feed());
+    DocumentPage page;
+    while (layouter.nextPage(page)) {
+        if (doc.pages.size() == HeldPagesLimit) {
+            // Too long to hold: laid out again page by page when used.
+            doc.pages.clear();
+            doc.stream = std::make_shared<ReportStream>(definition, feed);
+            return doc;
+        }
+        doc.pages.append(std::move(page));
+    }
+    const int count = doc.pageCount();
+    for (const Layouter::Deferred& d : layouter.deferred()) {
+        PageItem& item = doc.pages[d.page].items[d.item];
+        item.text = d.formatter ? d.formatter(QVariant(count)) : QString::number(count);
+    }
+    return doc;
 }

@@ -14,4 +14,18 @@
 #include "platform/print/pagemodel.h"
 #include "platform/print/reportdefinition.h"
 
+//
+// A report of at most HeldPagesLimit pages is laid out whole. A longer one
+// holds no pages: the document keeps the definition and its rows and lays
+// them out again, one page at a time, whenever it is shown, printed or
+// saved (PageDocument::stream), so its memory does not grow with its
+// pages. The definition's events and formatters then run after the layout
+// returns: they capture by value.
+
+constexpr int HeldPagesLimit = 64;
+
 PageDocument layoutReport(const ReportDefinition& definition, const ReportRows& rows = {});
+// Rows read from the feed on every pass (a long report's statement run
+// again), so that they are not held either. A failure to read them fails
+// the pass that reads them.
+PageDocument layoutReportFromFeed(const ReportDefinition& definition, const ReportRowFeed& feed);
