@@ -276,6 +276,8 @@ PageDocument StockCardDocument(const StockCard& card, const StockCardBusiness& b
         r.setValue(QStringLiteral("CUST_NAME"), l.partyName);
         rows.append(r);
     }
+    // The period under the tax month's line; the heading below moves down.
+    AddCoverLine(def, PeriodCoverText(Period{false, card.request.fromDate, card.request.toDate, std::nullopt}), 17.4, 6);
     return layoutReport(def, rows);
 }
 

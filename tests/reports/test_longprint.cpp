@@ -19,9 +19,9 @@
 
 namespace {
 
-// 46 detail lines of 5 mm fit between the headings and the footer of a
-// Letter page.
-constexpr int LinesPerPage = 46;
+// 45 detail lines of 5 mm fit between the headings (under the title and
+// the line that says what the report covers) and the footer of a Letter page.
+constexpr int LinesPerPage = 45;
 
 // Visits of four lines each through the year 2568, each line 1.00 baht.
 void seedLines(DataFolderFixture& f, int lines)

@@ -331,6 +331,7 @@ void TestPeriodReport::printoutsSayWhatTheyCoverAndWhenMade_data()
     QTest::newRow("sales summary") << QStringList{"sales", "--layout", "summary2"} + march << marchText;
     QTest::newRow("purchase tax") << QStringList{"purchase-tax", "--month", "03", "--year", "2549"}
                                   << "ประจำเดือน มีนาคม 2549";
+    QTest::newRow("stock card") << QStringList{"stock-card", "--item", "A1", "--vat"} + march << marchText;
     const QString today = DateToText(QDate::currentDate());
     QTest::newRow("audit trail") << QStringList{"audit-trail", "--from", today, "--to", today} << QString();
 }
@@ -347,7 +348,7 @@ void TestPeriodReport::printoutsSayWhatTheyCoverAndWhenMade()
     FIXTURE_SQL(f, "update service set MAKER_NO = 'D01', MAKER_NAME = 'นพ.ก้อง', SICKNESS = 'ไข้หวัด', SICK_GROUP = '01',"
                    " APP_DATE = '20/03/2549', APP_TIME = '14:00', APP_FOR = 'ล้างแผล'");
     FIXTURE_SQL(f, "insert into service1 (SERV_NO, SPR_NO, DESCRIP, QTY, U_NAME, P_PERU, DISC, SUM, TAX_RATE, TAX, TOTAL,"
-                   " \"GROUP\") values ('SV011000004', '0101', 'ค่าตรวจ', 1, 'ครั้ง', 200, 0, 200, 0, 0, 200, 'A')");
+                   " \"group\") values ('SV011000004', '0101', 'ค่าตรวจ', 1, 'ครั้ง', 200, 0, 200, 0, 0, 200, 'A')");
     FIXTURE_SQL(f, "insert into order0 (INV_NO, INV_DATE, CUST_NAME, TOTAL, TAX, SUM_TOTAL) values"
                    " ('PO014000001', '02/03/2549', 'บริษัท ยาดี จำกัด', 1000, 70, 1070)");
     FIXTURE_SQL(f, "insert into order1 (INV_NO, PRO_NO, PRO_NAME, PRO_QTY, PRO_UNIT, PRICE, TOTAL, STK_POST) values"

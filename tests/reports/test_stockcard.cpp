@@ -336,7 +336,9 @@ void TestStockCard::printedCard()
     // The tax month of the current line (02/03/2549).
     QCOMPARE(only(p, "taxMonth").text, QStringLiteral("เดือนภาษี  03    ปี  2549"));
     QCOMPARE(only(p, "business").text, QStringLiteral("ชื่อสถานประกอบการ  คลินิกทดสอบ"));
-    QCOMPARE(only(p, "taxId").rect.topLeft(), QPointF(m + 137.1, m + 25.1));
+    // The period's line under the tax month; what follows it stands 6 mm lower.
+    QCOMPARE(only(p, "covers").text, QStringLiteral("ตั้งแต่วันที่ 01/03/2549 ถึงวันที่ 31/03/2549"));
+    QCOMPARE(only(p, "taxId").rect.topLeft(), QPointF(m + 137.1, m + 25.1 + 6));
     QCOMPARE(only(p, "itemName").rect.left(), m + 35.7);
     QCOMPARE(only(p, "unit").text, QStringLiteral("เม็ด"));
     // The brought-forward line at 68.5, in the columns of the lines.
@@ -347,7 +349,9 @@ void TestStockCard::printedCard()
     QCOMPARE(only(p, "broughtIssued").rect.right(), m + 98.2);
     QCOMPARE(only(p, "broughtForward").text, QStringLiteral("56.00"));
     QCOMPARE(only(p, "broughtForward").rect.right(), m + 121.5);
-    QCOMPARE(only(p, "broughtForward").rect.top(), m + 68.5);
+    // (6 mm lower than the form's 68.5: the line that says what the card
+    // covers stands under the tax month.)
+    QCOMPARE(only(p, "broughtForward").rect.top(), m + 68.5 + 6);
     QCOMPARE(only(p, "broughtLabel").text, QStringLiteral("ยอดยกมา"));
     // The lines under the 76.2 mm heading, 7.1 mm each.
     QCOMPARE(namedTexts(p, "number"), (QStringList{"IV011000002", "PO013000002", "SV011000001"}));
@@ -356,8 +360,8 @@ void TestStockCard::printedCard()
     QCOMPARE(namedTexts(p, "onHand"), (QStringList{"55.00", "60.00", "58.00"}));
     const QList<PageItem> on = p.named("onHand");
     QCOMPARE(on.first().rect.right(), m + 121.5);
-    QCOMPARE(on.first().rect.top(), m + 76.2);
-    QCOMPARE(on.at(1).rect.top(), m + 76.2 + 7.1);
+    QCOMPARE(on.first().rect.top(), m + 76.2 + 6);
+    QCOMPARE(on.at(1).rect.top(), m + 76.2 + 6 + 7.1);
     QCOMPARE(p.named("date").first().rect.left(), m + 37.6);
     QCOMPARE(p.named("name").first().rect.left(), m + 137.3);
     QCOMPARE(namedTexts(p, "name").last(), QStringLiteral("คนไข้สี่"));
