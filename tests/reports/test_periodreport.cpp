@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QSqlError>
 #include <QTableView>
+#include <QTextStream>
 #include <QtTest>
 
 namespace {
@@ -360,16 +361,14 @@ void TestPeriodReport::printoutsSayWhatTheyCoverAndWhenMade()
     RegisterPrintableDocuments();
 
     const QString name = args.takeFirst();
-    PrintOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString key = args.at(i).mid(2);
-        const bool flag = i + 1 == args.size() || args.at(i + 1).startsWith(QLatin1String("--"));
-        options.insert(key, flag ? QStringLiteral("yes") : args.at(++i));
-    }
     std::optional<PrintableDocument> printable;
     for (const PrintableDocument& d : printableDocuments())
         if (d.name == name) printable = d;
     QVERIFY2(printable, qPrintable(name));
+    PrintOptions options;
+    QString problem;
+    QTextStream err(&problem);
+    QVERIFY2(ReadCommandOptions(args, &options, err, printable->flags), qPrintable(problem));
     const auto doc = printable->build(options);
     if (!doc) QFAIL(qPrintable(RefusalMessage(doc.refusal())));
     const DocumentPage& page = doc->pages.first();
