@@ -2,6 +2,7 @@
 // as PDF by the program itself, in memory that does not grow with its rows
 // and pages.
 
+#include "demogen/childrun.h"
 #include "support/fixture.h"
 
 #include <QFileInfo>
@@ -10,10 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 
@@ -40,43 +37,10 @@ void seedLines(DataFolderFixture& f, int lines)
                 {"lines", lines});
 }
 
-struct ChildRun {
-    int code = -1;
-    long peakKb = 0; // the child's peak resident memory
-    QString output;
-};
-
-// The built program in the fixture's working folder; its peak memory as
-// the kernel counted it (wait4).
+// The built program in the fixture's working folder.
 ChildRun runProgram(const QString& workFolder, const QStringList& args)
 {
-    ChildRun r;
-    const QByteArray program = (qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka")).toLocal8Bit();
-    QTemporaryDir dir;
-    const QByteArray log = dir.filePath(QStringLiteral("out.txt")).toLocal8Bit();
-    QList<QByteArray> argv{program};
-    for (const QString& a : args) argv << a.toLocal8Bit();
-    std::vector<char*> pointers;
-    for (QByteArray& a : argv) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-    const QByteArray folder = workFolder.toLocal8Bit();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(folder.constData()) != 0) ::_exit(126);
-        if (!std::freopen(log.constData(), "w", stdout) || !std::freopen(log.constData(), "a", stderr)) ::_exit(126);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("VELINKA_PASSWORD", "boss-pw", 1);
-        ::execv(program.constData(), pointers.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.peakKb = usage.ru_maxrss;
-    QFile out(QString::fromLocal8Bit(log));
-    if (out.open(QIODevice::ReadOnly)) r.output = QString::fromUtf8(out.readAll());
-    return r;
+    return RunChild(workFolder, qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), args, "boss-pw");
 }
 
 QString popplerOutput(const char* tool, const QStringList& args)

@@ -12,6 +12,7 @@
 
 #include "bare.h"
 
+#include "demogen/childrun.h"
 #include "demogen/demodata.h"
 
 #include "app/application.h"
@@ -53,7 +54,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextStream>
 
@@ -62,10 +62,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -144,44 +140,6 @@ QString currentText(QWidget* w, const char* view, int column)
 }
 
 QString expect(bool done, const QString& what) { return done ? QString() : what; }
-
-struct ChildRun {
-    int code = -1;
-    long peakKb = 0; // the peak of its resident memory, as the kernel counted it
-    QString output;
-};
-
-// Runs program in folder with the password in its environment, and waits
-// for it (wait4 tells its peak memory).
-ChildRun runChild(const QString& folder, const QString& program, const QStringList& args, const char* password)
-{
-    ChildRun r;
-    QTemporaryFile log;
-    if (!log.open()) return r;
-    const QByteArray path = program.toLocal8Bit();
-    QList<QByteArray> argv{path};
-    for (const QString& a : args) argv << a.toLocal8Bit();
-    std::vector<char*> pointers;
-    for (QByteArray& a : argv) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
-    const QByteArray where = folder.toLocal8Bit();
-    const int out = log.handle();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(where.constData()) != 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
-        ::setenv("VELINKA_PASSWORD", password, 1);
-        ::execv(path.constData(), pointers.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.peakKb = usage.ru_maxrss;
-    log.seek(0);
-    r.output = QString::fromUtf8(log.readAll()).trimmed();
-    return r;
-}
 
 struct ServerRun {
     DatabaseLocation location;
@@ -871,7 +829,7 @@ int main(int argc, char** argv)
     {
         const QString pdf = dir + QStringLiteral("/detail-year.pdf");
         Step s = step(QStringLiteral("report: treatments detail, a year as PDF"), [&, pdf] {
-            const ChildRun r = runChild(dir, QCoreApplication::applicationDirPath() + QStringLiteral("/velinka"),
+            const ChildRun r = RunChild(dir, QCoreApplication::applicationDirPath() + QStringLiteral("/velinka"),
                                         {QStringLiteral("print"), QStringLiteral("treatments-detail"), QStringLiteral("--from"),
                                          twelveMonthsFrom, QStringLiteral("--to"), lastVisitDate, QStringLiteral("--pdf"), pdf,
                                          QStringLiteral("--user"), QString::fromLatin1(DemoAdminUser)},
