@@ -56,6 +56,7 @@ private Q_SLOTS:
     void pdfPagesHaveThePaperSize_data();
     void pdfPagesHaveThePaperSize();
     void pdfHoldsTheTextsOnTheirPages();
+    void textsAreCutAtTheirBoxesOnly();
     void unwritableFileIsReported();
 };
 
@@ -126,6 +127,81 @@ void TestReportPdf::pdfHoldsTheTextsOnTheirPages()
     QVERIFY2(second.contains(QStringLiteral("ยาแก้ไอ น้ำ 30")) && second.contains(QStringLiteral("30,015.00")),
              qPrintable(second));
     QVERIFY2(second.contains(QRegularExpression(QStringLiteral("หน้า\\s+2"))), qPrintable(second));
+}
+
+// The columns of a page rendered in grey at 72 dpi (a dot a point) that
+// hold a dark dot between rows top and bottom.
+QList<bool> inkedColumns(const QByteArray& pgm, int top, int bottom)
+{
+    // "P5\n<width> <height>\n255\n" and a byte a dot.
+    const QList<QByteArray> head = pgm.left(64).split('\n');
+    if (head.size() < 4 || head[0] != "P5") return {};
+    const QList<QByteArray> size = head[1].split(' ');
+    const int width = size.value(0).toInt();
+    const int height = size.value(1).toInt();
+    const qsizetype start = head[0].size() + head[1].size() + head[2].size() + 3;
+    QList<bool> inked(width, false);
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
+        for (int x = 0; x < width; ++x)
+            if (quint8(pgm.at(start + qsizetype(y) * width + x)) < 128) inked[x] = true;
+    return inked;
+}
+
+// A text that runs past its box is cut at the box, one that fits is drawn
+// whole; the same text again (remembered by the writer) is placed by its
+// own box and alignment.
+void TestReportPdf::textsAreCutAtTheirBoxesOnly()
+{
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    auto text = [](const QString& t, QRectF rect, bool clip, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop) {
+        PageItem item;
+        item.text = t;
+        item.font = {QStringLiteral("Garuda"), 14};
+        item.rect = rect;
+        item.clip = clip;
+        item.alignment = alignment;
+        return item;
+    };
+    PageDocument doc;
+    doc.pageSize = QPageSize(QPageSize::A4);
+    DocumentPage page;
+    // Rows 20 mm apart; columns in mm (a point is 0.3528 mm).
+    page.items << text(wide, QRectF(10, 10, 30, 8), true)                        // cut at 40 mm
+               << text(wide, QRectF(10, 30, 30, 8), false)                       // runs on
+               << text(QStringLiteral("1,000.50"), QRectF(10, 50, 60, 8), true, Qt::AlignRight | Qt::AlignTop)
+               << text(QStringLiteral("1,000.50"), QRectF(10, 70, 120, 8), true, Qt::AlignRight | Qt::AlignTop)
+               << text(QStringLiteral("1,000.50"), QRectF(10, 90, 120, 8), true, Qt::AlignHCenter | Qt::AlignTop);
+    doc.pages << page;
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("boxes.pdf"));
+    const AttemptStatus written = writePdf(doc, file);
+    QVERIFY2(written, qPrintable(Told(written)));
+    const QString prefix = dir.filePath(QStringLiteral("boxes"));
+    QString unused;
+    RUN_TOOL(unused, "pdftoppm", QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+             QStringLiteral("-singlefile"), file, prefix);
+    QFile image(prefix + QStringLiteral(".pgm"));
+    QVERIFY(image.open(QIODevice::ReadOnly));
+    const QByteArray pgm = image.readAll();
+
+    const double dotsPerMm = 72 / 25.4;
+    auto row = [&](double topMm) { return inkedColumns(pgm, qRound(topMm * dotsPerMm), qRound((topMm + 8) * dotsPerMm)); };
+    auto firstInk = [](const QList<bool>& c) { return int(c.indexOf(true)); };
+    auto lastInk = [](const QList<bool>& c) { return int(c.lastIndexOf(true)); };
+    const int boxRight = qRound(40 * dotsPerMm);
+
+    const QList<bool> cut = row(10);
+    QVERIFY(firstInk(cut) >= 0);
+    QVERIFY2(lastInk(cut) <= boxRight, qPrintable(QStringLiteral("ink to %1, box ends at %2").arg(lastInk(cut)).arg(boxRight)));
+    const QList<bool> whole = row(30);
+    QVERIFY2(lastInk(whole) > boxRight + 20, qPrintable(QStringLiteral("ink to %1").arg(lastInk(whole))));
+
+    // Right-aligned: ending on each box's right edge (within a dot or two).
+    QVERIFY(qAbs(lastInk(row(50)) - 70 * dotsPerMm) <= 2);
+    QVERIFY(qAbs(lastInk(row(70)) - 130 * dotsPerMm) <= 2);
+    const QList<bool> centred = row(90);
+    QVERIFY(qAbs((firstInk(centred) + lastInk(centred)) / 2.0 - 70 * dotsPerMm) <= 2);
 }
 
 void TestReportPdf::unwritableFileIsReported()

@@ -30,11 +30,20 @@ const Mapping mappings[] = {
     {"BrowalliaNew", "Garuda", 0.68},
 };
 
-QString key(const QString& family)
+// Whether a family names a mapping's family: case and blanks aside.
+bool names(const QString& family, const char* mapped)
 {
-    QString k = family.toLower();
-    k.remove(QLatin1Char(' '));
-    return k;
+    qsizetype i = 0;
+    for (const char* m = mapped; *m; ++m) {
+        while (i < family.size() && family[i] == u' ')
+            ++i;
+        if (i == family.size() || family[i].toCaseFolded() != QChar(QLatin1Char(*m)).toCaseFolded())
+            return false;
+        ++i;
+    }
+    while (i < family.size() && family[i] == u' ')
+        ++i;
+    return i == family.size();
 }
 
 } // namespace
@@ -58,9 +67,8 @@ double textMeasuringDotsPerMm()
 
 FontFace printFace(const QString& layoutFamily)
 {
-    const QString k = key(layoutFamily);
     for (const Mapping& m : mappings) {
-        if (key(QLatin1String(m.layoutFamily)) == k)
+        if (names(layoutFamily, m.layoutFamily))
             return {QString::fromLatin1(m.face), m.sizeFactor};
     }
     return {layoutFamily, 1.0};
@@ -82,16 +90,23 @@ double lineHeightMm(const FontSpec& wanted)
 {
     // Asked for every text box of every row: remembered per font. A long
     // document may be laid out on a thread of its own (its PDF) meanwhile.
-    static QHash<QString, double> heights;
+    struct Known {
+        QString family;
+        double pointSize;
+        bool bold;
+        bool italic;
+        double height;
+    };
+    static QList<Known> heights; // a handful of fonts
     static QMutex mutex;
     const QMutexLocker lock(&mutex);
-    const QString k = QStringLiteral("%1|%2|%3%4").arg(wanted.family).arg(wanted.pointSize).arg(wanted.bold).arg(wanted.italic);
-    auto it = heights.constFind(k);
-    if (it != heights.constEnd())
-        return *it;
+    for (const Known& k : std::as_const(heights)) {
+        if (k.pointSize == wanted.pointSize && k.bold == wanted.bold && k.italic == wanted.italic && k.family == wanted.family)
+            return k.height;
+    }
     QFontMetricsF metrics(printFont(wanted), &textMeasuringDevice());
     const double height = metrics.height() / textMeasuringDotsPerMm();
-    heights.insert(k, height);
+    heights.append({wanted.family, wanted.pointSize, wanted.bold, wanted.italic, height});
     return height;
 }
 

@@ -4,9 +4,12 @@
 
 #include "data/progress.h"
 
+#include <QCache>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QIODevice>
+#include <QVarLengthArray>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,63 @@ void keepMarksWithTheirLetters(PangoLayoutLine* line)
     }
 }
 
+// A font of the page items as the drawer prints it.
+struct DrawingFont {
+    FontSpec spec; // its colour aside
+    QFont font;
+    double leading = 0;
+    FontDescription description;
+    bool underline = false;
+};
+
+// Where the lines of a text box break, as QPainter::drawText breaks them.
+struct TextLines {
+    struct Line {
+        int start = 0;
+        int length = 0;
+        double y = 0;
+        double ascent = 0;
+    };
+    QList<Line> lines;
+    double height = 0;
+};
+
+struct TextLinesKey {
+    int font = 0;
+    QString text;
+    double width = -1;     // the box's width when the text wraps
+    double clipHeight = -1; // the box's height when it clips
+    bool operator==(const TextLinesKey&) const = default;
+};
+
+size_t qHash(const TextLinesKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.text, k.width, k.clipHeight);
+}
+
+// One line of text shaped by pango, ready to draw.
+struct ShapedRun {
+    Object<PangoLayout> layout;
+    double width = 0;
+    QRectF ink; // the marks it makes, from its start on the baseline
+};
+
+struct ShapedRunKey {
+    int font = 0;
+    QString text;
+    bool operator==(const ShapedRunKey&) const = default;
+};
+
+size_t qHash(const ShapedRunKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.font, k.text);
+}
+
+// Texts measured and shaped lately. A report repeats most of its texts
+// (dates, names, treatments, amounts), and measuring and shaping them is
+// most of the time a page takes to draw.
+constexpr int RememberedTexts = 4000;
+
 // Draws the items of pages on a cairo context whose unit is the millimetre.
 class PageDrawer {
 public:
@@ -90,7 +151,9 @@ public:
 
 private:
     void text(const PageItem& item);
-    void setPangoFont(const QFont& font);
+    int fontOf(const FontSpec& spec);
+    const TextLines& linesOf(int font, const QString& text, const PageItem& item);
+    const ShapedRun& shaped(int font, const QString& text);
     void line(const PageItem& item);
     void frame(const PageItem& item);
     void picture(const PageItem& item);
@@ -100,7 +163,9 @@ private:
 
     cairo_t* cr_;
     Object<PangoContext> pango_;
-    Object<PangoLayout> run_; // one line of text, reused
+    std::vector<std::unique_ptr<DrawingFont>> fonts_;
+    QCache<TextLinesKey, TextLines> lines_{RememberedTexts};
+    QCache<ShapedRunKey, ShapedRun> runs_{RememberedTexts};
 };
 
 PageDrawer::PageDrawer(cairo_t* cr)
@@ -116,7 +181,6 @@ PageDrawer::PageDrawer(cairo_t* cr)
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(pango_.get(), FALSE);
     pango_cairo_update_context(cr_, pango_.get());
-    run_.reset(pango_layout_new(pango_.get()));
 }
 
 void PageDrawer::draw(const DocumentPage& page, const QSizeF& paperMm)
@@ -141,80 +205,152 @@ void PageDrawer::text(const PageItem& item)
 {
     if (item.text.isEmpty() || (item.clip && item.rect.isEmpty()))
         return;
-    const QFont font(printFont(item.font), &textMeasuringDevice());
-    QString text = item.text;
+    const int font = fontOf(item.font);
+    const TextLines& lines = linesOf(font, item.text, item);
+    const double dotsPerMm = textMeasuringDotsPerMm();
+    double top = item.rect.top() * dotsPerMm;
+    const double boxHeight = item.rect.height() * dotsPerMm;
+    if (item.alignment & Qt::AlignBottom)
+        top += boxHeight - lines.height;
+    else if (item.alignment & Qt::AlignVCenter)
+        top += (boxHeight - lines.height) / 2;
+
+    // Where each line is drawn; a clip that would cut no ink is left out
+    // (it makes most of a report's drawing and of its file).
+    struct Placed {
+        QString part;
+        const ShapedRun* run;
+        double x;
+        double baseline;
+    };
+    QVarLengthArray<Placed, 4> placed;
+    bool cut = false;
+    for (const TextLines::Line& line : lines.lines) {
+        QString part = item.text.mid(line.start, line.length);
+        for (QChar& c : part) {
+            if (c == u'\n' || c == u'\r' || c == u'\t')
+                c = u' ';
+        }
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        if (part.isEmpty())
+            continue;
+        const ShapedRun& run = shaped(font, part);
+        double x = item.rect.left();
+        if (item.alignment & Qt::AlignRight)
+            x = item.rect.right() - run.width;
+        else if (item.alignment & Qt::AlignHCenter)
+            x = item.rect.center().x() - run.width / 2;
+        const double baseline = (top + line.y + line.ascent) / dotsPerMm;
+        if (item.clip && !run.ink.isEmpty() && !item.rect.contains(run.ink.translated(x, baseline)))
+            cut = true;
+        placed.append({part, &run, x, baseline});
+    }
+
+    cairo_save(cr_);
+    if (cut) {
+        cairo_rectangle(cr_, item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
+        cairo_clip(cr_);
+    }
+    setColour(item.font.colour);
+    for (const Placed& p : placed) {
+        // The lines shaped after a run may have pushed it out of the cache.
+        const ShapedRun& run = placed.size() == 1 ? *p.run : shaped(font, p.part);
+        cairo_move_to(cr_, p.x, p.baseline);
+        pango_cairo_show_layout_line(cr_, pango_layout_get_line(run.layout.get(), 0));
+    }
+    cairo_restore(cr_);
+}
+
+// The drawer's number for a font; the face Qt prints it with, at its size
+// in millimetres, for pango.
+int PageDrawer::fontOf(const FontSpec& spec)
+{
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        const FontSpec& known = fonts_[i]->spec;
+        if (known.family == spec.family && known.pointSize == spec.pointSize && known.bold == spec.bold &&
+            known.italic == spec.italic && known.underline == spec.underline)
+            return int(i);
+    }
+    auto f = std::make_unique<DrawingFont>();
+    f->spec = spec;
+    f->font = QFont(printFont(spec), &textMeasuringDevice());
+    f->leading = QFontMetricsF(f->font, &textMeasuringDevice()).leading();
+    f->description.reset(pango_font_description_new());
+    pango_font_description_set_family(f->description.get(), QFontInfo(f->font).family().toUtf8().constData());
+    pango_font_description_set_absolute_size(f->description.get(), f->font.pointSizeF() * 25.4 / 72 * PANGO_SCALE);
+    pango_font_description_set_weight(f->description.get(), f->font.bold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(f->description.get(), f->font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    f->underline = f->font.underline();
+    fonts_.push_back(std::move(f));
+    return int(fonts_.size() - 1);
+}
+
+const TextLines& PageDrawer::linesOf(int font, const QString& original, const PageItem& item)
+{
+    const double dotsPerMm = textMeasuringDotsPerMm();
+    const TextLinesKey key{font, original, item.wordWrap ? item.rect.width() : -1, item.clip ? item.rect.height() : -1};
+    if (const TextLines* known = lines_.object(key))
+        return *known;
+    QString text = original;
     for (QChar& c : text) {
         if (c == u'\n')
             c = QChar::LineSeparator;
         else if (c == u'\r' || c == u'\t')
             c = u' ';
     }
-    const QRectF box(item.rect.topLeft() * textMeasuringDotsPerMm(), item.rect.size() * textMeasuringDotsPerMm());
-    const double leading = QFontMetricsF(font, &textMeasuringDevice()).leading();
-    QTextLayout lines(text, font, &textMeasuringDevice());
-    lines.setTextOption(QTextOption(Qt::AlignLeft)); // justified prints as left
-    lines.beginLayout();
-    double height = -leading;
-    for (QTextLine line = lines.createLine(); line.isValid(); line = lines.createLine()) {
-        line.setLineWidth(item.wordWrap ? std::max(0.0, box.width()) : 0x01000000);
-        height = qCeil(height + leading);
+    const DrawingFont& f = *fonts_[size_t(font)];
+    const double boxWidth = item.rect.width() * dotsPerMm;
+    const double boxHeight = item.rect.height() * dotsPerMm;
+    auto* found = new TextLines;
+    QTextLayout layout(text, f.font, &textMeasuringDevice());
+    layout.setTextOption(QTextOption(Qt::AlignLeft)); // justified prints as left
+    layout.beginLayout();
+    double height = -f.leading;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(item.wordWrap ? std::max(0.0, boxWidth) : 0x01000000);
+        height = qCeil(height + f.leading);
         line.setPosition(QPointF(0, height));
         height += line.height();
-        if (item.clip && height >= box.height())
+        if (item.clip && height >= boxHeight)
             break; // the lines below are cut off
     }
-    lines.endLayout();
-    double top = box.top();
-    if (item.alignment & Qt::AlignBottom)
-        top += box.height() - height;
-    else if (item.alignment & Qt::AlignVCenter)
-        top += (box.height() - height) / 2;
-
-    cairo_save(cr_);
-    if (item.clip) {
-        cairo_rectangle(cr_, item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
-        cairo_clip(cr_);
+    layout.endLayout();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        found->lines.append({line.textStart(), line.textLength(), line.y(), line.ascent()});
     }
-    setColour(item.font.colour);
-    setPangoFont(font);
-    for (int i = 0; i < lines.lineCount(); ++i) {
-        const QTextLine line = lines.lineAt(i);
-        QString part = text.mid(line.textStart(), line.textLength());
-        while (!part.isEmpty() && part.back().isSpace())
-            part.chop(1);
-        if (part.isEmpty())
-            continue;
-        const QByteArray utf8 = part.toUtf8();
-        pango_layout_set_text(run_.get(), utf8.constData(), int(utf8.size()));
-        PangoLayoutLine* run = pango_layout_get_line(run_.get(), 0);
-        keepMarksWithTheirLetters(run);
-        PangoRectangle logical;
-        pango_layout_line_get_extents(run, nullptr, &logical);
-        const double width = double(logical.width) / PANGO_SCALE;
-        double x = item.rect.left();
-        if (item.alignment & Qt::AlignRight)
-            x = item.rect.right() - width;
-        else if (item.alignment & Qt::AlignHCenter)
-            x = item.rect.center().x() - width / 2;
-        cairo_move_to(cr_, x, (top + line.y() + line.ascent()) / textMeasuringDotsPerMm());
-        pango_cairo_show_layout_line(cr_, run);
-    }
-    cairo_restore(cr_);
+    found->height = height;
+    lines_.insert(key, found);
+    return *found;
 }
 
-// The face Qt prints font with, at its size in millimetres.
-void PageDrawer::setPangoFont(const QFont& font)
+const ShapedRun& PageDrawer::shaped(int font, const QString& text)
 {
-    const FontDescription description(pango_font_description_new());
-    pango_font_description_set_family(description.get(), QFontInfo(font).family().toUtf8().constData());
-    pango_font_description_set_absolute_size(description.get(), font.pointSizeF() * 25.4 / 72 * PANGO_SCALE);
-    pango_font_description_set_weight(description.get(), font.bold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_style(description.get(), font.italic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_layout_set_font_description(run_.get(), description.get());
-    const Attributes attributes(pango_attr_list_new());
-    if (font.underline())
+    const ShapedRunKey key{font, text};
+    if (const ShapedRun* known = runs_.object(key))
+        return *known;
+    const DrawingFont& f = *fonts_[size_t(font)];
+    auto* run = new ShapedRun;
+    run->layout.reset(pango_layout_new(pango_.get()));
+    pango_layout_set_font_description(run->layout.get(), f.description.get());
+    if (f.underline) {
+        const Attributes attributes(pango_attr_list_new());
         pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    pango_layout_set_attributes(run_.get(), attributes.get());
+        pango_layout_set_attributes(run->layout.get(), attributes.get());
+    }
+    const QByteArray utf8 = text.toUtf8();
+    pango_layout_set_text(run->layout.get(), utf8.constData(), int(utf8.size()));
+    PangoLayoutLine* line = pango_layout_get_line(run->layout.get(), 0);
+    keepMarksWithTheirLetters(line);
+    PangoRectangle ink;
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, &ink, &logical);
+    run->width = double(logical.width) / PANGO_SCALE;
+    run->ink = QRectF(double(ink.x) / PANGO_SCALE, double(ink.y) / PANGO_SCALE, double(ink.width) / PANGO_SCALE,
+                      double(ink.height) / PANGO_SCALE);
+    runs_.insert(key, run);
+    return *run;
 }
 
 void PageDrawer::line(const PageItem& item)
