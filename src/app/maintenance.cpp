@@ -9,6 +9,7 @@
 #include "data/fileusers.h"
 #include "data/onlinebackup.h"
 #include "data/outputfile.h"
+#include "data/stock.h"
 #include "platform/ui/failures.h"
 #include "platform/ui/messageservice.h"
 #include "platform/ui/progressdialog.h"
@@ -243,7 +244,16 @@ MaintenanceOutcome RepairDatabase(const QString& file)
     if (!found) return failedWith(found.failure());
     if (o = keepCopy(c, QStringLiteral("repair")); o.result != MaintenanceOutcome::Done) return o;
     QSqlQuery q(c.db());
-    if (!q.exec(QStringLiteral("REINDEX")) || !held.commit()) {
+    // The kept stock sums are filled anew from the lines as well.
+    const DbResult<bool> kept = KeepsStockBalance(c);
+    if (!kept) return failedWith(kept.failure());
+    const auto refill = [&] {
+        if (!*kept) return true;
+        for (const QString& sql : FillStockBalanceSql())
+            if (!q.exec(sql)) return false;
+        return true;
+    };
+    if (!q.exec(QStringLiteral("REINDEX")) || !refill() || !held.commit()) {
         // Rebuilding an index found what an index cannot mend (two rows of
         // one number, a damaged table): nothing was changed.
         const QString why = q.lastError().isValid() ? q.lastError().text() : c.db().lastError().text();
@@ -379,12 +389,25 @@ MaintenanceOutcome CheckDatabase(const QString& file)
                     .arg(findingsText(*findings), restoreAdvice());
         return o;
     }
+    // Or stock sums kept apart from their lines by a tool outside the
+    // program (a file from before they were kept gets them when it opens).
+    const DbResult<bool> kept = KeepsStockBalance(c);
+    if (!kept) return failedWith(kept.failure());
+    const DbResult<QStringList> stock = *kept ? StockBalanceFindings(c) : DbResult<QStringList>(QStringList());
+    if (!stock) return failedWith(stock.failure());
+    if (!stock->isEmpty()) {
+        o.damaged = true;
+        o.log = QStringLiteral("ยอดสต็อกที่เก็บไว้ไม่ตรงกับรายการรับ-จ่าย %1 รายการ:\n%2\n\n"
+                               "ให้ใช้ \"ตรวจซ่อมฐานข้อมูล\" กด Repair (velinka maintain repair) เพื่อคำนวณยอดใหม่จากรายการ\n\n")
+                    .arg(stock->size())
+                    .arg(findingsText(*stock));
+    }
     // A sound file may still hold a trail that a tool outside the program changed.
     const DbResult<QStringList> trail = CheckAuditChain(c);
     if (!trail) return failedWith(trail.failure());
     if (!trail->isEmpty()) {
         o.damaged = true;
-        o.log = QStringLiteral("บันทึกการใช้งาน (audit trail) ถูกแก้ไขหรือลบโดยโปรแกรมอื่น ตรวจพบ %1 รายการ:\n%2\n\n"
+        o.log += QStringLiteral("บันทึกการใช้งาน (audit trail) ถูกแก้ไขหรือลบโดยโปรแกรมอื่น ตรวจพบ %1 รายการ:\n%2\n\n"
                                "แฟ้มข้อมูลยังใช้งานได้ตามปกติ ให้ผู้ดูแลระบบตรวจสอบว่าใครเปิดแฟ้มข้อมูลด้วยโปรแกรมอื่น"
                                " และเก็บสำเนาแฟ้มนี้ไว้เป็นหลักฐาน")
                     .arg(trail->size())

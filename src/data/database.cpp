@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/fileusers.h"
 #include "data/schema.h"
+#include "data/stock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -216,6 +217,7 @@ QString SchemaStamp(Engine engine)
     }
     for (const TextSearchDef& search : TextSearches())
         for (const QString& sql : CreateTextSearchSql(search, engine)) add(sql);
+    for (const QString& sql : CreateStockBalanceSql(engine)) add(sql);
     for (const QString& sql : CreateAuditSql(engine)) add(sql);
     for (const auto& row : startingRows) add(QString::fromUtf8(row.sql));
     known = QString::fromLatin1(hash.result().toHex().left(32));
@@ -379,6 +381,19 @@ DbStatus UpgradeDatabase(const Connection& c)
             if (!run(c, sql, &failure)) return failure;
         // The server's index is built with it; the FTS table is filled anew.
         if (!complete && engine == Engine::Embedded && !run(c, RebuildTextSearchSql(s), &failure)) return failure;
+    }
+    // The kept stock sums: filled from the lines when the table or one of
+    // its triggers was missing (an older file, or one a tool changed).
+    {
+        const QStringList objects = StockBalanceObjects(engine);
+        const DbResult<std::optional<QVariant>> held = FetchValue(c, c.dialect().objectCountQuery(objects));
+        if (!held) return held.failure();
+        const bool complete = *held && (*held)->toInt() == objects.size();
+        for (const QString& sql : CreateStockBalanceSql(engine))
+            if (!run(c, sql, &failure)) return failure;
+        if (!complete)
+            for (const QString& sql : FillStockBalanceSql())
+                if (!run(c, sql, &failure)) return failure;
     }
     // The audit trail's triggers come after every table they read.
     for (const QString& sql : CreateAuditSql(engine))

@@ -1,6 +1,7 @@
 #include "data/schema.h"
 
 #include "data/audit.h"
+#include "data/stock.h"
 
 namespace {
 
@@ -416,6 +417,7 @@ QStringList DeclaredObjectNames(Engine engine)
         for (const auto& index : indexesOf(t, engine)) names << index.first;
     }
     for (const TextSearchDef& search : TextSearches()) names << TextSearchObjects(search, engine);
+    names << StockBalanceObjects(engine);
     names << AuditObjectNames(engine);
     return names;
 }

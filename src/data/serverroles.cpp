@@ -74,7 +74,7 @@ const QList<GrantLine>& grantLines()
           QStringLiteral("lap"), QStringLiteral("quo_serv"), QStringLiteral("quo_serv1"), QStringLiteral("invoice"),
           QStringLiteral("invoice1"), QStringLiteral("order0"), QStringLiteral("order1"), QStringLiteral("tmpord"),
           QStringLiteral("tmpord1"), QStringLiteral("quotation"), QStringLiteral("quotation1"), QStringLiteral("que"),
-          QStringLiteral("bill_pay")},
+          QStringLiteral("bill_pay"), QStringLiteral("stock_balance")},
          Read},
         {QStringLiteral("12345"), {QStringLiteral("customer")}, Write},
         {QStringLiteral("12345"), {QStringLiteral("que")}, QStringLiteral("insert, update")},
@@ -260,7 +260,7 @@ QStringList ServerRoleStatements(const QString& database, const QStringList& tab
 DbStatus InstallServerRoles(const Connection& owner)
 {
     if (!owner.isOpen()) return owner.openFailure();
-    QStringList tables{QStringLiteral("schema_stamp")};
+    QStringList tables{QStringLiteral("schema_stamp"), QStringLiteral("stock_balance")};
     for (const TableDef& t : Tables())
         if (!t.memory) tables << t.name;
     WriteTransaction tx(owner);

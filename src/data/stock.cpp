@@ -2,6 +2,7 @@
 
 #include "data/money.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -13,6 +14,73 @@ bool countsBaseAndSales(StockMeasure m) { return m == StockMeasure::OnHand; }
 
 // An empty or null value counts 0.
 double quantity(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// The three movements: the table, its code and quantity columns, the
+// STK_POST that moves stock, and the kept sum it goes to.
+struct Movement {
+    const char* table;
+    const char* code;
+    const char* qty;
+    const char* post;
+    const char* kept;
+    double StockMovements::*into;
+    const char* told; // in a finding
+};
+
+const Movement movements[] = {
+    {"order1", "pro_no", "pro_qty", "2.00", "received", &StockMovements::received, "รับเข้า"},
+    {"invoice1", "pro_no", "pro_qty", "1.00", "sold", &StockMovements::sold, "ขาย"},
+    {"service1", "spr_no", "qty", "1.00", "dispensed", &StockMovements::dispensed, "จ่ายในการตรวจ"},
+};
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+// The kept code of a line: its code in upper case, an empty one for none.
+QString keptCode(const QString& row, const Movement& m) { return QStringLiteral("coalesce(upper(%1.%2), '')").arg(row, L(m.code)); }
+
+// Adds a line's quantity (sign +1) or takes it back (-1) in the embedded
+// file's trigger, when the line moves stock.
+QString embeddedMove(const Movement& m, const QString& row, int sign)
+{
+    return QStringLiteral("INSERT INTO stock_balance (pro_no, %1) SELECT %2, %3coalesce(%4.%5, 0) WHERE %4.stk_post = %6"
+                          " ON CONFLICT (pro_no) DO UPDATE SET %1 = %1 + excluded.%1;")
+        .arg(L(m.kept), keptCode(row, m), sign < 0 ? QStringLiteral("-") : QString(), row, L(m.qty), L(m.post));
+}
+
+QString triggerName(const Movement& m, const char* suffix)
+{
+    return QStringLiteral("stock_balance_%1%2").arg(L(m.table), suffix[0] ? QLatin1Char('_') + L(suffix) : QString());
+}
+
+// The server's trigger: the code and quantity columns, the STK_POST that
+// moves stock and the kept sum are its arguments. It writes as the owner of
+// the table, so a user who may write lines need not write the sums.
+const char* serverStockFunction = R"SQL(CREATE OR REPLACE FUNCTION velinka_stock_balance() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$
+DECLARE
+  r jsonb;
+  moved text := format('INSERT INTO stock_balance AS b (pro_no, %1$I) VALUES ($1, $2) ON CONFLICT (pro_no) DO UPDATE SET %1$I = b.%1$I + excluded.%1$I', TG_ARGV[3]);
+BEGIN
+  IF TG_OP IN ('UPDATE', 'DELETE') THEN
+    r := to_jsonb(OLD);
+    IF (r->>'stk_post')::double precision = TG_ARGV[2]::double precision THEN
+      EXECUTE moved USING coalesce(upper(r->>TG_ARGV[0]), ''), -coalesce((r->>TG_ARGV[1])::double precision, 0);
+    END IF;
+  END IF;
+  IF TG_OP IN ('UPDATE', 'INSERT') THEN
+    r := to_jsonb(NEW);
+    IF (r->>'stk_post')::double precision = TG_ARGV[2]::double precision THEN
+      EXECUTE moved USING coalesce(upper(r->>TG_ARGV[0]), ''), coalesce((r->>TG_ARGV[1])::double precision, 0);
+    END IF;
+  END IF;
+  RETURN NULL;
+END $$)SQL";
+
+// The sums of every code of one movement, from its lines.
+QString sumsSql(const Movement& m)
+{
+    return QStringLiteral("select %1, sum(coalesce(%2, 0)) from %3 where stk_post = %4 group by %1")
+        .arg(keptCode(m.table, m), L(m.qty), L(m.table), L(m.post));
+}
 
 } // namespace
 
@@ -69,27 +137,106 @@ DbResult<StockTable> StockTable::read(const Connection& c, StockMeasure measure)
 {
     StockTable t;
     t.measure_ = measure;
-    struct Sum {
-        const char* sql;
-        double StockMovements::*into;
-    };
-    QList<Sum> sums = {
-        {"select pro_no, sum(pro_qty) from order1 where stk_post = 2.00 group by pro_no", &StockMovements::received},
-        {"select spr_no, sum(qty) from service1 where stk_post = 1.00 group by spr_no", &StockMovements::dispensed},
-    };
-    if (countsBaseAndSales(measure))
-        sums << Sum{"select pro_no, sum(pro_qty) from invoice1 where stk_post = 1.00 group by pro_no",
-                    &StockMovements::sold};
     if (!c.isOpen()) return c.openFailure();
-    for (const Sum& s : sums) {
-        QSqlQuery q = c.query(QString::fromLatin1(s.sql));
-        q.setForwardOnly(true);
-        if (!q.exec()) return FailureOf(q.lastError(), QString::fromLatin1(s.sql));
-        while (q.next()) t.sums_[q.value(0).toString().toUpper()].*s.into += quantity(q.value(1));
-        if (q.lastError().isValid()) return FailureOf(q.lastError(), QString::fromLatin1(s.sql));
-        q.finish();
+    const QString sql = QStringLiteral("select pro_no, received, sold, dispensed from stock_balance");
+    QSqlQuery q = c.query(sql);
+    q.setForwardOnly(true);
+    if (!q.exec()) return FailureOf(q.lastError(), sql);
+    while (q.next()) {
+        StockMovements& m = t.sums_[q.value(0).toString()];
+        m.received = quantity(q.value(1));
+        // The narrower measure leaves out the sales.
+        m.sold = countsBaseAndSales(measure) ? quantity(q.value(2)) : 0;
+        m.dispensed = quantity(q.value(3));
     }
+    if (q.lastError().isValid()) return FailureOf(q.lastError(), sql);
     return t;
+}
+
+QStringList StockBalanceObjects(Engine engine)
+{
+    QStringList names{QStringLiteral("stock_balance")};
+    for (const Movement& m : movements) {
+        if (engine == Engine::PostgreSql) names << triggerName(m, "");
+        else names << triggerName(m, "ai") << triggerName(m, "ad") << triggerName(m, "au");
+    }
+    return names;
+}
+
+QStringList CreateStockBalanceSql(Engine engine)
+{
+    const SqlDialect sql{engine};
+    QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS stock_balance (pro_no %1 NOT NULL PRIMARY KEY,"
+                                   " received %2 NOT NULL DEFAULT 0, sold %2 NOT NULL DEFAULT 0, dispensed %2 NOT NULL DEFAULT 0)")
+                        .arg(sql.textType(20), sql.floatType())};
+    if (engine == Engine::PostgreSql) {
+        out << QString::fromUtf8(serverStockFunction);
+        for (const Movement& m : movements)
+            out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW"
+                                  " EXECUTE FUNCTION velinka_stock_balance('%3', '%4', '%5', '%6')")
+                       .arg(triggerName(m, ""), L(m.table), L(m.code), L(m.qty), L(m.post), L(m.kept));
+        return out;
+    }
+    for (const Movement& m : movements) {
+        const QString table = L(m.table);
+        // Made anew, as their tables' columns may have changed.
+        for (const char* suffix : {"ai", "ad", "au"}) out << QStringLiteral("DROP TRIGGER IF EXISTS ") + triggerName(m, suffix);
+        out << QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END")
+                   .arg(triggerName(m, "ai"), table, embeddedMove(m, QStringLiteral("new"), 1))
+            << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
+                   .arg(triggerName(m, "ad"), table, embeddedMove(m, QStringLiteral("old"), -1))
+            << QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %3, %4, stk_post ON %2 BEGIN %5 %6 END")
+                   .arg(triggerName(m, "au"), table, L(m.code), L(m.qty), embeddedMove(m, QStringLiteral("old"), -1),
+                        embeddedMove(m, QStringLiteral("new"), 1));
+    }
+    return out;
+}
+
+QStringList FillStockBalanceSql()
+{
+    QStringList out{QStringLiteral("DELETE FROM stock_balance")};
+    for (const Movement& m : movements)
+        out << QStringLiteral("INSERT INTO stock_balance (pro_no, %1) select * from (%2) sums where true"
+                              " ON CONFLICT (pro_no) DO UPDATE SET %1 = excluded.%1")
+                   .arg(L(m.kept), sumsSql(m));
+    return out;
+}
+
+DbResult<bool> KeepsStockBalance(const Connection& c)
+{
+    const DbResult<std::optional<QVariant>> n = FetchValue(c, c.dialect().objectCountQuery({QStringLiteral("stock_balance")}));
+    if (!n) return n.failure();
+    return *n && (*n)->toInt() > 0;
+}
+
+DbResult<QStringList> StockBalanceFindings(const Connection& c)
+{
+    QHash<QString, StockMovements> lines;
+    for (const Movement& m : movements) {
+        const DbResult<QList<QVariantList>> rows = FetchValueRows(c, sumsSql(m));
+        if (!rows) return rows.failure();
+        for (const QVariantList& r : *rows) lines[r.value(0).toString()].*m.into = quantity(r.value(1));
+    }
+    const DbResult<StockTable> kept = StockTable::read(c, StockMeasure::OnHand);
+    if (!kept) return kept.failure();
+    QSet<QString> codes(lines.keyBegin(), lines.keyEnd());
+    for (auto it = kept->sums_.cbegin(); it != kept->sums_.cend(); ++it) codes.insert(it.key());
+    QStringList sorted(codes.cbegin(), codes.cend());
+    sorted.sort();
+    QStringList findings;
+    for (const QString& code : sorted) {
+        const StockMovements a = lines.value(code);
+        const StockMovements b = kept->sums_.value(code);
+        QStringList differ;
+        for (const Movement& m : movements)
+            if (RoundQuantity(a.*m.into) != RoundQuantity(b.*m.into))
+                differ << QStringLiteral("%1 เก็บไว้ %2 รวมจากรายการ %3").arg(QString::fromUtf8(m.told), StockText(RoundQuantity(b.*m.into)),
+                                                                    StockText(RoundQuantity(a.*m.into)));
+        if (!differ.isEmpty())
+            findings << QStringLiteral("ยอดสต็อกที่เก็บไว้ของสินค้า %1 ไม่ตรงกับรายการรับ-จ่าย: %2").arg(code.isEmpty() ? QStringLiteral("(ไม่มีรหัส)") : code,
+                                                                                          differ.join(QStringLiteral(", ")));
+    }
+    return findings;
 }
 
 StockMovements StockTable::movements(const QString& itemCode, const QVariant& base) const

@@ -1,7 +1,6 @@
 #pragma once
-// Stock is never stored as a running balance: the quantity of an item is
-// computed from its base quantity (product.PRO_TOTAL) and the lines that move
-// stock, each marked by STK_POST:
+// The quantity of an item is computed from its base quantity
+// (product.PRO_TOTAL) and the lines that move stock, each marked by STK_POST:
 //   received  order1.PRO_QTY   with STK_POST = 2 (goods received)
 //   sold      invoice1.PRO_QTY with STK_POST = 1 (sales)
 //   dispensed service1.QTY     with STK_POST = 1 (visit lines; the code is in SPR_NO)
@@ -16,8 +15,13 @@
 //   ReceivedLessDispensed  received - dispensed: the product-set and
 //                          earlier-dispensing windows of the visit screen
 //
-// Each sum is read from the covering index (code, STK_POST, quantity) of its
-// table, so one item costs a few index lookups however many lines there are.
+// One item's sums are read from the covering index (code, STK_POST,
+// quantity) of each table, a few index lookups however many lines there are.
+// The sums of every item at once (the lists) are kept in stock_balance, a
+// row per upper-case code, by triggers on the three tables: each line
+// written, changed or removed moves its item's sums in the same transaction.
+// An upgrade that makes the table fills it from the lines; `maintain check`
+// compares it with them and `maintain repair` fills it anew.
 
 #include "data/connection.h"
 
@@ -49,11 +53,10 @@ DbResult<double> FetchStock(const Connection& c, const QString& itemCode, StockM
 DbResult<double> StockOnHand(const Connection& c, const QString& itemCode);
 DbResult<double> StockReceivedLessDispensed(const Connection& c, const QString& itemCode);
 
-// The movement sums of every item at once, for lists of many items: one
-// grouped query per movement table the measure counts, read when the table
-// is made and not again. Codes are matched ignoring letter case; the lines
-// of codes that differ only in case count together. The base quantity comes
-// from the caller's own product row.
+// The movement sums of every item at once, for lists of many items: the
+// kept sums, read when the table is made and not again. Codes are matched
+// ignoring letter case; the lines of codes that differ only in case count
+// together. The base quantity comes from the caller's own product row.
 class StockTable {
 public:
     StockTable() = default;
@@ -67,9 +70,23 @@ public:
     double stock(const QString& itemCode, const QVariant& base = {}) const;
 
 private:
+    friend DbResult<QStringList> StockBalanceFindings(const Connection& c);
     StockMeasure measure_ = StockMeasure::OnHand;
     QHash<QString, StockMovements> sums_; // by upper-case code; base unused
 };
+
+// The kept sums: the table, its triggers (and on the server their
+// function), made anew by an upgrade; the names an upgraded database holds;
+// the statements that fill the table from the lines.
+QStringList StockBalanceObjects(Engine engine);
+QStringList CreateStockBalanceSql(Engine engine);
+QStringList FillStockBalanceSql();
+// Whether the database keeps the sums (a file from before gets them when
+// it is opened for work).
+DbResult<bool> KeepsStockBalance(const Connection& c);
+// The items whose kept sums differ from the sums of their lines, each told
+// in a line of Thai; empty when they all agree.
+DbResult<QStringList> StockBalanceFindings(const Connection& c);
 
 // A quantity in its shortest general form: 12, 12.5, -3 (no grouping, no
 // trailing zeros, up to 15 significant digits).

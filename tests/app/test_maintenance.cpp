@@ -91,6 +91,7 @@ private Q_SLOTS:
     void repairSaysWhatItFoundAndMended();
     void damagedFileIsToldAsDamage();
     void checkFindsATrailChangedOutsideTheProgram();
+    void checkFindsStockSumsChangedAndRepairMendsThem();
     void restoreAfterAComputerWasKilledMidSave();
     void restoreRefusesWhatIsNoSoundBackup_data();
     void restoreRefusesWhatIsNoSoundBackup();
@@ -328,6 +329,30 @@ void TestMaintenance::checkFindsATrailChangedOutsideTheProgram()
     QCOMPARE(RunMaintainCommand(f.workingFolder(), {QStringLiteral("check")}, out, err), 1);
     err.flush();
     QVERIFY2(errText.contains(QStringLiteral("audit trail")), qPrintable(errText));
+}
+
+// Kept stock sums that a tool outside the program changed are told by the
+// check, item by item, and filled anew from the lines by the repair.
+void TestMaintenance::checkFindsStockSumsChangedAndRepairMendsThem()
+{
+    if (OnTestServer()) QSKIP("the file's check and repair");
+    DataFolderFixture f;
+    execOrDie(f.db(), QStringLiteral("insert into order1 (inv_no, pro_no, pro_qty, stk_post) values ('D1', 'A1', 10, 2), ('D1', 'B2', 4, 2)"));
+    execOrDie(f.db(), QStringLiteral("insert into service1 (serv_no, spr_no, qty, stk_post) values ('V1', 'A1', 3, 1)"));
+    execOrDie(f.db(), QStringLiteral("update stock_balance set dispensed = 0 where pro_no = 'A1'"));
+    f.closeConnection();
+
+    const MaintenanceOutcome checked = CheckDatabase(f.databaseFile());
+    QCOMPARE(checked.result, MaintenanceOutcome::Done);
+    QVERIFY(checked.damaged);
+    QVERIFY2(checked.log.contains(QStringLiteral("สินค้า A1")) && !checked.log.contains(QStringLiteral("B2")), qPrintable(checked.log));
+    QVERIFY2(checked.log.contains(QStringLiteral("จ่ายในการตรวจ เก็บไว้ 0 รวมจากรายการ 3")), qPrintable(checked.log));
+
+    const MaintenanceOutcome repaired = RepairDatabase(f.databaseFile());
+    QCOMPARE(repaired.result, MaintenanceOutcome::Done);
+    const MaintenanceOutcome again = CheckDatabase(f.databaseFile());
+    QVERIFY2(!again.damaged, qPrintable(again.log));
+    QCOMPARE(scalar(f.db(), QStringLiteral("select dispensed from stock_balance where pro_no = 'A1'")).toDouble(), 3.0);
 }
 
 void TestMaintenance::restoreAfterAComputerWasKilledMidSave()

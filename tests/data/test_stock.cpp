@@ -2,11 +2,13 @@
 // stock: the full stock on hand and its narrower measure, for one item and
 // for all items at once.
 
+#include "data/database.h"
 #include "data/stock.h"
 #include "demogen/demodata.h"
 #include "support/fixture.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void tableAgreesWithEachItem_data();
     void tableAgreesWithEachItem();
     void unreadableDatabaseIsTold();
+    void keptSumsFollowEveryChange();
+    void olderFileGetsItsSumsAndACheckFindsThem();
     void generalNumberForm_data();
     void generalNumberForm();
     void oneItemAmongManyLinesIsQuick();
@@ -226,11 +230,135 @@ void TestStock::unreadableDatabaseIsTold()
     DataFolderFixture f;
     FIXTURE_SQL(f, "insert into product (pro_no, pro_total) values ('A1', 3)");
     FIXTURE_SQL(f, "alter table service1 rename to service1_away");
+    FIXTURE_SQL(f, "alter table stock_balance rename to stock_balance_away");
     // A failed read is the failure, never a quantity of 0 or the base alone.
     const DbResult<double> one = StockOnHand(f.db(), QStringLiteral("A1"));
     QVERIFY(!one);
     const DbResult<StockTable> all = StockTable::read(f.db(), StockMeasure::OnHand);
     QVERIFY(!all);
+}
+
+namespace {
+
+// The kept sums of every code against the sums of the lines, and each
+// code's stock from the kept sums against the one item's own reading.
+void compareKeptSums(const Connection& c, const QStringList& codes, const QString& when)
+{
+    const DbResult<QStringList> findings = StockBalanceFindings(c);
+    QVERIFY2(findings, qPrintable(when));
+    QVERIFY2(findings->isEmpty(), qPrintable(when + QStringLiteral(": ") + findings->join(QStringLiteral("; "))));
+    const DbResult<StockTable> table = StockTable::read(c, StockMeasure::OnHand);
+    QVERIFY2(table, qPrintable(when));
+    for (const QString& code : codes) {
+        // One item is read by its code as stored; the table ignores case.
+        double lines = 0;
+        for (const QString& spelt : {code, code.toLower()}) lines += *FetchStock(c, spelt);
+        QVERIFY2(qAbs(table->stock(code) - lines) < 1e-6,
+                 qPrintable(QStringLiteral("%1: %2 %3 kept, %4 from the lines").arg(when, code).arg(table->stock(code)).arg(lines)));
+    }
+}
+
+} // namespace
+
+// Lines written, changed (code, quantity, STK_POST, other columns) and
+// removed at random in the three tables that move stock and one that does
+// not: the kept sums stay those of the lines after every step, rolled-back
+// writes included.
+void TestStock::keptSumsFollowEveryChange()
+{
+    DataFolderFixture f;
+    const Connection& c = f.db();
+    const QStringList codes = {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")};
+    const QStringList tables = {QStringLiteral("service1"), QStringLiteral("order1"), QStringLiteral("invoice1"),
+                                QStringLiteral("tmpord1")};
+    const quint32 seed = qEnvironmentVariableIsSet("VELINKA_TEST_SEED") ? quint32(qEnvironmentVariableIntValue("VELINKA_TEST_SEED")) : 20261214;
+    QRandomGenerator random(seed);
+    const QVariantList quantities = {1.0, 2.5, 0.25, -3.0, 1000.0, QVariant()};
+    auto pick = [&](const QVariantList& from) { return from.at(int(random.bounded(quint32(from.size())))); };
+    QString error;
+    for (int step = 0; step < 300; ++step) {
+        const QString table = tables.at(int(random.bounded(quint32(tables.size()))));
+        const bool visit = table == QLatin1String("service1");
+        const QString code = visit ? QStringLiteral("spr_no") : QStringLiteral("pro_no");
+        const QString qty = visit ? QStringLiteral("qty") : QStringLiteral("pro_qty");
+        // Codes in either case, and now and then none.
+        QString item = codes.at(int(random.bounded(3u)));
+        if (random.bounded(4u) == 0) item = item.toLower();
+        const QVariant itemValue = random.bounded(20u) == 0 ? QVariant() : QVariant(item);
+        const QVariant post = pick({0.0, 1.0, 2.0});
+        const QVariant amount = pick(quantities);
+        const quint32 what = random.bounded(10u);
+        bool done = true;
+        if (what < 5) {
+            done = execSql(c, QStringLiteral("insert into %1 (%2, %3, %4, stk_post) values ('X1', :code, :qty, :post)")
+                                  .arg(table, visit ? QStringLiteral("serv_no") : QStringLiteral("inv_no"), code, qty),
+                           {{"code", itemValue}, {"qty", amount}, {"post", post}}, &error);
+        } else if (what < 8) {
+            // One column or all of them, of one line.
+            const QString set = QStringList{QStringLiteral("%1 = :code").arg(code), QStringLiteral("%1 = :qty").arg(qty),
+                                            QStringLiteral("stk_post = :post"),
+                                            QStringLiteral("%1 = :code, %2 = :qty, stk_post = :post").arg(code, qty)}
+                                    .at(int(random.bounded(4u)));
+            done = execSql(c, QStringLiteral("update %1 set %2 where auto = (select min(auto) from %1 where auto >= :at)").arg(table, set),
+                           {{"code", itemValue}, {"qty", amount}, {"post", post}, {"at", int(random.bounded(200u))}}, &error);
+        } else if (what < 9) {
+            done = execSql(c, QStringLiteral("delete from %1 where auto = (select min(auto) from %1 where auto >= :at)").arg(table),
+                           {{"at", int(random.bounded(200u))}}, &error);
+        } else {
+            // A transaction given up (never committed) leaves the sums as they were.
+            WriteTransaction tx(c);
+            done = execSql(c, QStringLiteral("delete from %1").arg(table), {}, &error) &&
+                   execSql(c, QStringLiteral("insert into %1 (%2, %3, stk_post) values (:code, 7, 1)").arg(table, code, qty),
+                           {{"code", item}}, &error);
+        }
+        QVERIFY2(done, qPrintable(QStringLiteral("step %1: %2").arg(step).arg(error)));
+        if (step % 10 == 9) compareKeptSums(c, codes, QStringLiteral("seed %1, step %2").arg(seed).arg(step));
+    }
+    compareKeptSums(c, codes, QStringLiteral("seed %1, at the end").arg(seed));
+}
+
+// A file from before the kept sums (no table, no triggers) is given them,
+// filled from its lines, when it is opened; sums changed behind the
+// program's back are found by the check and mended by filling anew.
+void TestStock::olderFileGetsItsSumsAndACheckFindsThem()
+{
+    DataFolderFixture f;
+    const Connection& c = f.db();
+    QString error;
+    for (const QString& line : {QStringLiteral("order1 2 10 A1"), QStringLiteral("service1 1 3 a1"), QStringLiteral("invoice1 1 2 B2"),
+                                QStringLiteral("service1 0 50 A1")})
+        QVERIFY2(insertLine(c, line, &error), qPrintable(error));
+    for (const QString& name : StockBalanceObjects(c.engine()))
+        if (name != QLatin1String("stock_balance"))
+            QVERIFY2(execSql(c, c.engine() == Engine::PostgreSql ? QStringLiteral("drop trigger %1 on %2").arg(name, name.section(QLatin1Char('_'), 2))
+                                                                 : QStringLiteral("drop trigger %1").arg(name), {}, &error),
+                     qPrintable(error));
+    QVERIFY2(execSql(c, QStringLiteral("drop table stock_balance"), {}, &error), qPrintable(error));
+    // Written while there were no triggers.
+    QVERIFY2(insertLine(c, QStringLiteral("order1 2 5 B2"), &error), qPrintable(error));
+
+    const DbResult<DatabaseState> before = ReadDatabaseState(c);
+    QVERIFY(before);
+    QCOMPARE(*before, DatabaseState::Older);
+    const DbStatus upgraded = UpgradeDatabase(c);
+    QVERIFY2(upgraded, qPrintable(upgraded ? QString() : upgraded.failure().text));
+    QCOMPARE(*ReadDatabaseState(c), DatabaseState::Current);
+    compareKeptSums(c, {QStringLiteral("A1"), QStringLiteral("B2")}, QStringLiteral("upgraded"));
+    const StockTable table = *StockTable::read(c, StockMeasure::OnHand);
+    QCOMPARE(table.stock(QStringLiteral("A1")), 7.0);
+    QCOMPARE(table.stock(QStringLiteral("b2")), 3.0);
+    // And they follow the lines from then on.
+    QVERIFY2(insertLine(c, QStringLiteral("service1 1 1 B2"), &error), qPrintable(error));
+    compareKeptSums(c, {QStringLiteral("A1"), QStringLiteral("B2")}, QStringLiteral("after a line"));
+
+    QVERIFY2(execSql(c, QStringLiteral("update stock_balance set received = received + 1 where pro_no = 'B2'"), {}, &error),
+             qPrintable(error));
+    const DbResult<QStringList> findings = StockBalanceFindings(c);
+    QVERIFY(findings);
+    QCOMPARE(findings->size(), 1);
+    QVERIFY2(findings->first().contains(QStringLiteral("B2")), qPrintable(findings->first()));
+    for (const QString& sql : FillStockBalanceSql()) QVERIFY2(execSql(c, sql, {}, &error), qPrintable(error));
+    compareKeptSums(c, {QStringLiteral("A1"), QStringLiteral("B2")}, QStringLiteral("filled anew"));
 }
 
 void TestStock::generalNumberForm_data()

@@ -172,6 +172,16 @@ public:
         }
     }
 
+    // The stock sums kept by the triggers are those of the lines.
+    void stockKeptMatchesLines()
+    {
+        ++report.checked;
+        const DbResult<QStringList> findings = StockBalanceFindings(c_);
+        if (!findings) violation(QStringLiteral("cannot compare the kept stock sums: ") + findings.failure().text);
+        else
+            for (const QString& f : *findings) violation(f);
+    }
+
     // The trail tells every change of the table: its rows replayed in order
     // (an insert's values, an update's new values, a delete) give the rows
     // the table holds, value for value; a killed save left neither its rows
@@ -298,6 +308,7 @@ InvariantReport CheckInvariants(const DatabaseLocation& location)
     k.visitTotals();
     k.tradeTotals(TradeFamily::GoodsReceived);
     k.stockNotBelowZero();
+    k.stockKeptMatchesLines();
     for (const char* table : {"service", "service1", "order0", "order1"}) k.trailMatches(QString::fromLatin1(table));
     k.trailSealed();
     return k.report;
