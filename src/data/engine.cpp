@@ -88,7 +88,7 @@ QStringList SqlDialect::sessionSetup(int busyTimeoutMs) const
     // computers open, where the shared memory of write-ahead logging does not
     // work. Full syncs so that a committed visit survives a power cut.
     return {QStringLiteral("PRAGMA journal_mode=DELETE"), QStringLiteral("PRAGMA synchronous=FULL"),
-            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA temp_store=MEMORY")};
+            QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA temp_store=FILE")};
 }
 
 QStringList SqlDialect::beginWrite(const QString& user, const QString& computer) const

@@ -64,13 +64,66 @@ QString quoted(const QString& text) { return u'\'' + text + u'\''; }
 
 AttemptStatus WriteCp874Lines(const QString& path, const QStringList& lines)
 {
-    QString text;
-    for (const QString& line : lines) text += line + QStringLiteral("\r\n");
-    const std::optional<QByteArray> bytes = toCp874(text);
-    if (!bytes) return Refused(QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้"));
-    AttemptStatus written = MakeOutputFolder(QFileInfo(path).absolutePath());
-    if (written) written = WriteOutputFile(path, *bytes);
-    return written;
+    Cp874LineWriter out(path);
+    for (const QString& line : lines) out.write(line);
+    return out.commit();
+}
+
+namespace {
+
+// What the writer gathers before it converts and writes a piece.
+constexpr qsizetype PieceChars = 1 << 20;
+
+} // namespace
+
+Cp874LineWriter::Cp874LineWriter(const QString& path)
+    : path_(path)
+{
+}
+
+Cp874LineWriter::~Cp874LineWriter() { delete out_; }
+
+void Cp874LineWriter::write(const QString& line)
+{
+    if (failure_) return;
+    pending_ += line;
+    pending_ += QStringLiteral("\r\n");
+    if (pending_.size() >= PieceChars) flush();
+}
+
+bool Cp874LineWriter::flush()
+{
+    if (failure_) return false;
+    if (!out_) {
+        const AttemptStatus folder = MakeOutputFolder(QFileInfo(path_).absolutePath());
+        if (!folder) {
+            failure_ = folder.refusal();
+            return false;
+        }
+        out_ = new OutputFile(path_);
+        if (!out_->open()) {
+            failure_ = Refused(out_->errorString());
+            return false;
+        }
+    }
+    const std::optional<QByteArray> bytes = toCp874(pending_);
+    pending_.clear();
+    if (!bytes) {
+        failure_ = Refused(QStringLiteral("แปลงข้อความเป็นรหัสภาษาไทย (874) ไม่ได้"));
+        return false;
+    }
+    if (out_->file().write(*bytes) != bytes->size()) {
+        failure_ = Refused(out_->file().errorString());
+        return false;
+    }
+    return true;
+}
+
+AttemptStatus Cp874LineWriter::commit()
+{
+    if (!flush()) return *failure_;
+    if (!out_->commit()) return Refused(out_->errorString());
+    return Done{};
 }
 
 QString ExportValueText(const QVariant& value)
@@ -94,16 +147,24 @@ QString ExportValueText(const QVariant& value)
     }
 }
 
-QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& rows)
+QString ExportNamesLine(const QStringList& columns)
 {
     QStringList names;
     for (const QString& c : columns) names << quoted(c);
-    QStringList lines{names.join(u',')};
-    for (const QVariantList& row : rows) {
-        QStringList values;
-        for (const QVariant& v : row) values << quoted(ExportValueText(v));
-        lines << values.join(u',');
-    }
+    return names.join(u',');
+}
+
+QString ExportValuesLine(const QVariantList& row)
+{
+    QStringList values;
+    for (const QVariant& v : row) values << quoted(ExportValueText(v));
+    return values.join(u',');
+}
+
+QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& rows)
+{
+    QStringList lines{ExportNamesLine(columns)};
+    for (const QVariantList& row : rows) lines << ExportValuesLine(row);
     return lines;
 }
 

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QSqlQuery;
 
 // Writes the lines to the file, each followed by CR LF, in code page 874. A
@@ -18,6 +20,30 @@ class QSqlQuery;
 // when the file cannot be written.
 AttemptStatus WriteCp874Lines(const QString& path, const QStringList& lines);
 
+// The same, a line at a time, for an export too long to hold: what is
+// written goes out in pieces, and the file is there only once committed
+// (a writer destroyed first leaves the target as it was).
+class Cp874LineWriter {
+public:
+    explicit Cp874LineWriter(const QString& path);
+    ~Cp874LineWriter();
+    Cp874LineWriter(const Cp874LineWriter&) = delete;
+    Cp874LineWriter& operator=(const Cp874LineWriter&) = delete;
+
+    void write(const QString& line);
+    // Writes what is left and renames the file over the target; refused
+    // with the reason of the first failure.
+    AttemptStatus commit();
+
+private:
+    bool flush();
+
+    class OutputFile* out_ = nullptr;
+    QString path_;
+    QString pending_;
+    std::optional<Refusal> failure_;
+};
+
 // A value as an export writes it: a number in its shortest form to ten
 // decimals (0.1 + 0.2 as 0.3, 5.0 as 5), a text as it is, null as empty.
 QString ExportValueText(const QVariant& value);
@@ -26,6 +52,9 @@ QString ExportValueText(const QVariant& value);
 // and value in single quotes (written as they are, quotes inside not
 // escaped) and separated by commas.
 QStringList ExportLines(const QStringList& columns, const QList<QVariantList>& rows);
+// One line of them: the names, or a row's values.
+QString ExportNamesLine(const QStringList& columns);
+QString ExportValuesLine(const QVariantList& values);
 
 // Writes the rows of an executed query to the file: a line of the column
 // names, then a line per row, every name and value in single quotes

@@ -66,6 +66,21 @@ ReportRows PeriodRows::reportRows() const
 
 ReportRowFeed PeriodRows::rowFeed() const { return feed ? feed : heldRows(reportRows()); }
 
+bool PeriodRows::forEachRow(const std::function<bool(const QVariantList&)>& take, QString* failure) const
+{
+    if (!feed) {
+        for (const QVariantList& r : rows)
+            if (!take(r)) return false;
+        return true;
+    }
+    const std::unique_ptr<ReportRowReader> reader = feed();
+    ReportRow row;
+    while (reader->next(row))
+        if (!take(row.values())) return false;
+    if (failure) *failure = reader->failure();
+    return reader->failure().isEmpty();
+}
+
 QStringList PeriodRows::texts(const QString& column) const
 {
     QStringList out;
@@ -363,17 +378,19 @@ QString PeriodOptionsProblem(const PeriodReport& report, const PrintOptions& opt
 
 void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
                           const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
-                          std::function<QString(const Connection&, const QString&)> filterValue, const QString& noRowsText)
+                          std::function<QString(const Connection&, const QString&)> filterValue, const QString& noRowsText,
+                          bool exporterStreams)
 {
     QString arguments = QStringLiteral("[--from DD/MM/YYYY] [--to DD/MM/YYYY]");
     if (!filterOption.isEmpty()) arguments += QStringLiteral(" [--%1 VALUE]").arg(filterOption);
     registerExportableFile(
         name, arguments, description,
-        [report, filterOption, exporter, defaultFile, filterValue, noRowsText](const PrintOptions& o,
-                                                                               const QString& file) -> Attempt<QString> {
+        [report, filterOption, exporter, defaultFile, filterValue, noRowsText, exporterStreams](
+            const PrintOptions& o, const QString& file) -> Attempt<QString> {
             const auto connection = std::make_shared<const Connection>();
             const Connection& c = *connection;
-            const Attempt<PeriodRun> run = runFromOptions(connection, report, o, filterOption, filterValue, noRowsText);
+            const Attempt<PeriodRun> run =
+                runFromOptions(connection, report, o, filterOption, filterValue, noRowsText, exporterStreams);
             if (!run) return run.refusal();
             const QString path = file.isEmpty() ? defaultFile() : file;
             if (const AttemptStatus written = exporter(c, run->rows, run->context, path); !written)

@@ -91,6 +91,10 @@ struct PeriodRows {
     ReportRowFeed rowFeed() const;
     // The values of one column, in row order.
     QStringList texts(const QString& column) const;
+    // Hands each row's values (in the order of columns) to take: the rows
+    // held, or those of a streamed run read again. False when take returned
+    // false or the reading failed (the reason in *failure).
+    bool forEachRow(const std::function<bool(const QVariantList&)>& take, QString* failure = nullptr) const;
 };
 
 // The statement of a run: SQL text with the parameters :mBegin and :mEnd
@@ -268,11 +272,13 @@ void RegisterPeriodPrintable(const QString& name, const QString& description, co
                              std::function<QString(const Connection&, const QString&)> filterValue = {});
 // The same run for "velinka export <name>": the exporter writes the rows to
 // --file, or to defaultFile() (where the screen writes) without it; a
-// --file ending in .xlsx takes PeriodSheet's spreadsheet.
+// --file ending in .xlsx takes PeriodSheet's spreadsheet. An exporter that
+// reads its rows by PeriodRows::forEachRow (exporterStreams) is given them
+// as they are read, never held.
 void RegisterPeriodExport(const QString& name, const QString& description, const PeriodReport& report,
                           const QString& filterOption, PeriodExporter exporter, std::function<QString()> defaultFile,
                           std::function<QString(const Connection&, const QString&)> filterValue = {},
-                          const QString& noRowsText = NoDataText());
+                          const QString& noRowsText = NoDataText(), bool exporterStreams = false);
 // The options of a period command beyond their declaration: the period
 // with its defaults runs forward; an option-button filter is one of its
 // options. Empty when fine.

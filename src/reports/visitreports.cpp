@@ -205,9 +205,15 @@ PageDocument detailDocument(const PeriodRows& rows, const PeriodPrintContext& ct
     return layoutReportFromFeed(def, rows.rowFeed());
 }
 
+// Line by line, so that a year's lines of a streamed run are never held.
 AttemptStatus writeTreatmentExport(const PeriodRows& rows, const QString& file)
 {
-    const AttemptStatus written = WriteCp874Lines(file, TreatmentExportLines(rows));
+    Cp874LineWriter out(file);
+    out.write(ExportNamesLine(rows.columns));
+    QString unread;
+    if (!rows.forEachRow([&out](const QVariantList& r) { out.write(ExportValuesLine(r)); return true; }, &unread))
+        return Refused(QStringLiteral("cannot write %1: %2").arg(file, unread));
+    const AttemptStatus written = out.commit();
     if (!written) return Refused(QStringLiteral("cannot write %1: %2").arg(file, RefusalMessage(written.refusal())));
     return written;
 }
@@ -467,7 +473,7 @@ void RegisterVisitReportPrintables()
         [](const Connection&, const PeriodRows& rows, const PeriodPrintContext&, const QString& file) {
             return writeTreatmentExport(rows, file);
         },
-        TreatmentExportFile, {}, S("ไม่สามารถดำเนินการได้..."));
+        TreatmentExportFile, {}, S("ไม่สามารถดำเนินการได้..."), true);
     RegisterPeriodPrintable(QStringLiteral("by-disease"), S("การตรวจ - รักษา แยกตามชื่อโรค (ชื่อโรคที่ขึ้นต้นด้วยข้อความ)"),
                             DiseaseReport(), QStringLiteral("disease"));
     RegisterPeriodPrintable(QStringLiteral("by-disease-group"), S("การตรวจ - รักษา แยกตามกลุ่มโรค"), DiseaseGroupReport(),

@@ -65,6 +65,7 @@ class TestLongPrint : public QObject {
 
 private Q_SLOTS:
     void treatmentDetailPrintsInBoundedMemory();
+    void treatmentDetailExportsInBoundedMemory();
 };
 
 // The same report of N and of 4N lines: the longer one's pages and rows
@@ -113,6 +114,42 @@ void TestLongPrint::treatmentDetailPrintsInBoundedMemory()
     const long growthKb = peaks.value(20000) - peaks.value(5000);
     qInfo("peak memory: %ld kB for 5000 lines, %ld kB for 20000", peaks.value(5000), peaks.value(20000));
     QVERIFY2(growthKb < 16 * 1024, qPrintable(QStringLiteral("%1 kB more for four times the lines").arg(growthKb)));
+}
+
+// Its export, the same way: the lines are written as they are read.
+void TestLongPrint::treatmentDetailExportsInBoundedMemory()
+{
+    if (OnTestServer()) QSKIP("the program's memory is measured on the embedded file");
+    DataFolderFixture f;
+    f.addUser(QStringLiteral("boss"), QStringLiteral("boss-pw"), 1);
+    QTemporaryDir out;
+    QMap<int, long> peaks;
+    for (const int lines : {5000, 20000}) {
+        seedLines(f, lines);
+        const QString csv = out.filePath(QStringLiteral("detail-%1.csv").arg(lines));
+        const ChildRun run = runProgram(f.workingFolder(), {QStringLiteral("export"), QStringLiteral("treatments-detail"),
+                                                            QStringLiteral("--from"), QStringLiteral("01/01/2568"),
+                                                            QStringLiteral("--to"), QStringLiteral("31/12/2568"),
+                                                            QStringLiteral("--file"), csv, QStringLiteral("--user"),
+                                                            QStringLiteral("boss")});
+        QVERIFY2(run.code == 0, qPrintable(run.output));
+        peaks.insert(lines, run.peakKb);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> written = file.readAll().split('\n');
+        // The names, a line per row, each ended by CR LF.
+        QCOMPARE(written.size(), lines + 2);
+        QVERIFY(written.last().isEmpty());
+        QVERIFY2(written.first().startsWith("'SERV_NO'"), written.first().constData());
+        QVERIFY2(written.at(1).startsWith("'SV010000001'") && written.at(1).endsWith('\r'), written.at(1).constData());
+        const QByteArray lastVisit = "'SV01" + QByteArray::number(lines / 4).rightJustified(7, '0') + "'";
+        QVERIFY2(written.at(lines).startsWith(lastVisit), written.at(lines).constData());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).filter(QStringLiteral("-%1.").arg(lines)),
+                 QStringList{QFileInfo(csv).fileName()});
+    }
+    const long growthKb = peaks.value(20000) - peaks.value(5000);
+    qInfo("peak memory: %ld kB for 5000 lines, %ld kB for 20000", peaks.value(5000), peaks.value(20000));
+    QVERIFY2(growthKb < 8 * 1024, qPrintable(QStringLiteral("%1 kB more for four times the lines").arg(growthKb)));
 }
 
 QTEST_MAIN(TestLongPrint)

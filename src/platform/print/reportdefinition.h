@@ -74,6 +74,8 @@ public:
     bool contains(const QString& column) const;
     void setValue(const QString& column, const QVariant& value);
     bool isEmpty() const { return values_.isEmpty(); }
+    // The values in the order of the columns.
+    const QVariantList& values() const { return values_; }
 
 private:
     std::shared_ptr<const RowColumns> columns_;
