@@ -951,7 +951,7 @@ int main(int argc, char** argv)
     rows.push_back({QStringLiteral("memory, visit screen after a search (MB)"), QString::number(memoryMb, 'f', 1), {},
                     {}, {}, {}, QStringLiteral("<= 150 MB"), memoryMb >= 0 && memoryMb <= 150});
     rows.push_back({QStringLiteral("memory, a year's treatment detail as PDF (MB)"), QString::number(detailPdfMb, 'f', 1), {},
-                    {}, {}, {}, QStringLiteral("<= 250 MB"), detailPdfMb >= 0 && detailPdfMb <= 250});
+                    {}, {}, {}, QStringLiteral("<= 150 MB"), detailPdfMb >= 0 && detailPdfMb <= 150});
 
     QString table;
     QTextStream t(&table);
@@ -974,7 +974,7 @@ int main(int argc, char** argv)
         misses += r.met ? 0 : 1;
     }
     t << "goals: interactive steps <= 16 ms median (a report as its goal column says); searches and saves <= 1.5 x bare; start-up <= 300 ms;"
-         " memory <= 150 MB (a year's detail PDF <= 250 MB). Misses: "
+         " memory <= 150 MB. Misses: "
       << misses << "\n";
     t.flush();
     out << table;
