@@ -52,28 +52,25 @@ QString triggerName(const Movement& m, const char* suffix)
     return QStringLiteral("stock_balance_%1%2").arg(L(m.table), suffix[0] ? QLatin1Char('_') + L(suffix) : QString());
 }
 
-// The server's trigger: the code and quantity columns, the STK_POST that
-// moves stock and the kept sum are its arguments. It writes as the owner of
-// the table, so a user who may write lines need not write the sums.
-const char* serverStockFunction = R"SQL(CREATE OR REPLACE FUNCTION velinka_stock_balance() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$
-DECLARE
-  r jsonb;
-  moved text := format('INSERT INTO stock_balance AS b (pro_no, %1$I) VALUES ($1, $2) ON CONFLICT (pro_no) DO UPDATE SET %1$I = b.%1$I + excluded.%1$I', TG_ARGV[3]);
-BEGIN
-  IF TG_OP IN ('UPDATE', 'DELETE') THEN
-    r := to_jsonb(OLD);
-    IF (r->>'stk_post')::double precision = TG_ARGV[2]::double precision THEN
-      EXECUTE moved USING coalesce(upper(r->>TG_ARGV[0]), ''), -coalesce((r->>TG_ARGV[1])::double precision, 0);
-    END IF;
-  END IF;
-  IF TG_OP IN ('UPDATE', 'INSERT') THEN
-    r := to_jsonb(NEW);
-    IF (r->>'stk_post')::double precision = TG_ARGV[2]::double precision THEN
-      EXECUTE moved USING coalesce(upper(r->>TG_ARGV[0]), ''), coalesce((r->>TG_ARGV[1])::double precision, 0);
-    END IF;
-  END IF;
-  RETURN NULL;
-END $$)SQL";
+// The server's trigger function of one movement table, its statements
+// planned once: it writes as the owner of the sums, so a user who may write
+// lines need not write them.
+QString serverFunctionName(const Movement& m) { return QStringLiteral("velinka_stock_") + L(m.table); }
+
+QString serverStockFunction(const Movement& m)
+{
+    const auto move = [&m](const char* row, const char* sign) {
+        return QStringLiteral("INSERT INTO stock_balance AS b (pro_no, %1) VALUES (coalesce(upper(%2.%3), ''), %4coalesce(%2.%5, 0))"
+                              " ON CONFLICT (pro_no) DO UPDATE SET %1 = b.%1 + excluded.%1;")
+            .arg(L(m.kept), L(row), L(m.code), L(sign), L(m.qty));
+    };
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER"
+                          " SET search_path FROM CURRENT AS $$\nBEGIN\n"
+                          "  IF TG_OP IN ('UPDATE', 'DELETE') AND OLD.stk_post = %2 THEN %3 END IF;\n"
+                          "  IF TG_OP IN ('UPDATE', 'INSERT') AND NEW.stk_post = %2 THEN %4 END IF;\n"
+                          "  RETURN NULL;\nEND $$")
+        .arg(serverFunctionName(m), L(m.post), move("OLD", "-"), move("NEW", ""));
+}
 
 // The sums of every code of one movement, from its lines.
 QString sumsSql(const Movement& m)
@@ -170,11 +167,11 @@ QStringList CreateStockBalanceSql(Engine engine)
                                    " received %2 NOT NULL DEFAULT 0, sold %2 NOT NULL DEFAULT 0, dispensed %2 NOT NULL DEFAULT 0)")
                         .arg(sql.textType(20), sql.floatType())};
     if (engine == Engine::PostgreSql) {
-        out << QString::fromUtf8(serverStockFunction);
         for (const Movement& m : movements)
-            out << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE ON %2 FOR EACH ROW"
-                                  " EXECUTE FUNCTION velinka_stock_balance('%3', '%4', '%5', '%6')")
-                       .arg(triggerName(m, ""), L(m.table), L(m.code), L(m.qty), L(m.post), L(m.kept));
+            out << serverStockFunction(m)
+                << QStringLiteral("CREATE OR REPLACE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %3, %4, stk_post ON %2"
+                                  " FOR EACH ROW EXECUTE FUNCTION %5()")
+                       .arg(triggerName(m, ""), L(m.table), L(m.code), L(m.qty), serverFunctionName(m));
         return out;
     }
     for (const Movement& m : movements) {

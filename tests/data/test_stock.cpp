@@ -32,24 +32,20 @@ bool insertLine(const Connection& c, const QString& line, QString* error)
                    error);
 }
 
-// Fills many lines of other items quickly, and a few of item "A1".
+// Fills many lines of other items quickly, and a few of item "A1": one
+// statement a table, so that the server is not asked row by row.
 bool fillManyLines(const Connection& c, int perTable, QString* error)
 {
     WriteTransaction tx(c);
+    const QString series = QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i + 1 < :count) ");
+    const QString code = QStringLiteral("case when i % 1000 = 0 then 'A1' else 'B' || (i % 4999) end");
     for (const char* table : {"service1", "order1", "invoice1"}) {
         const bool visit = QLatin1String(table) == QLatin1String("service1");
-        QSqlQuery q = c.query(visit ? QStringLiteral("insert into service1 (serv_no, spr_no, qty, stk_post) values ('V', :code, 1, 1)")
-                                    : QStringLiteral("insert into %1 (inv_no, pro_no, pro_qty, stk_post) values ('D', :code, 1, :post)")
-                                          .arg(QLatin1String(table)));
-        for (int i = 0; i < perTable; ++i) {
-            const QString code = i % 1000 == 0 ? QStringLiteral("A1") : QStringLiteral("B%1").arg(i % 4999);
-            q.bindValue(QStringLiteral(":code"), code);
-            if (!visit) q.bindValue(QStringLiteral(":post"), QLatin1String(table) == QLatin1String("order1") ? 2.0 : 1.0);
-            if (!q.exec()) {
-                *error = QStringLiteral("insert failed");
-                return false;
-            }
-        }
+        const QString sql = visit ? series + QStringLiteral("insert into service1 (serv_no, spr_no, qty, stk_post) select 'V', %1, 1, 1 from n").arg(code)
+                                  : series + QStringLiteral("insert into %1 (inv_no, pro_no, pro_qty, stk_post) select 'D', %2, 1, %3 from n")
+                                                 .arg(QLatin1String(table), code,
+                                                      QLatin1String(table) == QLatin1String("order1") ? QStringLiteral("2") : QStringLiteral("1"));
+        if (!execSql(c, sql, {{"count", perTable}}, error)) return false;
     }
     return tx.commit();
 }
