@@ -56,31 +56,15 @@ DbResult<bool> TrigramsSeeThai(const Connection& c)
     return seen->value_or(QVariant()).toBool();
 }
 
-namespace {
-
-// The given columns of the patients whose name contains the text, in name
-// order and then by the order columns appended (", cust_no").
-DbResult<ValueTable> CustomersContaining(const Connection& c, const QString& columns, const QString& text,
-                                         const QString& thenBy = QString())
+DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
 {
     const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("CUST_NAME"));
     Q_ASSERT(s);
-    // Read by position: a short text can match a large part of the patients.
-    QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
-    const QString sql = ContainingSql(*s, columns, text, c.engine()) + thenBy;
-    if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
-    return FetchValueTable(c, sql, bindings);
-}
-
-} // namespace
-
-DbResult<QStringList> NamesContaining(const Connection& c, const QString& text)
-{
-    const DbResult<ValueTable> rows = CustomersContaining(c, QStringLiteral("cust_name"), text);
+    const DbResult<QList<QVariantMap>> rows = RowsContaining(c, *s, QStringLiteral("cust_name"), text);
     if (!rows) return rows.failure();
     QStringList names;
-    names.reserve(rows->rows.size());
-    for (const QVariantList& r : rows->rows) names << r.value(0).toString();
+    names.reserve(rows->size());
+    for (const QVariantMap& r : *rows) names << r.cbegin().value().toString();
     return names;
 }
 
@@ -92,10 +76,26 @@ QStringList PatientListHeaders()
             QStringLiteral("วดป.เกิด"), QStringLiteral("โทร")};
 }
 
-DbResult<ValueTable> PatientsContaining(const Connection& c, const QString& text)
+DbResult<PatientsFound> PatientsContaining(const Connection& c, const QString& text, int limit)
 {
-    // Two patients of one name in the order of the list they are picked into.
-    return CustomersContaining(c, PatientListColumns(), text, QStringLiteral(", cust_no"));
+    // The order is that of the index on (cust_name, cust_no): the file walks
+    // it and tests each name in the index before it reads the row; the
+    // server chooses between that walk and its trigram index with a sort of
+    // the few rows a rare part matches. One row past the page tells whether
+    // more follow.
+    limit = qMax(1, limit);
+    const QString sql = QStringLiteral("SELECT %1 FROM customer WHERE cust_name LIKE :ppattern"
+                                       " ORDER BY cust_name, cust_no LIMIT %2")
+                            .arg(PatientListColumns())
+                            .arg(limit + 1);
+    DbResult<ValueTable> rows = FetchValueTable(c, sql, {{QStringLiteral("ppattern"), ContainsPattern(text)}});
+    if (!rows) return rows.failure();
+    PatientsFound found{std::move(*rows), false};
+    if (found.rows.rows.size() > limit) {
+        found.more = true;
+        found.rows.rows.resize(limit);
+    }
+    return found;
 }
 
 const QStringList& NameTitles()

@@ -49,9 +49,25 @@ DbResult<QStringList> NamesContaining(const Connection& c, const QString& text);
 QString PatientListColumns();
 QStringList PatientListHeaders();
 
-// The patients (PatientListColumns()) whose name contains the text, in name
-// order, the number after the name.
-DbResult<ValueTable> PatientsContaining(const Connection& c, const QString& text);
+// How many patients a search by part of the name shows: the first in name
+// order. A short or common part matches thousands; typing more narrows them.
+constexpr int PatientPageRows = 200;
+
+// The first patients of a search by part of the name, and whether more
+// patients match than these.
+struct PatientsFound {
+    ValueTable rows;
+    bool more = false;
+};
+
+// The first `limit` patients (PatientListColumns()) whose name contains the
+// text, in name order and then by number: the first rows of the plain
+// statement ContainingSql() makes (text of any length, letter case and
+// wildcards as there). Read by walking the name index in name order until
+// the page is full, so a common part costs no more than a rare one: the
+// walk stops at the page, and a part that matches nothing reads the index
+// only, never the table.
+DbResult<PatientsFound> PatientsContaining(const Connection& c, const QString& text, int limit = PatientPageRows);
 
 // The titles a patient's name may begin with, written in one field with
 // the name ("นายธนากร ทองคำ"): the longer of two that start alike first.

@@ -212,6 +212,8 @@ MedicalRecordScreen::MedicalRecordScreen(QWidget* parent) : QWidget(parent)
     partGrid_ = makeListView(partPanel_, "gridPart", partRows_);
     for (QTableView* g : {patients_, partGrid_}) SizePatientColumns(g);
     partLayout->addWidget(partGrid_, 1);
+    morePatients_ = NewMorePatientsNote(partPanel_);
+    partLayout->addWidget(morePatients_);
     lists->addWidget(partPanel_, 2);
     layout->addLayout(lists, 1);
     pages_->addWidget(choice);
@@ -310,7 +312,7 @@ void MedicalRecordScreen::modeChanged()
     searchLabel_->setEnabled(!part);
     if (part) {
         part_->clear();
-        partRows_->setRows({});
+        ClearPatientsContaining(partRows_, morePatients_);
         part_->setFocus();
     } else {
         // The first row's value is a proposal: typing replaces it.
@@ -352,7 +354,7 @@ void MedicalRecordScreen::copyRow(int row)
 
 void MedicalRecordScreen::findPart()
 {
-    const DbResult<int> found = FillPatientsContaining(db_, partRows_, part_->text());
+    const DbResult<int> found = FillPatientsContaining(db_, partRows_, morePatients_, part_->text());
     if (!found) {
         TellFailure(found.failure());
         return;

@@ -81,6 +81,7 @@ private:
     QPushButton* partOk_;
     QTableView* partGrid_;
     RowsModel* partRows_;
+    QLabel* morePatients_;
     QLabel* name_;
     QLabel* number_;
     QPlainTextEdit* record_;

@@ -5,6 +5,7 @@
 #include "platform/ui/keysetmodel.h"
 #include "platform/ui/rowsmodel.h"
 
+#include <QLabel>
 #include <QTableView>
 
 KeysetModel* NewPatientList(const Connection& c, QObject* parent)
@@ -26,19 +27,34 @@ RowsModel* NewPatientRows(const QString& nameTitle, QObject* parent)
     return new RowsModel(headers, parent);
 }
 
-DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, const QString& text)
+QLabel* NewMorePatientsNote(QWidget* parent)
 {
-    const DbResult<ValueTable> found = PatientsContaining(c, text);
+    auto* note = new QLabel(QStringLiteral("พิมพ์เพิ่มเพื่อค้นหาให้แคบลง"), parent);
+    note->setObjectName(QStringLiteral("lblMorePatients"));
+    note->hide();
+    return note;
+}
+
+DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, QLabel* more, const QString& text)
+{
+    const DbResult<PatientsFound> found = PatientsContaining(c, text);
     if (!found) return found.failure();
     QVector<QStringList> shown;
-    shown.reserve(found->rows.size());
-    for (const QVariantList& r : found->rows) {
+    shown.reserve(found->rows.rows.size());
+    for (const QVariantList& r : found->rows.rows) {
         QStringList row;
         for (const QVariant& v : r) row << v.toString();
         shown << row;
     }
     rows->setRows(std::move(shown));
+    more->setVisible(found->more);
     return rows->rowCount();
+}
+
+void ClearPatientsContaining(RowsModel* rows, QLabel* more)
+{
+    rows->setRows({});
+    more->hide();
 }
 
 void SizePatientColumns(QTableView* grid)

@@ -10,17 +10,24 @@
 #include <QString>
 
 class KeysetModel;
+class QLabel;
 class QObject;
 class QTableView;
 class RowsModel;
+class QWidget;
 
 // The list of every patient, by the order column given (empty: number).
 KeysetModel* NewPatientList(const Connection& c, QObject* parent);
 void OrderPatientList(KeysetModel* list, const QString& lead);
 // The rows of a search by part of the name; the name column headed nameTitle.
 RowsModel* NewPatientRows(const QString& nameTitle, QObject* parent);
-// Fills them with the patients whose name contains the text; their number.
-DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, const QString& text);
+// The note under those rows when more patients match than they show.
+QLabel* NewMorePatientsNote(QWidget* parent);
+// Fills them with the first patients whose name contains the text (a page),
+// and shows the note when more match; their number.
+DbResult<int> FillPatientsContaining(const Connection& c, RowsModel* rows, QLabel* more, const QString& text);
+// Empties them and hides the note.
+void ClearPatientsContaining(RowsModel* rows, QLabel* more);
 // The name takes the width the other columns leave.
 void SizePatientColumns(QTableView* grid);
 

@@ -75,6 +75,8 @@ VisitPatientPage::VisitPatientPage(const Connection& db, QWidget* parent) : QWid
     layout->addWidget(grid_, 3);
     layout->addWidget(nameGrid_, 2);
     nameGrid_->hide();
+    morePatients_ = NewMorePatientsNote(this);
+    layout->addWidget(morePatients_);
 
     onEnter(search_, [this] { enterInSearch(); });
     auto copyChosen = [this] { search_->setText(customers_->text(currentRowOf(grid_), patientColumn[choice()])); };
@@ -124,7 +126,7 @@ void VisitPatientPage::choiceChanged()
     searchLabel_->setText(labels.at(c));
     OrderPatientList(customers_, QString::fromLatin1(patientOrder[c]));
     if (const DbStatus read = customers_->toStart(); !read) TellFailure(read.failure());
-    names_->setRows({});
+    ClearPatientsContaining(names_, morePatients_);
     nameGrid_->setVisible(c == 2);
     goToRow(grid_, 0);
     // The first row's value is a proposal: typing replaces it.
@@ -137,7 +139,7 @@ void VisitPatientPage::enterInSearch()
 {
     const int c = choice();
     if (c == 2) {
-        const DbResult<int> found = FillPatientsContaining(db_, names_, search_->text());
+        const DbResult<int> found = FillPatientsContaining(db_, names_, morePatients_, search_->text());
         if (!found) {
             TellFailure(found.failure());
             return;

@@ -61,6 +61,7 @@ private:
     KeysetModel* customers_;
     QTableView* nameGrid_;
     RowsModel* names_;
+    QLabel* morePatients_;
 };
 
 // The disease page: "กลับ" gives the disease and group of the list.

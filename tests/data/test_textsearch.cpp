@@ -3,7 +3,8 @@
 // length of the text, its letter case and its wildcards, after every kind of
 // write to the table, and on a file made before the index existed. On a
 // server the search is read through its trigram index and the plain
-// statement from the whole table.
+// statement from the whole table. The page of patients a list shows is the
+// start of those rows, and tells whether more follow.
 
 #include "data/connection.h"
 #include "data/database.h"
@@ -114,6 +115,31 @@ void compareWithPlain(const Connection& c, const QString& text)
     QCOMPARE(*found, plainNames(c, text));
 }
 
+// Every patient whose name contains the text, as the list shows them
+// (PatientListColumns(), name then number), read through the trigram index.
+QList<QVariantList> everyPatientContaining(const Connection& c, const QString& text)
+{
+    const ServerReads throughIndex(c, ServerReads::ThroughIndex);
+    const TextSearchDef* s = FindTextSearch(QStringLiteral("customer"), QStringLiteral("cust_name"));
+    const QString sql = ContainingSql(*s, PatientListColumns(), text, c.engine()) + QStringLiteral(", cust_no");
+    QVariantMap bindings{{QStringLiteral("ppattern"), ContainsPattern(text)}};
+    if (sql.contains(QLatin1String(":pindexed"))) bindings.insert(QStringLiteral("pindexed"), IndexedContainsPattern(text));
+    const DbResult<ValueTable> rows = FetchValueTable(c, sql, bindings);
+    if (!rows) qFatal("search through the index failed: %s", qPrintable(rows.failure().text));
+    return rows->rows;
+}
+
+// Fails the test when the page is not the start of every match, or tells
+// more (or no more) wrongly.
+void compareFirstPage(const Connection& c, const QString& text, int limit)
+{
+    const QList<QVariantList> every = everyPatientContaining(c, text);
+    const DbResult<PatientsFound> page = PatientsContaining(c, text, limit);
+    QVERIFY2(page.ok(), qPrintable(page.ok() ? QString() : page.failure().text));
+    QCOMPARE(page->rows.rows, every.mid(0, limit));
+    QCOMPARE(page->more, every.size() > limit);
+}
+
 // The FTS table holds what its table holds. (The server keeps its own index
 // in step; compareWithPlain reads through it.)
 void verifyIndexInStep(const Connection& c)
@@ -154,6 +180,9 @@ private Q_SLOTS:
     void failedReadIsAFailure();
     void aNameIsFoundWithOrWithoutItsTitle_data();
     void aNameIsFoundWithOrWithoutItsTitle();
+    void firstPageOfPatientsIsTheStartOfEveryMatch_data();
+    void firstPageOfPatientsIsTheStartOfEveryMatch();
+    void firstPageFollowsWrites();
 };
 
 void TestTextSearch::indexedPattern_data()
@@ -426,10 +455,63 @@ void TestTextSearch::aNameIsFoundWithOrWithoutItsTitle()
     QVERIFY(name);
     QCOMPARE(*name, found);
     // The list of a search by part of the name tells the rows apart by number.
-    const DbResult<ValueTable> rows = PatientsContaining(f.db(), QStringLiteral("ใจดี"));
+    const DbResult<PatientsFound> rows = PatientsContaining(f.db(), QStringLiteral("ใจดี"));
     QVERIFY(rows);
-    QCOMPARE(rows->rows.size(), 3);
-    QCOMPARE(rows->rows.first().size(), 5);
+    QCOMPARE(rows->rows.rows.size(), 3);
+    QCOMPARE(rows->rows.rows.first().size(), 5);
+}
+
+
+void TestTextSearch::firstPageOfPatientsIsTheStartOfEveryMatch_data()
+{
+    // A limit of 0 or less stands for the number of matches plus it: the
+    // page that ends on the last match, or one short of it.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("common part, the list's page") << "สมช" << int(PatientPageRows);
+    QTest::newRow("common part, one row") << "ใจดี" << 1;
+    QTest::newRow("namesakes split by the page") << "สมหญิง ใจดี" << 7;
+    QTest::newRow("one Thai character") << "ส" << int(PatientPageRows);
+    QTest::newRow("two Thai characters") << "ใจ" << 50;
+    QTest::newRow("two Latin characters, any case") << "jo" << 50;
+    QTest::newRow("Latin middle, any case") << "OHN" << int(PatientPageRows);
+    QTest::newRow("capital outside A-Z is kept") << "ÉTIENNE" << int(PatientPageRows);
+    QTest::newRow("empty: every named row") << "" << int(PatientPageRows);
+    QTest::newRow("percent is any run") << "สมช%ใจดี" << 20;
+    QTest::newRow("underscore is any character") << "a_b" << int(PatientPageRows);
+    QTest::newRow("percent typed after digits") << "50%" << int(PatientPageRows);
+    QTest::newRow("apostrophe") << "O'Ne" << int(PatientPageRows);
+    QTest::newRow("rare: fewer than a page") << "เปลี่ยน" << int(PatientPageRows);
+    QTest::newRow("nobody") << "ฮฮฮฮ" << int(PatientPageRows);
+    QTest::newRow("page ends on the last match") << "รักษา" << 0;
+    QTest::newRow("page one short of the last match") << "รักษา" << -1;
+}
+
+void TestTextSearch::firstPageOfPatientsIsTheStartOfEveryMatch()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    if (limit <= 0) limit += int(everyPatientContaining(f.db(), text).size());
+    QVERIFY(limit > 0);
+    compareFirstPage(f.db(), text, limit);
+}
+
+void TestTextSearch::firstPageFollowsWrites()
+{
+    // Written names are found at once, in their place; deleted ones are gone.
+    DataFolderFixture f;
+    addPatients(f, patientCount);
+    FIXTURE_SQL(f, "insert into customer (CUST_NO, CUST_NAME) values ('N1', 'สมชาย ใหม่'), ('N0', 'สมชาย ใหม่')");
+    FIXTURE_SQL(f, "update customer set CUST_NAME = 'Johnny New' where CUST_NO = '000020'");
+    FIXTURE_SQL(f, "delete from customer where CUST_NO like '0003%'");
+    for (const QString& text : someTexts) compareFirstPage(f.db(), text, 10);
+    const DbResult<PatientsFound> added = PatientsContaining(f.db(), QStringLiteral("ใหม่"));
+    QVERIFY(added.ok());
+    QCOMPARE(added->rows.rows.size(), 2);
+    QCOMPARE(added->rows.rows.at(0).at(0).toString(), QStringLiteral("N0"));
+    QVERIFY(!added->more);
 }
 
 QTEST_GUILESS_MAIN(TestTextSearch)

@@ -1,6 +1,7 @@
 // The medical record and the history by name: driven through their
 // widgets on a few patients and visits.
 
+#include "data/textsearch.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/messageservice.h"
 #include "support/fixture.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void noVisitsAndSecondPatient();
     void nationalIdModeLeavesTheName();
     void partOfName();
+    void partOfACommonNameShowsAPageAndAsksForMore();
     void namesakesAreToldApartAndTitlesAreOptional();
     void historyByName();
     void reportOfHistory();
@@ -140,6 +142,39 @@ void TestHistory::partOfName()
     QCOMPARE(lineEdit(&w, "edSearch")->text(), QStringLiteral("สมศรี มีสุข"));
     w.process();
     QCOMPARE(w.page(), int(MedicalRecordScreen::RecordPage));
+}
+
+void TestHistory::partOfACommonNameShowsAPageAndAsksForMore()
+{
+    DataFolderFixture f;
+    seed(f);
+    FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250)"
+                   " insert into customer (CUST_NO, CUST_NAME) select 'P' || substr('00' || i, length('00' || i) - 2, 3),"
+                   " 'นางสมใจ ทองหลาง' from n");
+    ScriptedMessageService msgs;
+    MedicalRecordScreen w;
+    w.show();
+    w.setMode(MedicalRecordScreen::ByPartOfName);
+    QLineEdit* part = lineEdit(&w, "edPart");
+    auto* grid = child<QTableView>(&w, "gridPart");
+    auto* more = child<QLabel>(&w, "lblMorePatients");
+    QVERIFY(!more->isVisible());
+    part->setText(QStringLiteral("สมใจ"));
+    QTest::keyClick(part, Qt::Key_Return);
+    QCOMPARE(grid->model()->rowCount(), int(PatientPageRows));
+    QVERIFY(more->isVisible());
+    // The first of the page is picked as before.
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(w.currentPatient(), QStringLiteral("P001"));
+    part->setText(QStringLiteral("มีสุข"));
+    QTest::keyClick(part, Qt::Key_Return);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QVERIFY(!more->isVisible());
+    part->setText(QStringLiteral("สมใจ"));
+    QTest::keyClick(part, Qt::Key_Return);
+    w.setMode(MedicalRecordScreen::ByName);
+    w.setMode(MedicalRecordScreen::ByPartOfName);
+    QVERIFY(!more->isVisible());
 }
 
 void TestHistory::namesakesAreToldApartAndTitlesAreOptional()

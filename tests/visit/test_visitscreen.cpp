@@ -10,6 +10,7 @@
 #include "support/refusal.h"
 #include "support/widgetdriver.h"
 #include "data/terms.h"
+#include "data/textsearch.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
 #include "platform/ui/linepanel.h"
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void aNameIsFoundWithoutItsTitle();
     void eachOfThreeNamesakesOpensItsOwnPatient_data();
     void eachOfThreeNamesakesOpensItsOwnPatient();
+    void aCommonPartShowsTheFirstPatientsAndAsksForMore();
     void theProposedNumberIsReplacedByTyping();
     void aPatientAddedFromTheVisitIsTheVisitsPatient();
     void searchingAllVisits();
@@ -679,6 +681,73 @@ void TestVisitScreen::eachOfThreeNamesakesOpensItsOwnPatient()
     QCOMPARE(edit(&w, "ed_CUST_CARD")->text(), shown.at(1));
     // The main list of the page shows the same columns.
     QCOMPARE(w.findChild<QTableView*>(QStringLiteral("gridPatients"))->model()->columnCount(), 5);
+}
+
+// 150 patients named นายสมศักดิ์ ทองหลาง (P001 to P150) and 300 named
+// นางสมใจ ทองหลาง (P151 to P450): more of one family than a page shows.
+void seedOneFamily(DataFolderFixture& f)
+{
+    FIXTURE_SQL(f, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 450)"
+                   " insert into customer (CUST_NO, CUST_NAME) select 'P' || substr('00' || i, length('00' || i) - 2, 3),"
+                   " case when i <= 150 then 'นายสมศักดิ์ ทองหลาง' else 'นางสมใจ ทองหลาง' end from n");
+}
+
+void TestVisitScreen::aCommonPartShowsTheFirstPatientsAndAsksForMore()
+{
+    SeededVisitScreen opening;
+    seedOneFamily(opening.folder);
+    auto [f, msgs, w] = opening.open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.addVisit();
+    w.findChild<QRadioButton*>(QStringLiteral("rbPatientBy2"))->setChecked(true);
+    QLineEdit* search = edit(&w, "edPatientSearch");
+    auto* names = w.findChild<QTableView*>(QStringLiteral("gridNames"));
+    auto* more = w.findChild<QLabel*>(QStringLiteral("lblMorePatients"));
+    QVERIFY(!more->isVisible());
+    const auto find = [&](const QString& text) {
+        search->setText(text);
+        QTest::keyClick(search, Qt::Key_Return);
+    };
+    // The family: a page of the first in name order, then by number; the
+    // note under it is no message to close.
+    const qsizetype told = msgs.texts().size();
+    find(QStringLiteral("ทองหลาง"));
+    QCOMPARE(names->model()->rowCount(), int(PatientPageRows));
+    QCOMPARE(names->model()->index(0, 0).data().toString(), QStringLiteral("P151"));
+    QCOMPARE(names->model()->index(PatientPageRows - 1, 0).data().toString(), QStringLiteral("P350"));
+    QVERIFY(more->isVisible());
+    QCOMPARE(more->text(), QStringLiteral("พิมพ์เพิ่มเพื่อค้นหาให้แคบลง"));
+    QCOMPARE(msgs.texts().size(), told);
+    // Typing more narrows them to all that match: no note.
+    find(QStringLiteral("สมศักดิ์ ทอง"));
+    QCOMPARE(names->model()->rowCount(), 150);
+    QVERIFY(!more->isVisible());
+    // One character, fewer than the index reads, still finds a page.
+    find(QStringLiteral("ง"));
+    QCOMPARE(names->model()->rowCount(), int(PatientPageRows));
+    QVERIFY(more->isVisible());
+    // Nothing found: the text is cleared and the note goes.
+    find(QStringLiteral("ไม่มีใคร"));
+    QCOMPARE(names->model()->rowCount(), 0);
+    QVERIFY(!more->isVisible());
+    QCOMPARE(msgs.texts().last(), QStringLiteral("ไม่พบข้อมูล"));
+    // Another choice hides it; back to part of the name, it waits for a search.
+    find(QStringLiteral("ทองหลาง"));
+    QVERIFY(more->isVisible());
+    w.findChild<QRadioButton*>(QStringLiteral("rbPatientBy1"))->setChecked(true);
+    QVERIFY(!more->isVisible());
+    w.findChild<QRadioButton*>(QStringLiteral("rbPatientBy2"))->setChecked(true);
+    QVERIFY(!more->isVisible());
+    // The keys as before: Enter finds, Enter on the first row picks it, OK.
+    find(QStringLiteral("ทองหลาง"));
+    QCOMPARE(QApplication::focusWidget(), names);
+    QTest::keyClick(names, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), button(&w, "btnPatientOk"));
+    button(&w, "btnPatientOk")->click();
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
+    QCOMPARE(edit(&w, "ed_CUST_NO")->text(), QStringLiteral("P151"));
+    QCOMPARE(edit(&w, "ed_CUST_NAME")->text(), QStringLiteral("นางสมใจ ทองหลาง"));
 }
 
 void TestVisitScreen::theProposedNumberIsReplacedByTyping()

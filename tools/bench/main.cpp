@@ -1,10 +1,10 @@
 // velinka-bench [--data DIR] [--years N] [--runs N] [--demo PROGRAM] [--only TEXT] [--server INFO]
 //   Makes DIR/data with the demo generator once (kept afterwards), runs the
 //   program's own screens and stores on a copy of it, and prints the median
-//   and p90 of every step beside the same statements run through the bare
-//   SQLite C API; the table is also written to DIR/results.txt. --only runs
-//   the steps whose name holds the text (and those they stand on: a step
-//   runs in the state the steps before it left).
+//   and p90 (and p99, in the last column) of every step beside the same
+//   statements run through the bare SQLite C API; the table is also written
+//   to DIR/results.txt. --only runs the steps whose name holds the text (and
+//   those they stand on: a step runs in the state the steps before it left).
 //   --server INFO runs the same on a PostgreSQL server (INFO as written by
 //   tests/support/pgserver.sh: port=...; the server logs in jsonlog): the data
 //   is migrated into a new database velinka_bench there, the bare side is
@@ -22,6 +22,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "billing/billingscreen.h"
+#include "data/textsearch.h"
 #include "data/thaidate.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/widgets.h"
@@ -46,6 +47,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -84,11 +86,12 @@ struct Step {
     std::function<QString()> check = {};
     bool ratioGoal = false;
     double goalMs = 16;  // an interactive step's median; reports over a long period take longer
+    bool goalAtP99 = false; // the goal holds for the 99th percentile instead of the median
     int runs = 0;        // 0: the bench's runs a step
 };
 
 struct Timing {
-    double median = 0, p90 = 0;
+    double median = 0, p90 = 0, p99 = 0;
 };
 
 Timing summarize(std::vector<double> ms)
@@ -98,7 +101,7 @@ Timing summarize(std::vector<double> ms)
     const auto at = [&](double q) { return ms.at(std::min(ms.size() - 1, size_t(q * double(ms.size() - 1) + 0.5))); };
     const size_t n = ms.size();
     const double median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2;
-    return {median, at(0.9)};
+    return {median, at(0.9), at(0.99)};
 }
 
 void settle() { QCoreApplication::processEvents(); }
@@ -129,6 +132,7 @@ struct Row {
     QString name, app, appP90, bare, bareP90, ratio, goal;
     bool met = true;
     QString notDone{}; // the step did not do its action
+    QString appP99{};
 };
 
 // The text of the current row of a list view, in a column.
@@ -561,18 +565,37 @@ int main(int argc, char** argv)
         s.after = closeFindPage;
         steps.push_back(s);
     }
+    // A search by part of the name: the page shows patients holding the part
+    // (the name is the list's second column), and the note says when more
+    // match than the page holds.
+    const auto partFound = [&](const QString& part) {
+        const QString name = currentText(visit.get(), "gridNames", 1);
+        const int shown = child<QTableView>(visit.get(), "gridNames")->model()->rowCount();
+        const bool noted = !child<QLabel>(visit.get(), "lblMorePatients")->isHidden();
+        if (!name.contains(part)) return QStringLiteral("no name found");
+        return expect(shown < PatientPageRows || noted, QStringLiteral("a full page without the note"));
+    };
     {
         Step s = step(QStringLiteral("visit: patient part-of-name search"),
                       [&] { enter(child<QLineEdit>(visit.get(), "edPatientSearch"), namePart); });
         s.ratioGoal = true;
+        s.goalAtP99 = true;
         s.before = [&] {
             msgs.input(QStringLiteral("000001"));
             visit->addVisit();
             child<QRadioButton>(visit.get(), "rbPatientBy2")->setChecked(true);
         };
-        s.check = [&] {
-            return expect(currentText(visit.get(), "gridNames", 0).contains(namePart), QStringLiteral("no name found"));
-        };
+        s.check = [&] { return partFound(namePart); };
+        steps.push_back(s);
+    }
+    {
+        // A whole name late in name order: fewer patients hold it than a
+        // page, so the whole name index is read.
+        Step s = step(QStringLiteral("visit: patient part-of-name search, a late name"),
+                      [&] { enter(child<QLineEdit>(visit.get(), "edPatientSearch"), lateName); });
+        s.ratioGoal = true;
+        s.goalAtP99 = true;
+        s.check = [&] { return partFound(lateName); };
         steps.push_back(s);
     }
     {
@@ -916,10 +939,13 @@ int main(int argc, char** argv)
             times.push_back(double(t.nsecsElapsed()) / 1e6);
         }
         const Timing a = summarize(times);
-        Row r{step.name, ms(a.median), ms(a.p90), {}, {}, {}, {}, true, notDone};
+        Row r{step.name, ms(a.median), ms(a.p90), {}, {}, {}, {}, true, notDone, ms(a.p99)};
         if (step.kind == Kind::Startup) {
             r.goal = QStringLiteral("<= 300 ms");
             r.met = a.median <= 300;
+        } else if (step.goalAtP99) {
+            r.goal = QStringLiteral("<= %1 ms p99").arg(step.goalMs);
+            r.met = a.p99 <= step.goalMs;
         } else {
             r.goal = QStringLiteral("<= %1 ms").arg(step.goalMs);
             r.met = a.median <= step.goalMs;
@@ -956,7 +982,7 @@ int main(int argc, char** argv)
     QString table;
     QTextStream t(&table);
     const auto line = [&](const QStringList& cells) {
-        const int widths[] = {42, 10, 10, 10, 10, 14, 28, 6};
+        const int widths[] = {42, 10, 10, 10, 10, 14, 28, 6, 10};
         for (int i = 0; i < cells.size(); ++i)
             t << (i == 0 ? cells.at(i).leftJustified(widths[i]) : cells.at(i).rightJustified(widths[i])) << ' ';
         t << '\n';
@@ -966,14 +992,14 @@ int main(int argc, char** argv)
                                : QStringLiteral("PostgreSQL server %1 (bare: libpq)").arg(CurrentDatabase().display()))
       << "\n";
     line({QStringLiteral("step"), QStringLiteral("median"), QStringLiteral("p90"), QStringLiteral("bare med"),
-          QStringLiteral("bare p90"), QStringLiteral("ratio"), QStringLiteral("goal"), QStringLiteral("")});
+          QStringLiteral("bare p90"), QStringLiteral("ratio"), QStringLiteral("goal"), QStringLiteral(""), QStringLiteral("p99")});
     int misses = 0;
     for (const Row& r : rows) {
         line({r.name, r.app, r.appP90, r.bare, r.bareP90, r.ratio, r.goal,
-              !r.notDone.isEmpty() ? QStringLiteral("NOT DONE") : r.met ? QString() : QStringLiteral("MISS")});
+              !r.notDone.isEmpty() ? QStringLiteral("NOT DONE") : r.met ? QString() : QStringLiteral("MISS"), r.appP99});
         misses += r.met ? 0 : 1;
     }
-    t << "goals: interactive steps <= 16 ms median (a report as its goal column says); searches and saves <= 1.5 x bare; start-up <= 300 ms;"
+    t << "goals: interactive steps <= 16 ms median (a report as its goal column says, p99: at the 99th percentile); searches and saves <= 1.5 x bare; start-up <= 300 ms;"
          " memory <= 150 MB. Misses: "
       << misses << "\n";
     t.flush();
