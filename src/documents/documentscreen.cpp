@@ -84,6 +84,13 @@ QWidget* DocumentScreen::newMainPage()
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
 
+LazyPage* DocumentScreen::addLazyPage(const char* holderName, LazyPage::Builder build)
+{
+    auto* holder = new LazyPage(holderName, std::move(build), pages_);
+    addPage(holder);
+    return holder;
+}
+
 void DocumentScreen::setNumberColumns(const QList<int>& columns)
 {
     numberColumns_ = columns;
@@ -101,32 +108,40 @@ void DocumentScreen::setEscapeButton(QWidget* page, const char* buttonName)
 
 void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
 {
-    searchPage_ = new DocumentSearchPage(db_, setup, this);
-    addPage(searchPage_);
-    connect(searchPage_, &DocumentSearchPage::back, this, [this](const QString& number) {
-        backToMain();
-        if (number.isEmpty()) return;
-        const DbResult<QString> found = store().startingWith(number);
-        if (!found) TellFailure(found.failure());
-        else if (!found->isEmpty()) showDocument(*found);
+    searchHolder_ = addLazyPage("searchHolder", [this, setup](QWidget* holder) {
+        auto* page = new DocumentSearchPage(db_, setup, holder);
+        connect(page, &DocumentSearchPage::back, this, [this](const QString& number) {
+            backToMain();
+            if (number.isEmpty()) return;
+            const DbResult<QString> found = store().startingWith(number);
+            if (!found) TellFailure(found.failure());
+            else if (!found->isEmpty()) showDocument(*found);
+        });
+        return page;
     });
+}
+
+DocumentSearchPage* DocumentScreen::searchPage() const
+{
+    return searchHolder_ ? searchHolder_->contentAs<DocumentSearchPage>() : nullptr;
 }
 
 void DocumentScreen::openSearchPage()
 {
-    if (!searchPage_ || refuse(DocCommand::Search)) return;
-    pages_->setCurrentWidget(searchPage_);
-    searchPage_->open();
+    if (!searchHolder_ || refuse(DocCommand::Search)) return;
+    pages_->setCurrentWidget(searchHolder_);
+    searchPage()->open();
 }
 
+// Enter in the search text and going back work on a page that was opened.
 void DocumentScreen::searchEnter()
 {
-    if (searchPage_) searchPage_->enterInSearch();
+    if (searchHolder_ && searchHolder_->isBuilt()) searchPage()->enterInSearch();
 }
 
 void DocumentScreen::searchBack()
 {
-    if (searchPage_ && pages_->currentWidget() == searchPage_) searchPage_->goBack();
+    if (searchHolder_ && pages_->currentWidget() == searchHolder_) searchPage()->goBack();
 }
 
 QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
