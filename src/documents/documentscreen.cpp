@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -400,14 +401,24 @@ bool DocumentScreen::showDocument(const QString& key)
 void DocumentScreen::showLines()
 {
     QTableWidget* grid = linesGrid_;
-    grid->setRowCount(int(lineRows_.size()));
-    for (int i = 0; i < lineRows_.size(); ++i) {
-        const QStringList cells = lineCells(lineRows_.at(i));
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (numberColumns_.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(i, c, item);
+    const int rows = int(lineRows_.size());
+    grid->setRowCount(rows);
+    {
+        // The cells filled quietly, then told as one change: the grid
+        // measures its columns once, not once for every cell.
+        const QSignalBlocker quiet(grid->model());
+        for (int i = 0; i < rows; ++i) {
+            const QStringList cells = lineCells(lineRows_.at(i));
+            for (int c = 0; c < cells.size(); ++c) {
+                auto* item = new QTableWidgetItem(cells.at(c));
+                if (numberColumns_.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grid->setItem(i, c, item);
+            }
         }
+    }
+    if (rows > 0) {
+        QAbstractItemModel* m = grid->model();
+        Q_EMIT m->dataChanged(m->index(0, 0), m->index(rows - 1, m->columnCount() - 1));
     }
     if (config_.selectsFirstLine && !lineRows_.isEmpty() && grid->currentRow() < 0) grid->setCurrentCell(0, 0);
     showTotals();
