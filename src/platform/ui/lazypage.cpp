@@ -1,5 +1,7 @@
 #include "platform/ui/lazypage.h"
 
+#include "platform/ui/commandkeys.h"
+
 #include <QVBoxLayout>
 
 #include <utility>
@@ -19,6 +21,8 @@ QWidget* LazyPage::content()
     const Builder build = std::exchange(build_, nullptr);
     content_ = build(this);
     layout()->addWidget(content_);
+    // Its buttons take their keys as the window's did when it opened.
+    if (HasCommandKeys(this)) GiveCommandKeys(content_);
     Q_EMIT built(content_);
     return content_;
 }
