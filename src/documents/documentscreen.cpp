@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -84,6 +85,13 @@ QWidget* DocumentScreen::newMainPage()
 
 void DocumentScreen::addPage(QWidget* page) { pages_->addWidget(page); }
 
+LazyPage* DocumentScreen::addLazyPage(const char* holderName, LazyPage::Builder build)
+{
+    auto* holder = new LazyPage(holderName, std::move(build), pages_);
+    addPage(holder);
+    return holder;
+}
+
 void DocumentScreen::setNumberColumns(const QList<int>& columns)
 {
     numberColumns_ = columns;
@@ -101,32 +109,40 @@ void DocumentScreen::setEscapeButton(QWidget* page, const char* buttonName)
 
 void DocumentScreen::addSearchPage(const DocumentSearchSetup& setup)
 {
-    searchPage_ = new DocumentSearchPage(db_, setup, this);
-    addPage(searchPage_);
-    connect(searchPage_, &DocumentSearchPage::back, this, [this](const QString& number) {
-        backToMain();
-        if (number.isEmpty()) return;
-        const DbResult<QString> found = store().startingWith(number);
-        if (!found) TellFailure(found.failure());
-        else if (!found->isEmpty()) showDocument(*found);
+    searchHolder_ = addLazyPage("searchHolder", [this, setup](QWidget* holder) {
+        auto* page = new DocumentSearchPage(db_, setup, holder);
+        connect(page, &DocumentSearchPage::back, this, [this](const QString& number) {
+            backToMain();
+            if (number.isEmpty()) return;
+            const DbResult<QString> found = store().startingWith(number);
+            if (!found) TellFailure(found.failure());
+            else if (!found->isEmpty()) showDocument(*found);
+        });
+        return page;
     });
+}
+
+DocumentSearchPage* DocumentScreen::searchPage() const
+{
+    return searchHolder_ ? searchHolder_->contentAs<DocumentSearchPage>() : nullptr;
 }
 
 void DocumentScreen::openSearchPage()
 {
-    if (!searchPage_ || refuse(DocCommand::Search)) return;
-    pages_->setCurrentWidget(searchPage_);
-    searchPage_->open();
+    if (!searchHolder_ || refuse(DocCommand::Search)) return;
+    pages_->setCurrentWidget(searchHolder_);
+    searchPage()->open();
 }
 
+// Enter in the search text and going back work on a page that was opened.
 void DocumentScreen::searchEnter()
 {
-    if (searchPage_) searchPage_->enterInSearch();
+    if (searchHolder_ && searchHolder_->isBuilt()) searchPage()->enterInSearch();
 }
 
 void DocumentScreen::searchBack()
 {
-    if (searchPage_ && pages_->currentWidget() == searchPage_) searchPage_->goBack();
+    if (searchHolder_ && pages_->currentWidget() == searchHolder_) searchPage()->goBack();
 }
 
 QStackedWidget* DocumentScreen::buildLineArea(QWidget* page, const char* gridName, const QStringList& titles,
@@ -385,14 +401,24 @@ bool DocumentScreen::showDocument(const QString& key)
 void DocumentScreen::showLines()
 {
     QTableWidget* grid = linesGrid_;
-    grid->setRowCount(int(lineRows_.size()));
-    for (int i = 0; i < lineRows_.size(); ++i) {
-        const QStringList cells = lineCells(lineRows_.at(i));
-        for (int c = 0; c < cells.size(); ++c) {
-            auto* item = new QTableWidgetItem(cells.at(c));
-            if (numberColumns_.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid->setItem(i, c, item);
+    const int rows = int(lineRows_.size());
+    grid->setRowCount(rows);
+    {
+        // The cells filled quietly, then told as one change: the grid
+        // measures its columns once, not once for every cell.
+        const QSignalBlocker quiet(grid->model());
+        for (int i = 0; i < rows; ++i) {
+            const QStringList cells = lineCells(lineRows_.at(i));
+            for (int c = 0; c < cells.size(); ++c) {
+                auto* item = new QTableWidgetItem(cells.at(c));
+                if (numberColumns_.contains(c)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grid->setItem(i, c, item);
+            }
         }
+    }
+    if (rows > 0) {
+        QAbstractItemModel* m = grid->model();
+        Q_EMIT m->dataChanged(m->index(0, 0), m->index(rows - 1, m->columnCount() - 1));
     }
     if (config_.selectsFirstLine && !lineRows_.isEmpty() && grid->currentRow() < 0) grid->setCurrentCell(0, 0);
     showTotals();

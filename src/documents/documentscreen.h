@@ -15,6 +15,7 @@
 #include "data/connection.h"
 #include "documents/documentstore.h"
 #include "platform/ui/documentstate.h"
+#include "platform/ui/lazypage.h"
 
 #include <QVariantMap>
 #include <QHash>
@@ -110,6 +111,10 @@ protected:
     // toolbar on a screen smaller than they need, and the toolbar belongs
     // to the main page.
     void addPage(QWidget* page);
+    // A page made the first time it is shown or asked for (LazyPage): the
+    // holder takes the page's place in the stack from the start. The
+    // builder makes the page and connects it.
+    LazyPage* addLazyPage(const char* holderName, LazyPage::Builder build);
     // The button Escape presses while the page is shown (its cancel or
     // close): a page left by Escape, not the window.
     void setEscapeButton(QWidget* page, const char* buttonName);
@@ -231,7 +236,8 @@ private:
     void tellLineWriteFailure(const DbFailure& f) const;
 
     const DocumentStore* documentStore_ = nullptr;
-    DocumentSearchPage* searchPage_ = nullptr; // none on a screen without a search
+    DocumentSearchPage* searchPage() const;
+    LazyPage* searchHolder_ = nullptr; // none on a screen without a search
     DocumentScreenConfig config_;
     QHBoxLayout* toolRow_;
     QList<int> numberColumns_;

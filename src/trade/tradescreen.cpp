@@ -108,7 +108,7 @@ TradeScreen::TradeScreen(QWidget* parent) : DocumentScreen(tradeConfig(), parent
     tools_.close = addTool("btnClose", QStringLiteral("เ&ลิก"));
 
     addPage(buildMainPage());
-    addPage(buildPartyPage());
+    partyHolder_ = addLazyPage("partyHolder", [this](QWidget* holder) { return buildPartyPage(holder); });
     // The documents of this screen's head, by number, date or name.
     addSearchPage({.byTitle = QStringLiteral("  ค้นหาโดย  "),
                    .choices = {QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"), QStringLiteral("ชื่อ")},
@@ -324,10 +324,10 @@ void TradeScreen::buildLineArea(QWidget* page)
     });
 }
 
-QWidget* TradeScreen::buildPartyPage()
+QWidget* TradeScreen::buildPartyPage(QWidget* holder)
 {
     PartyPageWidgets& p = partyPage_;
-    p.page = new QWidget(this);
+    p.page = new QWidget(holder);
     p.page->setObjectName(QStringLiteral("partyPage"));
     auto* layout = new QVBoxLayout(p.page);
     auto* box = new QGroupBox(QStringLiteral("ค้นหาโดย"), p.page);
@@ -587,8 +587,8 @@ void TradeScreen::addDocument()
     setTextWhole(fields_.number, QStringLiteral("TEMP") + QString::number(QRandomGenerator::global()->bounded(999999)));
     fields_.date->setText(TodayText());
     openPartyPage();
-    partyPage_.byName->setChecked(true);
-    partyPage_.text->setFocus();
+    partyPage().byName->setChecked(true);
+    partyPage().text->setFocus();
 }
 
 void TradeScreen::editDocument()
@@ -700,46 +700,52 @@ void TradeScreen::deleteDocument()
 // ---------------------------------------------------------------------------
 // The party
 
+TradeScreen::PartyPageWidgets& TradeScreen::partyPage()
+{
+    partyHolder_->content();
+    return partyPage_;
+}
+
 void TradeScreen::openPartyPage()
 {
     if (refuse(DocCommand::HeaderTools)) return;
     pages_->setCurrentIndex(PartyPage);
-    if (!partyPage_.byName->isChecked()) partyPage_.byName->setChecked(true); // reads the list
+    if (!partyPage().byName->isChecked()) partyPage().byName->setChecked(true); // reads the list
     else partyChoiceChanged();
 }
 
 void TradeScreen::partyChoiceChanged()
 {
-    const bool byName = partyPage_.byName->isChecked();
-    const DbStatus read = partyPage_.list->openAtStart({.columns = QStringLiteral("cust_no, cust_name"),
+    const bool byName = partyPage().byName->isChecked();
+    const DbStatus read = partyPage().list->openAtStart({.columns = QStringLiteral("cust_no, cust_name"),
                                                         .from = trade_.kind.partyTable(),
                                                         .lead = byName ? QStringLiteral("cust_name") : QString(),
                                                         .key = QStringLiteral("cust_no")});
     if (!read) TellFailure(read.failure());
-    goToRow(partyPage_.grid, 0);
-    partyPage_.text->clear();
-    partyPage_.text->setFocus();
+    goToRow(partyPage().grid, 0);
+    partyPage().text->clear();
+    partyPage().text->setFocus();
 }
 
 void TradeScreen::partyEnter()
 {
-    const DbResult<int> row = partyPage_.list->seekPrefix(partyPage_.text->text());
+    const DbResult<int> row = partyPage().list->seekPrefix(partyPage().text->text());
     if (!row) {
         TellFailure(row.failure());
         return;
     }
     if (*row < 0) return;
-    goToRow(partyPage_.grid, *row);
-    if (partyPage_.byName->isChecked()) partyPage_.grid->setFocus();
-    else partyPage_.use->setFocus();
+    goToRow(partyPage().grid, *row);
+    if (partyPage().byName->isChecked()) partyPage().grid->setFocus();
+    else partyPage().use->setFocus();
 }
 
 bool TradeScreen::usePartyRow()
 {
     if (refuse(DocCommand::HeaderTools)) return false;
-    const int row = currentRowOf(partyPage_.grid);
-    const bool byName = partyPage_.byName->isChecked();
-    const QString value = partyPage_.list->text(row, byName ? 1 : 0);
+    const int row = currentRowOf(partyPage().grid);
+    const bool byName = partyPage().byName->isChecked();
+    const QString value = partyPage().list->text(row, byName ? 1 : 0);
     const DbResult<std::optional<QVariantMap>> party =
         byName ? ReadTradePartyByName(db_, trade_, value) : ReadTradeParty(db_, trade_, value);
     if (!party) {

@@ -86,7 +86,9 @@ private:
     };
 
     QWidget* buildMainPage();
-    QWidget* buildPartyPage();
+    // The party page, made when first opened or asked for.
+    QWidget* buildPartyPage(QWidget* holder);
+    PartyPageWidgets& partyPage();
     void buildLineArea(QWidget* page);
     void bindCommands();
 
@@ -111,5 +113,6 @@ private:
     HeaderFields fields_;
     TotalsBar totals_;
     LineFields line_;
-    PartyPageWidgets partyPage_;
+    PartyPageWidgets partyPage_; // set once the page is made
+    LazyPage* partyHolder_;
 };

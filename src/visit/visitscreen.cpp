@@ -103,43 +103,10 @@ VisitScreen::VisitScreen(QWidget* parent) : DocumentScreen(visitConfig(), parent
     tools_.receipt = addTool("btnReceipt", QStringLiteral("ใบเสร็จ"));
     tools_.close = addTool("btnClose", QStringLiteral("เ&ลิก"));
 
-    patientPage_ = new VisitPatientPage(db_, this);
-    diseasePage_ = new VisitDiseasePage(db_, this);
-    textPage_ = new VisitTextPage(this);
-    labPage_ = new VisitLabPage(db_, this);
-    appointmentPage_ = new VisitAppointmentPage(db_, this);
-    findPage_ = new VisitFindPage(db_, this);
     addPage(buildMainPage());
-    for (QWidget* p : std::initializer_list<QWidget*>{patientPage_, diseasePage_, textPage_, labPage_, appointmentPage_})
-        addPage(p);
-    // Every visit of the file, by national ID, number or patient name (each
-    // an indexed order: the leading column, then the number).
-    addSearchPage({.byTitle = QStringLiteral(" ค้นหาโดย "),
-                   .choices = {QStringLiteral("เลขบัตร"), QStringLiteral("ใบสำคัญ"), QStringLiteral("ชื่อลูกค้า")},
-                   .textName = "edVisitSearch",
-                   .backCaption = QStringLiteral("กลับ"),
-                   .headers = {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
-                               QStringLiteral("ชื่อลูกค้า")},
-                   .gridName = "gridVisitsFound",
-                   .choiceColumns = {0, 1, 3},
-                   .numberColumn = 1,
-                   .query =
-                       [](int choice) {
-                           const QString leads[] = {QStringLiteral("cust_card"), QString(), QStringLiteral("cust_name")};
-                           return KeysetQuery{.columns = QStringLiteral("cust_card, serv_no, serv_date, cust_name"),
-                                              .from = QStringLiteral("service"),
-                                              .lead = leads[choice],
-                                              .key = QStringLiteral("serv_no")};
-                       },
-                   .openingChoice = 2,
-                   .foundFocusesList = true});
-    addPage(findPage_);
-    setEscapeButton(patientPage_, "btnPatientCancel");
-    setEscapeButton(textPage_, "btnTextBack");
-    setEscapeButton(findPage_, "btnFindClose");
+    addPages();
 
     bindCommands();
-    connectPages();
     doc_.setMayChange(shared().UserLevel <= 3);
     connect(&doc_, &DocumentController::changed, this, &VisitScreen::applyFieldAccess);
     doc_.apply();
@@ -283,8 +250,14 @@ QWidget* VisitScreen::buildMainPage()
     // be clicked for a label.
     buildLineArea(page);
     linesGrid_->setToolTip(QStringLiteral("คลิก เลือกรหัสยาที่ต้องการ แล้วคลิกที่ตำแหน่งของสติ๊กเกอร์ดวงที่ต้องการพิมพ์"));
-    labelPanel_ = new DrugLabelPanel(page);
-    linesRow_->addWidget(labelPanel_);
+    labelHolder_ = new LazyPage("labelHolder", [this](QWidget* holder) {
+        auto* panel = new DrugLabelPanel(holder);
+        connect(panel, &DrugLabelPanel::closed, this, &VisitScreen::closeLabelPanel);
+        connect(panel, &DrugLabelPanel::printRequested, this, &VisitScreen::printLabels);
+        return panel;
+    }, page);
+    labelHolder_->hide();
+    linesRow_->addWidget(labelHolder_);
     layout->addWidget(linesArea_, 1);
 
     // Totals.
@@ -398,18 +371,18 @@ void VisitScreen::bindCommands()
     connect(visitFields_.disease, &QPushButton::clicked, this, [this] {
         if (!doc_.allows(DocCommand::HeaderTools)) return;
         pages_->setCurrentIndex(DiseasePage);
-        diseasePage_->open();
+        diseasePage()->open();
     });
     connect(visitFields_.symptomsPage, &QPushButton::clicked, this, [this] {
         textTarget_ = visitFields_.symptoms;
         pages_->setCurrentIndex(TextPage);
-        textPage_->open(QStringLiteral("อาการ - การรักษา"), patientFields_.name->text(), visitFields_.symptoms->toPlainText(),
+        textPage()->open(QStringLiteral("อาการ - การรักษา"), patientFields_.name->text(), visitFields_.symptoms->toPlainText(),
                         !visitFields_.symptoms->isReadOnly(), columnWidth("service", "REM2"));
     });
     connect(visitFields_.diagnosisPage, &QPushButton::clicked, this, [this] {
         textTarget_ = visitFields_.diagnosis;
         pages_->setCurrentIndex(TextPage);
-        textPage_->open(QStringLiteral("การวินิจฉัยโรค"), patientFields_.name->text(), visitFields_.diagnosis->toPlainText(),
+        textPage()->open(QStringLiteral("การวินิจฉัยโรค"), patientFields_.name->text(), visitFields_.diagnosis->toPlainText(),
                         !visitFields_.diagnosis->isReadOnly(), columnWidth("service", "REM"));
     });
     connect(lineCommand("btnLineCopy"), &QPushButton::clicked, this, [this] { openLinePicker(false); });
@@ -426,46 +399,98 @@ void VisitScreen::bindCommands()
     connect(visitFields_.doctor, &QComboBox::activated, this, [this] { visitFields_.complaint->setFocus(); });
 }
 
-void VisitScreen::connectPages()
+// The pages in the order of Page; each made when first opened.
+void VisitScreen::addPages()
 {
-    connect(patientPage_, &VisitPatientPage::chosen, this, &VisitScreen::choosePatient);
-    connect(patientPage_, &VisitPatientPage::addRequested, this, &VisitScreen::addPatient);
-    connect(patientPage_, &VisitPatientPage::cancelled, this, [this] {
-        pages_->setCurrentIndex(MainPage);
-        for (QLineEdit* e : {patientFields_.birth, patientFields_.age, patientFields_.sex}) e->clear();
+    patientHolder_ = addLazyPage("patientHolder", [this](QWidget* holder) {
+        auto* page = new VisitPatientPage(db_, holder);
+        connect(page, &VisitPatientPage::chosen, this, &VisitScreen::choosePatient);
+        connect(page, &VisitPatientPage::addRequested, this, &VisitScreen::addPatient);
+        connect(page, &VisitPatientPage::cancelled, this, [this] {
+            pages_->setCurrentIndex(MainPage);
+            for (QLineEdit* e : {patientFields_.birth, patientFields_.age, patientFields_.sex}) e->clear();
+        });
+        return page;
     });
-    connect(diseasePage_, &VisitDiseasePage::chosen, this, [this](const QString& sickness, const QString& group) {
-        if (doc_.allows(DocCommand::HeaderTools) && !sickness.isEmpty()) {
-            setTextWhole(visitFields_.sickness, sickness);
-            setTextWhole(visitFields_.sickGroup, group);
-        }
-        pages_->setCurrentIndex(MainPage);
+    diseaseHolder_ = addLazyPage("diseaseHolder", [this](QWidget* holder) {
+        auto* page = new VisitDiseasePage(db_, holder);
+        connect(page, &VisitDiseasePage::chosen, this, [this](const QString& sickness, const QString& group) {
+            if (doc_.allows(DocCommand::HeaderTools) && !sickness.isEmpty()) {
+                setTextWhole(visitFields_.sickness, sickness);
+                setTextWhole(visitFields_.sickGroup, group);
+            }
+            pages_->setCurrentIndex(MainPage);
+        });
+        return page;
     });
-    connect(textPage_, &VisitTextPage::back, this, [this](const QString& text, bool writable) {
-        if (writable && textTarget_ && !textTarget_->isReadOnly()) setTextWhole(textTarget_, text);
-        pages_->setCurrentIndex(MainPage);
+    textHolder_ = addLazyPage("textHolder", [this](QWidget* holder) {
+        auto* page = new VisitTextPage(holder);
+        connect(page, &VisitTextPage::back, this, [this](const QString& text, bool writable) {
+            if (writable && textTarget_ && !textTarget_->isReadOnly()) setTextWhole(textTarget_, text);
+            pages_->setCurrentIndex(MainPage);
+        });
+        return page;
     });
-    connect(labPage_, &VisitLabPage::closed, this, [this] {
-        doc_.release(labPage_);
-        backToMain();
+    labHolder_ = addLazyPage("labHolder", [this](QWidget* holder) {
+        auto* page = new VisitLabPage(db_, holder);
+        connect(page, &VisitLabPage::closed, this, [this, page] {
+            doc_.release(page);
+            backToMain();
+        });
+        return page;
     });
-    connect(appointmentPage_, &VisitAppointmentPage::saved, this, [this] {
-        doc_.release(appointmentPage_);
-        showDocument(current_);
-        backToMain();
+    appointmentHolder_ = addLazyPage("appointmentHolder", [this](QWidget* holder) {
+        auto* page = new VisitAppointmentPage(db_, holder);
+        connect(page, &VisitAppointmentPage::saved, this, [this, page] {
+            doc_.release(page);
+            showDocument(current_);
+            backToMain();
+        });
+        connect(page, &VisitAppointmentPage::closed, this, [this, page] {
+            doc_.release(page);
+            backToMain();
+        });
+        return page;
     });
-    connect(appointmentPage_, &VisitAppointmentPage::closed, this, [this] {
-        doc_.release(appointmentPage_);
-        backToMain();
+    // Every visit of the file, by national ID, number or patient name (each
+    // an indexed order: the leading column, then the number).
+    addSearchPage({.byTitle = QStringLiteral(" ค้นหาโดย "),
+                   .choices = {QStringLiteral("เลขบัตร"), QStringLiteral("ใบสำคัญ"), QStringLiteral("ชื่อลูกค้า")},
+                   .textName = "edVisitSearch",
+                   .backCaption = QStringLiteral("กลับ"),
+                   .headers = {QStringLiteral("เลขประชาชน"), QStringLiteral("เลขใบสำคัญ"), QStringLiteral("วันที่"),
+                               QStringLiteral("ชื่อลูกค้า")},
+                   .gridName = "gridVisitsFound",
+                   .choiceColumns = {0, 1, 3},
+                   .numberColumn = 1,
+                   .query =
+                       [](int choice) {
+                           const QString leads[] = {QStringLiteral("cust_card"), QString(), QStringLiteral("cust_name")};
+                           return KeysetQuery{.columns = QStringLiteral("cust_card, serv_no, serv_date, cust_name"),
+                                              .from = QStringLiteral("service"),
+                                              .lead = leads[choice],
+                                              .key = QStringLiteral("serv_no")};
+                       },
+                   .openingChoice = 2,
+                   .foundFocusesList = true});
+    findHolder_ = addLazyPage("findHolder", [this](QWidget* holder) {
+        auto* page = new VisitFindPage(db_, holder);
+        connect(page, &VisitFindPage::found, this, [this](const QString& number) { showDocument(number); });
+        connect(page, &VisitFindPage::back, this, &VisitScreen::backToMain);
+        return page;
     });
-    connect(findPage_, &VisitFindPage::found, this, [this](const QString& number) { showDocument(number); });
-    connect(findPage_, &VisitFindPage::back, this, &VisitScreen::backToMain);
-    connect(labelPanel_, &DrugLabelPanel::closed, this, [this] {
-        doc_.release(labelPanel_);
-        lineCommands_->show();
-    });
-    connect(labelPanel_, &DrugLabelPanel::printRequested, this, &VisitScreen::printLabels);
+    setEscapeButton(patientHolder_, "btnPatientCancel");
+    setEscapeButton(textHolder_, "btnTextBack");
+    setEscapeButton(findHolder_, "btnFindClose");
 }
+
+VisitPatientPage* VisitScreen::patientPage() const { return patientHolder_->contentAs<VisitPatientPage>(); }
+VisitDiseasePage* VisitScreen::diseasePage() const { return diseaseHolder_->contentAs<VisitDiseasePage>(); }
+VisitTextPage* VisitScreen::textPage() const { return textHolder_->contentAs<VisitTextPage>(); }
+VisitLabPage* VisitScreen::labPage() const { return labHolder_->contentAs<VisitLabPage>(); }
+VisitAppointmentPage* VisitScreen::appointmentPage() const { return appointmentHolder_->contentAs<VisitAppointmentPage>(); }
+VisitFindPage* VisitScreen::findPage() const { return findHolder_->contentAs<VisitFindPage>(); }
+DrugLabelPanel* VisitScreen::labelPanel() const { return labelHolder_->contentAs<DrugLabelPanel>(); }
 
 // ---------------------------------------------------------------------------
 // Opening and states
@@ -788,7 +813,7 @@ void VisitScreen::openPatientPage()
 {
     if (refuse(DocCommand::HeaderTools)) return;
     pages_->setCurrentIndex(PatientPage);
-    patientPage_->open();
+    patientPage()->open();
 }
 
 RegistryScreen* VisitScreen::addPatient()
@@ -814,7 +839,7 @@ RegistryScreen* VisitScreen::addPatient()
         windows_.removeAll(registry);
         doc_.release(registry);
         if (added->isEmpty()) return;
-        patientPage_->showPatient(*added);
+        patientPage()->showPatient(*added);
         choosePatient(*added);
     });
     openBeside(this, registry);
@@ -939,12 +964,12 @@ VisitLinePicker* VisitScreen::openLinePicker(bool productSet)
 void VisitScreen::openLabPage()
 {
     if (refuse(DocCommand::DocumentTool)) return;
-    doc_.hold(labPage_);
+    doc_.hold(labPage());
     pages_->setCurrentIndex(LabPage);
-    labPage_->open(heading());
+    labPage()->open(heading());
 }
 
-bool VisitScreen::saveLab() { return page() == LabPage && labPage_->save(); }
+bool VisitScreen::saveLab() { return page() == LabPage && labPage()->save(); }
 
 void VisitScreen::openAppointmentPage()
 {
@@ -954,44 +979,52 @@ void VisitScreen::openAppointmentPage()
         TellFailure(visit.failure());
         return;
     }
-    doc_.hold(appointmentPage_);
+    doc_.hold(appointmentPage());
     pages_->setCurrentIndex(AppointmentPage);
-    appointmentPage_->open(heading(), visit->value_or(QVariantMap()));
+    appointmentPage()->open(heading(), visit->value_or(QVariantMap()));
 }
 
-bool VisitScreen::saveAppointment() { return page() == AppointmentPage && appointmentPage_->save(); }
+bool VisitScreen::saveAppointment() { return page() == AppointmentPage && appointmentPage()->save(); }
 
 void VisitScreen::openLabelPanel()
 {
     if (refuse(DocCommand::DocumentTool)) return;
-    doc_.hold(labelPanel_);
+    doc_.hold(labelPanel());
     lineCommands_->hide();
     linesGrid_->clearSelection();
-    labelPanel_->open(settings_.value(QStringLiteral("LABEL_TOP")).toDouble(), settings_.value(QStringLiteral("LABEL_LEFT")).toDouble());
+    labelHolder_->show();
+    labelPanel()->open(settings_.value(QStringLiteral("LABEL_TOP")).toDouble(), settings_.value(QStringLiteral("LABEL_LEFT")).toDouble());
 }
 
 void VisitScreen::selectLabelLine(int row)
 {
-    if (row < 0 || row >= lineRows_.size()) return;
+    // A line clicked while no panel was ever opened is for no label.
+    if (row < 0 || row >= lineRows_.size() || !labelHolder_->isBuilt()) return;
     // The age in completed years; no age when the birth date is missing,
     // so that the sheet prints no dose for a guessed age group.
     const QVariantMap& line = lineRows_.at(row);
-    labelPanel_->selectLine({text(line, "SPR_NO"),
+    labelPanel()->selectLine({text(line, "SPR_NO"),
                              DispensedQuantityText(line.value(QStringLiteral("QTY")).toDouble(), text(line, "U_NAME")),
                              header_.date->displayText().trimmed(), text(patient_, "CUST_NO"), text(patient_, "CUST_NAME"),
                              LabelAgeForBirthDate(text(patient_, "CUST_BIRTH"))});
 }
 
-void VisitScreen::tickLabel(int position, bool on) { labelPanel_->tick(position, on); }
+void VisitScreen::tickLabel(int position, bool on) { labelPanel()->tick(position, on); }
 
-const DrugLabelRequest& VisitScreen::labelRequest() const { return labelPanel_->request(); }
+const DrugLabelRequest& VisitScreen::labelRequest() const { return labelPanel()->request(); }
+
+// The panel gives the line commands their place back.
+void VisitScreen::closeLabelPanel()
+{
+    labelHolder_->hide();
+    lineCommands_->show();
+    doc_.release(labelPanel());
+}
 
 void VisitScreen::printLabels()
 {
-    labelPanel_->hide();
-    lineCommands_->show();
-    doc_.release(labelPanel_);
-    const DrugLabelRequest& request = labelPanel_->request();
+    closeLabelPanel();
+    const DrugLabelRequest& request = labelPanel()->request();
     if (DoseColumnForAge(request.age).isEmpty() &&
         std::any_of(request.printed.begin(), request.printed.end(), [](bool on) { return on; }))
         messages().information(QStringLiteral("ไม่ทราบอายุผู้ป่วย (ไม่มีวันเกิด) ฉลากยาจะไม่พิมพ์ขนาดการใช้ยา..."));
@@ -1011,5 +1044,5 @@ void VisitScreen::openFindPage()
 {
     if (refuse(DocCommand::Search)) return;
     pages_->setCurrentIndex(FindPage);
-    findPage_->open(store_.head(), current_);
+    findPage()->open(store_.head(), current_);
 }

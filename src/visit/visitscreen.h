@@ -141,7 +141,6 @@ private:
     QWidget* buildMainPage();
     void buildLineArea(QWidget* page);
     void bindCommands();
-    void connectPages();
 
     void loadDoctors();
     void showDoctor(const QString& name);
@@ -169,11 +168,17 @@ private:
     VisitFields visitFields_;
     TotalsBar totals_;
     LineFields line_;
-    VisitPatientPage* patientPage_;
-    VisitDiseasePage* diseasePage_;
-    VisitTextPage* textPage_;
-    VisitLabPage* labPage_;
-    VisitAppointmentPage* appointmentPage_;
-    VisitFindPage* findPage_;
-    DrugLabelPanel* labelPanel_;
+    // The pages and the label panel, each made when first opened or asked
+    // for (LazyPage); the builders connect them.
+    void addPages();
+    VisitPatientPage* patientPage() const;
+    VisitDiseasePage* diseasePage() const;
+    VisitTextPage* textPage() const;
+    VisitLabPage* labPage() const;
+    VisitAppointmentPage* appointmentPage() const;
+    VisitFindPage* findPage() const;
+    DrugLabelPanel* labelPanel() const;
+    void closeLabelPanel();
+    LazyPage *patientHolder_, *diseaseHolder_, *textHolder_, *labHolder_, *appointmentHolder_, *findHolder_;
+    LazyPage* labelHolder_;
 };

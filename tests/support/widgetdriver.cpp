@@ -2,13 +2,28 @@
 
 #include "support/registrydriver.h"
 
+#include "platform/ui/lazypage.h"
+
 #include <QRadioButton>
 #include <QTest>
 
-QObject* requireChild(const QWidget* screen, const QString& name, const QMetaObject& type)
+namespace {
+
+QObject* findTyped(const QWidget* screen, const QString& name, const QMetaObject& type)
 {
     for (QObject* o : screen->findChildren<QObject*>(name))
         if (type.cast(o)) return o;
+    return nullptr;
+}
+
+} // namespace
+
+QObject* requireChild(const QWidget* screen, const QString& name, const QMetaObject& type)
+{
+    if (QObject* o = findTyped(screen, name, type)) return o;
+    // On a page not made yet: made now, as opening it would.
+    BuildLazyPages(screen);
+    if (QObject* o = findTyped(screen, name, type)) return o;
     qFatal("no %s named %s", type.className(), qPrintable(name));
     return nullptr;
 }

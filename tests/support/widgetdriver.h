@@ -9,7 +9,8 @@
 
 #include <functional>
 
-// The child of that name; a missing one ends the test program with its name.
+// The child of that name; one on a page not made yet is made with the
+// screen's pages (LazyPage); a missing one ends the test program with its name.
 QObject* requireChild(const QWidget* screen, const QString& name, const QMetaObject& type);
 
 template <typename T> T* child(const QWidget* screen, const QString& name)

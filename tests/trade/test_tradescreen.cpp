@@ -7,6 +7,7 @@
 #include "app/sharedstate.h"
 #include "data/numbers.h"
 #include "data/stock.h"
+#include "platform/ui/lazypage.h"
 #include "platform/ui/messageservice.h"
 #include "registries/itempicker.h"
 #include "support/documentdriver.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void aDueDateMustBeARealDay();
     void aFirstNumberThatCannotBeIssuedIsTold();
     void aShortPrefixIsToldWhereToMendIt();
+    void thePartyAndSearchPagesAreMadeWhenFirstUsed();
 };
 
 void TestTradeScreen::kindsOfTheMenu_data()
@@ -701,6 +703,57 @@ void TestTradeScreen::aShortPrefixIsToldWhereToMendIt()
                                " (เมนู ข้อมูลอ้างอิง) แล้วเปิดหน้าจอนี้ใหม่")});
     QCOMPARE(w->mode(), QStringLiteral("normal"));
     QCOMPARE(one(f, QStringLiteral("select count(*) from order0")), QStringLiteral("0"));
+}
+
+// The party and search pages are made the first time they are used: a
+// document of a window that never opened them is moved to, edited and
+// saved as before; the party page, opened later, gives the party.
+void TestTradeScreen::thePartyAndSearchPagesAreMadeWhenFirstUsed()
+{
+    SeededTradeScreen opening(false);
+    opening.messages.input(QStringLiteral("000001"));
+    auto& [f, msgs, w] = opening.open(3);
+    QVERIFY(newDocument(*w, QStringLiteral("S01"), QStringLiteral("30 ว.")));
+    QVERIFY(newDocument(*w, QStringLiteral("S01")));
+    const std::unique_ptr<TradeScreen> other = openScreen(3);
+    const auto made = [&other](const char* holder) {
+        return other->findChild<LazyPage*>(QString::fromLatin1(holder))->isBuilt();
+    };
+    QCOMPARE(other->currentDocument(), QStringLiteral("RC013000002"));
+    QVERIFY(!made("partyHolder"));
+    QVERIFY(!made("searchHolder"));
+
+    // The first document, edited and saved with its party as stored.
+    other->moveDocument(-1);
+    QCOMPARE(other->currentDocument(), QStringLiteral("RC013000001"));
+    other->editDocument();
+    edit(other.get(), "edReference")->setText(QStringLiteral("INV-77"));
+    QVERIFY(other->saveDocument());
+    QVERIFY(!made("partyHolder"));
+    QCOMPARE(f.rowsText(QStringLiteral("select INV_NO, CUST_NO, CUST_CRE, REF_ORDER from order0 order by INV_NO"),
+                        QStringLiteral("|"), QStringLiteral(";")),
+             QStringLiteral("RC013000001|S01|30 ว.|INV-77;RC013000002|S01|30 ว.|"));
+
+    // Edited again, the party picked on its page, made now.
+    other->editDocument();
+    other->openPartyPage();
+    QVERIFY(made("partyHolder"));
+    QCOMPARE(other->page(), int(TradeScreen::PartyPage));
+    QVERIFY(other->usePartyRow());
+    QCOMPARE(other->page(), int(TradeScreen::MainPage));
+    QCOMPARE(edit(other.get(), "edPartyName")->text(), QStringLiteral("บริษัทยาไทย"));
+    QVERIFY(other->saveDocument());
+
+    // The next document with the page made and hidden; the search page
+    // made when it opens, and back to the document found.
+    other->moveDocument(1);
+    QCOMPARE(other->currentDocument(), QStringLiteral("RC013000002"));
+    other->openSearchPage();
+    QVERIFY(made("searchHolder"));
+    QCOMPARE(other->page(), int(TradeScreen::SearchPage));
+    other->searchBack();
+    QCOMPARE(other->page(), int(TradeScreen::MainPage));
+    QCOMPARE(msgs.texts(ScriptedMessageService::Entry::Information), QStringList());
 }
 
 QTEST_MAIN(TestTradeScreen)

@@ -13,6 +13,7 @@
 #include "data/textsearch.h"
 #include "data/thaidate.h"
 #include "platform/print/printpreview.h"
+#include "platform/ui/lazypage.h"
 #include "platform/ui/linepanel.h"
 #include "platform/ui/registryscreen.h"
 #include "platform/ui/widgets.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void searchingAllVisits();
     void levelsAboveThreeCannotEditOrDelete_data();
     void levelsAboveThreeCannotEditOrDelete();
+    void pagesAreMadeWhenFirstUsed();
 };
 
 void TestVisitScreen::firstNumberThenTheNext()
@@ -1210,6 +1212,72 @@ void TestVisitScreen::escapeInTheLinePanelCancelsTheLineOnly()
         QVERIFY(msgs.texts(ScriptedMessageService::Entry::Question).isEmpty());
     }
     QCOMPARE(GridColumn(&w, "gridLines", 2), QStringList{QStringLiteral("2.00")});
+}
+
+
+// The pages of the screen are made the first time they are used: a visit
+// moved to, edited and saved, its laboratory page opened, left and opened
+// again on the next visit, works as it did with every page made at once.
+void TestVisitScreen::pagesAreMadeWhenFirstUsed()
+{
+    SeededVisitScreen opening;
+    FIXTURE_SQL(opening.folder,
+                "insert into service (SERV_NO, SERV_DATE, CUST_NO, CUST_NAME, CUST_CRE, MAKER_NO, MAKER_NAME, DAMAGE) values"
+                " ('SV011000001', '05/03/2550', '000001', 'สมชาย ใจดี', 'สด', 'D01', 'นพ. ใจดี', 'ไข้'),"
+                " ('SV011000002', '06/03/2550', '000002', 'สมหญิง รักษา', '30 ว.', 'D01', 'นพ. ใจดี', 'ไอ')");
+    auto [f, msgs, w] = opening.open();
+    const char* const holders[] = {"patientHolder", "diseaseHolder", "textHolder", "labHolder",
+                                   "appointmentHolder", "searchHolder", "findHolder", "labelHolder"};
+    const auto made = [&w](const char* holder) { return w.findChild<LazyPage*>(QString::fromLatin1(holder))->isBuilt(); };
+    QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
+    for (const char* holder : holders) QVERIFY2(!made(holder), holder);
+    QVERIFY(!w.findChild<QLineEdit*>(QStringLiteral("ed_LAP_NO")));
+
+    // Straight to the first visit, then its laboratory page.
+    QVERIFY(w.showVisit(QStringLiteral("SV011000001")));
+    w.openLabPage();
+    QVERIFY(made("labHolder"));
+    QCOMPARE(w.page(), int(VisitScreen::LabPage));
+    QCOMPARE(edit(&w, "lab_CUST_NAME")->text(), QStringLiteral("สมชาย ใจดี"));
+    // The page works on its visit: the visits cannot be moved through meanwhile.
+    w.moveVisit(1);
+    QCOMPARE(w.currentVisit(), QStringLiteral("SV011000001"));
+    button(&w, "btnLabAdd")->click();
+    edit(&w, "ed_LAP_NO")->setText(QStringLiteral("L-001"));
+    button(&w, "btnLabSave")->click();
+    button(&w, "btnLabBack")->click();
+    QCOMPARE(w.page(), int(VisitScreen::MainPage));
+
+    // The next visit with the page made but hidden; opened again it shows that visit.
+    w.moveVisit(1);
+    QCOMPARE(w.currentVisit(), QStringLiteral("SV011000002"));
+    w.openLabPage();
+    QCOMPARE(edit(&w, "lab_CUST_NAME")->text(), QStringLiteral("สมหญิง รักษา"));
+    QVERIFY(edit(&w, "ed_LAP_NO")->text().isEmpty());
+    QVERIFY(button(&w, "btnLabAdd")->isEnabled());
+    button(&w, "btnLabBack")->click();
+
+    // Edited and saved without its patient or disease page ever made: the
+    // visit keeps its patient, doctor and disease.
+    w.editVisit();
+    edit(&w, "ed_DAMAGE")->setText(QStringLiteral("ไอ เจ็บคอ"));
+    QVERIFY(w.saveVisit());
+    QVERIFY(!made("patientHolder"));
+    QVERIFY(!made("diseaseHolder"));
+    QCOMPARE(f.rowsText(QStringLiteral("select SERV_NO, CUST_NO, MAKER_NO, DAMAGE, CUST_CRE from service order by SERV_NO"),
+                        QStringLiteral("|"), QStringLiteral(";")),
+             QStringLiteral("SV011000001|000001|D01|ไข้|สด;SV011000002|000002|D01|ไอ เจ็บคอ|30 ว."));
+    QCOMPARE(f.rowsText(QStringLiteral("select SERV_NO, LAP_NO from lap"), QStringLiteral("|")),
+             QStringLiteral("SV011000001|L-001"));
+    QVERIFY(msgs.texts().isEmpty());
+
+    // A window closed without any page ever opened closes at once.
+    VisitScreen other;
+    other.show();
+    QCOMPARE(other.currentVisit(), QStringLiteral("SV011000002"));
+    QVERIFY(other.close());
+    for (const char* holder : holders)
+        QVERIFY2(!other.findChild<LazyPage*>(QString::fromLatin1(holder))->isBuilt(), holder);
 }
 
 QTEST_MAIN(TestVisitScreen)

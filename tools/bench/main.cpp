@@ -106,6 +106,31 @@ Timing summarize(std::vector<double> ms)
 
 void settle() { QCoreApplication::processEvents(); }
 
+// Notes whether a window was painted.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* w) { w->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// A window shown as the user sees it: the events of its showing handled
+// (the first document read, the layout, and the paint the platform asks
+// for); painted here only where the platform did not ask for it yet.
+void showAndPaint(QWidget* w)
+{
+    PaintWatch watch(w);
+    w->show();
+    settle();
+    if (!watch.painted) w->repaint();
+}
+
 double residentMb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -434,11 +459,14 @@ int main(int argc, char** argv)
         steps.push_back(s);
     }
     {
+        // What the user waits for: the window made, its first document
+        // read, shown, laid out and painted.
         Step s = step(QStringLiteral("visit: open screen"), [&] {
-            visit->show();
-            settle();
+            visit = std::make_unique<VisitScreen>();
+            showAndPaint(visit.get());
         });
-        s.setup = [&] { visit = std::make_unique<VisitScreen>(); };
+        s.goalMs = 8;
+        s.setup = [&] { visit.reset(); };
         s.check = [&] { return expect(!visit->currentVisit().isEmpty(), QStringLiteral("no visit shown")); };
         s.after = [&] {
             for (int i = 0; i < 100; ++i) visit->moveVisit(-1);
@@ -646,12 +674,13 @@ int main(int argc, char** argv)
     // Goods received: the trade screen in its mode 3.
     {
         Step s = step(QStringLiteral("goods received: open screen"), [&] {
-            trade->show();
-            settle();
+            trade = std::make_unique<TradeScreen>();
+            showAndPaint(trade.get());
         });
+        s.goalMs = 8;
         s.setup = [&] {
             shared().TradeMode = 3;
-            trade = std::make_unique<TradeScreen>();
+            trade.reset();
         };
         s.check = [&] { return expect(!trade->currentDocument().isEmpty(), QStringLiteral("no document shown")); };
         steps.push_back(s);

@@ -4,10 +4,12 @@
 #include <QHash>
 #include <QShortcut>
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
 const char* const KeyProperty = "velinkaCommandKey";
+const char* const KeyedProperty = "velinkaCommandKeysGiven";
 
 } // namespace
 
@@ -61,8 +63,16 @@ void GiveKey(QAbstractButton* button, const QKeySequence& key)
 void GiveCommandKeys(QWidget* screen)
 {
     if (!screen) return;
+    screen->setProperty(KeyedProperty, true);
     for (QAbstractButton* b : screen->findChildren<QAbstractButton*>())
         GiveKey(b, CommandKey(b->objectName()));
+}
+
+bool HasCommandKeys(const QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->property(KeyedProperty).toBool()) return true;
+    return false;
 }
 
 QKeySequence KeyOf(const QAbstractButton* button)

@@ -23,6 +23,9 @@ void GiveKey(QAbstractButton* button, const QKeySequence& key);
 
 // Gives every command button of a screen its key (CommandKey).
 void GiveCommandKeys(QWidget* screen);
+// Whether the widget's screen (the widget or one it is inside) was given
+// its keys: a page made later in it takes them too.
+bool HasCommandKeys(const QWidget* w);
 
 // The key a button was given, empty when none.
 QKeySequence KeyOf(const QAbstractButton* button);
