@@ -55,6 +55,22 @@ QString summary(const Connection& c)
     return out.join(QLatin1String(" | "));
 }
 
+// Two months of a small demo clinic in folder: its file, or nothing.
+QString makeDemoClinic(const QString& folder)
+{
+    DemoOptions o;
+    o.months = 2;
+    o.visitsPerDay = 6;
+    o.items = 50;
+    o.patients = 60;
+    QString error;
+    if (!GenerateDemoData(folder, o, &error)) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    return folder + QStringLiteral("/dat_clinic.abs");
+}
+
 // The row count of every table of a database, and its settings rows: what
 // a move that did not happen must leave as it was.
 QString serverState(const Connection& c)
@@ -124,14 +140,9 @@ void TestMigrate::init()
 void TestMigrate::demoClinicToTheServerAndBack()
 {
     QTemporaryDir dir;
-    DemoOptions o;
-    o.months = 2;
-    o.visitsPerDay = 6;
-    o.items = 50;
-    o.patients = 60;
-    QString error;
-    QVERIFY2(GenerateDemoData(dir.filePath(QStringLiteral("clinic")), o, &error), qPrintable(error));
-    const Connection file(dir.filePath(QStringLiteral("clinic/dat_clinic.abs")));
+    const QString made = makeDemoClinic(dir.filePath(QStringLiteral("clinic")));
+    QVERIFY2(!made.isEmpty(), "the demo clinic was not made");
+    const Connection file(made);
     const QString before = summary(file);
 
     DataFolderFixture server; // a new server database with the starting rows only
@@ -343,14 +354,9 @@ void TestMigrate::everyValueArrivesAsItWas()
 void TestMigrate::aTableStoppedMidwayRollsBack()
 {
     QTemporaryDir dir;
-    DemoOptions o;
-    o.months = 2;
-    o.visitsPerDay = 6;
-    o.items = 50;
-    o.patients = 60;
-    QString error;
-    QVERIFY2(GenerateDemoData(dir.filePath(QStringLiteral("clinic")), o, &error), qPrintable(error));
-    const Connection file(dir.filePath(QStringLiteral("clinic/dat_clinic.abs")));
+    const QString made = makeDemoClinic(dir.filePath(QStringLiteral("clinic")));
+    QVERIFY2(!made.isEmpty(), "the demo clinic was not made");
+    const Connection file(made);
     QVERIFY(scalar(file, QStringLiteral("select count(*) from service1")).toInt() > 1000);
     DataFolderFixture server;
     bool midway = false;

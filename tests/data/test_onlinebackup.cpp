@@ -41,14 +41,21 @@ private Q_SLOTS:
 
 namespace {
 
-// Some megabytes of rows, numbered 1, 2, 3 ... in the order saved.
-void fillRows(const DataFolderFixture& f)
+// Some megabytes of rows, numbered 1, 2, 3 ... in the order saved; then,
+// with other, another computer that has the file open. The fixture's
+// connection is closed before: a process forked while this one has the
+// file open would take this one's use for its own.
+void fillRows(DataFolderFixture& f, std::optional<OtherComputer>* other = nullptr)
 {
     FIXTURE_SQL(f, "create table load (id integer primary key, body blob)");
-    WriteTransaction t(f.db());
-    QVERIFY(t.isActive());
-    for (int i = 0; i < 6000; ++i) QVERIFY(Execute(f.db(), QStringLiteral("insert into load (body) values (randomblob(2000))")));
-    QVERIFY(t.commit());
+    {
+        WriteTransaction t(f.db());
+        QVERIFY(t.isActive());
+        for (int i = 0; i < 6000; ++i) QVERIFY(Execute(f.db(), QStringLiteral("insert into load (body) values (randomblob(2000))")));
+        QVERIFY(t.commit());
+    }
+    f.closeConnection();
+    if (other) other->emplace(f.databaseFile());
 }
 
 // A copy that passes the engine's check and holds one moment's state: the
@@ -69,8 +76,8 @@ qlonglong soundRows(const QString& copyFile)
 void TestOnlineBackup::backupWhileOthersSave_data()
 {
     QTest::addColumn<bool>("otherComputer"); // another computer has the file open meanwhile
-    QTest::newRow("another computer has the file open") << true;
-    QTest::newRow("no other computer") << false;
+    QTest::newRow("another computer has the file open: small steps") << true;
+    QTest::newRow("no other computer: large steps") << false;
 }
 
 void TestOnlineBackup::backupWhileOthersSave()
@@ -78,12 +85,8 @@ void TestOnlineBackup::backupWhileOthersSave()
     QFETCH(bool, otherComputer);
     if (OnTestServer()) QSKIP("the online backup of the file; a server's backup is pg_dump's (tested with the migration)");
     DataFolderFixture f;
-    fillRows(f);
-    // The other computer comes first: a process forked while this one has
-    // the file open would take this one's use for its own.
-    f.closeConnection();
     std::optional<OtherComputer> other;
-    if (otherComputer) other.emplace(f.databaseFile());
+    fillRows(f, otherComputer ? &other : nullptr);
     Connection::setBusyTimeoutMs(1000);
     Connection writer(f.databaseFile());
     QTemporaryDir dir;
@@ -122,12 +125,7 @@ void TestOnlineBackup::backupWhileOthersSave()
     QVERIFY(!QFile::exists(copyFile + QStringLiteral(".part")));
 }
 
-void TestOnlineBackup::aSaveBetweenStepsIsInTheCopy_data()
-{
-    QTest::addColumn<bool>("otherComputer");
-    QTest::newRow("another computer has the file open: small steps") << true;
-    QTest::newRow("no other computer: large steps") << false;
-}
+void TestOnlineBackup::aSaveBetweenStepsIsInTheCopy_data() { backupWhileOthersSave_data(); }
 
 // A save that goes in between two steps of the copy makes it start again:
 // the copy holds the saved row, with every row before it.
@@ -136,12 +134,8 @@ void TestOnlineBackup::aSaveBetweenStepsIsInTheCopy()
     QFETCH(bool, otherComputer);
     if (OnTestServer()) QSKIP("the online backup of the file");
     DataFolderFixture f;
-    fillRows(f);
-    // The other computer comes first: a process forked while this one has
-    // the file open would take this one's use for its own.
-    f.closeConnection();
     std::optional<OtherComputer> other;
-    if (otherComputer) other.emplace(f.databaseFile());
+    fillRows(f, otherComputer ? &other : nullptr);
     const Connection source(f.databaseFile());
     const Connection writer(f.databaseFile());
     QTemporaryDir dir;
@@ -168,12 +162,7 @@ void TestOnlineBackup::aSaveBetweenStepsIsInTheCopy()
     if (!otherComputer) QVERIFY(figures.steps < 10);
 }
 
-void TestOnlineBackup::aStoppedBackupLeavesTheOlderCopy_data()
-{
-    QTest::addColumn<bool>("otherComputer");
-    QTest::newRow("another computer has the file open: small steps") << true;
-    QTest::newRow("no other computer: large steps") << false;
-}
+void TestOnlineBackup::aStoppedBackupLeavesTheOlderCopy_data() { backupWhileOthersSave_data(); }
 
 // Stopped between two steps of the copy: the older copy stays as it was,
 // nothing of the new one is left beside it.
@@ -182,10 +171,8 @@ void TestOnlineBackup::aStoppedBackupLeavesTheOlderCopy()
     QFETCH(bool, otherComputer);
     if (OnTestServer()) QSKIP("the online backup of the file");
     DataFolderFixture f;
-    fillRows(f);
-    f.closeConnection();
     std::optional<OtherComputer> other;
-    if (otherComputer) other.emplace(f.databaseFile());
+    fillRows(f, otherComputer ? &other : nullptr);
     QTemporaryDir dir;
     const QString backupFile = dir.filePath(QStringLiteral("dat_clinic13.abs"));
     {

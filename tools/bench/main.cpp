@@ -884,8 +884,8 @@ int main(int argc, char** argv)
     }
 
     // Today's backup of the open file, as `velinka maintain backup --to`
-    // makes it: the online copy, then the engine's check of the copy; and
-    // the online copy alone.
+    // makes it: the online copy, then the engine's check of the copy (on
+    // ten years, the check is most of the time); and the online copy alone.
     bool backedUp = false;
     std::unique_ptr<Connection> backupSource;
     if (serverInfo.isEmpty()) {
@@ -898,7 +898,7 @@ int main(int argc, char** argv)
             if (!made) err << "    backup: " << RefusalMessage(made.refusal()) << "\n";
         });
         s.database = false;
-        s.goalMs = 6000;
+        s.goalMs = 60000;
         s.runs = 3;
         s.before = [backupFolder] { QDir().mkpath(backupFolder); };
         s.setup = [backupFile] { QFile::remove(backupFile); };
