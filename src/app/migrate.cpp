@@ -5,6 +5,7 @@
 #include "data/audit.h"
 #include "data/database.h"
 #include "data/fileusers.h"
+#include "data/onlinebackup.h"
 #include "data/schema.h"
 #include "data/serverroles.h"
 #include "data/textsearch.h"
@@ -20,8 +21,12 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <unistd.h>
 
@@ -89,6 +94,216 @@ QStringList numberColumns(const TableDef& t, const QStringList& columns)
     return numbers;
 }
 
+// The rows of one table go to the target through one of these: started
+// in the target's transaction, given each row read (its values in the
+// order of the columns), finished before the commit. Gone unfinished (a
+// failure, a stop), what it sent rolls back with the transaction.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual AttemptStatus start() = 0;
+    virtual AttemptStatus add(const QSqlQuery& row) = 0;
+    virtual AttemptStatus finish() = 0;
+};
+
+// Into a file: many rows to a statement (both engines take 30,000
+// parameters a statement).
+class InsertedRows final : public RowSink {
+public:
+    InsertedRows(const Connection& to, const TableDef& t, const QStringList& columns)
+        : to_(to), table_(t.name), width_(int(columns.size())), batch_(std::clamp(30000 / width_, 1, 500)), full_(to.db())
+    {
+        QStringList written;
+        for (const QString& c : columns) written << to.dialect().quote(c);
+        head_ = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")));
+    }
+    AttemptStatus start() override
+    {
+        if (!full_.prepare(insertOf(batch_))) return statementFailed(full_, QStringLiteral("INSERT INTO ") + table_);
+        return Done{};
+    }
+    AttemptStatus add(const QSqlQuery& row) override
+    {
+        for (int i = 0; i < width_; ++i) pending_ << row.value(i);
+        if (pending_.size() < batch_ * width_) return Done{};
+        return write(full_);
+    }
+    AttemptStatus finish() override
+    {
+        if (pending_.isEmpty()) return Done{};
+        QSqlQuery rest(to_.db());
+        if (!rest.prepare(insertOf(int(pending_.size()) / width_))) return statementFailed(rest, QStringLiteral("INSERT INTO ") + table_);
+        return write(rest);
+    }
+
+private:
+    QString insertOf(int rowCount) const
+    {
+        const QString row = QLatin1Char('(') + QStringList(width_, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+        return head_ + QStringList(rowCount, row).join(QStringLiteral(", "));
+    }
+    AttemptStatus write(QSqlQuery& out)
+    {
+        for (int i = 0; i < pending_.size(); ++i) out.bindValue(i, pending_.at(i));
+        pending_.clear();
+        if (out.exec()) return Done{};
+        return statementFailed(out, QStringLiteral("INSERT INTO ") + table_, QStringLiteral("%1: %2").arg(table_, out.lastError().text()));
+    }
+
+    const Connection& to_;
+    QString table_;
+    int width_;
+    int batch_;
+    QString head_;
+    QSqlQuery full_;
+    QList<QVariant> pending_; // the values of the rows read and not yet written
+};
+
+// A text for a COPY in its text format: a backslash, and the tab, line end
+// and carriage return that would end a field or a row, go as escapes.
+void appendCopyText(QByteArray& out, const QByteArray& utf8)
+{
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += ch;
+        }
+    }
+}
+
+// A floating value as the server reads it back to the same bits: the
+// shortest decimal that does.
+void appendDouble(QByteArray& out, double d)
+{
+    if (std::isnan(d)) out += "NaN";
+    else if (std::isinf(d)) out += d < 0 ? "-Infinity" : "Infinity";
+    else {
+        char digits[32];
+        const auto [end, ec] = std::to_chars(std::begin(digits), std::end(digits), d);
+        out.append(digits, ec == std::errc() ? int(end - digits) : 0);
+    }
+}
+
+// One value of a column in the text format of a COPY. A value the column's
+// type cannot take (a text in a number column) goes as it is read, for the
+// server to refuse as it would refuse it in an INSERT.
+void appendCopyField(QByteArray& out, const QVariant& v, ColumnType type)
+{
+    if (v.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const int id = v.typeId();
+    if (type == ColumnType::Graphic) {
+        // bytea in hex, its own backslash escaped for the text format.
+        out += "\\\\x";
+        out += (id == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toHex();
+        return;
+    }
+    const bool number = type == ColumnType::Float || type == ColumnType::SmallInt || type == ColumnType::Integer ||
+                        type == ColumnType::AutoInc;
+    if (number && (id == QMetaType::LongLong || id == QMetaType::Int || id == QMetaType::ULongLong || id == QMetaType::UInt)) {
+        out += v.toByteArray();
+        return;
+    }
+    if (number && id == QMetaType::Double) {
+        const double d = v.toDouble();
+        // A whole number in a whole-number column, as a whole number.
+        if (type != ColumnType::Float && std::trunc(d) == d && std::abs(d) < 9.0e18) out += QByteArray::number(qint64(d));
+        else appendDouble(out, d);
+        return;
+    }
+    appendCopyText(out, id == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+}
+
+// Into a server: one COPY ... FROM STDIN on the client library's
+// connection, the rows sent a megabyte at a time. The server's row
+// triggers fire for each row as for an INSERT.
+class CopiedRows final : public RowSink {
+public:
+    CopiedRows(const Connection& to, const TableDef& t, const QStringList& columns) : to_(to), table_(t.name)
+    {
+        QStringList written;
+        for (const QString& name : columns) {
+            written << to.dialect().quote(name);
+            const ColumnDef* c = t.column(name);
+            types_ << (c ? c->type : ColumnType::Text);
+        }
+        sql_ = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")));
+    }
+    ~CopiedRows() override
+    {
+        // Ended unfinished: the server refuses the COPY, and the
+        // transaction rolls back.
+        if (open_) (void)end("stopped");
+    }
+    AttemptStatus start() override
+    {
+        conn_ = ServerHandle(to_);
+        if (!conn_) return Refused(QStringLiteral("%1: the server connection gives no handle for COPY").arg(table_));
+        PGresult* r = PQexec(conn_, sql_.toUtf8().constData());
+        const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+        const AttemptStatus status = copying ? AttemptStatus(Done{}) : AttemptStatus(refusedBy(r));
+        PQclear(r);
+        open_ = copying;
+        return status;
+    }
+    AttemptStatus add(const QSqlQuery& row) override
+    {
+        for (int i = 0; i < types_.size(); ++i) {
+            if (i > 0) buffer_ += '\t';
+            appendCopyField(buffer_, row.value(i), types_.at(i));
+        }
+        buffer_ += '\n';
+        return buffer_.size() >= (1 << 20) ? send() : AttemptStatus(Done{});
+    }
+    AttemptStatus finish() override
+    {
+        if (AttemptStatus sent = send(); !sent) return sent;
+        return end(nullptr);
+    }
+
+private:
+    AttemptStatus send()
+    {
+        if (buffer_.isEmpty()) return Done{};
+        if (PQputCopyData(conn_, buffer_.constData(), int(buffer_.size())) != 1) return refusedBy(nullptr);
+        buffer_.clear();
+        return Done{};
+    }
+    AttemptStatus end(const char* stopped)
+    {
+        open_ = false;
+        AttemptStatus status = PQputCopyEnd(conn_, stopped) == 1 ? AttemptStatus(Done{}) : AttemptStatus(refusedBy(nullptr));
+        // The COPY's outcome (a row refused is told here), then nothing.
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (status && PQresultStatus(r) != PGRES_COMMAND_OK) status = refusedBy(r);
+            PQclear(r);
+        }
+        return status;
+    }
+    // The server's words and code of a result that failed, or the client
+    // library's of a connection that did.
+    Refusal refusedBy(const PGresult* r) const
+    {
+        const QString words = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn_)).trimmed();
+        const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QSqlError e(QString(), words, QSqlError::StatementError, QString::fromLatin1(code ? code : ""));
+        return Refused(FailureOf(e, QStringLiteral("COPY ") + table_), QStringLiteral("%1: %2").arg(table_, words));
+    }
+
+    const Connection& to_;
+    QString table_;
+    QString sql_;
+    QList<ColumnType> types_;
+    PGconn* conn_ = nullptr;
+    bool open_ = false;
+    QByteArray buffer_;
+};
+
 AttemptStatus copyTable(const Connection& from, const Connection& to, const TableDef& t, TableCopy* copy, Progress* progress)
 {
     // The columns both hold: an older source may lack the newest ones.
@@ -97,11 +312,8 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     for (const ColumnDef& c : t.columns)
         if (source.contains(c.name.toUpper())) columns << c.name.toUpper();
     if (columns.isEmpty()) return Done{}; // a table the source never had
-    QStringList read, written;
-    for (int i = 0; i < columns.size(); ++i) {
-        read << from.dialect().quote(columns.at(i));
-        written << to.dialect().quote(columns.at(i));
-    }
+    QStringList read;
+    for (const QString& c : columns) read << from.dialect().quote(c);
     qint64 total = 0;
     if (progress) {
         ProgressStep(progress, QStringLiteral("กำลังย้ายตาราง %1 ...").arg(t.name));
@@ -116,45 +328,27 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
     in.setForwardOnly(true);
     const QString select = QStringLiteral("SELECT %1 FROM %2").arg(read.join(QStringLiteral(", ")), from.dialect().quote(t.name));
     if (!in.exec(select)) return statementFailed(in, select);
-    // Rows are written many to a statement: on a server every statement is a
-    // round trip over the network. Both engines take 30,000 parameters.
-    const int width = int(columns.size());
-    const int batch = std::clamp(30000 / width, 1, 500);
-    const auto insertOf = [&](int rowCount) {
-        const QString row = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(to.dialect().quote(t.name), written.join(QStringLiteral(", ")),
-                 QStringList(rowCount, row).join(QStringLiteral(", ")));
-    };
-    QList<QVariant> pending; // the values of the rows read and not yet written
-    const auto write = [&](QSqlQuery& out) -> AttemptStatus {
-        for (int i = 0; i < pending.size(); ++i) out.bindValue(i, pending.at(i));
-        pending.clear();
-        if (out.exec()) return Done{};
-        return statementFailed(out, QStringLiteral("INSERT INTO ") + t.name,
-                               QStringLiteral("%1: %2").arg(t.name, out.lastError().text()));
-    };
-    QSqlQuery full(to.db());
-    if (!full.prepare(insertOf(batch))) return statementFailed(full, QStringLiteral("INSERT INTO ") + t.name);
+    // On a server every statement is a round trip over the network: the
+    // rows go in one stream.
+    std::unique_ptr<RowSink> out;
+    if (to.engine() == Engine::PostgreSql) out = std::make_unique<CopiedRows>(to, t, columns);
+    else out = std::make_unique<InsertedRows>(to, t, columns);
+    if (AttemptStatus started = out->start(); !started) return started;
     // The source's totals are taken from the very values written.
     QList<int> numbersAt;
     for (const QString& name : numberColumns(t, columns)) numbersAt << int(columns.indexOf(name));
     Totals copied(numbersAt);
     while (in.next()) {
-        for (int i = 0; i < width; ++i) pending << in.value(i);
+        if (AttemptStatus added = out->add(in); !added) return added;
         copied.add(in);
-        if (pending.size() == batch * width) {
-            if (AttemptStatus w = write(full); !w) return w;
+        if (copied.rows % 500 == 0) {
             ProgressReport(progress, copied.rows, total);
             if (Cancelled(progress)) return CancelledRefusal(); // the transaction rolls back
         }
     }
-    if (!pending.isEmpty()) {
-        QSqlQuery rest(to.db());
-        if (!rest.prepare(insertOf(int(pending.size()) / width))) return statementFailed(rest, QStringLiteral("INSERT INTO ") + t.name);
-        if (AttemptStatus w = write(rest); !w) return w;
-    }
     if (in.lastError().isValid()) return statementFailed(in, select);
+    if (AttemptStatus finished = out->finish(); !finished) return finished;
+    out.reset();
     // A counter column copied with its values: the server's next value follows the largest.
     for (const ColumnDef& c : t.columns)
         if (c.type == ColumnType::AutoInc && to.engine() == Engine::PostgreSql && columns.contains(c.name.toUpper()))
@@ -403,6 +597,10 @@ int RunMigrateCommand(const QStringList& args, QTextStream& out, QTextStream& er
                 if (emptied)
                     if (const DbResult<int> n = Execute(*to, QStringLiteral("DELETE FROM %1").arg(to->dialect().quote(c.table))); !n)
                         emptied = n.failure();
+            // The settings tables a new database starts with get their starting rows again.
+            for (const QString& sql : StartingRowsSql())
+                if (emptied)
+                    if (const DbResult<int> n = Execute(*to, sql); !n) emptied = n.failure();
             if (emptied) emptied = tx.commitStatus();
             if (!emptied)
                 err << "velinka migrate: ล้างตารางที่ย้ายไปแล้วบน " << target << " ไม่สำเร็จ ให้ล้างเองก่อนย้ายใหม่: "

@@ -323,6 +323,13 @@ QStringList StartingRowTables()
     return tables;
 }
 
+QStringList StartingRowsSql()
+{
+    QStringList sql;
+    for (const auto& row : startingRows) sql << QString::fromUtf8(row.sql);
+    return sql;
+}
+
 DbStatus UpgradeDatabase(const Connection& c)
 {
     if (!c.isOpen()) return c.openFailure();
@@ -398,8 +405,8 @@ DbStatus UpgradeDatabase(const Connection& c)
     // The audit trail's triggers come after every table they read.
     for (const QString& sql : CreateAuditSql(engine))
         if (!run(c, sql, &failure)) return failure;
-    for (const auto& row : startingRows)
-        if (!run(c, QString::fromUtf8(row.sql), &failure)) return failure;
+    for (const QString& sql : StartingRowsSql())
+        if (!run(c, sql, &failure)) return failure;
     if (!stamp(c, &failure)) return failure;
     return tx.commitStatus();
 }

@@ -53,6 +53,9 @@ QString DatabaseStateRefusal(DatabaseState state, const DatabaseLocation& where)
 // The settings tables a new database starts with one row in
 // (quorvexsys, sevrsys, que, payment_qr, scale).
 QStringList StartingRowTables();
+// The statements that give each of those tables its starting row when it
+// holds none.
+QStringList StartingRowsSql();
 // The columns a table of the database holds, upper case; none when there is no such table.
 QSet<QString> ExistingColumns(const Connection& c, const QString& table);
 

@@ -95,6 +95,22 @@ bool FileUsedHere(const QString& databaseFile)
     return e != entries().constEnd() && (e->users > 0 || e->alone);
 }
 
+bool FileUsedElsewhere(const QString& databaseFile)
+{
+    const QMutexLocker guard(&entriesMutex());
+    const auto e = entries().constFind(keyOf(databaseFile));
+    if (e == entries().constEnd() || e->fd < 0) return true;
+    // The locks of this process never stand in its own way: a lock that
+    // would, is another's.
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    if (::fcntl(e->fd, F_GETLK, &l) != 0) return true;
+    return l.l_type != F_UNLCK;
+}
+
 FileUse::FileUse(const QString& databaseFile, int waitMs) : key_(keyOf(databaseFile))
 {
     QMutexLocker guard(&entriesMutex());

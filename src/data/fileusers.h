@@ -23,6 +23,12 @@ QStringList DatabaseFilesOpened();
 // Whether this process has a connection on the file, or has it to itself.
 bool FileUsedHere(const QString& databaseFile);
 
+// Whether another process (another computer) has the file open now. Only
+// a process with a connection on the file can tell: asked by any other, or
+// where the users file cannot be locked, the answer is yes, as no one can
+// tell.
+bool FileUsedElsewhere(const QString& databaseFile);
+
 // One connection's use of a file, for the connection's lifetime.
 class FileUse {
 public:

@@ -1,5 +1,7 @@
 #include "data/onlinebackup.h"
 
+#include "data/fileusers.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,19 +11,31 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
-// Pages copied a step: at first about a megabyte, a few milliseconds of
-// holding the file, after which a waiting save gets its turn. A save in
-// between makes the copy start again; each time it does, the steps grow
-// fourfold up to 64 MB (fewer gaps for a save to fall into, each still a
-// fraction of a second). On a file so busy that the copy started again a
-// dozen times, the rest is copied in one step, as a plain copy would: the
-// saves then wait for it once.
+// Pages copied a step while another computer has the file open: at first
+// about a megabyte, a few milliseconds of holding the file, after which a
+// waiting save gets its turn. A save in between makes the copy start again;
+// each time it does, the steps grow fourfold up to 64 MB (fewer gaps for a
+// save to fall into, each still a fraction of a second). On a file so busy
+// that the copy started again a dozen times, the rest is copied in one
+// step, as a plain copy would: the saves then wait for it once.
 constexpr int FirstPagesPerStep = 256;
 constexpr int LargestPagesPerStep = 16384;
 constexpr int RestartsBeforeOneStep = 12;
 constexpr int PauseMs = 2;
+
+// While no other computer has the file open, the copy goes without pauses
+// in steps of a sixteenth of the file, 4 to 64 MB: the progress still moves
+// and a stop is still heard within a step, and a computer that opens the
+// file meanwhile waits for one step at most, after which the copy yields to
+// it as above. A save of this process meanwhile waits for one step too (its
+// lock, once asked for, keeps the next step out) and makes the copy start
+// again, as any save does.
+constexpr int FewestPagesPerStepAlone = 1024;
+constexpr int StepsAlone = 16;
 
 int pagesPerStep(int restarts)
 {
@@ -30,6 +44,9 @@ int pagesPerStep(int restarts)
     for (int i = 0; i < restarts && pages < LargestPagesPerStep; ++i) pages *= 4;
     return pages;
 }
+
+// The pages of a step alone, of a file of pageCount pages (0: not known yet).
+int pagesPerStepAlone(int pageCount) { return std::clamp(pageCount / StepsAlone, FewestPagesPerStepAlone, LargestPagesPerStep); }
 
 sqlite3* handleOf(const Connection& c) { return EngineHandle(c); }
 
@@ -53,6 +70,15 @@ sqlite3* EngineHandle(const Connection& c)
     const QVariant v = c.db().driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
+}
+
+pg_conn* ServerHandle(const Connection& c)
+{
+    if (!c.location().isServer() || !c.db().driver()) return nullptr;
+    const QVariant v = c.db().driver()->handle();
+    // Named after the struct behind PGconn, or PGconn itself.
+    if (qstrcmp(v.typeName(), "pg_conn*") != 0 && qstrcmp(v.typeName(), "PGconn*") != 0) return nullptr;
+    return *static_cast<pg_conn* const*>(v.constData());
 }
 
 StopsWith::StopsWith(sqlite3* db, Progress* progress) : db_(progress ? db : nullptr)
@@ -96,13 +122,20 @@ AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target
     int lastRemaining = -1;
     int rc = SQLITE_OK;
     while (true) {
-        rc = sqlite3_backup_step(copy, pagesPerStep(counted.restarts));
+        // Asked before every step: a computer may open the file meanwhile.
+        const bool alone = !FileUsedElsewhere(source.file());
+        const int pages = alone && counted.restarts < RestartsBeforeOneStep ? pagesPerStepAlone(sqlite3_backup_pagecount(copy))
+                                                                            : pagesPerStep(counted.restarts);
+        rc = sqlite3_backup_step(copy, pages);
         ++counted.steps;
+        if (alone) ++counted.stepsAlone;
         const int remaining = sqlite3_backup_remaining(copy);
-        if (lastRemaining >= 0 && remaining > lastRemaining) ++counted.restarts;
+        // Started again: more left than before, or as much after a step that
+        // copied (it copied the first pages again).
+        if (lastRemaining >= 0 && (remaining > lastRemaining || (rc == SQLITE_OK && remaining == lastRemaining))) ++counted.restarts;
         lastRemaining = remaining;
-        const int pages = sqlite3_backup_pagecount(copy);
-        ProgressReport(progress, pages - remaining, pages);
+        const int pageCount = sqlite3_backup_pagecount(copy);
+        ProgressReport(progress, pageCount - remaining, pageCount);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_OK && rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
         if (Cancelled(progress)) break;
@@ -111,7 +144,8 @@ AttemptStatus CopyDatabaseOnline(const Connection& source, const QString& target
             break;
         }
         // Between steps the file is free: a save of another computer goes in.
-        QThread::msleep(rc == SQLITE_OK ? PauseMs : 20);
+        if (rc != SQLITE_OK) QThread::msleep(20);
+        else if (!alone) QThread::msleep(PauseMs);
     }
     const int finished = sqlite3_backup_finish(copy);
     const int code = sqlite3_extended_errcode(to);

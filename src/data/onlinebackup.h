@@ -2,7 +2,9 @@
 // A consistent copy of an open database made while other computers keep
 // saving: the engine's online backup copies a few hundred pages at a time
 // and lets writers in between; a save elsewhere during the copy makes it
-// start again, so the copy is always one moment's state of the file.
+// start again, so the copy is always one moment's state of the file. While
+// no other computer has the file open, the copy goes in large steps
+// without pauses, nearly as fast as a plain copy of the file.
 
 #include "data/attempt.h"
 #include "data/connection.h"
@@ -11,8 +13,9 @@
 #include <QString>
 
 struct OnlineCopyFigures {
-    int steps = 0;    // copy steps taken
-    int restarts = 0; // times the copy started again after a change elsewhere
+    int steps = 0;      // copy steps taken
+    int stepsAlone = 0; // of them, taken while no other computer had the file open
+    int restarts = 0;   // times the copy started again after a change elsewhere
 };
 
 // Copies the database of `source` into a new file `target` (an existing
@@ -45,6 +48,10 @@ DbResult<QStringList> IntegrityFindings(const Connection& c);
 // The engine's handle of an embedded connection (nullptr on a server).
 struct sqlite3;
 sqlite3* EngineHandle(const Connection& c);
+// The client library's connection (PGconn) of a server connection
+// (nullptr on the file, or when it is not open).
+struct pg_conn;
+pg_conn* ServerHandle(const Connection& c);
 
 // While it lives, a statement that runs long on the engine handle stops
 // when progress is asked to stop (the statement fails as interrupted and

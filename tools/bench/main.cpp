@@ -22,6 +22,7 @@
 #include "app/sharedstate.h"
 #include "app/startup.h"
 #include "billing/billingscreen.h"
+#include "data/onlinebackup.h"
 #include "data/textsearch.h"
 #include "data/thaidate.h"
 #include "platform/ui/dateedit.h"
@@ -932,6 +933,47 @@ int main(int argc, char** argv)
         s.check = [&] { return expect(!stockCard->card().lines.isEmpty(), QStringLiteral("no movement listed")); };
         s.after = [&] { stockCard.reset(); };
         steps.push_back(s);
+    }
+
+    // Today's backup of the open file, as `velinka maintain backup --to`
+    // makes it: the online copy, then the engine's check of the copy (on
+    // ten years, the check is most of the time); and the online copy alone.
+    bool backedUp = false;
+    std::unique_ptr<Connection> backupSource;
+    if (serverInfo.isEmpty()) {
+        const QString backupFolder = dir + QStringLiteral("/backup");
+        const QString backupFile = BackupFileIn(backupFolder, QDate::currentDate(), DatabaseLocation::embedded(file));
+        const QString copyFile = backupFolder + QStringLiteral("/online-copy.abs");
+        Step s = step(QStringLiteral("maintain: backup, ten years"), [&, backupFile] {
+            const AttemptStatus made = BackupDatabase(file, backupFile);
+            backedUp = made.ok();
+            if (!made) err << "    backup: " << RefusalMessage(made.refusal()) << "\n";
+        });
+        s.database = false;
+        s.goalMs = 60000;
+        s.runs = 3;
+        s.before = [backupFolder] { QDir().mkpath(backupFolder); };
+        s.setup = [backupFile] { QFile::remove(backupFile); };
+        s.check = [&, backupFile] { return expect(backedUp && QFileInfo(backupFile).size() > 0, QStringLiteral("no backup made")); };
+        s.after = [backupFile] { QFile::remove(backupFile); };
+        steps.push_back(s);
+
+        Step c = step(QStringLiteral("maintain: backup's online copy, ten years"), [&, copyFile] {
+            const AttemptStatus made = CopyDatabaseOnline(*backupSource, copyFile);
+            backedUp = made.ok();
+            if (!made) err << "    online copy: " << RefusalMessage(made.refusal()) << "\n";
+        });
+        c.database = false;
+        c.goalMs = 2500;
+        c.runs = 3;
+        c.before = [&] { backupSource = std::make_unique<Connection>(file); };
+        c.setup = [copyFile] { QFile::remove(copyFile); };
+        c.check = [&, copyFile] { return expect(backedUp && QFileInfo(copyFile).size() > 0, QStringLiteral("no copy made")); };
+        c.after = [&, backupFolder] {
+            backupSource.reset();
+            QDir(backupFolder).removeRecursively();
+        };
+        steps.push_back(c);
     }
 
     std::vector<Row> rows;
