@@ -8,6 +8,7 @@
 #include "data/onlinebackup.h"
 #include "data/schema.h"
 #include "data/serverroles.h"
+#include "data/stock.h"
 #include "data/textsearch.h"
 #include "platform/ui/failures.h"
 
@@ -369,7 +370,9 @@ AttemptStatus copyTable(const Connection& from, const Connection& to, const Tabl
 // While a whole database is copied into a new one, its changes are not
 // recorded: the embedded file's connection stops recording, and a server's
 // audit triggers are turned off (by the owner of the tables, who migrates)
-// and on again when the copy ends, also when it fails.
+// and on again when the copy ends, also when it fails. So are the server's
+// triggers that keep the stock sums, which the copy fills once at its end
+// (a line at a time, they would write a sum's row anew for every line).
 class CopyUnrecorded {
 public:
     explicit CopyUnrecorded(const Connection& to) : to_(to) {}
@@ -393,6 +396,7 @@ private:
         if (to_.engine() != Engine::PostgreSql) return Done{};
         QList<std::pair<QString, QString>> triggers{{QStringLiteral("audit_trail"), QStringLiteral("audit_trail_frozen")}};
         for (const QString& table : AuditedTables()) triggers.append({table, AuditTriggerName(table, "row")});
+        triggers << ServerStockBalanceTriggers();
         for (const auto& [table, trigger] : triggers)
             if (const AttemptStatus done = run(to_, QStringLiteral("ALTER TABLE %1 %2 TRIGGER %3").arg(table, how, trigger)); !done)
                 return done;
@@ -508,6 +512,13 @@ AttemptStatus CopyDatabase(const Connection& from, const Connection& to, QList<T
     if (to.engine() == Engine::Embedded)
         if (const DbStatus sealed = SealAuditTrail(to); !sealed) return Refused(sealed.failure());
     if (const AttemptStatus on = unrecorded.end(); !on) return on;
+    if (to.engine() == Engine::PostgreSql) {
+        WriteTransaction tx(to);
+        if (!tx.isActive()) return Refused(tx.failure());
+        for (const QString& sql : FillStockBalanceSql())
+            if (const AttemptStatus filled = run(to, sql); !filled) return filled;
+        if (const DbStatus committed = tx.commitStatus(); !committed) return Refused(committed.failure());
+    }
     // The server plans its statements from statistics that a copy leaves
     // empty until its autovacuum comes round: gather them now.
     if (to.engine() == Engine::PostgreSql)

@@ -189,6 +189,13 @@ QStringList CreateStockBalanceSql(Engine engine)
     return out;
 }
 
+QList<std::pair<QString, QString>> ServerStockBalanceTriggers()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const Movement& m : movements) out.append({L(m.table), triggerName(m, "")});
+    return out;
+}
+
 QStringList FillStockBalanceSql()
 {
     QStringList out{QStringLiteral("DELETE FROM stock_balance")};

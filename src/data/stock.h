@@ -81,6 +81,9 @@ private:
 QStringList StockBalanceObjects(Engine engine);
 QStringList CreateStockBalanceSql(Engine engine);
 QStringList FillStockBalanceSql();
+// The server's triggers that keep them, each with its table (a bulk copy
+// turns them off and fills the sums once at its end).
+QList<std::pair<QString, QString>> ServerStockBalanceTriggers();
 // Whether the database keeps the sums (a file from before gets them when
 // it is opened for work).
 DbResult<bool> KeepsStockBalance(const Connection& c);
