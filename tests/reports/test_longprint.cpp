@@ -37,10 +37,16 @@ void seedLines(DataFolderFixture& f, int lines)
                 {"lines", lines});
 }
 
-// The built program in the fixture's working folder.
-ChildRun runProgram(const QString& workFolder, const QStringList& args)
+// The built program in the fixture's working folder: the year 2568's
+// treatment detail, printed or exported (`command`) to the file named by
+// `fileOption`.
+ChildRun runDetail(const QString& workFolder, const QString& command, const QString& fileOption, const QString& file)
 {
-    return RunChild(workFolder, qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"), args, "boss-pw");
+    return RunChild(workFolder, qEnvironmentVariable("VELINKA_BINARY_DIR") + QStringLiteral("/velinka"),
+                    {command, QStringLiteral("treatments-detail"), QStringLiteral("--from"), QStringLiteral("01/01/2568"),
+                     QStringLiteral("--to"), QStringLiteral("31/12/2568"), fileOption, file, QStringLiteral("--user"),
+                     QStringLiteral("boss")},
+                    "boss-pw");
 }
 
 QString popplerOutput(const char* tool, const QStringList& args)
@@ -81,11 +87,7 @@ void TestLongPrint::treatmentDetailPrintsInBoundedMemory()
     for (const int lines : {5000, 20000}) {
         seedLines(f, lines);
         const QString pdf = out.filePath(QStringLiteral("detail-%1.pdf").arg(lines));
-        const ChildRun run = runProgram(f.workingFolder(), {QStringLiteral("print"), QStringLiteral("treatments-detail"),
-                                                            QStringLiteral("--from"), QStringLiteral("01/01/2568"),
-                                                            QStringLiteral("--to"), QStringLiteral("31/12/2568"),
-                                                            QStringLiteral("--pdf"), pdf, QStringLiteral("--user"),
-                                                            QStringLiteral("boss")});
+        const ChildRun run = runDetail(f.workingFolder(), QStringLiteral("print"), QStringLiteral("--pdf"), pdf);
         QVERIFY2(run.code == 0, qPrintable(run.output));
         peaks.insert(lines, run.peakKb);
 
@@ -127,11 +129,7 @@ void TestLongPrint::treatmentDetailExportsInBoundedMemory()
     for (const int lines : {5000, 20000}) {
         seedLines(f, lines);
         const QString csv = out.filePath(QStringLiteral("detail-%1.csv").arg(lines));
-        const ChildRun run = runProgram(f.workingFolder(), {QStringLiteral("export"), QStringLiteral("treatments-detail"),
-                                                            QStringLiteral("--from"), QStringLiteral("01/01/2568"),
-                                                            QStringLiteral("--to"), QStringLiteral("31/12/2568"),
-                                                            QStringLiteral("--file"), csv, QStringLiteral("--user"),
-                                                            QStringLiteral("boss")});
+        const ChildRun run = runDetail(f.workingFolder(), QStringLiteral("export"), QStringLiteral("--file"), csv);
         QVERIFY2(run.code == 0, qPrintable(run.output));
         peaks.insert(lines, run.peakKb);
         QFile file(csv);
